@@ -20,6 +20,7 @@
 #include "engine/document/model/page.h"
 #include "engine/syntax/parser/test_pdf_builder.h"
 #include "platform/shell_folders/test_child_process.h"
+#include "tests/support/polling.h"
 #include "tests/support/test_scratch_folder.h"
 #include "tests/support/tool_runner.h"
 
@@ -479,6 +480,8 @@ TEST(BaseConverterThreads, StopsFromAnotherThreadEndTheJobOnce) {
         const auto delay = std::chrono::microseconds(random() % 40000);
         job.Start();
         std::thread stopper([&] {
+            // The stop comes at a moment of the run drawn at random: the time is the test's
+            // input, not a wait for the job.
             std::this_thread::sleep_for(delay);
             job.Cancel();
             // Read while the job runs on.
@@ -486,8 +489,7 @@ TEST(BaseConverterThreads, StopsFromAnotherThreadEndTheJobOnce) {
             (void)job.GetStatusText();
         });
         stopper.join();
-        while (!job.IsDone())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(Polling::Holds([&] { return job.IsDone(); }, "done", std::chrono::seconds(60)));
         job.Start();  // waits for the worker; a done job's new run returns at once
         const std::vector<int32_t> properties = events.Properties();
         ASSERT_FALSE(properties.empty());

@@ -102,8 +102,7 @@ public:
     }
     void Show() {
         frame_->Show();
-        GuiTest::PumpUntil([this] { return frame_->IsShownOnScreen(); }, 10s);
-        GuiTest::Pump(100ms);
+        GuiTest::WaitShown(*frame_);
     }
     // The page rows the list holds now, without asking the pane for them.
     int ListRowCount() {
@@ -114,8 +113,7 @@ public:
     ~CommentsSession() {
         pane()->DestroyWindow();
         frame_->Destroy();
-        wxTheApp->ProcessIdle();
-        GuiTest::Pump(50ms);
+        GuiTest::Settle();
     }
     std::shared_ptr<CommentsListView> pane() { return window.Controller().GetCommentsListView(); }
     // The rows as text, two spaces per level.
@@ -249,7 +247,7 @@ TEST(CommentsList, AClickOnTheSquareShowsPageTwoWithTheSquareSelected) {
     view.GetShapeAnnotations().ClearSelection();
     view.SetCommentsHidden(true);
     ASSERT_TRUE(session.pane()->ClickRow(session.RowOf("  Oval")));
-    GuiTest::Pump(300ms);
+    GuiTest::Settle();
     EXPECT_EQ(view.GetShapeAnnotations().GetSelected(), nullptr);
     view.SetCommentsHidden(false);
 }

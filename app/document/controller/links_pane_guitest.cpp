@@ -104,8 +104,7 @@ public:
     }
     void Show() {
         frame_->Show();
-        GuiTest::PumpUntil([this] { return frame_->IsShownOnScreen(); }, 10s);
-        GuiTest::Pump(100ms);
+        GuiTest::WaitShown(*frame_);
     }
     // The page rows the tree holds now, without asking the pane for them.
     int TreeRowCount() {
@@ -122,8 +121,7 @@ public:
     }
     ~LinksSession() {
         frame_->Destroy();
-        wxTheApp->ProcessIdle();
-        GuiTest::Pump(50ms);
+        GuiTest::Settle();
         controller.reset();
         document->StopPageWorkers();
     }
@@ -294,7 +292,7 @@ TEST(LinksPane, ALinksChangedActionsRebuildItsActionRows) {
     EXPECT_EQ(rows.back(), "    JavaScript");
     // Also below a link the user expanded.
     session.pane()->ExpandAll();
-    GuiTest::Pump(50ms);
+    GuiTest::Settle();
     link->GetActionTree()->AddURI("https://example.net/");
     EXPECT_EQ(session.Rows().back(), "    Open a Web Page");
     // A whole rebuild comes with the language.

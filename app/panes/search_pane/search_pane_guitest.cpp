@@ -51,7 +51,7 @@ protected:
         ASSERT_NE(host, nullptr);
         pane_ = dynamic_cast<SearchPaneView*>(host->GetChildren().GetFirst()->GetData());
         ASSERT_NE(pane_, nullptr);
-        GuiTest::Pump(300ms);
+        GuiTest::WaitShown(*pane_);
     }
     void TearDown() override { CloseFrame(); }
 
@@ -65,7 +65,7 @@ protected:
         GuiTest::Drive([&] {
             GuiTest::Activate(window_);
             GuiTest::ClickAt(box.x, box.y);
-            std::this_thread::sleep_for(150ms);
+            GuiTest::SettleFromDriver();
             GuiTest::Xdotool({"key", "ctrl+a"});
             GuiTest::Xdotool({"type", "--delay", "30", text});
         });
@@ -76,7 +76,7 @@ protected:
         ASSERT_TRUE(pane_->GetNewSearchButton()->IsEnabled());
         Click(Middle(pane_->GetNewSearchButton()));
         ASSERT_TRUE(GuiTest::PumpUntil([&] { return !pane_->IsRunning(); }, 30s));
-        GuiTest::Pump(200ms);
+        GuiTest::Settle();
     }
     Node* LastGroup() { return pane_->GetRoot()->GetLastChild(); }
     std::vector<std::string> Labels(Node* group) {
@@ -166,7 +166,7 @@ TEST_F(SearchPaneTest, AClickOnAHitSelectsItThenAfterTypingItIsNoLongerValid) {
     ClickRow(second);
     EXPECT_EQ(view_->GetEditMode(), DocumentView::kEdit);
     view_->SetFocus();
-    GuiTest::Pump(200ms);
+    GuiTest::Settle();
     // Letters the page's embedded font holds.
     GuiTest::Drive([&] { GuiTest::Xdotool({"key", "h", "a"}); });
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return !hit->current; }, 10s));
@@ -269,7 +269,7 @@ TEST_F(SearchPaneTest, StopEndsTheSearchWithOneSummaryInItsOwnGroup) {
     pane_->GetStopButton()->ProcessWindowEvent(click);
     EXPECT_FALSE(pane_->IsRunning());
     EXPECT_FALSE(document_->GetCaret().IsSearching());
-    GuiTest::Pump(500ms);
+    GuiTest::Settle();
     int summaries = 0;
     size_t hits = 0;
     for (Node* node = LastGroup()->GetFirstChild(); node != nullptr; node = node->GetNext()) {

@@ -138,7 +138,7 @@ protected:
         ColorPopupWindow* popup = RibbonBuilder::Instance().GetColorPopup(*RibbonButton(2336));
         ASSERT_NE(popup, nullptr);
         GuiTest::PumpUntil([&] { return popup->IsShown(); }, 5s);
-        GuiTest::Pump(300ms);
+        GuiTest::Settle();
         int cell = -1;
         for (int i = 0; i < 100 && cell < 0; ++i) {
             if (ColorSelector::CellColor(i) == reference)
@@ -147,13 +147,10 @@ protected:
         ASSERT_GE(cell, 0);
         const wxRect rect = ColorSelector::CellRect(cell);
         Click(popup->Selector()->ClientToScreen(rect.GetPosition() + rect.GetSize() / 2));
-        GuiTest::Pump(300ms);
     }
     // The share of the page on the screen that differs from pdftoppm's page of the file.
     double ShownPageDiffersFrom(const fs::path& pdf, const std::string& name) {
-        view_->Refresh();
-        view_->Invalidate();
-        GuiTest::Pump(800ms);
+        ViewTesting::ShownPagesDrawn(*view_, *document_);
         std::shared_ptr<PageView> shown = view_->GetPageManager().FirstPageView();
         EXPECT_TRUE(shown);
         if (!shown)
@@ -193,17 +190,18 @@ protected:
         GuiTest::Drive([&] {
             GuiTest::Activate(window_);
             GuiTest::MoveMouse(from.x, from.y);
-            std::this_thread::sleep_for(300ms);
+            // Past the double-click time of a click just before, so that this press is one.
+            GuiTest::PastDoubleClickTime();
             GuiTest::Xdotool({"mousedown", "1"});
-            std::this_thread::sleep_for(60ms);
+            GuiTest::SettleFromDriver();
             GuiTest::MoveMouse((from.x + to.x) / 2, (from.y + to.y) / 2);
-            std::this_thread::sleep_for(60ms);
+            GuiTest::SettleFromDriver();
             GuiTest::MoveMouse(to.x, to.y);
-            std::this_thread::sleep_for(60ms);
+            GuiTest::SettleFromDriver();
             if (release)
                 GuiTest::Xdotool({"mouseup", "1"});
         });
-        GuiTest::Pump(200ms);
+        GuiTest::Settle();
     }
 
     fs::path original_;
@@ -456,7 +454,7 @@ TEST_F(CommentCommands, TheStampToolDropsTheGalleryWithPreviewsOfTheOpenDocument
     EXPECT_EQ(popup->Gallery()->GetCount(), 24u);
     // Choosing "Void" makes it the current stamp and arms the stamp tool.
     popup->Choose(23);
-    GuiTest::Pump(300ms);
+    GuiTest::Settle();
     EXPECT_EQ(stamps.GetCurrentId(), 17);
     EXPECT_EQ(view_->GetEditMode(), DocumentView::kStamp);
     EXPECT_TRUE(ActionOf(2417)->IsChecked());
@@ -502,13 +500,13 @@ TEST_F(CommentCommands, TheStampToolDropsTheGalleryWithPreviewsOfTheOpenDocument
     // The gallery shows two rows at a time: the stamp's row is scrolled into sight.
     gallery->EnsureVisible(gallery->GetItem(4));
     gallery->Refresh();
-    GuiTest::Pump(200ms);
+    GuiTest::Settle();
     bool over = false;
     GuiTest::Drive([&] {
         for (int y = area.y + 4; y < area.GetBottom() && !over; y += 8) {
             for (int x = area.x + 20; x < area.GetRight() && !over; x += 60) {
                 GuiTest::MoveMouse(x, y);
-                std::this_thread::sleep_for(40ms);
+                GuiTest::SettleFromDriver();
                 over = hovered.load() == 4;
             }
         }
@@ -528,7 +526,7 @@ TEST_F(CommentCommands, TheStampToolDropsTheGalleryWithPreviewsOfTheOpenDocument
         EXPECT_EQ(popup->Gallery()->GetCount(), 24u);
         popup->Dismiss();
     }
-    GuiTest::Pump(200ms);
+    GuiTest::Settle();
 
     // "Create Custom Stamp": its dialog opens; Cancel adds nothing.
     stamps.SetCurrentId(StampsGalleryManager::CreateCustomStampId);
@@ -587,7 +585,7 @@ TEST_F(CommentCommands, TheStampToolFillsADragAboveTwentyPointsElsePlacesTheStam
     view_->SetZoom(400.0f);
     view_->OnVScroll(6, 0);
     view_->OnHScroll(6, 0);
-    GuiTest::Pump(500ms);
+    ViewTesting::Redrawn(*view_);
     // The view shows the page's top-left corner.
     const std::shared_ptr<PageView> page = view_->GetPageManager().PageViewOfPage(0);
     ASSERT_TRUE(page);
@@ -711,16 +709,16 @@ TEST_F(CommentCommands, ACustomStampMadeFromPageThreeOfAFileStampsThatPagesText)
             GuiTest::EndAllModal();
             return;
         }
-        std::this_thread::sleep_for(700ms);
+        GuiTest::SettleFromDriver();
         GuiTest::Xdotool({"key", "ctrl+l"});
         GuiTest::Xdotool({"type", "--delay", "20", logo.string()});
-        std::this_thread::sleep_for(200ms);
+        GuiTest::SettleFromDriver();
         GuiTest::Xdotool({"key", "Return"});
         GuiTest::WaitUntil([&] { return pageShown() == "1|Logo.final"; }, 15s);
         GuiTest::Activate(dialog);
         const wxPoint up = centre(CustomStampDialog::kPageSpin, true);
         GuiTest::ClickAt(up.x, up.y);
-        std::this_thread::sleep_for(150ms);
+        GuiTest::SettleFromDriver();
         GuiTest::ClickAt(up.x, up.y);
         GuiTest::WaitUntil([&] { return pageShown() == "3|Logo.final"; }, 5s);
         driven = pageShown() == "3|Logo.final";
@@ -741,7 +739,7 @@ TEST_F(CommentCommands, ACustomStampMadeFromPageThreeOfAFileStampsThatPagesText)
               static_cast<uint32_t>(StampsGalleryManager::CreateCustomStampId));
     popup->Choose(1);
     driver.join();
-    GuiTest::Pump(300ms);
+    GuiTest::Settle();
     EXPECT_TRUE(driven);
     ASSERT_EQ(stamps.GetCustomMap().size(), before + 1);
     const std::shared_ptr<StampInfoUser> made = stamps.GetCustomMap().rbegin()->second;

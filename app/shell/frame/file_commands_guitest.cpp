@@ -167,7 +167,7 @@ protected:
         if (tab == kReviewTab) {
             for (const uint32_t group : {2241u, 2248u})
                 ActionOf(group).Hide();
-            GuiTest::Pump(200ms);
+            GuiTest::Settle();
         }
         RibbonMouse::ClickTab(RibbonBuilder::Instance().GetRibbon(), window_, tab);
         // The page of a tab just selected may be shown a moment later on a loaded machine.
@@ -238,7 +238,7 @@ TEST_F(FileCommands, ExportImageWritesEachPageAsThePictureOfPdftoppmAndCancelSti
     ASSERT_TRUE(GuiTest::PumpUntil(
         [&] { return fs::exists(target / "letters Copy_1.png") && !opener.Take().empty(); }, 30s))
         << "nothing opened";
-    GuiTest::Pump(300ms);
+    GuiTest::Settle();
     // One picture per page, no more, each as pdftoppm draws it at 96 pixels per inch.
     std::vector<std::string> written;
     for (const auto& entry : fs::directory_iterator(target))
@@ -272,7 +272,7 @@ TEST_F(FileCommands, ExportImageWritesEachPageAsThePictureOfPdftoppmAndCancelSti
         60s);
     ASSERT_TRUE(GuiTest::PumpUntil(
         [&] { return fs::exists(scratch_ / "out" / "typed" / "typed_1.png"); }, 30s));
-    GuiTest::Pump(300ms);
+    GuiTest::Settle();
 
     // Cancel: nothing is written, and the command follows the document's state again.
     const fs::path cancelled = scratch_ / "open" / "letters Copy 2";
@@ -287,7 +287,7 @@ TEST_F(FileCommands, ExportImageWritesEachPageAsThePictureOfPdftoppmAndCancelSti
             GuiTest::Key(dialog, "Escape");
         },
         30s);
-    GuiTest::Pump(300ms);
+    GuiTest::Settle();
     EXPECT_FALSE(fs::exists(cancelled));
     EXPECT_FALSE(Enabled(kExportImage));
 }
@@ -353,7 +353,7 @@ TEST_F(FileCommands, WithoutTheOfficeModulesTheImportListHoldsPicturesAndTextOnl
         },
         30s);
     ::setenv("PATH", path.c_str(), 1);
-    GuiTest::Pump(300ms);
+    GuiTest::Settle();
     // The types in key order, the first taking all of them.
     EXPECT_EQ(wildcard,
               "All Supported Formats|*.png;*.PNG;*.jpg;*.JPG;*.jpeg;*.JPEG;*.gif;*.GIF;*.bmp;*.BMP;"
@@ -473,7 +473,7 @@ TEST_F(FileCommands, GhostscriptDocumentsComparedWithAnUnsavedWordTypedIntoTheOl
     olderView->GetCaret().Show();
     for (const char16_t c : std::u16string(u" jumps"))
         olderView->OnChar(c);
-    GuiTest::Pump(200ms);
+    GuiTest::PumpUntil([&] { return olderDocument->IsModified(); });
     ASSERT_TRUE(olderDocument->IsModified());
     ASSERT_NE(Open(newerFile, "newer.pdf"), nullptr);
 
@@ -500,18 +500,20 @@ TEST_F(FileCommands, GhostscriptDocumentsComparedWithAnUnsavedWordTypedIntoTheOl
             ClickCompareOk();
             // The progress window under its caption, until it closes by itself.
             bool reportOpen = false;
-            for (int i = 0; i < 3000 && !progressSeen && !reportOpen; ++i) {
-                GuiTest::RunOnGuiThread([&] {
-                    reportOpen = TheApp().GetOpenDocuments().size() > before;
-                    for (wxWindow* window : wxTopLevelWindows) {
-                        auto* progress = dynamic_cast<ProgressDialog*>(window);
-                        if (progress != nullptr && progress->IsShown() &&
-                            progress->GetTitle() == "Compare Documents")
-                            progressSeen = true;
-                    }
-                });
-                std::this_thread::sleep_for(5ms);
-            }
+            GuiTest::WaitUntil(
+                [&] {
+                    GuiTest::RunOnGuiThread([&] {
+                        reportOpen = TheApp().GetOpenDocuments().size() > before;
+                        for (wxWindow* window : wxTopLevelWindows) {
+                            auto* progress = dynamic_cast<ProgressDialog*>(window);
+                            if (progress != nullptr && progress->IsShown() &&
+                                progress->GetTitle() == "Compare Documents")
+                                progressSeen = true;
+                        }
+                    });
+                    return progressSeen || reportOpen;
+                },
+                30s);
         },
         60s);
     EXPECT_EQ(offered, (std::vector<std::string>{"older.pdf", "newer.pdf"}));
@@ -573,24 +575,28 @@ TEST_F(FileCommands, AComparisonStoppedMidwayOpensNoReportAndOffersTheChoiceAgai
                 });
             };
             wxPoint at(-1, -1);
-            for (int i = 0; i < 1200 && at.x < 0; ++i) {
-                std::this_thread::sleep_for(50ms);
-                at = stop();
-            }
+            GuiTest::WaitUntil(
+                [&] {
+                    at = stop();
+                    return at.x >= 0;
+                },
+                60s);
             ASSERT_GE(at.x, 0) << "no progress window in the pages' loop";
             GuiTest::ClickAt(at.x, at.y);
             stopped = true;
             // The choice again, cancelled.
-            for (int i = 0; i < 150 && !offeredAgain; ++i) {
-                std::this_thread::sleep_for(100ms);
-                GuiTest::RunOnGuiThread([&] { offeredAgain = OpenCompareDialog() != nullptr; });
-            }
+            GuiTest::WaitUntil(
+                [&] {
+                    GuiTest::RunOnGuiThread([&] { offeredAgain = OpenCompareDialog() != nullptr; });
+                    return offeredAgain.load();
+                },
+                15s);
             if (offeredAgain)
                 GuiTest::Xdotool({"key", "--clearmodifiers", "Escape"});
         },
         90s);
     GuiTest::PumpUntil([] { return OpenCompareDialog() == nullptr; }, 10s);
-    GuiTest::Pump(500ms);
+    GuiTest::Settle();
     EXPECT_TRUE(stopped);
     EXPECT_TRUE(offeredAgain);
     EXPECT_EQ(TheApp().GetOpenDocuments().size(), before);
@@ -637,7 +643,7 @@ TEST_F(FileCommands, TheClipboardBecomesANewDocumentOfItsPictureOrItsText) {
         ASSERT_TRUE(GuiTest::PumpUntil(
             [&] { return GetActiveDocumentView() != nullptr && GetActiveDocumentView() != before; },
             10s));
-        GuiTest::Pump(300ms);
+        GuiTest::Settle();
         const std::shared_ptr<DocumentController> controller =
             GetActiveDocumentView()->GetDocument();
         EXPECT_TRUE(controller->GetDocument()->IsModified());
@@ -697,6 +703,13 @@ public:
     RecordingDesktop(const RecordingDesktop&) = delete;
     RecordingDesktop& operator=(const RecordingDesktop&) = delete;
 
+    // What was opened so far, once no program runs with the file (or a file under the folder)
+    // in its command line: an opening started before has then noted it; taken.
+    std::string TakeOnceIdle(const fs::path& file) {
+        EXPECT_TRUE(Polling::Holds([&] { return !Polling::ProcessRuns(file.string()); },
+                                   "the openers ended"));
+        return Take();
+    }
     // What was opened so far; taken.
     std::string Take() {
         std::ifstream in(folder_ / "opened");
@@ -939,9 +952,9 @@ TEST_F(FileCommands, AnHtmlSiteThatCouldNotBeBegunIsNotOpened) {
         },
         90s);
     // The launcher has returned once its progress window is gone.
-    GuiTest::Pump(1s);
+    GuiTest::Settle();
     EXPECT_FALSE(fs::exists(scratch_ / "open/report_pdf/pg_0001.htm"));
-    EXPECT_EQ(desktop.Take(), "");
+    EXPECT_EQ(desktop.TakeOnceIdle(scratch_ / "open/report_pdf"), "");
 }
 
 TEST_F(FileCommands, AWordConversionStoppedMidwayIsKeptAndOpenedOnlyWhenTheUserSaysYes) {
@@ -1003,9 +1016,9 @@ print(' '.join(p.text for p in docx.Document(sys.argv[1]).paragraphs))
             EXPECT_NE(text.find("page 1"), std::string::npos) << text;
             EXPECT_EQ(text.find("page 30"), std::string::npos) << text;
         } else {
-            GuiTest::Pump(500ms);
+            GuiTest::Settle();
             EXPECT_FALSE(fs::exists(result));
-            EXPECT_EQ(desktop.Take(), "");
+            EXPECT_EQ(desktop.TakeOnceIdle(result), "");
         }
     }
 
@@ -1025,9 +1038,9 @@ print(' '.join(p.text for p in docx.Document(sys.argv[1]).paragraphs))
             GuiTest::WaitUntil([] { return LookForProgressWindow().title.empty(); }, 60s);
         },
         90s);
-    GuiTest::Pump(1s);
+    GuiTest::Settle();
     EXPECT_TRUE(fs::exists(result));
-    EXPECT_EQ(desktop.Take(), "");
+    EXPECT_EQ(desktop.TakeOnceIdle(result), "");
     Platform::OfficeInstance::StopRunning(scratch_ / "run" / "vorla-pdf");
     ::setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
 }
@@ -1102,8 +1115,14 @@ TEST_F(FileCommands, TheWordDialogAsksBeforeReplacingWantsAPathAndRefusesARangeO
                 return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
             });
             GuiTest::ClickAt(browse.x, browse.y);
-            // The chooser comes up with the name field focused.
-            std::this_thread::sleep_for(1500ms);
+            // The chooser comes up with the name field focused, the active window.
+            GuiTest::WaitUntil(
+                [&] {
+                    const std::string active = GuiTest::Xdotool({"getactivewindow"});
+                    return !active.empty() && active.find(dialog) == std::string::npos;
+                },
+                15s);
+            GuiTest::SettleFromDriver();
             GuiTest::Xdotool({"key", "--clearmodifiers", "ctrl+a"});
             GuiTest::Xdotool(
                 {"type", "--delay", "20", (scratch_ / "elsewhere" / "notes.txt").string()});

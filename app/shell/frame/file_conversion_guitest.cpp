@@ -101,18 +101,22 @@ protected:
     // The text of the message box that the body brings up (answered with Return), empty when
     // none came.
     std::u16string MessageShownBy(const std::function<void()>& body) {
+        // The box is modal: it is up before the body returns, or it does not come.
         std::u16string shown;
-        std::thread reader([&] {
-            for (int i = 0; i < 100 && shown.empty(); ++i) {
-                GuiTest::RunOnGuiThread([&] {
-                    for (wxWindow* window : wxTopLevelWindows) {
-                        if (auto* dialog = dynamic_cast<Message::Dialog*>(window);
-                            dialog != nullptr && dialog->IsShown())
-                            shown = dialog->GetText();
-                    }
-                });
-                std::this_thread::sleep_for(100ms);
-            }
+        std::atomic<bool> returned{false};
+        GuiTest::DriverThread reader([&] {
+            GuiTest::WaitUntil(
+                [&] {
+                    GuiTest::RunOnGuiThread([&] {
+                        for (wxWindow* window : wxTopLevelWindows) {
+                            if (auto* dialog = dynamic_cast<Message::Dialog*>(window);
+                                dialog != nullptr && dialog->IsShown())
+                                shown = dialog->GetText();
+                        }
+                    });
+                    return !shown.empty() || returned.load();
+                },
+                10s);
             if (!shown.empty()) {
                 GuiTest::RunOnGuiThread([&] {
                     for (wxWindow* window : wxTopLevelWindows) {
@@ -124,7 +128,9 @@ protected:
             }
         });
         body();
-        reader.join();
+        GuiTest::Settle();
+        returned = true;
+        reader.Join();
         return shown;
     }
 

@@ -212,7 +212,7 @@ protected:
     void SaveAs(const std::function<void()>& driver) {
         wxTheApp->CallAfter([] { ActionRegistry::Instance().ExecuteAction(kSaveAs); });
         GuiTest::Drive(driver, 90s);
-        GuiTest::Pump(300ms);
+        GuiTest::Settle();
     }
 
     ScratchFolder scratch_;
@@ -447,8 +447,7 @@ TEST_F(SaveAsCommands, TheSaveJobsMessagesComeAfterItsWindowAndAGoneFileClosesTh
         std::atomic<bool> windowWhileSaving{false};
         controller->SetSaverForTesting([&](const fs::path&, bool) {
             // Long enough for the window to come up.
-            for (int i = 0; i < 100 && !windowWhileSaving; ++i)
-                std::this_thread::sleep_for(20ms);
+            Polling::Holds([&] { return windowWhileSaving.load(); }, "the window up", 2s);
             return static_cast<Core::SaveResult>(c.result);
         });
         std::weak_ptr<DocumentController> weak = controller;
@@ -473,7 +472,7 @@ TEST_F(SaveAsCommands, TheSaveJobsMessagesComeAfterItsWindowAndAGoneFileClosesTh
             },
             30s);
         ASSERT_TRUE(GuiTest::PumpUntil([&] { return done; }, 30s));
-        GuiTest::Pump(300ms);
+        GuiTest::Settle();
         EXPECT_FALSE(saved);
         EXPECT_TRUE(windowWhileSaving.load());
         EXPECT_EQ(messages, c.messages);
@@ -610,7 +609,7 @@ TEST_F(SaveAsCommands, SettingsOfTheOptimizedTypeShrinkThePhotographAndDropTheMe
             group.threshold->ChangeValue("100");
             static_cast<wxNotebook*>(ShownOptimizer()->FindWindow(7069))->SetSelection(1);
         });
-        GuiTest::Pump(0ms);
+        GuiTest::SettleFromDriver();
         const wxPoint remove = CentreOf([] {
             return ShownOptimizer()->GetMetadataPage()->GetBox(
                 OptimizeMetadataBoxes::kRemoveMetadata);
@@ -718,7 +717,7 @@ TEST_F(SaveAsCommands, AnExistingFileAtTheCorrectedNameIsReplacedOnlyAfterYes) {
         ASSERT_TRUE(GuiTest::WaitUntil([&] { return !(asked = MessageText()).empty(); }, 20s));
         ClickMessageButton(Message::kCancel);
         ASSERT_TRUE(GuiTest::WaitUntil([] { return MessageText().empty(); }, 10s));
-        GuiTest::Pump(0ms);
+        GuiTest::SettleFromDriver();
         keptName = AskChooser<std::string>([](SaveFileChooser& c) { return c.GetName(); }, "");
         keptOpen = !keptName.empty();
         TypeName(chooser, "old");

@@ -91,7 +91,7 @@ protected:
             GuiTest::Activate(window_);
             GuiTest::ClickAt(at.x, at.y);
         });
-        GuiTest::Pump(300ms);
+        GuiTest::Settle();
     }
     wxString PageBoxText() { return Creator().GetPageEdit()->wxTextCtrl::GetValue(); }
     // A second document in a tab of its own, made active, as the document template opens one.
@@ -128,12 +128,12 @@ protected:
         GuiTest::Drive([&] {
             GuiTest::Activate(window_);
             GuiTest::ClickAt(at.x, at.y);
-            std::this_thread::sleep_for(150ms);
+            GuiTest::SettleFromDriver();
             GuiTest::Xdotool({"type", "--delay", "40", text});
             if (enter)
                 GuiTest::Xdotool({"key", "Return"});
         });
-        GuiTest::Pump(400ms);
+        GuiTest::Settle();
     }
 };
 
@@ -223,7 +223,7 @@ TEST_F(FrameWithDocument, TheNavigationButtonsAndThePageBoxMoveThroughTheDocumen
     EXPECT_EQ(Bar().FindPane(1939)->text, "  of  12");
     // What the view shows of page 2, compared with pdftoppm's pages 1 and 2 at its size: the
     // rows below the rulers down to the page's or the window's end.
-    GuiTest::Pump(800ms);
+    ViewTesting::ShownPagesDrawn(*view_, *document_);
     std::shared_ptr<PageView> shown;
     for (auto page = view_->GetPageManager().FirstPageView(); page;
          page = view_->GetPageManager().NextPageView()) {
@@ -294,7 +294,8 @@ TEST_F(FrameWithDocument, TheZoomMenuTheSliderAndTheFitsChangeTheView) {
     GuiTest::Drive([&] {
         GuiTest::Activate(window_);
         GuiTest::ClickAt(at.x, at.y);
-        std::this_thread::sleep_for(500ms);
+        // The menu is up and takes the keys.
+        GuiTest::SettleFromDriver();
         for (int i = 0; i < 8; ++i)
             GuiTest::Xdotool({"key", "Down"});
         GuiTest::Xdotool({"key", "Return"});

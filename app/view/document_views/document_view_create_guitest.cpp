@@ -75,8 +75,7 @@ void Ready(ViewWindow& window, int32_t mode, float zoom = 100.0f) {
     view.SetZoom(zoom);
     view.OnVScroll(6, 0);
     view.SetEditMode(mode);
-    view.Refresh();
-    ViewTesting::Pump(200ms);
+    ViewTesting::Redrawn(view);
 }
 
 // Strokes of screen points: each pressed at its first point, moved through the others and
@@ -86,15 +85,15 @@ void Strokes(ViewWindow& window, const std::vector<std::vector<wxPoint>>& stroke
         GuiTest::Activate(GuiTest::WaitForWindow("^" + window.Title() + "$", 20s));
         for (const std::vector<wxPoint>& stroke : strokes) {
             GuiTest::MoveMouse(stroke.front().x, stroke.front().y);
-            std::this_thread::sleep_for(600ms);
+            GuiTest::PastDoubleClickTime();
             GuiTest::Xdotool({"mousedown", "1"});
             for (size_t i = 1; i < stroke.size(); ++i) {
-                std::this_thread::sleep_for(40ms);
+                GuiTest::SettleFromDriver();
                 GuiTest::MoveMouse(stroke[i].x, stroke[i].y);
             }
-            std::this_thread::sleep_for(60ms);
+            GuiTest::SettleFromDriver();
             GuiTest::Xdotool({"mouseup", "1"});
-            std::this_thread::sleep_for(60ms);
+            GuiTest::SettleFromDriver();
         }
     });
 }
@@ -381,7 +380,7 @@ TEST(LinkTool, ADraggedLinkOpensItsEmptyEditorAndAClickMakesNone) {
     // A click without a drag makes nothing.
     Ready(window, DocumentView::kLink);
     Click(window, PagePixel(window, 0, {100.0f, 700.0f}));
-    ViewTesting::Pump(300ms);
+    GuiTest::Settle();
     EXPECT_EQ(history.GetCount(), 0u);
     EXPECT_EQ(editors, 0);
 
@@ -482,10 +481,10 @@ void DragSecondRowToTheTop(PDFActionControl& editor) {
     });
     const wxPoint to = GuiTest::OnGuiThread([&] { return tree.ClientToScreen(wxPoint(40, 2)); });
     GuiTest::MoveMouse(from.x, from.y);
-    std::this_thread::sleep_for(200ms);
+    GuiTest::SettleFromDriver();
     GuiTest::Xdotool({"mousedown", "1"});
     for (int step = 1; step <= 6; ++step) {
-        std::this_thread::sleep_for(40ms);
+        GuiTest::SettleFromDriver();
         GuiTest::MoveMouse(from.x, from.y + (to.y - from.y) * step / 6);
     }
     GuiTest::WaitUntil(
@@ -693,8 +692,7 @@ for f in d["acroform"]["fields"]:
 void ReadyAtTopLeft(ViewWindow& window, int32_t mode) {
     Ready(window, mode, 300.0f);
     window.View().OnHScroll(6, 0);
-    window.View().Refresh();
-    ViewTesting::Pump(200ms);
+    ViewTesting::Redrawn(window.View());
 }
 
 TEST(FieldTools, ABandOfFiveUnitsOrLessPlacesTheDefaultSizeAtTheReleaseAndSixBySixFillsIt) {
@@ -769,10 +767,10 @@ TEST(Pencil, AWidthOfTwoPointSevenDrawsTheLiveStrokeTwoPixelsWide) {
     GuiTest::Drive([&] {
         GuiTest::Activate(GuiTest::WaitForWindow("^" + window.Title() + "$", 20s));
         GuiTest::MoveMouse(from.x, from.y);
-        std::this_thread::sleep_for(600ms);
+        GuiTest::PastDoubleClickTime();
         GuiTest::Xdotool({"mousedown", "1"});
         for (int step = 1; step <= 10; ++step) {
-            std::this_thread::sleep_for(40ms);
+            GuiTest::SettleFromDriver();
             GuiTest::MoveMouse(from.x + (to.x - from.x) * step / 10, from.y);
         }
         // The button still held: the stroke's band drawn since the last point came.
@@ -794,7 +792,7 @@ TEST(Pencil, AWidthOfTwoPointSevenDrawsTheLiveStrokeTwoPixelsWide) {
                 return frames > seen;
             },
             2s);
-        std::this_thread::sleep_for(200ms);
+        GuiTest::SettleFromDriver();
         column = CodecInterop::RunTool(scratch, {"import", "-window", "root", "-crop",
                                                  "1x21+" + std::to_string((from.x + to.x) / 2) +
                                                      "+" + std::to_string(from.y - 10),

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -21,6 +22,7 @@
 #include "engine/syntax/parser/indirect_object_store.h"
 #include "engine/syntax/parser/test_pdf_builder.h"
 #include "engine/syntax/parser/xref_table.h"
+#include "tests/support/polling.h"
 #include "tests/support/test_scratch_folder.h"
 
 namespace Core {
@@ -1077,18 +1079,18 @@ TEST_F(PdfFileTest, CountedAccessHoldsTheOwnersGateForAllUsers) {
     }
     // The owner waits while a user is inside; the last release may come from another thread.
     std::atomic<bool> entered = false;
-    std::thread owner([&] {
+    Polling::TracedThread owner([&] {
         gate.Enter();
         entered = true;
         // The owner may read while it holds the gate.
         EXPECT_EQ(NameOf(Get(*file, 1), "Type"), "Catalog");
         gate.Leave();
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(owner.Blocks());
     EXPECT_FALSE(entered);
     std::thread releaser([&] { file->ReleaseAccess(); });
     releaser.join();
-    owner.join();
+    owner.Join();
     EXPECT_TRUE(entered);
     EXPECT_EQ(file->GetAccessCount(), 0);
     EXPECT_EQ(gate.GetSharedCount(), 0);
@@ -1099,14 +1101,14 @@ TEST_F(PdfFileTest, CountedAccessHoldsTheOwnersGateForAllUsers) {
     // A reader waits while the owner holds the gate.
     gate.Enter();
     std::atomic<bool> read = false;
-    std::thread reader([&] {
+    Polling::TracedThread reader([&] {
         Get(*file, 2);
         read = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(reader.Blocks());
     EXPECT_FALSE(read);
     gate.Leave();
-    reader.join();
+    reader.Join();
     EXPECT_TRUE(read);
 }
 
