@@ -384,7 +384,7 @@ TEST(LinkAnnotations, ALinkOnTheLastOfNineThousandPagesIsFollowed) {
                    view.GetPageManager().PageViewOfPage(kLongCount - 1) != nullptr;
         },
         10s));
-    ViewTesting::Pump(300ms);
+    GuiTest::Settle();
     const std::shared_ptr<PageView> last = view.GetPageManager().PageViewOfPage(kLongCount - 1);
     ASSERT_NE(last, nullptr);
     Math::Point centre{300.0f, 350.0f};

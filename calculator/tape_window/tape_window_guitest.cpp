@@ -161,9 +161,9 @@ TEST(TapeWindow, TheClockShowsTheWholeDateAndTime) {
     for (const auto& [date, time] :
          {std::pair{"01-01-27", "09: 49: 16"}, std::pair{"12-27-26", "23: 59: 59"}}) {
         SCOPED_TRACE(date);
-        Settle();
+        GuiTest::Settle();
         tape->ShowClock(date, time);
-        Settle();
+        GuiTest::Settle();
         for (wxStaticText* label : {tape->DateLabel(), tape->TimeLabel()}) {
             SCOPED_TRACE(label->GetLabel().ToStdString());
             EXPECT_EQ(LineCount(label), 1);
@@ -173,7 +173,7 @@ TEST(TapeWindow, TheClockShowsTheWholeDateAndTime) {
         }
     }
     tape->Destroy();
-    Settle();
+    GuiTest::Settle();
 }
 
 TEST(TapeWindow, PlacementIsKeptInTheProfile) {

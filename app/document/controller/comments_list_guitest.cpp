@@ -174,7 +174,7 @@ TEST(CommentsList, AHiddenListIsFilledWhenItShowsOrItsRowsAreAskedFor) {
     // Filling reads every page's annotations: out of sight the list waits.
     {
         CommentsSession session(Commented(), false);
-        GuiTest::Pump(200ms);
+        GuiTest::Settle();
         EXPECT_EQ(session.ListRowCount(), 0);
         session.Show();
         // Pages 2 and 4, as qpdf counts them.

@@ -203,7 +203,7 @@ TEST(LinksPane, AHiddenPaneReadsNoPageUntilItShows) {
     // opening a long document does not build every link of it.
     LinksSession session(Linked(), false);
     ASSERT_TRUE(session.loaded);
-    GuiTest::Pump(200ms);
+    GuiTest::Settle();
     EXPECT_FALSE(session.AnyPageRead());
     EXPECT_EQ(session.TreeRowCount(), 0);
     session.Show();

@@ -298,7 +298,7 @@ TEST_F(SearchPaneTest, StopClickedMidwayKeepsTheHitsUpToThePageShownAndSaysSo) {
     const wxPoint stop = Middle(pane_->GetStopButton());
     Click(stop);
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return !pane_->IsRunning(); }, 30s));
-    GuiTest::Pump(500ms);
+    GuiTest::Settle();
     // The page the bar showed last: "Page N of 600".
     const std::string shown = pane_->GetShownProgress().back().utf8_string();
     int pageShown = -1;

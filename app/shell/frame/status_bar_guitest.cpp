@@ -506,7 +506,7 @@ TEST_F(FrameWithDocument, FindNextWalksEveryPageWithTheWordWrapsAndFindPreviousW
     GuiTest::Drive([&] {
         GuiTest::Activate(window_);
         GuiTest::ClickAt(box.x, box.y);
-        std::this_thread::sleep_for(150ms);
+        GuiTest::SettleFromDriver();
         GuiTest::Xdotool({"type", "--delay", "40", "kerning"});
         GuiTest::Xdotool({"key", "Return"});
     });
@@ -553,7 +553,7 @@ TEST_F(FrameWithDocument, TheStatusBarKeepsItsWidthsThroughManyPageChanges) {
     // From page 100 on the count and the box hold three digits, as they will at the end.
     ASSERT_TRUE(view_->GoToPage(100));
     GuiTest::PumpUntil([&] { return PageBoxText() == "100"; }, 10s);
-    GuiTest::Pump(300ms);
+    GuiTest::Settle();
     const auto widths = [&] {
         std::vector<int> all;
         for (const auto& pane : Bar().GetPanes())
@@ -570,7 +570,7 @@ TEST_F(FrameWithDocument, TheStatusBarKeepsItsWidthsThroughManyPageChanges) {
     });
     GuiTest::PumpUntil([&] { return PageBoxText() == "149"; }, 30s);
     ASSERT_EQ(PageBoxText(), "149");
-    GuiTest::Pump(300ms);
+    GuiTest::Settle();
     EXPECT_EQ(widths(), before);
     const wxRect zoomAfter = Bar().GetPaneRect(*Bar().FindPanes(2573).back());
     EXPECT_EQ(zoomAfter, zoomBefore);
