@@ -34,15 +34,19 @@ run: build
 	fi
 
 # Tests driven through an X server (label gui) wait on the timing of a loaded server and window
-# manager: they run after the others, and one that fails runs once more. A fault that is really
-# there fails both runs. The others drive real office programs, print schedulers and services
-# on a machine building other trees at once: a test that fails there runs once more too.
-GUI_RETRY   ?= --repeat until-pass:2
-RETRY       ?= --repeat until-pass:2
+# manager; those labelled outside drive real programs of the system (the office, print
+# schedulers, session buses, reference tools) on a machine building other trees at once. Those
+# two kinds run apart, and one that fails runs once more: a fault that is really there fails
+# both runs. Every other test must pass on its first run.
+RETRIED_LABELS = ^(gui|outside)$$
+GUI_RETRY      ?= --repeat until-pass:2
+OUTSIDE_RETRY  ?= --repeat until-pass:2
 
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE gui $(RETRY)
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L gui $(GUI_RETRY)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE '$(RETRIED_LABELS)'
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L '^outside$$' -LE '^gui$$' \
+	    $(OUTSIDE_RETRY)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L '^gui$$' $(GUI_RETRY)
 
 # The suite's Debian package, build/vorla-pdf_VERSION_amd64.deb.
 package: build
@@ -65,13 +69,16 @@ sanitize-build: deps
 	cmake --build $(SANITIZE) -j $(JOBS)
 
 # The tests of a sanitizer tree already built.
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp
+
 sanitize-tests:
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	    LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
-	    ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS) -LE gui $(RETRY)
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	    LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
-	    ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS) -L gui $(GUI_RETRY)
+	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS) \
+	    -LE '$(RETRIED_LABELS)'
+	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS) \
+	    -L '^outside$$' -LE '^gui$$' $(OUTSIDE_RETRY)
+	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS) \
+	    -L '^gui$$' $(GUI_RETRY)
 
 # The tests that start threads (cmake/VorlaThreadedTests.cmake) under ThreadSanitizer.
 tsan: deps

@@ -1,8 +1,8 @@
 // pdfcore word on a 20-page text PDF of Ghostscript in package mode and through LibreOffice,
 // beside LibreOffice's own import of the PDF into a .docx; each run once under /usr/bin/time
 // -v: time, peak memory, and the share of the source's words (pdftotext) that the result's
-// text runs hold (read with python-docx). The aim: the package mode at least as fast as the
-// import.
+// text runs hold (read with python-docx), and the pages LibreOffice lays the result out on. The
+// aim: the package mode at least as fast as the import, and every result on twenty pages.
 
 #include <benchmark/benchmark.h>
 
@@ -47,6 +47,16 @@ std::string Output(const std::vector<std::string>& command, const fs::path& file
     BenchPrograms::RunTimed(command, file.parent_path() / "untimed.txt", ignored, file);
     std::ifstream in(file);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The page count pdfinfo reads; 0 for a file it cannot read.
+double Pages(const fs::path& pdf, const fs::path& file) {
+    std::istringstream in(Output({"pdfinfo", pdf.string()}, file));
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("Pages:", 0) == 0)
+            return std::stod(line.substr(6));
+    }
+    return 0;
 }
 
 // Twenty letter pages of twelve lines, each line of words of its own.
@@ -100,6 +110,13 @@ void RunWord(
         kept += after.count(word);
     state.counters["words_kept"] =
         before.empty() ? 0.0 : static_cast<double>(kept) / static_cast<double>(before.size());
+    // The pages LibreOffice lays the result out on, beside the source's twenty.
+    const fs::path laid = scratch / "laid";
+    Output({"soffice", "-env:UserInstallation=file://" + (scratch / "layout-profile").string(),
+            "--headless", "--convert-to", "pdf", "--outdir", laid.string(),
+            (out / "source.docx").string()},
+           scratch / "layout.txt");
+    state.counters["pages_laid_out"] = Pages(laid / "source.pdf", scratch / "pages.txt");
     const auto import = Measures().find("soffice import");
     if (name != "soffice import" && import != Measures().end() && import->second.seconds > 0)
         state.counters["time_vs_import"] = measure.seconds / import->second.seconds;

@@ -31,6 +31,7 @@ function(vorla_gui_tests name)
     target_compile_definitions(${name}_guitests PRIVATE
         VORLA_FIXTURES_DIR="${VORLA_FIXTURES_DIR}"
         VORLA_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+        VORLA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         VORLA_BINARY_DIR="${PROJECT_BINARY_DIR}")
     # A timeout only catches a hang: the instrumented build runs a window three times slower,
     # and a test that prints through a private scheduler and reads the pages back took a

@@ -127,6 +127,7 @@ if(VORLA_TESTS)
                      $<TARGET_FILE:vorla-setup>
                      $<$<TARGET_EXISTS:package_office_probe>:$<TARGET_FILE:package_office_probe>>)
     # It installs through vorla-setup, which takes the machine's one setup lock.
-    set_tests_properties(package.check PROPERTIES SKIP_RETURN_CODE 77 LABELS package TIMEOUT 900
+    set_tests_properties(package.check PROPERTIES SKIP_RETURN_CODE 77 LABELS "package;outside"
+                         TIMEOUT 900
                          RESOURCE_LOCK vorla_setup_lock)
 endif()

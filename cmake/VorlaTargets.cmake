@@ -4,8 +4,10 @@
 #       A static library of every *.cpp of the current folder that is not a test,
 #       benchmark or fuzz target. Unit tests beside the code (*_test.cpp) become
 #       the executable NAME_tests, registered with CTest.
-#   vorla_tests(NAME [DEPS ...])
-#       Only the test executable, for folders that hold tests but no library.
+#   vorla_tests(NAME [OUTSIDE_PROGRAMS] [DEPS ...])
+#       Only the test executable, for folders that hold tests but no library. OUTSIDE_PROGRAMS
+#       labels its tests `outside`: they run real programs of the system (office, print
+#       scheduler, session bus, reference tools), whose timing on a loaded machine is not ours.
 #   vorla_add_subdirectories(BASE dir...)
 #       add_subdirectory for each listed folder that has a CMakeLists.txt.
 
@@ -31,7 +33,8 @@ function(vorla_add_all_subdirectories)
 endfunction()
 
 function(vorla_tests name)
-    cmake_parse_arguments(ARG "" "WORKING_DIRECTORY;RESOURCE_LOCK;COST" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "OUTSIDE_PROGRAMS" "WORKING_DIRECTORY;RESOURCE_LOCK;COST" "DEPS"
+                          ${ARGN})
     if(NOT VORLA_TESTS)
         return()
     endif()
@@ -44,6 +47,10 @@ function(vorla_tests name)
     # started last, they would keep a clean tree's run going alone long after the others.
     if(ARG_COST)
         list(APPEND test_properties COST ${ARG_COST})
+    endif()
+    # Only tests of an X server or of outside programs may be run once more after a failure.
+    if(ARG_OUTSIDE_PROGRAMS)
+        list(APPEND test_properties LABELS outside)
     endif()
     file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
     if(NOT test_sources)
@@ -64,6 +71,7 @@ function(vorla_tests name)
     target_compile_definitions(${name}_tests PRIVATE
         VORLA_FIXTURES_DIR="${VORLA_FIXTURES_DIR}"
         VORLA_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+        VORLA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         VORLA_BINARY_DIR="${PROJECT_BINARY_DIR}")
     if(NOT ARG_WORKING_DIRECTORY)
         set(ARG_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <exception>
 #include <sstream>
+#include <stdexcept>
+#include <string>
 
 #include "common/localization/localization.h"
 #include "common/logger/logger.h"
@@ -32,6 +34,9 @@ constexpr uint32_t kNoText = 303;
 constexpr int32_t kYes = 6;
 constexpr int32_t kNo = 7;
 constexpr int32_t kWarningIcon = 2;
+constexpr int32_t kOk = 1;
+// "An error occurred during conversion of page ", followed by the pages' numbers.
+constexpr uint32_t kPageFailedText = 510;
 
 // Empties the page's working copy and frees what table recognition left, however the page
 // ends.
@@ -203,14 +208,51 @@ void BaseConverter::FinishJob() {
     RaisePropertyChanged(ObserverGUI::kCompleted);
 }
 
+void BaseConverter::RecordLeftOut(int32_t pageIndex, bool loaded, std::exception_ptr failure) {
+    std::lock_guard lock(leftOutLock_);
+    leftOut_.push_back(LeftOutPage{pageIndex, loaded, std::move(failure)});
+}
+
+void BaseConverter::LeavePageOut(int32_t pageIndex, std::exception_ptr failure) {
+    RecordLeftOut(pageIndex, true, std::move(failure));
+}
+
+std::vector<BaseConverter::LeftOutPage> BaseConverter::GetLeftOutPages() const {
+    std::lock_guard lock(leftOutLock_);
+    return leftOut_;
+}
+
+void BaseConverter::ReportLeftOutPages() {
+    const std::vector<LeftOutPage> pages = GetLeftOutPages();
+    if (pages.empty())
+        return;
+    std::u16string numbers;
+    for (const LeftOutPage& page : pages) {
+        if (!numbers.empty())
+            numbers += u", ";
+        numbers += StringHelpers::ToWide(std::to_string(static_cast<int64_t>(page.pageIndex) + 1));
+    }
+    WorkerMessage message;
+    message.caption = u"Vorla PDF";
+    message.text = Localization::LoadText(kPageFailedText) + numbers;
+    message.icon = kWarningIcon;
+    message.buttons = {MessageButton{kOk, u"OK"}};
+    dialogs_->ShowMessage(message);
+}
+
 bool BaseConverter::ConvertPage(size_t entry) {
     const int32_t pageIndex = pages_[entry];
+    bool loaded = false;
     try {
         Core::Page* page =
             pageIndex >= 0 ? document_->GetPageRepository().GetLoadedPage(pageIndex) : nullptr;
         if (page == nullptr) {
             LogFailure("the conversion", pageIndex, "the document has no such page");
+            RecordLeftOut(
+                pageIndex, false,
+                std::make_exception_ptr(std::out_of_range("the document has no such page")));
         } else {
+            loaded = true;
             SetLoadProgress(1.0f);
             if (IsCancelled())
                 return false;
@@ -235,8 +277,10 @@ bool BaseConverter::ConvertPage(size_t entry) {
         }
     } catch (const std::exception& error) {
         LogFailure("the conversion", pageIndex, error.what());
+        RecordLeftOut(pageIndex, loaded, std::current_exception());
     } catch (...) {
         LogFailure("the conversion", pageIndex, "an unknown exception");
+        RecordLeftOut(pageIndex, loaded, std::current_exception());
     }
     if (IsCancelled() || entry + 1 >= pages_.size())
         return false;
@@ -275,6 +319,11 @@ void BaseConverter::Run() {
         LogFailure("the end", -1, error.what());
     } catch (...) {
         LogFailure("the end", -1, "an unknown exception");
+    }
+    try {
+        ReportLeftOutPages();
+    } catch (const std::exception& error) {
+        LogFailure("the report of the pages left out", -1, error.what());
     }
     FinishJob();
 }

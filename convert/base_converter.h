@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -79,7 +80,20 @@ public:
     // before the job starts (a command-line run answers from a script).
     void SetDialogs(std::shared_ptr<WorkerDialogs> dialogs) { dialogs_ = std::move(dialogs); }
 
+    // A page of the list that is missing from the result: its index, whether it was loaded
+    // (else it could not be), and what stopped it.
+    struct LeftOutPage {
+        int32_t pageIndex = 0;
+        bool loaded = false;
+        std::exception_ptr failure;
+    };
+    // The pages left out so far, in the order met; all of them once the job is done, when the
+    // user has been told of them.
+    std::vector<LeftOutPage> GetLeftOutPages() const;
+
 protected:
+    // For a converter that gives a loaded page up inside ProcessPage.
+    void LeavePageOut(int32_t pageIndex, std::exception_ptr failure);
     WorkerDialogs& GetDialogs() const { return *dialogs_; }
     // The UI text as a warning with Yes and No, titled "Vorla PDF": true on Yes.
     bool AskYesNo(uint32_t textId);
@@ -104,6 +118,9 @@ private:
     void FinishJob();
     // One page of the list; false when the job is to stop after it.
     bool ConvertPage(size_t entry);
+    void RecordLeftOut(int32_t pageIndex, bool loaded, std::exception_ptr failure);
+    // Tells the user which pages are missing from the result, when any are.
+    void ReportLeftOutPages();
     void LogFailure(const std::string& step, int32_t pageIndex, const char* what);
 
     std::unique_ptr<std::thread> thread_;
@@ -121,6 +138,8 @@ private:
     float analysisProgress_ = 0.0f;
     float writeProgress_ = 0.0f;
     std::shared_ptr<WorkerDialogs> dialogs_;
+    mutable std::mutex leftOutLock_;
+    std::vector<LeftOutPage> leftOut_;
 };
 
 }  // namespace Converter

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <exception>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -16,7 +18,9 @@
 #include "convert/worker_dialogs.h"
 #include "engine/document/model/document.h"
 #include "engine/document/model/page.h"
+#include "engine/syntax/parser/test_pdf_builder.h"
 #include "platform/shell_folders/test_child_process.h"
+#include "tests/support/polling.h"
 #include "tests/support/test_scratch_folder.h"
 #include "tests/support/tool_runner.h"
 
@@ -380,6 +384,75 @@ TEST_F(BaseConverterTest, WhatAStepThrowsIsLoggedAndTheJobGoesOnToItsEnd) {
     EXPECT_NE(lines[3].find("the end: broken end"), std::string::npos) << lines[3];
 }
 
+// The message of each failure held.
+std::vector<std::string> Reasons(const std::vector<BaseConverter::LeftOutPage>& pages) {
+    std::vector<std::string> reasons;
+    for (const BaseConverter::LeftOutPage& page : pages) {
+        try {
+            std::rethrow_exception(page.failure);
+        } catch (const std::exception& failure) {
+            reasons.push_back(failure.what());
+        }
+    }
+    return reasons;
+}
+
+TEST_F(BaseConverterTest, PagesLeftOutAreToldByNumberAtTheEndAndTheOthersConverted) {
+    // The middle page's resources are the number 42: it cannot be loaded.
+    Core::Testing::PdfBuilder pdf;
+    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>");
+    for (uint32_t page : {3u, 4u, 5u}) {
+        pdf.Object(page, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources " +
+                             std::string(page == 4 ? "6 0 R" : "<< >>") + " >>");
+    }
+    pdf.Object(6, "42");
+    ASSERT_TRUE(document_.Load(
+        scratch_.Write("middle.pdf", pdf.Finish(pdf.Xref(pdf.Objects(), "/Size 7 /Root 1 0 R"))),
+        {}));
+    auto answerer = std::make_shared<ScriptedAnswerer>();
+    // Index 7 is no page of the file; page 3 (index 2) fails in the converter's hands.
+    RecordingConverter job(&document_, {0, 1, 7, 2});
+    job.SetDialogs(answerer);
+    job.onPage = [](PageData& page) {
+        if (page.pageIndex == 2)
+            throw std::runtime_error("broken page");
+    };
+    size_t messagesAtFinish = 99;
+    job.onFinish = [&] { messagesAtFinish = answerer->GetMessages().size(); };
+    job.Run();
+
+    EXPECT_EQ(job.processed, (std::vector<int32_t>{0, 2}));
+    const std::vector<BaseConverter::LeftOutPage> left = job.GetLeftOutPages();
+    ASSERT_EQ(left.size(), 3u);
+    EXPECT_EQ(left[0].pageIndex, 1);
+    EXPECT_FALSE(left[0].loaded);
+    EXPECT_EQ(left[1].pageIndex, 7);
+    EXPECT_FALSE(left[1].loaded);
+    EXPECT_EQ(left[2].pageIndex, 2);
+    EXPECT_TRUE(left[2].loaded);
+    const std::vector<std::string> reasons = Reasons(left);
+    EXPECT_NE(reasons[0].find("Reference is not Dictionary"), std::string::npos) << reasons[0];
+    EXPECT_EQ(reasons[1], "the document has no such page");
+    EXPECT_EQ(reasons[2], "broken page");
+    // Told once, after the output was completed, with the pages' numbers.
+    EXPECT_EQ(messagesAtFinish, 0u);
+    const std::vector<WorkerMessage> told = answerer->GetMessages();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].caption, u"Vorla PDF");
+    EXPECT_EQ(told[0].text, u"An error occurred during conversion of page 2, 8, 3");
+    EXPECT_EQ(told[0].icon, 2);
+    ASSERT_EQ(told[0].buttons.size(), 1u);
+
+    // A job that converts every page tells nothing.
+    auto quiet = std::make_shared<ScriptedAnswerer>();
+    RecordingConverter whole(&document_, {0, 2});
+    whole.SetDialogs(quiet);
+    whole.Run();
+    EXPECT_TRUE(whole.GetLeftOutPages().empty());
+    EXPECT_TRUE(quiet->GetMessages().empty());
+}
+
 TEST_F(BaseConverterTest, AnEmptyListReadsNoProgress) {
     Open(1);
     RecordingConverter job(&document_, {});
@@ -407,6 +480,8 @@ TEST(BaseConverterThreads, StopsFromAnotherThreadEndTheJobOnce) {
         const auto delay = std::chrono::microseconds(random() % 40000);
         job.Start();
         std::thread stopper([&] {
+            // The stop comes at a moment of the run drawn at random: the time is the test's
+            // input, not a wait for the job.
             std::this_thread::sleep_for(delay);
             job.Cancel();
             // Read while the job runs on.
@@ -414,8 +489,7 @@ TEST(BaseConverterThreads, StopsFromAnotherThreadEndTheJobOnce) {
             (void)job.GetStatusText();
         });
         stopper.join();
-        while (!job.IsDone())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(Polling::Holds([&] { return job.IsDone(); }, "done", std::chrono::seconds(60)));
         job.Start();  // waits for the worker; a done job's new run returns at once
         const std::vector<int32_t> properties = events.Properties();
         ASSERT_FALSE(properties.empty());

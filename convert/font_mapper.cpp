@@ -30,9 +30,20 @@ std::u16string NormaliseFontName(std::u16string_view name) {
 
 FontMapper::FontMapper(const std::set<std::u16string>& familyNames,
                        const Core::SystemFontList* systemFonts)
-    : systemFonts_(systemFonts) {
+    : systemFonts_(systemFonts), widths_(systemFonts) {
     for (const std::u16string& family : familyNames)
         families_.emplace(NormaliseFontName(family), family);  // The first of a key stays.
+    if (systemFonts_ == nullptr)
+        return;
+    for (const Core::SystemFontEntry& entry : *systemFonts_) {
+        if (entry.familyName.empty())
+            continue;
+        const std::u16string family = StringHelpers::ToWide(entry.familyName);
+        for (const std::string& name : {entry.postScriptName, entry.baseFontName}) {
+            if (!name.empty())
+                faces_.emplace(NormaliseFontName(StringHelpers::ToWide(name)), family);
+        }
+    }
 }
 
 std::u16string FontMapper::MapFontName(const std::u16string& requested, bool serif) {
@@ -52,6 +63,11 @@ std::u16string FontMapper::MapFontName(const std::u16string& requested, bool ser
                     break;
                 }
             }
+        }
+        // A PDF names a styled font by its face's PostScript name.
+        if (family.empty()) {
+            if (const auto face = faces_.find(normalised); face != faces_.end())
+                family = face->second;
         }
     }
     if (family.empty())

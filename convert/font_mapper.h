@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "convert/family_text_widths.h"
+
 namespace Core {
 class Repository;
 class SystemFontList;
@@ -24,15 +26,22 @@ public:
                const Core::SystemFontList* systemFonts);
 
     // An exact match of the normalised names, else the first family (by normalised name) that
-    // contains the normalised request, else the fallback of the serif flag.
+    // contains the normalised request; else the family of the installed face whose PostScript
+    // or styled name is the request ("DejaVuSerif-Bold" names a face of "DejaVu Serif"); else
+    // the fallback of the serif flag.
     std::u16string MapFontName(const std::u16string& requested, bool serif);
 
     const Core::SystemFontList* GetSystemFonts() const noexcept { return systemFonts_; }
+    // How wide text comes out in the families the mapper answers.
+    FamilyTextWidths& GetWidths() noexcept { return widths_; }
 
 private:
     std::map<std::u16string, std::u16string> families_;
+    // Normalised PostScript and styled names of the installed faces, to their families.
+    std::map<std::u16string, std::u16string> faces_;
     std::map<std::u16string, std::u16string> cache_;
     const Core::SystemFontList* systemFonts_;
+    FamilyTextWidths widths_;
 };
 
 // A mapper over the family names of the program's installed font list.

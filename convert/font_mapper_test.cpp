@@ -90,8 +90,11 @@ TEST(FontMapperTest, MapsOnThisMachinesFonts) {
     EXPECT_EQ(mapper->MapFontName(u"TimesNewRomanPS-BoldMT", true), u"Times New Roman");
     EXPECT_EQ(mapper->MapFontName(u"Arial-BoldMT", false), u"Arial");
     EXPECT_EQ(mapper->MapFontName(u"LiberationSerif", true), u"Liberation Serif");
-    EXPECT_EQ(mapper->MapFontName(u"LiberationSans-Bold", true), u"Times New Roman");
     EXPECT_EQ(mapper->MapFontName(u"DejaVuSans", true), u"DejaVu Sans");
+    // A styled font of a PDF by its face's PostScript name, as fc-list names these faces.
+    EXPECT_EQ(mapper->MapFontName(u"LiberationSans-Bold", true), u"Liberation Sans");
+    EXPECT_EQ(mapper->MapFontName(u"DejaVuSerif-Bold", false), u"DejaVu Serif");
+    EXPECT_EQ(mapper->MapFontName(u"DejaVuSerif-BoldItalic", false), u"DejaVu Serif");
 }
 
 }  // namespace

@@ -488,15 +488,17 @@ uint16_t recognize_shape_with(box* b, const pixmap* map, int32_t threshold,
     if (job != nullptr && job->digits_only) {
         return recognize_digits(&context);
     }
-    // 7. The chain.
+    // 7. The chain. A sign already sure is returned as the punctuation tests settled on it,
+    // even where a dot made another reading the box's best (';' over a comma).
+    if (bc != kUnknown && b->num_ac > 0 && b->ac_weight[0] == 100) {
+        return bc;
+    }
     uint16_t result = bc;
-    if (!(bc != kUnknown && b->num_ac > 0 && b->ac_weight[0] == 100)) {
-        for (const chain_row& row : chain) {
-            if (!KeepsGoing(b, result)) {
-                break;
-            }
-            result = row.recognise(&context);
+    for (const chain_row& row : chain) {
+        if (!KeepsGoing(b, result)) {
+            break;
         }
+        result = row.recognise(&context);
     }
     // 8. The final choice.
     if (b->num_ac == 0) {

@@ -66,6 +66,18 @@ TEST_F(Dispatch, ColonOfTwoDots) {
     EXPECT_EQ(testac(b, '='), 0);
 }
 
+// A comma upright enough to earn 100: with one dot joined to it the box is best read ';', yet
+// the dispatcher hands back the comma its punctuation tests settled on, without the chain.
+TEST_F(Dispatch, ASureCommaWithADotReturnsTheComma) {
+    Shape(30, 37, {"####", "####", "..##", "..##", "..##", "..##", "..##", "..##", ".##.", "##.."});
+    dots = 1;
+    EXPECT_EQ(Recognise(), ',');
+    EXPECT_EQ(b->ac_code[0], ';');
+    EXPECT_EQ(b->ac_weight[0], 100);
+    EXPECT_EQ(testac(b, ','), 99);
+    EXPECT_EQ(b->num_ac, 2);  // no recogniser of the chain ran
+}
+
 TEST_F(Dispatch, DigitsOnlyAfterTheBar) {
     job->digits_only = 1;
     Fill(20, 30, 31, 30);

@@ -1,6 +1,5 @@
 #include "ocr/ocr_page_job.h"
 
-#include "engine/render/pictures/image_export.h"
 #include "engine/render/pictures/pixel_buffer.h"
 #include "ocr/page_image_adaptor.h"
 
@@ -11,7 +10,7 @@ namespace Ocr {
 OcrPageJob::OcrPageJob() = default;
 
 void OcrPageJob::SetImage(const std::shared_ptr<Core::Image1>& image) {
-    SetBitmap(image ? Core::ImageToPixelBuffer(image) : nullptr);
+    Core::OcrSetPageImage(image, job_.get());
 }
 
 void OcrPageJob::SetBitmap(const std::shared_ptr<Core::PixelBuffer>& bitmap) {

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
+#include "engine/render/graphics/image.h"
+#include "engine/render/images/image1.h"
+#include "engine/render/images/image_conversion.h"
+#include "engine/render/pictures/image_export.h"
 #include "engine/render/pictures/pixel_buffer.h"
 #include "ocr/page_driver.h"
 
@@ -74,6 +79,30 @@ void OcrSetPageImage(const std::shared_ptr<PixelBuffer>& bitmap, Ocr::ocr_job* j
     rows.bitsPerPixel = 32;
     rows.bits = bitmap->pixels.data();
     OcrSetPageRows(rows, job);
+}
+
+void OcrSetPageImage(const std::shared_ptr<Image1>& image, Ocr::ocr_job* job) {
+    if (job == nullptr) {
+        return;
+    }
+    // An 8-bit grey image is handed over as its samples, as a grey bitmap's bytes are copied:
+    // the colour weights would move some grey values by one, and the same pixels read from a
+    // PGM file would not give the same text.
+    if (image && image->GetWidth() > 0 && image->GetHeight() > 0 &&
+        ExportFormatOf(*image) == Graphics::kImageFormatGray8) {
+        const auto width = static_cast<size_t>(image->GetWidth());
+        std::vector<uint8_t> grey(width * static_cast<size_t>(image->GetHeight()));
+        ConvertToGray8(*image, grey.data(), width);
+        OcrBitmapRows rows;
+        rows.width = image->GetWidth();
+        rows.height = image->GetHeight();
+        rows.bytesPerRow = image->GetWidth();
+        rows.bitsPerPixel = 8;
+        rows.bits = grey.data();
+        OcrSetPageRows(rows, job);
+        return;
+    }
+    OcrSetPageImage(image ? ImageToPixelBuffer(image) : nullptr, job);
 }
 
 int32_t OcrRun(Ocr::ocr_job* job, std::atomic<uint8_t>* cancel, std::atomic<int32_t>* progress) {

@@ -9,6 +9,7 @@
 
 namespace Core {
 
+class Image1;
 struct PixelBuffer;
 
 // The rows of a bitmap as the grey conversion walks them: `bytesPerRow` apart, top row first.
@@ -32,6 +33,10 @@ void OcrSetPageRows(const OcrBitmapRows& rows, Ocr::ocr_job* job);
 // The same from a bitmap of the GUI layer (four bytes a pixel, rows top-down); an empty or
 // inconsistent bitmap leaves the job without a pixel map.
 void OcrSetPageImage(const std::shared_ptr<PixelBuffer>& bitmap, Ocr::ocr_job* job);
+
+// The same from a sampled image of a page: an 8-bit grey image gives its samples unchanged,
+// any other is drawn into a bitmap first.
+void OcrSetPageImage(const std::shared_ptr<Image1>& image, Ocr::ocr_job* job);
 
 // Makes the job the engine's current job and runs the recogniser on it: 0 text, 1 no boxes, -1
 // cancelled.

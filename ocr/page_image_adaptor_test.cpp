@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/colour/color_space_device.h"
+#include "engine/render/images/image1.h"
 #include "engine/render/pictures/pixel_buffer.h"
 #include "ocr/box.h"
 #include "ocr/box_list.h"
@@ -48,6 +50,40 @@ TEST(OcrPageImage, GreyWeightsOfThePureColours) {
     EXPECT_EQ(job->image.y, 1);
     EXPECT_EQ(job->image.bpp, 1);
     EXPECT_EQ(job->mode, Ocr::kModeZoning);
+}
+
+// A sampled image of one row holding every byte value 0..255 in the given colour space.
+std::shared_ptr<Image1> EveryValue(const std::shared_ptr<ColorSpace>& space, int32_t components) {
+    auto image = std::make_shared<Image1>(256, 1, 8, space);
+    uint8_t* data = image->GetData(Image1::kWrite);
+    for (int32_t v = 0; v < 256; ++v) {
+        for (int32_t k = 0; k < components; ++k) {
+            data[v * components + k] = static_cast<uint8_t>(v);
+        }
+    }
+    return image;
+}
+
+// A grey page image reaches the engine as its samples, as a PGM file of the same pixels does;
+// the weights (511 + 396 + 117) / 1024 would turn 1 into 0 and 22 into 23.
+TEST(OcrPageImage, GreySamplesArriveUnchanged) {
+    std::vector<uint8_t> all(256);
+    for (int32_t v = 0; v < 256; ++v) {
+        all[static_cast<size_t>(v)] = static_cast<uint8_t>(v);
+    }
+    Ocr::OcrPageJob grey;
+    grey.SetImage(EveryValue(ColorSpaceDeviceGray::GetShared(), 1));
+    EXPECT_EQ(Grey(grey.Record()), all);
+    EXPECT_EQ(grey.Record()->mode, Ocr::kModeZoning);
+
+    // The same greys as colour samples keep the weights of a colour bitmap.
+    Ocr::OcrPageJob colour;
+    colour.SetImage(EveryValue(ColorSpaceDeviceRgb::GetShared(), 3));
+    const std::vector<uint8_t> weighted = Grey(colour.Record());
+    ASSERT_EQ(weighted.size(), 256u);
+    EXPECT_EQ(weighted[1], 0);
+    EXPECT_EQ(weighted[22], 23);
+    EXPECT_EQ(weighted[255], 255);
 }
 
 TEST(OcrPageImage, RowsOfEveryDepthSkipTheirPadding) {

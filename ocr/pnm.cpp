@@ -138,12 +138,13 @@ int PnmReader::ReadChar() {
     return c;
 }
 
-bool PnmReader::ReadNumber(uint8_t* buffer, int32_t n) {
+bool PnmReader::ReadNumber(uint8_t* buffer, int32_t n, bool* ended) {
     std::memset(buffer, 0, static_cast<size_t>(n));
     int c = ReadChar();
     while (c != EOF && Space(c)) {
         c = ReadChar();
     }
+    *ended = c == EOF;
     while (c != EOF && !Space(c)) {
         if (c < '0' || c > '9') {
             Fail(270, "unexpected char\n");
@@ -184,6 +185,12 @@ bool PnmReader::ReadHeaderNumber(int64_t* value) {
     return !failed_;
 }
 
+void PnmReader::NoteTruncated(size_t read, size_t count) {
+    truncated_ = true;
+    last_error_ =
+        "the image ends after " + std::to_string(read) + " of " + std::to_string(count) + " pixels";
+}
+
 void PnmReader::BadMagic(int first, int second) {
     char text[160];
     std::snprintf(text, sizeof(text),
@@ -198,6 +205,7 @@ void PnmReader::BadMagic(int first, int second) {
 
 int PnmReader::ReadImage(pixmap* out) {
     failed_ = false;
+    truncated_ = false;
     auto fail = [&]() {
         Close();
         return -1;
@@ -270,6 +278,7 @@ int PnmReader::ReadImage(pixmap* out) {
                                                  : " ERROR reading at head+3*%d*%zu\n",
                                      b, i);
                     }
+                    NoteTruncated(i, count);
                     break;
                 }
                 // Samples are stored most significant byte first: the high byte is the grey.
@@ -281,11 +290,18 @@ int PnmReader::ReadImage(pixmap* out) {
         case 3: {
             uint8_t sample[3][4];
             const int32_t samples = format == 3 ? 3 : 1;
-            for (size_t i = 0; i < count; ++i) {
-                for (int32_t s = 0; s < samples; ++s) {
-                    if (!ReadNumber(sample[s], b)) {
+            for (size_t i = 0; i < count && !truncated_; ++i) {
+                for (int32_t s = 0; s < samples && !truncated_; ++s) {
+                    bool ended = false;
+                    if (!ReadNumber(sample[s], b, &ended)) {
                         return fail_buffer();
                     }
+                    if (ended) {
+                        NoteTruncated(i, count);
+                    }
+                }
+                if (truncated_) {
+                    break;
                 }
                 buffer[i] = format == 2
                                 ? sample[0][b - 1]
@@ -298,6 +314,7 @@ int PnmReader::ReadImage(pixmap* out) {
             while (i < count) {
                 const int c = ReadChar();
                 if (c == EOF) {
+                    NoteTruncated(i, count);
                     break;
                 }
                 if (Space(c)) {

@@ -31,6 +31,9 @@ public:
     void Close();
     // A quiet reader keeps its messages (and those of the writers) instead of printing them.
     void SetQuiet(bool quiet) { quiet_ = quiet; }
+    // Whether the last image read ended before its last pixel: the rest of it was left white,
+    // and LastError() says how much of it the file held.
+    bool Truncated() const { return truncated_; }
     // The last message, without its leading line break.
     const std::string& LastError() const { return last_error_; }
     void Report(int place, const std::string& text);
@@ -38,14 +41,17 @@ public:
 private:
     int ReadImage(pixmap* out);
     int ReadChar();
-    bool ReadNumber(uint8_t* buffer, int32_t n);
+    // `ended` tells that the stream ended before the number began.
+    bool ReadNumber(uint8_t* buffer, int32_t n, bool* ended);
     bool ReadHeaderNumber(int64_t* value);
     void Fail(int place, const char* text);
     void BadMagic(int first, int second);
+    void NoteTruncated(size_t read, size_t count);
 
     std::FILE* stream_ = nullptr;
     bool owned_ = false;
     bool failed_ = false;
+    bool truncated_ = false;
     bool magic_read_ = false;  // the first magic byte of the next image was read
     int64_t max_pixels_ = INT32_MAX;
     bool quiet_ = false;

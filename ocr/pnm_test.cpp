@@ -113,7 +113,7 @@ TEST(Pnm, BadStreamsAreRefusedAndTheReaderGoesOn) {
         EXPECT_FALSE(reader.Open());
         EXPECT_FALSE(reader.LastError().empty());
     }
-    // A short raster leaves the rest white; it is no error.
+    // A short raster leaves the rest white; it is no error, but the reader tells of it.
     const Images short_raster = ReadAll(std::string("P5\n3 1\n255\n\x01", 12));
     EXPECT_EQ(short_raster.results, std::vector<int>{0});
     EXPECT_EQ(short_raster.pixels[0], (std::vector<uint8_t>{1, 255, 255}));
@@ -124,6 +124,41 @@ TEST(Pnm, BadStreamsAreRefusedAndTheReaderGoesOn) {
     EXPECT_EQ(reader.ReadStream(stream, true, &map), 0);
     EXPECT_EQ(map.p[0], 9);
     std::free(map.p);
+}
+
+// Of every format an image that ends before its last pixel is read with the rest white and told
+// as cut short; a whole image is not, nor one followed by another.
+TEST(Pnm, ImagesCutShortAreTold) {
+    struct Case {
+        std::string bytes;
+        bool cut;
+        std::vector<uint8_t> pixels;
+    };
+    const Case cases[] = {
+        {"P5\n3 1\n255\n\x01"s, true, {1, 255, 255}},
+        {"P5\n3 1\n255\n\x01\x02\x03"s, false, {1, 2, 3}},
+        {"P6\n2 1\n255\n\x00\x00\x00\x00"s, true, {0, 255}},
+        {"P2\n3 1\n255\n7 8"s, true, {7, 8, 255}},
+        {"P2\n3 1\n255\n7 8 9"s, false, {7, 8, 9}},
+        {"P1\n3 1\n1 0"s, true, {0, 255, 255}},
+        {"P1\n3 1\n1 0 1\nP1\n1 1\n0\n"s, false, {0, 255, 0}},
+    };
+    for (const Case& c : cases) {
+        PnmReader reader;
+        reader.SetQuiet(true);
+        std::string copy = c.bytes;
+        std::FILE* stream = fmemopen(copy.data(), copy.size(), "rb");
+        pixmap map;
+        EXPECT_GE(reader.ReadStream(stream, true, &map), 0) << c.bytes;
+        EXPECT_EQ(reader.Truncated(), c.cut) << c.bytes;
+        EXPECT_EQ(std::vector<uint8_t>(map.p, map.p + static_cast<size_t>(map.x) * map.y), c.pixels)
+            << c.bytes;
+        if (c.cut) {
+            EXPECT_NE(reader.LastError().find("the image ends after"), std::string::npos);
+        }
+        std::free(map.p);
+        reader.Close();
+    }
 }
 
 TEST(Pnm, ConverterEndingsAreRefused) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -75,8 +76,7 @@ void Ready(ViewWindow& window, int32_t mode) {
     view.SetZoom(100.0f);
     view.OnVScroll(6, 0);
     view.SetEditMode(mode);
-    view.Refresh();
-    ViewTesting::Pump(200ms);
+    ViewTesting::Redrawn(view);
 }
 
 void ClickAt(ViewWindow& window, const Math::Point& pagePoint) {
@@ -84,9 +84,9 @@ void ClickAt(ViewWindow& window, const Math::Point& pagePoint) {
     GuiTest::Drive([&] {
         GuiTest::Activate(GuiTest::WaitForWindow("^" + window.Title() + "$", 20s));
         GuiTest::MoveMouse(at.x - 3, at.y);
-        std::this_thread::sleep_for(100ms);
+        GuiTest::SettleFromDriver();
         GuiTest::MoveMouse(at.x, at.y);
-        std::this_thread::sleep_for(300ms);
+        GuiTest::SettleFromDriver();
         GuiTest::ClickAt(at.x, at.y);
     });
 }
@@ -106,7 +106,7 @@ std::string FocusedName(ViewWindow& window) {
 bool KeysFocus(ViewWindow& window, const std::string& keys, const std::string& expected) {
     // The keys go to the view, as after the user's click in it.
     window.View().SetFocus();
-    ViewTesting::Pump(100ms);
+    GuiTest::Settle();
     GuiTest::Drive(
         [&] { GuiTest::Key(GuiTest::WaitForWindow("^" + window.Title() + "$", 20s), keys); });
     return GuiTest::PumpUntil([&] { return FocusedName(window) == expected; }, 10s);
@@ -115,12 +115,17 @@ bool KeysFocus(ViewWindow& window, const std::string& keys, const std::string& e
 // The same while the program is busy: the keys are read only after the user has let go of them.
 bool KeysFocusWhenBusy(ViewWindow& window, const std::string& keys, const std::string& expected) {
     window.View().SetFocus();
-    ViewTesting::Pump(100ms);
+    GuiTest::Settle();
     const std::string title = GuiTest::WaitForWindow("^" + window.Title() + "$", 20s);
-    wxTheApp->CallAfter([] { std::this_thread::sleep_for(1500ms); });
+    std::atomic<bool> busy{false};
+    wxTheApp->CallAfter([&busy] {
+        busy = true;
+        // The program busy for a while: the time is the test's input, the keys come within it.
+        std::this_thread::sleep_for(1500ms);
+    });
     GuiTest::Drive([&] {
         GuiTest::Activate(title);
-        std::this_thread::sleep_for(300ms);
+        GuiTest::WaitUntil([&] { return busy.load(); });
         GuiTest::Xdotool({"key", keys});
     });
     return GuiTest::PumpUntil([&] { return FocusedName(window) == expected; }, 10s);
@@ -276,9 +281,9 @@ void ClickOn(ViewWindow& window, const GUIWidgetAnnotation& widget, const Math::
     GuiTest::Drive([&] {
         GuiTest::Activate(GuiTest::WaitForWindow("^" + window.Title() + "$", 20s));
         GuiTest::MoveMouse(at.x - 3, at.y);
-        std::this_thread::sleep_for(100ms);
+        GuiTest::SettleFromDriver();
         GuiTest::MoveMouse(at.x, at.y);
-        std::this_thread::sleep_for(300ms);
+        GuiTest::SettleFromDriver();
         GuiTest::ClickAt(at.x, at.y);
     });
 }
@@ -298,7 +303,7 @@ std::string Value(const GUIWidgetAnnotation& widget) {
 
 void Keys(ViewWindow& window, const std::vector<std::string>& keys) {
     window.View().SetFocus();
-    ViewTesting::Pump(100ms);
+    GuiTest::Settle();
     std::vector<std::string> args = {"key", "--delay", "80"};
     args.insert(args.end(), keys.begin(), keys.end());
     GuiTest::Drive([&] {
@@ -348,7 +353,7 @@ TEST(FormWidgetsOnScreen, ButtonsAndListsAreFilledInByMouseAndKeys) {
             return found != nullptr && found->GetPageView() != nullptr;
         },
         10s));
-    ViewTesting::Pump(300ms);
+    GuiTest::Settle();
     GUIWidgetAnnotation* small = Named(window, "size", 0);
     GUIWidgetAnnotation* medium = Named(window, "size", 1);
     auto* colour = dynamic_cast<GUIChoiceWidgetAnnotation*>(Named(window, "colour"));

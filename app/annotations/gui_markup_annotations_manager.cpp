@@ -58,6 +58,7 @@ GUIMarkupAnnotation* GUIMarkupAnnotationsManager::AddNew(
     std::shared_ptr<PageView> pageView, BaseDocumentView& view) {
     if (annotation == nullptr || !Handles(annotation->GetType()))
         return nullptr;
+    annotation->KeepPopupOn(page.GetCropBox());
     std::shared_ptr<GUIMarkupAnnotation> object;
     try {
         object = CreateObject(annotation, &page, std::move(pageView), view);

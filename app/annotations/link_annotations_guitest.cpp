@@ -61,30 +61,6 @@ fs::path LinksPdf() {
     return pdf;
 }
 
-// xdg-open in a folder of its own, ahead of the real one, writing down what it was asked.
-class XdgOpenStub {
-public:
-    XdgOpenStub() : oldPath_(getenv("PATH") != nullptr ? getenv("PATH") : "") {
-        fs::create_directories(scratch_ / "bin");
-        const fs::path script = scratch_ / "bin" / "xdg-open";
-        std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '"
-                              << (scratch_ / "calls.txt").string() << "'\n";
-        fs::permissions(script, fs::perms::owner_all);
-        setenv("PATH", ((scratch_ / "bin").string() + ":" + oldPath_).c_str(), 1);
-    }
-    ~XdgOpenStub() { setenv("PATH", oldPath_.c_str(), 1); }
-    std::string Calls() const {
-        std::ifstream in(scratch_ / "calls.txt");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-private:
-    Core::Testing::ScratchFolder scratch_;
-    std::string oldPath_;
-};
-
 void Ready(ViewWindow& window, int32_t mode) {
     DocumentView& view = window.View();
     WaitForFrame(view);
@@ -92,8 +68,7 @@ void Ready(ViewWindow& window, int32_t mode) {
     // The top of the first page.
     view.OnVScroll(6, 0);
     view.SetEditMode(mode);
-    view.Refresh();
-    ViewTesting::Pump(200ms);
+    ViewTesting::Redrawn(view);
 }
 
 // Presses at one screen point and lets go at another without moving in between; `held` runs
@@ -103,7 +78,8 @@ void PressAndRelease(ViewWindow& window, wxPoint from, wxPoint to,
     GuiTest::Drive([&] {
         GuiTest::Activate(GuiTest::WaitForWindow("^" + window.Title() + "$", 20s));
         GuiTest::MoveMouse(from.x, from.y);
-        std::this_thread::sleep_for(100ms);
+        // Past the double-click time of a click just before, so that this press is one.
+        GuiTest::PastDoubleClickTime();
         GuiTest::Xdotool({"mousedown", "1"});
         if (held)
             held();
@@ -112,7 +88,7 @@ void PressAndRelease(ViewWindow& window, wxPoint from, wxPoint to,
             GuiTest::Xdotool({"mousemove", "--sync", std::to_string(to.x), std::to_string(to.y)});
         }
         GuiTest::Xdotool({"mouseup", "1"});
-        std::this_thread::sleep_for(100ms);
+        GuiTest::SettleFromDriver();
     });
 }
 
@@ -165,7 +141,7 @@ for a in value(page.get("/Annots", [])):
 }
 
 TEST(LinkAnnotations, AClickOnTheAnchorShowsItsTargetPageAsPdftoppmDrawsIt) {
-    XdgOpenStub xdg;
+    ViewTesting::XdgOpenStub xdg;
     ViewWindow window(LinksPdf());
     DocumentView& view = window.View();
     Ready(window, DocumentView::kHand);
@@ -174,8 +150,8 @@ TEST(LinkAnnotations, AClickOnTheAnchorShowsItsTargetPageAsPdftoppmDrawsIt) {
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return view.GetCurrentPage() == 2; }, 5s));
     const uint64_t frames = view.GetPresentedFrames();
     GuiTest::PumpUntil([&] { return view.GetPresentedFrames() > frames; }, 5s);
-    ViewTesting::Pump(500ms);
-    EXPECT_TRUE(xdg.Calls().empty());
+    GuiTest::Settle();
+    EXPECT_TRUE(xdg.SettledCalls().empty());
 
     // The part of page 2 in the window against pdftoppm's page at the same 96 dots per inch.
     const std::shared_ptr<PageView> page = view.GetPageManager().PageViewOfPage(1);
@@ -223,7 +199,7 @@ TEST(LinkAnnotations, AClickOnTheAnchorShowsItsTargetPageAsPdftoppmDrawsIt) {
 }
 
 TEST(LinkAnnotations, AHeldPressShowsTheLinkInvertedAndTwoLinksFollowNeither) {
-    XdgOpenStub xdg;
+    ViewTesting::XdgOpenStub xdg;
     ViewWindow window(LinksPdf());
     DocumentView& view = window.View();
     Ready(window, DocumentView::kHand);
@@ -245,16 +221,16 @@ TEST(LinkAnnotations, AHeldPressShowsTheLinkInvertedAndTwoLinksFollowNeither) {
     });
     EXPECT_TRUE(pressed);
     EXPECT_LT(held, 0.3) << "before " << before << " painted " << painted;
-    ViewTesting::Pump(500ms);
+    GuiTest::Settle();
     // Released on the web link: neither the anchor nor the web link was followed.
     EXPECT_EQ(view.GetCurrentPage(), 1);
-    EXPECT_TRUE(xdg.Calls().empty()) << xdg.Calls();
+    EXPECT_TRUE(xdg.SettledCalls().empty()) << xdg.Calls();
     EXPECT_EQ(view.GetLinkAnnotations().GetPressed(), nullptr);
     // The other way round too.
     PressAndRelease(window, web, anchor);
-    ViewTesting::Pump(500ms);
+    GuiTest::Settle();
     EXPECT_EQ(view.GetCurrentPage(), 1);
-    EXPECT_TRUE(xdg.Calls().empty()) << xdg.Calls();
+    EXPECT_TRUE(xdg.SettledCalls().empty()) << xdg.Calls();
     // A click on the web link hands its address on.
     PressAndRelease(window, web, web);
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return !xdg.Calls().empty(); }, 5s));
@@ -366,3 +342,56 @@ TEST(LinkAnnotations, TheEditToolDeletesALinkUntilUndoPutsItBackInItsPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int kLongCount = 9840;
+
+// 9,840 Letter pages; the last one links back to page 2 from a box around (300, 350).
+fs::path LongLinkedPdf() {
+    const std::string mark =
+        "[/Rect [200 300 400 400] /Border [0 0 1] /Page 2 "
+        "/View [/XYZ 0 792 null] /Subtype /Link /SrcPg " +
+        std::to_string(kLongCount) + " /ANN pdfmark\n";
+    return ViewTesting::MakePdf("links-9840", ViewTesting::Letters(kLongCount), mark);
+}
+
+}  // namespace
+
+TEST(LinkAnnotations, ALinkOnTheLastOfNineThousandPagesIsFollowed) {
+    const fs::path pdf = LongLinkedPdf();
+    // What pdfinfo and qpdf read of the file: its page count, and where the last page's link
+    // goes (the object of page 2).
+    const Core::Testing::ScratchFolder& folder = ViewTesting::FixtureFolder();
+    EXPECT_EQ(ViewTesting::PdfInfoOfPages(pdf, "size").size(), static_cast<size_t>(kLongCount));
+    static const char kTarget[] =
+        "import json,subprocess,sys\n"
+        "d=json.loads(subprocess.run(['qpdf','--json',sys.argv[1]],capture_output=True).stdout)\n"
+        "o=d['qpdf'][1]\n"
+        "p=d['pages']\n"
+        "a=[o['obj:'+x]['value'] for x in o['obj:'+p[-1]['object']]['value']['/Annots']]\n"
+        "print(a[0]['/Dest'][0]==p[1]['object'])\n";
+    EXPECT_EQ(CodecInterop::RunTool(folder, {"python3", "-c", kTarget, pdf.string()}).out,
+              "True\n");
+
+    ViewWindow window(pdf);
+    DocumentView& view = window.View();
+    Ready(window, DocumentView::kHand);
+    ASSERT_TRUE(view.GoToPage(kLongCount));
+    ASSERT_TRUE(GuiTest::PumpUntil(
+        [&] {
+            return view.GetCurrentPage() == kLongCount &&
+                   view.GetPageManager().PageViewOfPage(kLongCount - 1) != nullptr;
+        },
+        10s));
+    GuiTest::Settle();
+    const std::shared_ptr<PageView> last = view.GetPageManager().PageViewOfPage(kLongCount - 1);
+    ASSERT_NE(last, nullptr);
+    Math::Point centre{300.0f, 350.0f};
+    view.GetPageViewMatrix(*last).TransformPoint(centre);
+    const wxPoint screen = view.ClientToScreen(
+        wxPoint(static_cast<int>(std::lround(centre.x)), static_cast<int>(std::lround(centre.y))));
+    PressAndRelease(window, screen, screen);
+    EXPECT_TRUE(GuiTest::PumpUntil([&] { return view.GetCurrentPage() == 2; }, 10s))
+        << view.GetCurrentPage();
+}

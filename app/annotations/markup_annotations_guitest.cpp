@@ -62,15 +62,14 @@ void Ready(ViewWindow& window, int32_t mode) {
     view.SetZoom(100.0f);
     view.OnVScroll(6, 0);
     view.SetEditMode(mode);
-    view.Refresh();
-    ViewTesting::Pump(300ms);
+    ViewTesting::Redrawn(view);
 }
 
 void Repainted(DocumentView& view) {
     view.Invalidate();
     const uint64_t frames = view.GetPresentedFrames();
     GuiTest::PumpUntil([&] { return view.GetPresentedFrames() > frames; }, 5s);
-    ViewTesting::Pump(300ms);
+    GuiTest::Settle();
 }
 
 fs::path Screenshot(const std::string& name) {
@@ -354,7 +353,7 @@ TEST(MarkupAnnotations, AnInkWidthOfTwentyFiveIsTenAndTheNextPencilStrokeTakesIt
         GuiTest::MoveMouse(from.x, from.y);
         GuiTest::Xdotool({"mousedown", "1"});
         for (int step = 1; step <= 8; ++step) {
-            std::this_thread::sleep_for(30ms);
+            GuiTest::SettleFromDriver();
             GuiTest::MoveMouse(from.x + (to.x - from.x) * step / 8,
                                from.y + (to.y - from.y) * step / 8);
         }

@@ -16,3 +16,12 @@ void MarkupDialogPool::Release(MarkupDialogSlot& slot) {
     if (slot.dialog != nullptr)
         slot.dialog->Attach(nullptr);
 }
+
+void MarkupDialogPool::PlaceAll() {
+    // A copy: a placement may hand its window back.
+    const std::vector<std::shared_ptr<MarkupDialogSlot>> slots = slots_;
+    for (const std::shared_ptr<MarkupDialogSlot>& slot : slots) {
+        if (!slot->isFree && slot->dialog != nullptr)
+            slot->dialog->Place();
+    }
+}

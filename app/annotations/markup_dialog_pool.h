@@ -50,6 +50,8 @@ public:
     // The slot is free again and its window holds no annotation.
     static void Release(MarkupDialogSlot& slot);
     size_t GetCount() const noexcept { return slots_.size(); }
+    // Every window that holds an annotation places itself again (and hides or shows).
+    void PlaceAll();
 
 private:
     Factory makeDialog_;

@@ -65,8 +65,7 @@ void Ready(ViewWindow& window, int32_t mode) {
     view.SetZoom(100.0f);
     view.OnVScroll(6, 0);
     view.SetEditMode(mode);
-    view.Refresh();
-    ViewTesting::Pump(300ms);
+    ViewTesting::Redrawn(view);
 }
 
 GUIMarkupAnnotation& Note(DocumentView& view) {
@@ -199,7 +198,7 @@ TEST(NoteWindows, ADoubleClickOpensTheRedNoteOverItsPopupAndTypingIsSavedWithThe
     MarkupDialogWindow& note = *NoteWindow(view);
     // Over the pop-up's rectangle, to the pixel but for truncation.
     EXPECT_TRUE(Placed(window, note));
-    ViewTesting::Pump(300ms);
+    GuiTest::WaitShown(note);
     const wxRect expected = ScreenBox(window, 100.0f, 560.0f, 300.0f, 700.0f);
     const wxRect shown = note.GetScreenRect();
     EXPECT_NEAR(shown.x, expected.x, 2);
@@ -251,7 +250,7 @@ TEST(NoteWindows, ADragOfTheStripIsOneUndoableMoveAndTheCloseButtonClosesThePopu
         << note.GetScreenRect().x << "," << note.GetScreenRect().y << " for "
         << ScreenBox(window, 100.0f, 560.0f, 300.0f, 700.0f).x << ","
         << ScreenBox(window, 100.0f, 560.0f, 300.0f, 700.0f).y << " shown " << note.IsShown();
-    ViewTesting::Pump(300ms);
+    GuiTest::WaitShown(note);
     Core::Document& engine = window.Document();
     const size_t steps = engine.GetUndoHistory().GetCount();
     const wxRect before = note.GetScreenRect();
@@ -371,7 +370,7 @@ TEST(NoteWindows, WithoutTheRightToCommentTheNoteIsReadOnlyStaysInPlaceAndDoesNo
         Ready(window, DocumentView::kHand);
         ASSERT_TRUE(GuiTest::PumpUntil([&] { return WindowShown(view); }, 30s));
         MarkupDialogWindow& note = *NoteWindow(view);
-        ViewTesting::Pump(300ms);
+        GuiTest::WaitShown(note);
         EXPECT_FALSE(note.GetEdit()->IsEditable());
         const std::shared_ptr<Core::PopupAnnotation> popup = Note(view).GetPopup();
         const Math::Rectangle rect = popup->GetRect();

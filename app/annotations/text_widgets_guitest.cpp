@@ -102,8 +102,7 @@ void Ready(ViewWindow& window) {
     view.SetEditMode(DocumentView::kHand);
     // The field scripts run in the document's context, as in the program.
     window.Controller().InitJavaScript();
-    view.Refresh();
-    ViewTesting::Pump(200ms);
+    ViewTesting::Redrawn(view);
 }
 
 // Focuses the widget with its middle in the middle of the view.
@@ -111,8 +110,7 @@ void FocusShown(ViewWindow& window, GUIWidgetAnnotation* widget) {
     DocumentView& view = window.View();
     view.ScrollToPagePoint(widget->GetPageIndex(), widget->GetRect().Center(), true);
     view.GetWidgetAnnotations().SetFocusedWidget(widget);
-    view.Refresh();
-    ViewTesting::Pump(300ms);
+    ViewTesting::Redrawn(view);
 }
 
 GUITextWidgetAnnotation* Field(ViewWindow& window, const std::string& name) {
@@ -151,9 +149,9 @@ void Click(ViewWindow& window, const wxPoint& at) {
     GuiTest::Drive([&] {
         GuiTest::Activate(GuiTest::WaitForWindow("^" + window.Title() + "$", 20s));
         GuiTest::MoveMouse(at.x - 3, at.y);
-        std::this_thread::sleep_for(100ms);
+        GuiTest::SettleFromDriver();
         GuiTest::MoveMouse(at.x, at.y);
-        std::this_thread::sleep_for(300ms);
+        GuiTest::SettleFromDriver();
         GuiTest::ClickAt(at.x, at.y);
     });
 }
@@ -161,7 +159,7 @@ void Click(ViewWindow& window, const wxPoint& at) {
 // xdotool's arguments sent to the window, after the view has taken the keyboard.
 void Send(ViewWindow& window, const std::vector<std::string>& args) {
     window.View().SetFocus();
-    ViewTesting::Pump(100ms);
+    GuiTest::Settle();
     const std::string title = GuiTest::WaitForWindow("^" + window.Title() + "$", 20s);
     GuiTest::Drive([&] {
         GuiTest::Activate(title);
@@ -199,7 +197,7 @@ TEST(TextWidgetsOnScreen, TypedValuesCommitThroughTheScriptsAndAreSaved) {
         << Edited(single);
     // Enter changes nothing in a single-line field.
     Send(window, {"key", "Return"});
-    ViewTesting::Pump(300ms);
+    GuiTest::Settle();
     EXPECT_EQ(Edited(single), "Hello");
     const std::pair<const char*, const char*> fields[] = {
         {"secret", "pw12"}, {"comb", "12345678"}, {"number", "42"}};
@@ -339,7 +337,7 @@ TEST(TextWidgetsOnScreen, TheWheelScrollsAnOverflowingFieldNotThePage) {
     const int before = window.View().GetScrollPos(wxVERTICAL);
     GuiTest::Drive([&] {
         GuiTest::MoveMouse(at.x, at.y);
-        std::this_thread::sleep_for(200ms);
+        GuiTest::SettleFromDriver();
         GuiTest::Xdotool({"click", "4"});
     });
     EXPECT_TRUE(GuiTest::PumpUntil([&] { return text->GetFirstLine() == shown - 1; }, 10s))

@@ -46,6 +46,10 @@ const State kStates[] = {
 class MarkedControls {
 public:
     explicit MarkedControls(bool cached) {
+        // The theme's transitions between states would run for a while on the frame clock:
+        // without animations a state shows at once.
+        g_object_get(gtk_settings_get_default(), "gtk-enable-animations", &animations_, nullptr);
+        g_object_set(gtk_settings_get_default(), "gtk-enable-animations", FALSE, nullptr);
         frame_ = new wxFrame(nullptr, wxID_ANY, wxS("Marks"), wxPoint(0, 0), wxSize(700, 300));
         if (cached)
             cached_ = CachedMarks::Use(*frame_);
@@ -68,12 +72,12 @@ public:
         GuiTest::PumpUntil([this] { return frame_->IsShownOnScreen(); }, 5s);
         for (size_t i = 0; i < controls_.size(); ++i)
             gtk_widget_set_state_flags(controls_[i]->GetHandle(), kStates[i / 2].flags, FALSE);
-        // The theme's transitions between states take up to 400 ms.
-        GuiTest::Pump(600ms);
+        GuiTest::Settle();
     }
     ~MarkedControls() {
         frame_->Destroy();
-        GuiTest::Pump(50ms);
+        GuiTest::Settle();
+        g_object_set(gtk_settings_get_default(), "gtk-enable-animations", animations_, nullptr);
     }
     MarkedControls(const MarkedControls&) = delete;
     MarkedControls& operator=(const MarkedControls&) = delete;
@@ -107,6 +111,7 @@ private:
     wxFrame* frame_;
     std::vector<wxWindow*> controls_;
     bool cached_ = false;
+    gboolean animations_ = TRUE;
 };
 
 TEST(CachedMarks, CheckedControlsInEveryStateLookAsTheThemeDrawsThem) {
@@ -148,7 +153,7 @@ TEST(CachedMarks, PreparedTheIconThemeIsNotChangedAgainByTheFirstWindowWithMarks
         gtk_icon_theme_lookup_icon(icons, "check-symbolic", 14, static_cast<GtkIconLookupFlags>(0));
     ASSERT_NE(tick, nullptr);
     g_object_unref(tick);
-    GuiTest::Pump(50ms);
+    GuiTest::Settle();
     const int prepared = changes;
     {
         const MarkedControls cached(true);
@@ -157,7 +162,7 @@ TEST(CachedMarks, PreparedTheIconThemeIsNotChangedAgainByTheFirstWindowWithMarks
     EXPECT_EQ(changes, prepared);
     g_signal_handler_disconnect(icons, watch);
     program->Destroy();
-    GuiTest::Pump(50ms);
+    GuiTest::Settle();
 }
 
 TEST(CachedMarks, AnotherThemeKeepsItsOwnMarks) {
@@ -166,7 +171,7 @@ TEST(CachedMarks, AnotherThemeKeepsItsOwnMarks) {
     gchar* before = nullptr;
     g_object_get(settings, "gtk-theme-name", &before, nullptr);
     g_object_set(settings, "gtk-theme-name", "HighContrast", nullptr);
-    GuiTest::Pump(50ms);
+    GuiTest::Settle();
     wxFrame* frame = new wxFrame(nullptr, wxID_ANY, wxS("Marks"));
     EXPECT_FALSE(CachedMarks::Use(*frame));
     EXPECT_FALSE(gtk_style_context_has_class(gtk_widget_get_style_context(frame->GetHandle()),
@@ -174,7 +179,7 @@ TEST(CachedMarks, AnotherThemeKeepsItsOwnMarks) {
     frame->Destroy();
     g_object_set(settings, "gtk-theme-name", before, nullptr);
     g_free(before);
-    GuiTest::Pump(50ms);
+    GuiTest::Settle();
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ protected:
     }
     void TearDown() override {
         frame_->Destroy();
-        GuiTest::Pump(50ms);
+        GuiTest::Settle();
     }
 
     wxFrame* frame_ = nullptr;
@@ -71,7 +71,7 @@ TEST_F(GroupBoxTest, FollowsANewLabelAndANewFont) {
         change.change(*plain_);
         change.change(*box_);
         // The toolkit sizes the label anew once it has applied the change.
-        GuiTest::Pump(200ms);
+        GuiTest::Settle();
         const std::pair<int, int> after = Borders(*box_);
         EXPECT_EQ(after, Borders(*plain_));
         // Each change moves the top border.

@@ -27,7 +27,7 @@ int LinesOf(wxStaticText* label) {
 int LinesAtHalfWidth(wxStaticText* label) {
     const wxSize best = label->GetBestSize();
     label->SetSize(best.x / 2, best.y);
-    GuiTest::Pump(100ms);
+    GuiTest::Settle();
     return LinesOf(label);
 }
 
@@ -63,7 +63,7 @@ TEST(OneLineLabel, IsAsWideAsItsTextAndKeepsItOnOneLine) {
     auto* plain = new wxStaticText(frame, wxID_ANY, text, wxPoint(10, 110));
     EXPECT_GT(LinesAtHalfWidth(plain), 1);
     frame->Destroy();
-    GuiTest::Pump(50ms);
+    GuiTest::Settle();
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ protected:
     }
     void TearDown() override {
         frame_->Destroy();
-        GuiTest::Pump(50ms);
+        GuiTest::Settle();
     }
 
     wxFrame* frame_ = nullptr;
@@ -100,7 +100,7 @@ TEST_F(ShownRowChoiceTest, MeasuresItsEntriesInTheFontItsStyleGivesIt) {
                                        GTK_STYLE_PROVIDER(provider),
                                        GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     g_object_unref(provider);
-    GuiTest::Pump(100ms);
+    GuiTest::Settle();
     wxChoice window(frame_, wxID_ANY, wxPoint(10, 150));
     for (wxChoice* list : {plain_, static_cast<wxChoice*>(shownRow_), &window})
         Fill(*list, kLists[2]);
@@ -114,11 +114,11 @@ TEST_F(ShownRowChoiceTest, FollowsItsEntriesInAShownWindow) {
         Fill(*list, kLists[1]);
         list->SetSize(list->GetBestSize());
     }
-    GuiTest::Pump(100ms);
+    GuiTest::Settle();
     const wxSize before = shownRow_->GetBestSize();
     for (wxChoice* list : {plain_, static_cast<wxChoice*>(shownRow_)})
         Fill(*list, kLists[2]);
-    GuiTest::Pump(100ms);
+    GuiTest::Settle();
     EXPECT_GT(shownRow_->GetBestSize().x, before.x);
     EXPECT_EQ(shownRow_->GetBestSize(), plain_->GetBestSize());
 }

@@ -9,6 +9,7 @@
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 #include <atomic>
 #include <map>
@@ -83,8 +84,7 @@ protected:
         services.masterCode = [](int password) { return MasterAccessCode::Matches(password); };
         keypad = new KeypadDialog(std::move(services));
         keypad->Show();
-        GuiTest::PumpUntil([&] { return keypad->IsShownOnScreen(); }, 5s);
-        GuiTest::Pump(300ms);
+        GuiTest::WaitShown(*keypad);
     }
     void TearDown() override {
         if (keypad != nullptr)
@@ -95,7 +95,7 @@ protected:
         for (int id : ids) {
             wxRect rect = keypad->KeyRect(id);
             GuiTest::ClickAt(rect.x + rect.width / 2, rect.y + rect.height / 2);
-            GuiTest::Pump(40ms);
+            GuiTest::Settle();
         }
     }
     void ClickFromDriver(const std::vector<int>& ids) {
@@ -150,9 +150,10 @@ TEST_F(Keypad, ASaleClickedOnTheKeysAndItsTotalsAtClose) {
     EXPECT_EQ(sounds, 0);
 
     std::string before = ScratchFolder::Read(folder / kSettingsFileName);
+    wxWeakRef<KeypadDialog> closing(keypad);
     keypad->Close();
-    GuiTest::Pump(200ms);
     keypad = nullptr;  // Destroyed by its close.
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return closing.get() == nullptr; }));
     std::string after = ScratchFolder::Read(folder / kSettingsFileName);
     ASSERT_EQ(after.size(), 3556u);
     EXPECT_EQ(after.substr(0, 3000), before.substr(0, 3000));
@@ -243,7 +244,7 @@ TEST_F(Keypad, ClerkLogOn) {
         chooseClerk3();
         Type(dialog, "1 2 3 4 Return");
         ASSERT_TRUE(GuiTest::WaitUntil([&] { return messages.Seen() >= 1; }));
-        std::this_thread::sleep_for(300ms);
+        GuiTest::SettleFromDriver();
         Type(dialog, "Escape");
         GuiTest::WaitUntil(
             [&] { return GuiTest::WaitForWindow("^Log onto TillDesk...$", 100ms).empty(); });
@@ -279,10 +280,10 @@ TEST_F(Keypad, SettingsPasswordAndTheSettingsSaved) {
         ASSERT_FALSE(dialog.empty());
         Type(dialog, "1 2 3 Return");
         ASSERT_TRUE(GuiTest::WaitUntil([&] { return messages.Seen() >= 1; }));
-        std::this_thread::sleep_for(300ms);
+        GuiTest::SettleFromDriver();
         Type(dialog, "ctrl+a BackSpace 5 5 5 5 Return");
         ASSERT_TRUE(GuiTest::WaitUntil([&] { return messages.Seen() >= 2; }));
-        std::this_thread::sleep_for(300ms);
+        GuiTest::SettleFromDriver();
         Type(dialog, "Escape");
         GuiTest::WaitUntil([&] { return GuiTest::WaitForWindow(passwordTitle, 100ms).empty(); });
 
@@ -312,7 +313,7 @@ TEST_F(Keypad, SettingsPasswordAndTheSettingsSaved) {
                 return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
             });
             GuiTest::ClickAt(centre.x, centre.y);
-            std::this_thread::sleep_for(200ms);
+            GuiTest::SettleFromDriver();
         }
         GuiTest::WaitUntil([&] {
             std::error_code ec;
@@ -355,9 +356,9 @@ TEST_F(Keypad, TheContextMenuOpensTheAboutBox) {
         for (int attempt = 0; attempt < 3 && about.Seen() == 0; ++attempt) {
             GuiTest::MoveMouse(spot.x, spot.y);
             GuiTest::Xdotool({"click", "3"});
-            std::this_thread::sleep_for(300ms);
+            GuiTest::SettleFromDriver();
             GuiTest::Xdotool({"key", "Down"});
-            std::this_thread::sleep_for(100ms);
+            GuiTest::SettleFromDriver();
             GuiTest::Xdotool({"key", "Return"});
             GuiTest::WaitUntil([&] { return about.Seen() >= 1; }, 3s);
         }
@@ -386,7 +387,7 @@ TEST_F(Keypad, WithoutAMasterCodeOnlyTheManagersPasswordOpensTheSettings) {
         // A clerk's password is not the manager's.
         Type(dialog, "1 1 1 1 Return");
         ASSERT_TRUE(GuiTest::WaitUntil([&] { return messages.Seen() >= 1; }));
-        std::this_thread::sleep_for(300ms);
+        GuiTest::SettleFromDriver();
         Type(dialog, "ctrl+a BackSpace 9 8 7 6 Return");
         std::string settings = GuiTest::WaitForWindow("^TillDesk Settings...$");
         ASSERT_FALSE(settings.empty());

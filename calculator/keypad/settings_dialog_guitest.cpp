@@ -58,7 +58,7 @@ TEST(SettingsDialog, OpensWithTheFileAndRefusesARateOutOfRange) {
         });
         GuiTest::ClickAt(centre.x, centre.y);
         GuiTest::WaitUntil([&] { return messages.Seen() >= 1; });
-        std::this_thread::sleep_for(300ms);
+        GuiTest::SettleFromDriver();
         GuiTest::RunOnGuiThread([&] { dialog.EndModal(wxID_CANCEL); });
     });
     EXPECT_EQ(result, wxID_CANCEL);

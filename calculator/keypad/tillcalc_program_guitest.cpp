@@ -76,16 +76,22 @@ TEST(TillcalcProgram, StartsInAnEmptyFolderAndKeepsItsPlace) {
         std::string tape = GuiTest::WaitForWindow("^TillDesk$");
         ASSERT_FALSE(keypad.empty());
         ASSERT_FALSE(tape.empty());
-        std::this_thread::sleep_for(1500ms);  // The clock's first seconds, the pictures drawn.
-
         // The keypad's picture against the stored one, pixels differing by more than a tenth
-        // counted; the subtotal field and key faces are what it holds, no clock.
+        // counted; the subtotal field and key faces are what it holds, no clock. The program
+        // draws its pictures in its first moments: looked at until they are there.
         std::string shot = (folder / "keypad.png").string();
-        ASSERT_EQ(Platform::RunProgram({"import", "-window", keypad, shot}).exitCode, 0);
-        Platform::ProgramResult difference = Platform::RunProgram(
-            {"convert", std::string(VORLA_TEST_SOURCE_DIR) + "/testdata/keypad.png", shot,
-             "-compose", "difference", "-composite", "-colorspace", "gray", "-threshold", "10%",
-             "-format", "%[fx:mean]", "info:"});
+        Platform::ProgramResult difference;
+        GuiTest::WaitUntil(
+            [&] {
+                if (Platform::RunProgram({"import", "-window", keypad, shot}).exitCode != 0)
+                    return false;
+                difference = Platform::RunProgram(
+                    {"convert", std::string(VORLA_TEST_SOURCE_DIR) + "/testdata/keypad.png", shot,
+                     "-compose", "difference", "-composite", "-colorspace", "gray", "-threshold",
+                     "10%", "-format", "%[fx:mean]", "info:"});
+                return difference.exitCode == 0 && std::atof(difference.output.c_str()) < 0.01;
+            },
+            15s);
         ASSERT_EQ(difference.exitCode, 0) << difference.output;
         EXPECT_LT(std::atof(difference.output.c_str()), 0.01) << difference.output;
 
@@ -106,7 +112,11 @@ TEST(TillcalcProgram, StartsInAnEmptyFolderAndKeepsItsPlace) {
         RunningProgram program(folder);
         std::string tape = GuiTest::WaitForWindow("^TillDesk$");
         ASSERT_FALSE(tape.empty());
-        std::this_thread::sleep_for(800ms);
+        GuiTest::WaitUntil([&] {
+            const GuiTest::WindowGeometry g = GuiTest::Geometry(tape);
+            return std::abs(g.x - placed.x) <= 2 && std::abs(g.y - placed.y) <= 2 &&
+                   std::abs(g.width - placed.width) <= 2 && std::abs(g.height - placed.height) <= 2;
+        });
         GuiTest::WindowGeometry again = GuiTest::Geometry(tape);
         EXPECT_NEAR(again.x, placed.x, 2);
         EXPECT_NEAR(again.y, placed.y, 2);
@@ -148,9 +158,8 @@ public:
             ASSERT_NE(key, nullptr) << id;
             wxPoint corner = probe_.ConvertDialogToPixels(wxPoint(key->x, key->y));
             wxSize size = probe_.ConvertDialogToPixels(wxSize(key->width, key->height));
+            // Two clicks of one key are no double click: ClickAt waits out the time between.
             GuiTest::ClickAt(origin_.x + corner.x + size.x / 2, origin_.y + corner.y + size.y / 2);
-            // Paced as a hand keys, so that two clicks of one key are no double click.
-            std::this_thread::sleep_for(150ms);
         }
     }
 

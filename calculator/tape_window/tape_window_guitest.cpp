@@ -56,11 +56,6 @@ private:
     wxDialog* window_;
 };
 
-bool Settle() {
-    GuiTest::Pump(300ms);
-    return true;
-}
-
 std::string WindowId() {
     return GuiTest::WaitForWindow("^TillDesk$");
 }
@@ -69,7 +64,7 @@ TEST(TapeWindow, ControlsKeepTheirAnchors) {
     MemoryStore store;
     Keypad keypad;
     auto* tape = new TapeWindow(keypad.Window(), store);
-    Settle();
+    GuiTest::WaitShown(*tape);
     wxSize client = tape->GetClientSize();
     wxRect tapeRect = tape->Tape()->GetRect();
     wxRect display = tape->Display()->GetRect();
@@ -90,7 +85,7 @@ TEST(TapeWindow, ControlsKeepTheirAnchors) {
                    }).x != client.x;
         });
     });
-    Settle();
+    GuiTest::Settle();
     wxSize grown = tape->GetClientSize();
     ASSERT_NE(grown, client);
     wxRect tapeAfter = tape->Tape()->GetRect();
@@ -107,10 +102,10 @@ TEST(TapeWindow, ControlsKeepTheirAnchors) {
     // Minimised and restored, every control is back where the margins put it.
     tape->Iconize(true);
     GuiTest::PumpUntil([&] { return tape->IsIconized(); }, 3s);
-    Settle();
+    GuiTest::Settle();
     tape->Iconize(false);
     GuiTest::PumpUntil([&] { return !tape->IsIconized(); }, 3s);
-    Settle();
+    GuiTest::Settle();
     EXPECT_EQ(tape->GetClientSize(), grown);
     EXPECT_EQ(tape->Tape()->GetRect(), tapeAfter);
     EXPECT_EQ(tape->Display()->GetRect(), displayAfter);
@@ -120,7 +115,7 @@ TEST(TapeWindow, TheTapeFollowsItsNewestLine) {
     MemoryStore store;
     Keypad keypad;
     auto* tape = new TapeWindow(keypad.Window(), store);
-    Settle();
+    GuiTest::WaitShown(*tape);
     GtkWidget* scrolled = static_cast<GtkWidget*>(tape->Tape()->GetHandle());
     ASSERT_TRUE(GTK_IS_SCROLLED_WINDOW(scrolled));
     GtkAdjustment* vertical = gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(scrolled));
@@ -166,9 +161,9 @@ TEST(TapeWindow, TheClockShowsTheWholeDateAndTime) {
     for (const auto& [date, time] :
          {std::pair{"01-01-27", "09: 49: 16"}, std::pair{"12-27-26", "23: 59: 59"}}) {
         SCOPED_TRACE(date);
-        Settle();
+        GuiTest::Settle();
         tape->ShowClock(date, time);
-        Settle();
+        GuiTest::Settle();
         for (wxStaticText* label : {tape->DateLabel(), tape->TimeLabel()}) {
             SCOPED_TRACE(label->GetLabel().ToStdString());
             EXPECT_EQ(LineCount(label), 1);
@@ -178,7 +173,7 @@ TEST(TapeWindow, TheClockShowsTheWholeDateAndTime) {
         }
     }
     tape->Destroy();
-    Settle();
+    GuiTest::Settle();
 }
 
 TEST(TapeWindow, PlacementIsKeptInTheProfile) {
@@ -190,7 +185,7 @@ TEST(TapeWindow, PlacementIsKeptInTheProfile) {
     WindowPlacement expected = DefaultPlacement(work, 420 - 50, keypad.Window()->GetSize().y);
     {
         auto* tape = new TapeWindow(keypad.Window(), store);
-        Settle();
+        GuiTest::WaitShown(*tape);
         wxRect rect = tape->GetRect();
         EXPECT_NEAR(rect.GetLeft(), expected.left, 2);
         EXPECT_NEAR(rect.GetTop(), expected.top, 2);
@@ -202,11 +197,15 @@ TEST(TapeWindow, PlacementIsKeptInTheProfile) {
             id = WindowId();
             GuiTest::Xdotool({"windowsize", id, "500", "300"});
             GuiTest::Xdotool({"windowmove", id, "120", "90"});
-            std::this_thread::sleep_for(400ms);
+            GuiTest::WaitUntil([&] {
+                const GuiTest::WindowGeometry g = GuiTest::Geometry(id);
+                return g.width == 500 && g.height == 300;
+            });
+            GuiTest::SettledGeometry(id);
         });
-        Settle();
+        GuiTest::Settle();
         tape->Destroy();
-        Settle();
+        GuiTest::Settle();
     }
     std::string text = store.Read("RollPad", "Window", "");
     std::optional<WindowPlacement> saved = ParsePlacement(text);
@@ -220,26 +219,26 @@ TEST(TapeWindow, PlacementIsKeptInTheProfile) {
     // The next window comes back there.
     {
         auto* tape = new TapeWindow(keypad.Window(), store);
-        Settle();
+        GuiTest::WaitShown(*tape);
         wxRect rect = tape->GetRect();
         EXPECT_NEAR(rect.GetLeft(), saved->left, 2);
         EXPECT_NEAR(rect.GetTop(), saved->top, 2);
         EXPECT_NEAR(rect.GetWidth(), saved->right - saved->left, 2);
         EXPECT_NEAR(rect.GetHeight(), saved->bottom - saved->top, 2);
         tape->Destroy();
-        Settle();
+        GuiTest::Settle();
     }
 
     // Five numbers are no placement: the window stays where it was made.
     store.Write("RollPad", "Window", "400,300,900,700,1");
     {
         auto* tape = new TapeWindow(keypad.Window(), store);
-        Settle();
+        GuiTest::WaitShown(*tape);
         EXPECT_NE(tape->GetRect().GetLeft(), 400);
         EXPECT_NE(tape->GetRect().GetTop(), 300);
         EXPECT_NE(tape->GetRect().GetWidth(), 500);
         tape->Destroy();
-        Settle();
+        GuiTest::Settle();
     }
 }
 
@@ -247,7 +246,7 @@ TEST(TapeWindow, MovingItDragsTheKeypadBelow) {
     MemoryStore store;
     Keypad keypad;
     auto* tape = new TapeWindow(keypad.Window(), store);
-    Settle();
+    GuiTest::WaitShown(*tape);
     wxSize keypadSize = keypad.Window()->GetSize();
     GuiTest::Drive([&] {
         std::string id = WindowId();
@@ -256,9 +255,9 @@ TEST(TapeWindow, MovingItDragsTheKeypadBelow) {
             return GuiTest::OnGuiThread([&] { return tape->GetRect().GetTopLeft(); }) !=
                    wxPoint(0, 0);
         });
-        std::this_thread::sleep_for(400ms);
+        GuiTest::SettledGeometry(id);
     });
-    Settle();
+    GuiTest::Settle();
     wxRect t = tape->GetRect();
     wxRect k = keypad.Window()->GetRect();
     EXPECT_EQ(k.GetLeft(), t.GetLeft() - (k.GetWidth() - t.GetWidth()) / 2);

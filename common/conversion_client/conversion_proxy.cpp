@@ -88,6 +88,16 @@ std::unique_ptr<OfficeManager> MakeManager(int kind) {
 
 }  // namespace
 
+bool IsConversionServiceReachable() {
+    try {
+        // The connection finds the service's owner, or has the bus start it.
+        Bus::ServiceConnection connection = ConnectToSpooler();
+        return true;
+    } catch (const Bus::ServiceFailure&) {
+        return false;
+    }
+}
+
 bool ConversionProxy::Convert(const ConversionSettings& settings,
                               const std::function<bool()>& print, bool wait) {
     ConversionContext context(settings);

@@ -15,6 +15,9 @@ public:
     void SetAlwaysUseDefaultPrinter(bool on) override;
 };
 
+// Whether the conversion service runs on the session bus, or the bus starts it when asked.
+bool IsConversionServiceReachable();
+
 // The main program's start for viewer hosts, through the conversion service.
 class HelperProxy : public Common::Conversion::IHelper {
 public:

@@ -575,6 +575,7 @@ constexpr TextEntry kEnglishTexts[] = {
     {5453, u"Destination file is locked. Do you want to specify another file name?"},
     {5454, u"An error occurred while converting the file %1%. If the problem recurs, please contact technical support team."},
     {5455, u"Destination folder is locked. Do you want to specify another folder name?"},
+    {5456, u"The file %1% could not be converted: files of its kind are converted by the Vorla PDF conversion service, which is not running. Start it (jobspooler) and open the file again."},
     {5482, u"Text"},
     {5484, u"Container"},
     {5486, u"Form"},

@@ -575,6 +575,7 @@ constexpr TextEntry kSpanishTexts[] = {
     {5453, u"El archivo de destino está bloqueado. ¿Desea especificar otro nombre de archivo?"},
     {5454, u"Se produjo un error al convertir el archivo %1%. Si el problema persiste, póngase en contacto con el equipo de soporte técnico."},
     {5455, u"Destination folder is locked. Do you want to specify another folder name?"},
+    {5456, u"No se pudo convertir el archivo %1%: los archivos de su tipo los convierte el servicio de conversión de Vorla PDF, que no está en ejecución. Inícielo (jobspooler) y vuelva a abrir el archivo."},
     {5482, u"Texto"},
     {5484, u"Contenedor"},
     {5486, u"Formulario"},

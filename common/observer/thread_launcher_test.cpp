@@ -1,6 +1,7 @@
 // The launcher runs its job at most once at a time, joins, starts again when finished, and lets a
 // worker go that nobody joined.
 #include "common/observer/thread_launcher.h"
+#include "tests/support/polling.h"
 
 #include <gtest/gtest.h>
 
@@ -56,19 +57,20 @@ TEST(ThreadLauncher, AFinishedWorkerIsReplaced) {
 }
 
 TEST(ThreadLauncher, AnUnjoinedWorkerIsLetGo) {
+    auto gone = std::make_shared<std::atomic<bool>>(false);
     auto done = std::make_shared<std::atomic<bool>>(false);
     {
-        ThreadLauncher launcher([done] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // The worker runs on until the launcher has gone.
+        ThreadLauncher launcher([gone, done] {
+            gone->wait(false);
             *done = true;
         });
         launcher();
     }
+    *gone = true;
+    gone->notify_all();
     // The process goes on; the worker ends by itself.
-    while (!*done) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    SUCCEED();
+    EXPECT_TRUE(Polling::Holds([&] { return done->load(); }, "the worker ended"));
 }
 
 }  // namespace

@@ -240,6 +240,7 @@ TEST_F(RegistryTest, AKilledWriterLeavesTheOldOrTheNewFile) {
                     HKEY_CURRENT_USER, u"K",
                     u"v" + std::u16string(1, u'0' + i % 10) + std::u16string(i / 10, u'+'), i);
         }
+        // Killed at a moment drawn at random: the time is the test's input.
         std::this_thread::sleep_for(std::chrono::microseconds(2000 + random() % 30000));
         ::kill(child, SIGKILL);
         int status = 0;

@@ -70,8 +70,15 @@ bool TextFileReader::ReadText(std::u16string& text) {
         text = StringHelpers::FromUtf16BigEndian(
             std::string_view(reinterpret_cast<const char*>(data + 2), size - 2));
     } else {
-        // ToWide stops at the first zero byte.
-        text = StringHelpers::ToWide(std::string_view(reinterpret_cast<const char*>(data), size));
+        // Without a mark the system's code page decides, and here that is UTF-8: a text that is
+        // well-formed UTF-8 reads as such, any other as Windows-1252. Both stop at the first
+        // zero byte.
+        std::string_view bytes(reinterpret_cast<const char*>(data), size);
+        bytes = bytes.substr(0, bytes.find('\0'));
+        if (Platform::Utf8::IsWellFormed(bytes))
+            text = Platform::Utf8::Decode(bytes);
+        else
+            text = StringHelpers::ToWide(bytes);
     }
     return true;
 }

@@ -5,7 +5,8 @@
 #include <vector>
 
 // Loads a whole text file and decodes it by its byte-order mark: UTF-8, UTF-16 little- or
-// big-endian, and Windows-1252 for a file without a mark.
+// big-endian; a file without a mark as UTF-8 when it is well-formed UTF-8, else as
+// Windows-1252.
 class TextFileReader {
 public:
     explicit TextFileReader(std::u16string path);

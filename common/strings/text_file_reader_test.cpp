@@ -52,6 +52,12 @@ TEST_F(TextFileReaderTest, DecodesByByteOrderMark) {
         {"one byte is ansi even when it starts a mark", "\xFF", u"ÿ"},
         {"two bytes of the utf-8 mark are ansi", "\xEF\xBB", u"ï»"},
         {"utf-8 mark only", "\xEF\xBB\xBF", u""},
+        // The system's code page is UTF-8: a text without a mark that is UTF-8 reads as such.
+        {"utf-8 without a mark", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", u"café € 😀"},
+        {"utf-8 without a mark stops at a zero byte", "\xC3\xA9\0\xC3\xA9"s, u"é"},
+        {"ascii", "plain text\r\n", u"plain text\r\n"},
+        {"one ill-formed byte makes the whole text windows-1252", "caf\xC3\xA9 \xE9",
+         u"cafÃ© é"},
         {"utf-8",
          "\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F"
          "e \xF0\x9F\x98\x80",

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "common/sync/sync_object.h"
 #include "platform/events/named_event_file.h"
 #include "platform/shell_folders/test_environment.h"
+#include "tests/support/polling.h"
 #include "tests/support/test_scratch_folder.h"
 
 namespace {
@@ -75,17 +77,19 @@ TEST_F(EventTest, AManualEventReleasesEveryWaiterAnAutomaticOneOne) {
         SCOPED_TRACE(manual ? "manual" : "automatic");
         Event event(manual);
         std::atomic<int> released{0}, timedOut{0};
-        std::vector<std::thread> waiters;
+        std::vector<std::unique_ptr<Polling::TracedThread>> waiters;
         for (int i = 0; i < 2; ++i) {
-            waiters.emplace_back([&] {
+            waiters.push_back(std::make_unique<Polling::TracedThread>([&] {
                 const uint32_t result = event.Wait(manual ? Event::kInfinite : 400);
                 (result == Event::kWaitObject0 ? released : timedOut)++;
-            });
+            }));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // Both wait before the event is set.
+        for (const auto& waiter : waiters)
+            ASSERT_TRUE(waiter->Blocks());
         ASSERT_TRUE(event.Set());
-        for (std::thread& waiter : waiters)
-            waiter.join();
+        for (const auto& waiter : waiters)
+            waiter->Join();
         EXPECT_EQ(released, manual ? 2 : 1);
         EXPECT_EQ(timedOut, manual ? 0 : 1);
         // A manual event stays set until Reset; an automatic one was taken.
@@ -99,8 +103,10 @@ TEST_F(EventTest, OnePollWaitsForSeveralEvents) {
     Event unnamed(true);
     Event named(u"second");
     Event* both[] = {&unnamed, &named};
+    // Set once the poll below waits.
+    const pid_t polling = Polling::ThreadId();
     std::thread setter([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(Polling::Asleep(polling));
         named.Set();
     });
     EXPECT_EQ(Event::WaitAny(both, 5000), Event::kWaitObject0 + 1);
@@ -115,9 +121,12 @@ TEST_F(EventTest, OnePollWaitsForSeveralEvents) {
 TEST_F(EventTest, ASetFromAnotherProcessWakesAWaiter) {
     Event event(u"Global\\fail_{2421386B-49B5-4725-AD65-6AC709F9E9AB}");
     ASSERT_GE(event.Handle(), 0);
+    // Set once this process's thread waits.
+    const pid_t waiter = Polling::ThreadId();
     const pid_t child = ::fork();
     if (child == 0) {
-        ::usleep(50000);
+        if (!Polling::Asleep(waiter, std::chrono::seconds(10), ::getppid()))
+            ::_exit(2);
         Event other(u"Global\\fail_{2421386B-49B5-4725-AD65-6AC709F9E9AB}");
         ::_exit(other.Set() ? 0 : 1);
     }
@@ -166,16 +175,17 @@ TEST(CriticalSection, IsRecursiveAndFreesAfterTheLastUnlock) {
     section.Lock();
     section.Lock();
     std::atomic<bool> taken{false};
-    std::thread other([&] {
+    Polling::TracedThread other([&] {
         ScopedLock lock(&section);
         taken = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_TRUE(other.Blocks());
     section.Unlock();
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    // Woken by the first unlock or not, it is back asleep while the section is held.
+    ASSERT_TRUE(other.Blocks());
     EXPECT_FALSE(taken);
     section.Unlock();
-    other.join();
+    other.Join();
     EXPECT_TRUE(taken);
 }
 

@@ -31,6 +31,17 @@ int32_t LineCount(float length, float lineHeight) {
     return count > 1e6f ? 1000000 : static_cast<int32_t>(count);
 }
 
+// A line's last word carries the space that parts it from the next line's first: a cell's text
+// ends without it, as every line of it does.
+void TrimLineEnd(TextLine& line) {
+    while (!line.lineRuns.empty()) {
+        line.lineRuns.back().TrimTrailingSpaces();
+        if (!line.lineRuns.back().GetText().empty() || line.lineRuns.size() == 1)
+            return;
+        line.lineRuns.pop_back();
+    }
+}
+
 }  // namespace
 
 bool TextExtractor::IsSameRunFont(const Preprocessing::TextRun& a,
@@ -67,10 +78,11 @@ void TextExtractor::FillTextLines(TextObject& text, const Preprocessing::TextRan
         TextLine& line = lines.back();
         // Another weight or slant of the same font joins the run before it.
         if (!line.lineRuns.empty() && IsSameRunFont(line.lineRuns.back(), run))
-            line.lineRuns.back().AppendText(phrase.GetText());
+            line.lineRuns.back().AppendText(Preprocessing::GetPhraseLineText(phrase));
         else
             line.lineRuns.push_back(std::move(run));
         if (at.IsAtLineEnd()) {
+            TrimLineEnd(lines.back());
             Math::Rectangle box = boxes_.GetRunBox(at);
             pageTransform.TransformRectangle(box);
             lines.back().lineHeight = box.Height();

@@ -85,7 +85,6 @@ void WriteRichRun(const std::u16string& escaped, const RunStyle& style, std::u16
         out += u"</I>";
     if (style.bold)
         out += u"</B>";
-    out += u"\n";
 }
 
 void WriteRichText(const TextObject& text, std::u16string& out) {
@@ -127,12 +126,12 @@ void WriteNumberData(const TextObject& text, std::u16string& out) {
 void WriteCellData(const TextObject& text, std::u16string& out) {
     out += u"<ss:Data" + Attribute(u"ss:Type", text.IsNumber() ? u"Number" : u"String") +
            Attribute(u"xmlns", kHtmlNamespace) + u">";
-    if (text.IsNumber()) {
+    // Nothing stands between the rich text's elements: a spreadsheet program reads every
+    // character inside the element, a line feed too, as the cell's text.
+    if (text.IsNumber())
         WriteNumberData(text, out);
-    } else {
-        out += u"\n";
+    else
         WriteRichText(text, out);
-    }
     out += u"</ss:Data>\n";
 }
 

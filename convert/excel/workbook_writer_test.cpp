@@ -109,8 +109,8 @@ TEST(WorkbookWriterTest, ATableIsAWorksheetOfColumnsRowsAndCells) {
               "<Column ss:Index=\"2\" ss:AutoFitWidth=\"0\" ss:Width=\"70\"/>\n"
               "<Row ss:Index=\"1\" ss:AutoFitHeight=\"0\" ss:Height=\"14.175\">\n"
               "<Cell ss:Index=\"1\" ss:StyleID=\"s0\">\n"
-              "<ss:Data ss:Type=\"String\" xmlns=\"http://www.w3.org/TR/REC-html40\">\n"
-              "<Font html:Size=\"10\" html:Face=\"Arial\" html:Color=\"#000000\">Name</Font>\n"
+              "<ss:Data ss:Type=\"String\" xmlns=\"http://www.w3.org/TR/REC-html40\">"
+              "<Font html:Size=\"10\" html:Face=\"Arial\" html:Color=\"#000000\">Name</Font>"
               "</ss:Data>\n</Cell>\n"
               "<Cell ss:Index=\"2\" ss:StyleID=\"s1\">\n"
               "<ss:Data ss:Type=\"Number\" xmlns=\"http://www.w3.org/TR/REC-html40\">1234"
@@ -166,20 +166,20 @@ TEST(WorkbookWriterTest, RichTextEscapesItsRunsAndBreaksBetweenLines) {
     const Case cases[] = {
         {"entities", Text({{Piece(u"a<b & \"c\"")}}),
          "<Font html:Size=\"10\" html:Face=\"Arial\" html:Color=\"#000000\">a&lt;b &amp; "
-         "&quot;c&quot;</Font>\n"},
+         "&quot;c&quot;</Font>"},
         {"two lines", Text({{Piece(u"one")}, {Piece(u"two", u"Arial", 10, 0xFF00FF00u)}}),
-         "<Font html:Size=\"10\" html:Face=\"Arial\" html:Color=\"#000000\">one&#10;</Font>\n"
-         "<Font html:Size=\"10\" html:Face=\"Arial\" html:Color=\"#00ff00\">two</Font>\n"},
+         "<Font html:Size=\"10\" html:Face=\"Arial\" html:Color=\"#000000\">one&#10;</Font>"
+         "<Font html:Size=\"10\" html:Face=\"Arial\" html:Color=\"#00ff00\">two</Font>"},
         {"half points and styles", Text({{Piece(u"x", u"Arial", 10.5f, 0xFF000000u, true, true)}}),
          "<B><I><Font html:Size=\"10\" html:Face=\"Arial\" html:Color=\"#000000\">x</Font></I>"
-         "</B>\n"},
+         "</B>"},
         {"an empty last line", emptyLine,
-         "<Font html:Size=\"12\" html:Face=\"Arial\" html:Color=\"#0a0b0c\">top&#10;</Font>\n"
-         "<Font html:Size=\"12\" html:Face=\"Arial\" html:Color=\"#0a0b0c\">&#10;</Font>\n"},
+         "<Font html:Size=\"12\" html:Face=\"Arial\" html:Color=\"#0a0b0c\">top&#10;</Font>"
+         "<Font html:Size=\"12\" html:Face=\"Arial\" html:Color=\"#0a0b0c\">&#10;</Font>"},
         {"forbidden characters and a face that closes its attribute",
          Text({{Piece(u"a\u0001b\uFFFEc\xD800", u"A\"><Cell ss:Formula=\"=1+1'")}}),
          "<Font html:Size=\"10\" html:Face=\"A&quot;&gt;&lt;Cell ss:Formula=&quot;=1+1&apos;\" "
-         "html:Color=\"#000000\">abc</Font>\n"},
+         "html:Color=\"#000000\">abc</Font>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

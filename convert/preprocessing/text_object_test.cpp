@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/fonts/glyph_text.h"
 #include "engine/page/elements/phrase.h"
 #include "engine/page/elements/test_text_font.h"
 #include "engine/page/elements/text_object.h"
@@ -190,6 +191,27 @@ TEST_F(TextObjectTest, ARunTakesItsFontColoursAndTextState) {
     EXPECT_EQ(run.GetLeading(), 12.0f);
     EXPECT_EQ(run.GetGap(), 0.0f);
     EXPECT_FALSE(run.IsLineEnd());
+}
+
+TEST_F(TextObjectTest, ALigatureGlyphGivesEveryLetterItStandsFor) {
+    // "o", one glyph for "ffi", "c", "e", a tab, a glyph of no value and "!".
+    const auto phrase = Run("o?ce\t?!");
+    char16_t unit = 0;
+    phrase->GetGlyph(1).text = Core::MakeGlyphText(u"ffi", unit);
+    phrase->GetGlyph(1).unicode = unit;
+    phrase->GetGlyph(5).unicode = 0;
+    EXPECT_EQ(GetPhraseText(*phrase), u"office!");
+    EXPECT_EQ(TextRun(*phrase).GetText(), u"office!");
+    // The text of a line keeps the tab and gives the glyph of no value a space.
+    EXPECT_EQ(GetPhraseLineText(*phrase), u"office\t !");
+
+    // A presentation form without a text of its own reads as its letters too; an accent drawn
+    // over the letter before it reads as nothing.
+    const auto forms = Run("?l?");
+    forms->GetGlyph(0).unicode = 0xFB02;
+    forms->GetGlyph(0).text = nullptr;
+    forms->GetGlyph(2).text = Core::SilentGlyphText();
+    EXPECT_EQ(GetPhraseText(*forms), u"fll");
 }
 
 TEST(TextRunTest, SizesRoundToHalfPointsWithHalvesAwayFromZero) {

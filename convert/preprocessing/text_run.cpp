@@ -5,6 +5,7 @@
 
 #include "common/strings/string_helpers.h"
 #include "engine/fonts/font_resource.h"
+#include "engine/fonts/glyph_text.h"
 #include "engine/page/elements/phrase.h"
 #include "engine/render/colour/color.h"
 
@@ -45,13 +46,41 @@ float RoundToHalfPoints(float size) {
     return rounded * 0.5f;
 }
 
+namespace {
+
+// A glyph's whole text where its one unit does not tell it (a ligature's letters, a code mapped
+// to several characters); `unknown` stands for a glyph without any value, nothing when 0.
+void AppendLetters(std::u16string& text, const Core::PhraseGlyph& glyph, bool keepTab,
+                   char16_t unknown) {
+    if (glyph.text != nullptr) {
+        // An empty text is an accent drawn over the letter before it, which holds both.
+        text += *glyph.text;
+    } else if (glyph.unicode == 0) {
+        if (unknown != 0)
+            text.push_back(unknown);
+    } else if (const std::u16string_view letters = Core::PresentationFormLetters(glyph.unicode);
+               !letters.empty()) {
+        text += letters;
+    } else if (glyph.unicode != u'\t' || keepTab) {
+        text.push_back(glyph.unicode);
+    }
+}
+
+}  // namespace
+
 std::u16string GetPhraseText(const Core::CPhrase& phrase) {
     std::u16string text;
     text.reserve(phrase.GetChars().size());
-    for (const std::unique_ptr<Core::PhraseGlyph>& glyph : phrase.GetChars()) {
-        if (glyph->unicode != 0 && glyph->unicode != u'\t')
-            text.push_back(glyph->unicode);
-    }
+    for (const std::unique_ptr<Core::PhraseGlyph>& glyph : phrase.GetChars())
+        AppendLetters(text, *glyph, false, 0);
+    return text;
+}
+
+std::u16string GetPhraseLineText(const Core::CPhrase& phrase) {
+    std::u16string text;
+    text.reserve(phrase.GetChars().size());
+    for (const std::unique_ptr<Core::PhraseGlyph>& glyph : phrase.GetChars())
+        AppendLetters(text, *glyph, true, u' ');
     return text;
 }
 
@@ -107,6 +136,11 @@ bool HaveSameStyle(const Core::CPhrase& a, const Core::CPhrase& b) {
            first.italic == second.italic && stateA.characterSpacing == stateB.characterSpacing &&
            stateA.renderingMode == stateB.renderingMode && stateA.rise == stateB.rise &&
            stateA.wordSpacing == stateB.wordSpacing;
+}
+
+void TextRun::TrimTrailingSpaces() {
+    const size_t end = text_.find_last_not_of(u' ');
+    text_.erase(end == std::u16string::npos ? 0 : end + 1);
 }
 
 }  // namespace Converter::Preprocessing

@@ -47,6 +47,8 @@ public:
     void SetLineEnd(bool lineEnd) noexcept { lineEnd_ = lineEnd; }
 
     void AppendText(const std::u16string& text) { text_ += text; }
+    // Drops the spaces the text ends with.
+    void TrimTrailingSpaces();
 
 private:
     std::u16string text_;
@@ -79,8 +81,11 @@ bool HasSameStyle(const TextRun& a, const TextRun& b);
 // word spacing, render mode and rise.
 bool HaveSameStyle(const Core::CPhrase& a, const Core::CPhrase& b);
 
-// The run's characters without the codes 0 and tab.
+// The run's characters without the codes 0 and tab; a ligature gives all its letters, as the
+// page's extracted text reads it.
 std::u16string GetPhraseText(const Core::CPhrase& phrase);
+// The same with its tabs, and a space for each code 0.
+std::u16string GetPhraseLineText(const Core::CPhrase& phrase);
 
 // The size rounded to the nearest half point, halves away from zero.
 float RoundToHalfPoints(float size);

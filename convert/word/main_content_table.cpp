@@ -73,6 +73,15 @@ float MainContentTable::Row::SpaceAfter(size_t index) const {
     return cells_.at(index + 1).Box().left - cells_.at(index).Box().right;
 }
 
+void MainContentTable::Row::StretchAcross(float left, float right) {
+    if (cells_.empty())
+        return;
+    cells_.front().Box().left = std::min(cells_.front().Box().left, left);
+    cells_.back().Box().right = std::max(cells_.back().Box().right, right);
+    box_.left = std::min(box_.left, left);
+    box_.right = std::max(box_.right, right);
+}
+
 void MainContentTable::Row::SortCells() {
     std::sort(cells_.begin(), cells_.end(),
               [](const Cell& a, const Cell& b) { return a.Box().left < b.Box().left; });
@@ -157,6 +166,15 @@ void MainContentTable::Write(WriteContext& context, float pageWidth, float pageH
     if (Cancelled())
         return;
     const auto [startsDocument, endsDocument] = PageSectionFlags(context, pagePosition);
+    // Through the word processor every section of the page gets the page's one text frame, the
+    // span of all its rows: Writer lays continuous sections out on one page with the margins
+    // of the first and keeps every later one within them, so that a row written with margins
+    // of its own wraps inside the first row's width and the page overflows. Each row fills the
+    // frame and its paragraphs' indents keep the text where it stood.
+    if (context.useWord) {
+        for (Row& row : rows_)
+            row.StretchAcross(box_.left, box_.right);
+    }
     float y = 0.0f;
     for (size_t i = 0; i < rows_.size(); ++i) {
         if (Cancelled())
@@ -183,9 +201,11 @@ float MainContentTable::WriteRow(WriteContext& context, size_t index, float y) {
     const Row& row = rows_[index];
     section_->SetLeftMargin(row.Box().left);
     const size_t count = row.CellCount();
-    if (count == 1)
+    // Through the word processor the columns of a row of several cells fill the frame between
+    // the same margins as every other row.
+    if (count == 1 || context.useWord)
         section_->SetRightMargin(section_->GetPageSize().first - row.Box().right);
-    else
+    if (count > 1)
         section_->SetColumnCount(static_cast<int32_t>(count));
     float height = 0.0f;
     for (size_t j = 0; j < count; ++j) {

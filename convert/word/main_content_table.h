@@ -57,6 +57,9 @@ public:
         const Cell& GetCell(size_t index) const { return cells_.at(index); }
         // From this cell's right edge to the next one's left edge.
         float SpaceAfter(size_t index) const;
+        // The first cell reaches left to `left`, the last right to `right`: the row fills the
+        // page's text frame, its text kept in place by the paragraphs' indents.
+        void StretchAcross(float left, float right);
         void SortCells();
         const Math::Rectangle& Box() const { return box_; }
 

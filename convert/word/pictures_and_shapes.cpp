@@ -88,6 +88,53 @@ std::u16string EncodeBase64(const uint8_t* bytes, size_t count) {
     return text;
 }
 
+std::optional<std::vector<uint8_t>> DecodeBase64(std::u16string_view text) {
+    std::vector<uint8_t> bytes;
+    bytes.reserve(text.size() / 4 * 3);
+    uint32_t group = 0;
+    int count = 0;
+    bool padded = false;
+    for (const char16_t c : text) {
+        if (c == u' ' || c == u'\n' || c == u'\r' || c == u'\t')
+            continue;
+        int value = -1;
+        if (c >= u'A' && c <= u'Z')
+            value = c - u'A';
+        else if (c >= u'a' && c <= u'z')
+            value = c - u'a' + 26;
+        else if (c >= u'0' && c <= u'9')
+            value = c - u'0' + 52;
+        else if (c == u'+')
+            value = 62;
+        else if (c == u'/')
+            value = 63;
+        else if (c == u'=') {
+            padded = true;
+            continue;
+        }
+        // Data after padding, or a character of no alphabet: no Base64 text.
+        if (value < 0 || padded)
+            return std::nullopt;
+        group = (group << 6) | static_cast<uint32_t>(value);
+        if (++count == 4) {
+            bytes.push_back(static_cast<uint8_t>(group >> 16));
+            bytes.push_back(static_cast<uint8_t>(group >> 8));
+            bytes.push_back(static_cast<uint8_t>(group));
+            group = 0;
+            count = 0;
+        }
+    }
+    if (count == 1)
+        return std::nullopt;
+    if (count == 2) {
+        bytes.push_back(static_cast<uint8_t>(group >> 4));
+    } else if (count == 3) {
+        bytes.push_back(static_cast<uint8_t>(group >> 10));
+        bytes.push_back(static_cast<uint8_t>(group >> 2));
+    }
+    return bytes;
+}
+
 void GenerateImageProperty(VmlShapeProperties& properties) {
     // A shape holding image data, as the dialect's own pictures are: readers of the dialect
     // take the picture from its imagedata and drop a bare image element.

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "convert/word/graphics_parametrs.h"
@@ -56,5 +58,8 @@ void SetUpVectorShape(VmlShapeProperties& properties, const GraphicsParametrs& g
 
 // Standard Base64 with its "=" padding, on one line.
 std::u16string EncodeBase64(const uint8_t* bytes, size_t count);
+// The bytes of standard Base64 text, white space between its characters skipped and its
+// padding optional; nothing for a text with any other character or a cut group of one.
+std::optional<std::vector<uint8_t>> DecodeBase64(std::u16string_view text);
 
 }  // namespace Converter::WordConverter

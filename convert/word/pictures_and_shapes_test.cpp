@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "common/filelock/file_locker.h"
 #include "convert/word/open_xml_document.h"
@@ -28,6 +29,34 @@ TEST(PicturesAndShapes, Base64IsPaddedToWholeGroups) {
     } cases[] = {{0, u""}, {1, u"/w=="}, {3, u"/9j/"}, {4, u"/9j/4A=="}, {5, u"/9j/4BA="}};
     for (const auto& c : cases)
         EXPECT_EQ(EncodeBase64(bytes, c.count), c.text) << c.count;
+}
+
+// The vectors of RFC 4648, with line breaks and unpadded ends as 2003 documents carry them.
+TEST(PicturesAndShapes, Base64DecodesTheStandardVectorsAndRefusesOtherText) {
+    const struct {
+        std::u16string text;
+        std::string bytes;
+    } cases[] = {{u"", ""},
+                 {u"Zg==", "f"},
+                 {u"Zm8=", "fo"},
+                 {u"Zm9v", "foo"},
+                 {u"Zm9vYg==", "foob"},
+                 {u"Zm9vYmE=", "fooba"},
+                 {u"Zm9vYmFy", "foobar"},
+                 {u"Zm9v\r\nYmFy", "foobar"},
+                 {u"Zm9vYg", "foob"},
+                 {u"Zm9vYmE", "fooba"}};
+    for (const auto& c : cases) {
+        const auto bytes = DecodeBase64(c.text);
+        ASSERT_TRUE(bytes.has_value()) << c.bytes;
+        EXPECT_EQ(std::string(bytes->begin(), bytes->end()), c.bytes);
+    }
+    const uint8_t jpeg[] = {0xFF, 0xD8, 0xFF, 0xE0, 0x10};
+    const auto back = DecodeBase64(EncodeBase64(jpeg, 5));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, std::vector<uint8_t>(jpeg, jpeg + 5));
+    for (const std::u16string bad : {u"Zm9v!", u"Zg==Zg==", u"Z", u"Zm9vY", u"\u00e9AAA"})
+        EXPECT_FALSE(DecodeBase64(bad).has_value()) << testing::PrintToString(bad);
 }
 
 TEST(PicturesAndShapes, A2003PictureCarriesItsDataAndAnImageElement) {

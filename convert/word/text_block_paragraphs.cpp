@@ -1,6 +1,8 @@
 #include "convert/word/text_block_paragraphs.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "convert/font_mapper.h"
 #include "convert/word/word_units.h"
@@ -12,6 +14,11 @@ using Preprocessing::Paragraph;
 using Preprocessing::TextRun;
 
 namespace {
+
+// Groups within a thousandth of their width fit.
+constexpr float kFitTolerance = 1.001f;
+// Narrower characters than this read badly; the group then overruns its place.
+constexpr float kNarrowestScale = 50.0f;
 
 float LineOffset(const LineInfo& line, const TextFrameExtent& extent) {
     return RoundToDecimals(extent.reversed ? extent.origin - line.left : line.left - extent.origin,
@@ -82,12 +89,39 @@ void SetRunPropertiesFromTextRun(const WriteContext& context, RunProperty& write
 }
 
 void WriteTextRun(const WriteContext& context, RunProperty& writer, const TextRun& run,
-                  const std::u16string& text, float width) {
+                  const std::u16string& text, float width, float scale) {
     if (text.empty())
         return;
     SetRunPropertiesFromTextRun(context, writer, run, width);
     writer.SetSpacing(width < 0.0f ? -width : 0.0f);
+    if (scale < 100.0f)
+        writer.SetScale(scale);
     writer.InsertText(text);
+}
+
+float GroupScale(const WriteContext& context, const Paragraph& paragraph, size_t first,
+                 float width) {
+    if (!context.fonts || !(width > 0.0f))
+        return 100.0f;
+    // The word processor sets the text in the family the document names, at its size; a
+    // family wider than the PDF's font pushes the group past its tab or its line's end, where
+    // a word processor without fitted text wraps it.
+    float natural = 0.0f;
+    for (size_t index = first; index < paragraph.runs.size(); ++index) {
+        const TextRun& run = paragraph.runs[index];
+        const std::u16string family = context.fonts->MapFontName(run.GetFontName(), run.IsSerif());
+        const std::optional<float> ems =
+            context.fonts->GetWidths().Width(family, run.IsBold(), run.IsItalic(), run.GetText());
+        if (!ems)
+            return 100.0f;
+        natural += PointsToCentimetres(*ems * run.GetFontSize() * context.pageScale);
+        if (RoundToDecimals(run.GetGap(), 2) > 0.0f || run.IsLineEnd())
+            break;
+    }
+    if (!(natural > width * kFitTolerance))
+        return 100.0f;
+    // Whole percents, rounded down: the group must not grow past its place again.
+    return std::max(kNarrowestScale, std::floor(100.0f * width / natural));
 }
 
 size_t WriteLineRuns(const WriteContext& context, ParagraphProperty& writer,
@@ -108,10 +142,11 @@ size_t WriteLineRuns(const WriteContext& context, ParagraphProperty& writer,
     size_t group = 0;
     size_t index = firstRun;
     bool endedLine = false;
+    float scale = GroupScale(context, paragraph, index, width);
     for (; index < paragraph.runs.size(); ++index) {
         const TextRun& run = paragraph.runs[index];
         endedLine = run.IsLineEnd();
-        WriteTextRun(context, writer, run, run.GetText(), width);
+        WriteTextRun(context, writer, run, run.GetText(), width, scale);
         const float x = RoundToDecimals(run.GetGap(), 2);
         if (x > 0.0f) {
             position = writer.InsertTabs(lineStart + x, position);
@@ -119,6 +154,7 @@ size_t WriteLineRuns(const WriteContext& context, ParagraphProperty& writer,
             width =
                 info != nullptr && group < info->positions.size() ? info->positions[group] : 0.0f;
             position += width;
+            scale = GroupScale(context, paragraph, index + 1, width);
         }
         if (endedLine)
             break;

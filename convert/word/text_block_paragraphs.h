@@ -30,8 +30,16 @@ void AddParagraphTabStops(ParagraphProperty& writer, const Preprocessing::Paragr
 // A negative width sets no fit and is written as spacing instead.
 void SetRunPropertiesFromTextRun(const WriteContext& context, RunProperty& writer,
                                  const Preprocessing::TextRun& run, float width);
+// `scale` narrows the characters (percent of their width) where the run's font sets the text
+// wider than its place on the page.
 void WriteTextRun(const WriteContext& context, RunProperty& writer,
-                  const Preprocessing::TextRun& run, const std::u16string& text, float width);
+                  const Preprocessing::TextRun& run, const std::u16string& text, float width,
+                  float scale = 100.0f);
+// The percent of their widths that the runs from `first` to the end of their group (the run
+// before a tab, or the line's last) may take so that the installed families the document names
+// set them within `width` centimetres; 100 when they fit or cannot be measured.
+float GroupScale(const WriteContext& context, const Preprocessing::Paragraph& paragraph,
+                 size_t first, float width);
 // The runs of line k from the first one; answers the run the line ended at (the count of runs
 // when they ran out).
 size_t WriteLineRuns(const WriteContext& context, ParagraphProperty& writer,

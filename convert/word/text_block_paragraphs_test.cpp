@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "convert/font_mapper.h"
 #include "convert/word/word_test_support.h"
 
 namespace Converter::WordConverter {
@@ -163,6 +164,38 @@ TEST(TextBlockParagraphs, AnObjectsSpaceBeforeAndAfter) {
         writer.InsertParagraphBreak();
         EXPECT_NE(Utf8(out.Text()).find(c.spacing), std::string::npos) << Utf8(out.Text());
     }
+}
+
+// "Budget Overview" in Liberation Sans is 7.61475 em wide (Pillow's advances of the installed
+// face): 76.1475 pt at 10 pt, 2.68598 cm at the converter's 28.35 pt to the centimetre.
+TEST(TextBlockParagraphs, AGroupWiderInTheDocumentsFamilyThanItsPlaceIsNarrowed) {
+    WriteContext context = Context(true);
+    context.fonts = MakeFontMapper();
+    ASSERT_NE(context.fonts, nullptr);
+    TextObject text(TextObjectParams{Math::Rectangle(0, 0, 8, 1), 0.0f, false});
+    text.AddParagraph(0, 0, 0, 0, 0, 0, 0);
+    text.AddRun(SansRun(u"Budget Overview"), true, 0);
+    text.AddLine(0, 1, {});
+    const auto& paragraph = text.GetParagraphs()[0];
+    const struct {
+        float width;
+        float scale;
+    } cases[] = {
+        {2.4f, 89.0f},     // 100 × 2.4 / 2.68598 = 89.35, rounded down
+        {2.684f, 100.0f},  // within a thousandth of the width
+        {3.0f, 100.0f},    // room to spare
+        {1.0f, 50.0f},     // 37 would read badly: the narrowest kept
+        {0.0f, 100.0f},    // no place measured
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GroupScale(context, paragraph, 0, c.width), c.scale) << c.width;
+    // A family the machine lacks is not measured.
+    TextObject other(TextObjectParams{Math::Rectangle(0, 0, 8, 1), 0.0f, false});
+    other.AddParagraph(0, 0, 0, 0, 0, 0, 0);
+    other.AddRun(TextRun(u"Budget", u"Nowhere Grotesk", 10.0f, 0xFF000000u, false, false), true, 0);
+    other.AddLine(0, 1, {});
+    WriteContext without = Context(true);
+    EXPECT_EQ(GroupScale(without, other.GetParagraphs()[0], 0, 0.5f), 100.0f);
 }
 
 }  // namespace

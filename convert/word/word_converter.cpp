@@ -121,11 +121,13 @@ void Converter::ProcessPage(PageData& page) {
             mainStream_->DeleteXMLFile(fileLocker_);
         SetPageProgress(1.0f);
         Log(u"Critical Page Exception : " + Decimal(page.pageIndex) + u" failed.");
+        LeavePageOut(page.pageIndex, std::current_exception());
     } catch (const std::exception&) {
         // The content model, the renderer or a file of this page gave up: the page is left
         // out like one the word processor refused.
         SetPageProgress(1.0f);
         Log(u"Critical Page Exception : " + Decimal(page.pageIndex) + u" failed.");
+        LeavePageOut(page.pageIndex, std::current_exception());
     }
 }
 

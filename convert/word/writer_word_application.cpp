@@ -1,10 +1,14 @@
 #include "convert/word/writer_word_application.h"
 
 #include <charconv>
+#include <exception>
 #include <fstream>
+#include <system_error>
 
 #include "common/strings/native_path.h"
 #include "common/strings/string_helpers.h"
+#include "convert/word/open_xml_page_package.h"
+#include "engine/document/startup/pdf_core.h"
 
 namespace Converter::WordConverter {
 
@@ -29,16 +33,48 @@ int32_t Number(const std::string& text) {
 
 using Caller = std::shared_ptr<WriterWordApplication>;
 
+constexpr const char* kWordprocessingMl2003 = "MS Word 2003 XML";
+constexpr const char* kOpenXmlImport = "MS Word 2007 XML";
+
+struct RemovedAtEnd {
+    const fs::path& path;
+    ~RemovedAtEnd() {
+        std::error_code error;
+        fs::remove(path, error);
+    }
+};
+
+// Writer's import of the 2003 dialect leaves out floating tables and the contents of text
+// boxes, shrinks pictures to icons and loses the runs' sizes and colours, while it reads the
+// package the page translates to whole: a page file of the dialect goes to Writer as that
+// package, in a temporary file that is only needed while Writer loads it. Empty for any other
+// file, or when the package cannot be written.
+fs::path PackageOfPage(const fs::path& file) {
+    if (WriterImportFilter(file) != kWordprocessingMl2003)
+        return {};
+    fs::path package;
+    try {
+        package = Core::PDFCore::MakeTempFilePath(u"docx");
+    } catch (const std::exception&) {
+        return {};
+    }
+    return WriteOpenXmlPackage(file, package) ? package : fs::path();
+}
+
 class WriterField : public WordField {
 public:
-    WriterField(Caller app, std::string id, std::string url)
-        : app_(std::move(app)), id_(std::move(id)), url_(std::move(url)) {}
-    void Unlink() override { app_->Call({"include", id_, url_}); }
+    WriterField(Caller app, std::string id, fs::path file)
+        : app_(std::move(app)), id_(std::move(id)), file_(std::move(file)) {}
+    void Unlink() override {
+        const fs::path package = PackageOfPage(file_);
+        const RemovedAtEnd removed{package};
+        app_->Call({"include", id_, Url((package.empty() ? file_ : package).u16string())});
+    }
 
 private:
     Caller app_;
     std::string id_;
-    std::string url_;
+    fs::path file_;
 };
 
 // A range of the document's text in the object model's positions (every paragraph mark one
@@ -120,7 +156,7 @@ public:
         if (text.size() < 2 || text[0] != u'"' || text.find(u'"', 1) == std::u16string::npos)
             throw ComFailure("E_INVALIDARG: the field names no file");
         const std::u16string path = text.substr(1, text.find(u'"', 1) - 1);
-        return std::make_shared<WriterField>(app_, id_, Url(path));
+        return std::make_shared<WriterField>(app_, id_, StringHelpers::ToNativePath(path));
     }
 
 private:
@@ -195,6 +231,12 @@ public:
     }
     std::shared_ptr<WordDocument> Open(const std::u16string& path, bool) override {
         const fs::path file = StringHelpers::ToNativePath(path);
+        const fs::path package = PackageOfPage(file);
+        const RemovedAtEnd removed{package};
+        if (!package.empty()) {
+            return std::make_shared<WriterDocument>(
+                app_, app_->Call({"open", Url(package.u16string()), kOpenXmlImport, "1"}).at(0));
+        }
         return std::make_shared<WriterDocument>(
             app_, app_->Call({"open", Url(path), WriterImportFilter(file), "1"}).at(0));
     }
@@ -215,7 +257,7 @@ std::string WriterImportFilter(const fs::path& file) {
         if (head[i] != 0)
             text += head[i];
     }
-    return text.find("<w:wordDocument") != std::string::npos ? "MS Word 2003 XML" : "";
+    return text.find("<w:wordDocument") != std::string::npos ? kWordprocessingMl2003 : "";
 }
 
 WriterWordApplication::WriterWordApplication(std::shared_ptr<Platform::OfficeInstance> instance)

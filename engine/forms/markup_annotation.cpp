@@ -1,5 +1,7 @@
 #include "engine/forms/markup_annotation.h"
 
+#include <algorithm>
+
 #include "engine/base/runtime/core_exception.h"
 #include "engine/forms/popup_annotation.h"
 #include "engine/page/elements/raster_image.h"
@@ -157,6 +159,25 @@ Math::Rectangle MarkupAnnotation::GetDefaultPopupRect() const {
     const float bottom = std::min(rect.bottom, rect.top);
     // Left, top, right, bottom.
     return Math::Rectangle(right + 50.0f, bottom - 50.0f, right + 230.0f, bottom - 170.0f);
+}
+
+void MarkupAnnotation::KeepPopupOn(const Math::Rectangle& pageBox) {
+    if (popup_ == nullptr)
+        return;
+    Math::Rectangle box = pageBox;
+    box.Normalize();
+    Math::Rectangle rect = popup_->GetRect();
+    rect.Normalize();
+    // The right and bottom edges first: the left and top ones win when the pop-up is larger.
+    float dx = std::min(0.0f, box.right - rect.right);
+    dx = std::max(dx, box.left - rect.left);
+    float dy = std::max(0.0f, box.bottom - rect.bottom);
+    dy = std::min(dy, box.top - rect.top);
+    if (dx == 0.0f && dy == 0.0f)
+        return;
+    Math::Rectangle moved = popup_->GetRect();
+    moved.Offset(dx, dy);
+    popup_->SetRect(moved);
 }
 
 void MarkupAnnotation::SetCreationDate(std::shared_ptr<PDFDate> date) {

@@ -47,6 +47,9 @@ public:
     void CreateDefaultPopup();
     // 180 x 120 to the right of the annotation, 50 below its bottom edge.
     Math::Rectangle GetDefaultPopupRect() const;
+    // Moves the pop-up, keeping its size, so that it lies on the page's box (as far as it fits):
+    // a default pop-up of an annotation near the right or bottom edge would lie beside the page.
+    void KeepPopupOn(const Math::Rectangle& pageBox);
 
     const std::shared_ptr<PDFDate>& GetCreationDate() const noexcept { return creationDate_; }
     void SetCreationDate(std::shared_ptr<PDFDate> date);

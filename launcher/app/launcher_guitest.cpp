@@ -240,7 +240,8 @@ TEST_F(LauncherTest, ANewerBuildIsOfferedAndDownloadOpensOnlyWebAddresses) {
         ASSERT_FALSE(window.empty());
         // Nothing starts while the prompt is open.
         EXPECT_FALSE(fs::exists(folder_ / "tallyroll-en.bim.out"));
-        // Steps apart, so that a focus move is done before the next key.
+        // Steps apart, so that a focus move is done before the next key: the focus within the
+        // launcher's window, another program's, does not show outside it.
         std::stringstream steps(c.keys);
         for (std::string step; std::getline(steps, step, ',');) {
             GuiTest::Key(window, step);

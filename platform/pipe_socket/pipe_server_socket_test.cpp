@@ -6,11 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <thread>
 
 #include "platform/shell_folders/test_environment.h"
+#include "tests/support/polling.h"
 #include "tests/support/test_scratch_folder.h"
 
 namespace Platform {
@@ -111,8 +113,10 @@ TEST_F(PipeServerSocketTest, WakeEndsEveryWait) {
     const std::filesystem::path path = scratch_ / "wake.sock";
     PipeServerSocket server;
     ASSERT_TRUE(server.Listen(path));
+    // Woken while it waits.
+    const pid_t accepting = Polling::ThreadId();
     std::thread waker([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(Polling::Asleep(accepting));
         server.Wake();
     });
     EXPECT_EQ(server.Accept(), PipeServerSocket::Event::kWoken);
@@ -153,6 +157,7 @@ TEST_F(PipeServerSocketTest, AnotherUsersClientIsLeftUnserved) {
         // The server closes this end without a word: an end or a reset, never an answer.
         ::_exit(::recv(fd, reply, sizeof reply, 0) <= 0 ? 0 : 5);
     }
+    std::atomic<bool> served{false};
     std::thread owner([&] {
         int status = 0;
         ::waitpid(stranger, &status, 0);
@@ -161,14 +166,20 @@ TEST_F(PipeServerSocketTest, AnotherUsersClientIsLeftUnserved) {
         const int fd = Connect(path);
         EXPECT_GE(fd, 0);
         (void)::send(fd, "mine", 4, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // Open until the message is read.
+        EXPECT_TRUE(Polling::Holds([&] { return served.load(); }, "served"));
         ::close(fd);
     });
-    ASSERT_EQ(server.Accept(), PipeServerSocket::Event::kMessage);
-    std::vector<uint8_t> message;
-    ASSERT_EQ(server.Receive(message, 4096), PipeServerSocket::Event::kMessage);
-    EXPECT_EQ(std::string(message.begin(), message.end()), "mine");
+    const auto serve = [&] {
+        EXPECT_EQ(server.Accept(), PipeServerSocket::Event::kMessage);
+        std::vector<uint8_t> message;
+        EXPECT_EQ(server.Receive(message, 4096), PipeServerSocket::Event::kMessage);
+        return std::string(message.begin(), message.end());
+    };
+    const std::string message = serve();
+    served = true;
     owner.join();
+    EXPECT_EQ(message, "mine");
 }
 
 }  // namespace

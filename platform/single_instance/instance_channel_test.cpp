@@ -12,6 +12,7 @@
 
 #include "platform/shell_folders/shell_folders.h"
 #include "platform/shell_folders/test_environment.h"
+#include "tests/support/polling.h"
 #include "tests/support/test_scratch_folder.h"
 
 namespace Platform {
@@ -92,8 +93,10 @@ TEST_F(InstanceChannelTest, RequestsArriveWholeAndAtOnce) {
 
 TEST_F(InstanceChannelTest, ASenderWaitsForAFirstInstanceStillStarting) {
     std::unique_ptr<InstanceServer> server;
+    // The first instance comes up once the sender, finding none, pauses before it tries again.
+    const pid_t sender = Polling::ThreadId();
     std::thread starter([&] {
-        std::this_thread::sleep_for(300ms);
+        EXPECT_TRUE(Polling::Asleep(sender));
         server = std::make_unique<InstanceServer>(Recorder());
     });
     EXPECT_TRUE(SendToFirstInstance({"/x.pdf", ""}));

@@ -35,6 +35,72 @@ void AppendUtf16(char32_t cp, std::u16string& out) {
     }
 }
 
+// One sequence of the input: its value and length, or, ill-formed, the length of the maximal
+// subsequence to replace (the lead byte and the continuation bytes that fitted before it broke
+// off).
+struct Sequence {
+    char32_t cp = 0;
+    std::size_t length = 1;
+    bool wellFormed = false;
+};
+
+Sequence ReadSequence(const unsigned char* p, std::size_t n, std::size_t i) {
+    Sequence sequence;
+    const unsigned char lead = p[i];
+    if (lead < 0x80) {
+        sequence.cp = lead;
+        sequence.wellFormed = true;
+        return sequence;
+    }
+    // The number of continuation bytes and the range the first of them must lie in; the
+    // narrowed range rules out overlong forms, surrogates and values past U+10FFFF.
+    std::size_t trail;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    char32_t cp;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        trail = 1;
+        cp = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        trail = 2;
+        cp = lead & 0x0F;
+        if (lead == 0xE0) {
+            low = 0xA0;
+        } else if (lead == 0xED) {
+            high = 0x9F;
+        }
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        trail = 3;
+        cp = lead & 0x07;
+        if (lead == 0xF0) {
+            low = 0x90;
+        } else if (lead == 0xF4) {
+            high = 0x8F;
+        }
+    } else {
+        return sequence;
+    }
+    std::size_t k = 1;
+    for (; k <= trail; ++k) {
+        if (i + k >= n) {
+            break;
+        }
+        const unsigned char c = p[i + k];
+        if (c < low || c > high) {
+            break;
+        }
+        low = 0x80;
+        high = 0xBF;
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    sequence.length = k;
+    if (k > trail) {
+        sequence.cp = cp;
+        sequence.wellFormed = true;
+    }
+    return sequence;
+}
+
 }  // namespace
 
 void Encode(std::u16string_view text, std::string& out) {
@@ -60,67 +126,28 @@ std::u16string Decode(std::string_view bytes) {
     std::u16string out;
     out.reserve(bytes.size());
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t n = bytes.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const unsigned char lead = p[i];
-        if (lead < 0x80) {
-            out.push_back(lead);
-            ++i;
-            continue;
-        }
-        // The number of continuation bytes and the range the first of them must lie in; the
-        // narrowed range rules out overlong forms, surrogates and values past U+10FFFF.
-        std::size_t trail;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        char32_t cp;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            trail = 1;
-            cp = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            trail = 2;
-            cp = lead & 0x0F;
-            if (lead == 0xE0) {
-                low = 0xA0;
-            } else if (lead == 0xED) {
-                high = 0x9F;
-            }
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            trail = 3;
-            cp = lead & 0x07;
-            if (lead == 0xF0) {
-                low = 0x90;
-            } else if (lead == 0xF4) {
-                high = 0x8F;
-            }
+    for (std::size_t i = 0; i < bytes.size();) {
+        const Sequence sequence = ReadSequence(p, bytes.size(), i);
+        if (sequence.wellFormed) {
+            AppendUtf16(sequence.cp, out);
         } else {
             out.push_back(kReplacement);
-            ++i;
-            continue;
         }
-        std::size_t k = 1;
-        for (; k <= trail; ++k) {
-            if (i + k >= n) {
-                break;
-            }
-            const unsigned char c = p[i + k];
-            if (c < low || c > high) {
-                break;
-            }
-            low = 0x80;
-            high = 0xBF;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        if (k <= trail) {
-            out.push_back(kReplacement);
-            i += k;
-            continue;
-        }
-        AppendUtf16(cp, out);
-        i += k;
+        i += sequence.length;
     }
     return out;
+}
+
+bool IsWellFormed(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (std::size_t i = 0; i < bytes.size();) {
+        const Sequence sequence = ReadSequence(p, bytes.size(), i);
+        if (!sequence.wellFormed) {
+            return false;
+        }
+        i += sequence.length;
+    }
+    return true;
 }
 
 }  // namespace Platform::Utf8

@@ -14,4 +14,7 @@ void Encode(std::u16string_view text, std::string& out);
 // and decoding goes on at the next byte that could start a sequence. Zero bytes are kept.
 std::u16string Decode(std::string_view bytes);
 
+// Whether every byte belongs to a well-formed sequence (no byte that Decode would replace).
+bool IsWellFormed(std::string_view bytes);
+
 }  // namespace Platform::Utf8

@@ -32,6 +32,7 @@
 #include "integrations/file_manager/peek_handler/peek_registration.h"
 #include "platform/process/run_program.h"
 #include "platform/utf8/utf8.h"
+#include "tests/support/polling.h"
 #include "tests/support/test_scratch_folder.h"
 
 extern char** environ;
@@ -195,7 +196,19 @@ protected:
         std::error_code error;
         fs::remove(Manifest(), error);
     }
-    void TearDown() override { Register("-UnregServer"); }
+    // The bus reads the removed activation file only when it reloads, which it does on its own
+    // a moment later: asked to reload at once, it answers once done, and a test after this one
+    // never finds the service still started on demand.
+    void TearDown() override {
+        Register("-UnregServer");
+        Busctl({"call", "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                "ReloadConfig"});
+        EXPECT_TRUE(WaitUntil([] {
+            return Busctl({"call", "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                           "org.freedesktop.DBus", "ListActivatableNames"})
+                       .output.find(Names::kService) == std::string::npos;
+        })) << "the bus still starts the service on demand";
+    }
 };
 
 TEST_F(AssistHostService, UnregisteredItEndsAtOnce) {
@@ -346,10 +359,9 @@ TEST_F(AssistHostService, AsAUserServiceItWritesTheJournal) {
         journalled += messages();
         return journalled.find("Service started\n") != std::string::npos;
     })) << journalled;
-    // A service outlives its idle time.
+    // A service outlives its idle time (the program's own five seconds and pause).
     EXPECT_EQ(CallSwitch(Record({false, false, false})), "i 0\n");
-    std::this_thread::sleep_for(std::chrono::seconds(7));
-    EXPECT_FALSE(service.Ended());
+    EXPECT_TRUE(Polling::Stays([&] { return service.Ended(); }, false, std::chrono::seconds(7)));
     ::kill(service.Pid(), SIGTERM);
     ASSERT_TRUE(service.WaitEnd(std::chrono::seconds(10)));
     EXPECT_EQ(service.ExitCode(), 0);

@@ -27,6 +27,7 @@
 #include "convert/excel/excel_application.h"
 #include "platform/office/office_instance.h"
 #include "platform/shell_folders/test_environment.h"
+#include "tests/support/polling.h"
 #include "tests/support/test_scratch_folder.h"
 #include "tests/support/tool_runner.h"
 #include "tests/tables/office_documents.h"
@@ -295,7 +296,8 @@ TEST_F(ExcelConverterInterop, ADocumentWithoutTablesWritesNothing) {
         SCOPED_TRACE(c.source);
         const fs::path out = scratch_ / "none.xlsx";
         const auto run = Excel({(scratch_ / c.source).string(), out.string(), "--open"});
-        EXPECT_EQ(run.exitCode, 0) << run.err;
+        // Nothing written: the run failed for whoever wanted the workbook.
+        EXPECT_EQ(run.exitCode, 1) << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_NE(run.out.find("no output"), std::string::npos) << run.out;
         EXPECT_FALSE(fs::exists(out));
@@ -407,8 +409,8 @@ TEST_F(ExcelConverterInterop, TheOpenOptionHandsTheWorkbookToTheDesktopsProgram)
     EXPECT_EQ(run.err.find("Vorla PDF:"), std::string::npos) << run.err;
     EXPECT_TRUE(instanceRuns());
     // The opener runs on after pdfcore has ended.
-    for (int i = 0; i < 600 && !fs::exists(opened); ++i)
-        ::usleep(50000);
+    EXPECT_TRUE(
+        Polling::Holds([&] { return fs::exists(opened); }, "opened", std::chrono::seconds(30)));
     EXPECT_EQ(ReadAll(opened), out.string() + "\n");
 }
 
@@ -620,9 +622,11 @@ TEST_F(ExcelInstance, AnInstanceKilledDuringASaveFailsItAndTheNextSaveStartsAnot
     ASSERT_TRUE(Save(excel, "a.xlsx"));
     const int office = excel.OfficeProcess();
     ASSERT_EQ(::kill(-office, SIGSTOP), 0);
+    // Killed once the save waits for the instance's answer.
+    const pid_t saving = Polling::ThreadId();
     const pid_t killer = ::fork();
     if (killer == 0) {
-        ::sleep(1);
+        (void)Polling::Asleep(saving, std::chrono::seconds(30), ::getppid());
         ::kill(-office, SIGKILL);
         ::_exit(0);
     }
@@ -649,9 +653,7 @@ TEST_F(ExcelInstance, AnOfficeProgramThatNeverAnswersFailsTheSaveAfterTheLimit) 
     std::ifstream in(pidFile);
     int standIn = 0;
     ASSERT_TRUE(in >> standIn);
-    for (int i = 0; i < 500 && Running(standIn); ++i)
-        ::usleep(20000);
-    EXPECT_FALSE(Running(standIn));
+    EXPECT_TRUE(Polling::Holds([&] { return !Running(standIn); }, "ended"));
 }
 
 // The paths of the local sockets that the processes of the group listen on, as the kernel
@@ -715,9 +717,7 @@ TEST_F(ExcelInstance, AKilledInstanceIsStartedAnewByTheNextSave) {
     const int office = excel.OfficeProcess();
     ASSERT_EQ(::kill(-office, SIGKILL), 0);
     // Gone before the next save, even on a loaded machine.
-    for (int i = 0; i < 500 && Running(office); ++i)
-        ::usleep(20000);
-    ASSERT_FALSE(Running(office));
+    ASSERT_TRUE(Polling::Holds([&] { return !Running(office); }, "ended"));
     ASSERT_TRUE(Save(excel, "b.xlsx"));
     EXPECT_NE(excel.OfficeProcess(), office);
     EXPECT_NE(CodecInterop::RunTool(scratch_, {"file", "-b", (scratch_ / "b.xlsx").string()})

@@ -157,7 +157,7 @@ TEST(HtmlSiteInterop, AStopOnPageTwoKeepsOrRemovesWhatWasWritten) {
     // Discarded: a folder the job made goes, a folder that was there stays with its own files.
     const fs::path made = scratch / "made/site";
     ToolResult run = Html(scratch, {kManual.string(), made.string(), "--cancel-at", "2"});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_EQ(run.out, "discarded\n");
     EXPECT_FALSE(fs::exists(made));
     EXPECT_TRUE(fs::is_directory(scratch / "made"));
@@ -165,7 +165,8 @@ TEST(HtmlSiteInterop, AStopOnPageTwoKeepsOrRemovesWhatWasWritten) {
     fs::create_directories(existing);
     scratch.Write("existing/notes.txt", "mine");
     run = Html(scratch, {kManual.string(), existing.string(), "--cancel-at", "2", "--keep", "no"});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(run.out, "discarded\n");
     std::vector<fs::path> left;
     for (const auto& entry : fs::directory_iterator(existing))
         left.push_back(entry.path());

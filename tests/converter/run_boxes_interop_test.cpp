@@ -92,8 +92,7 @@ TEST(RunBoxesInterop, LibreOfficeLiberationSerifKeepsItsBoxes) {
         EXPECT_EQ(box.right, plain.right);
         EXPECT_EQ(box.top, plain.top) << "the substitutes reach higher than the text";
         const FontMetricsRecord& record = adjuster.GetMetrics().at(Platform::Utf8::Decode(name));
-        // The bold subset's "g" reaches below its substitute: the box loses that much of the
-        // run's size.
+        // A subset reaching below its substitute: the box loses that much of the run's size.
         const float unreached = std::max(record.pdfDescent - record.substituteDescent, 0.0f);
         EXPECT_NEAR(box.bottom, plain.bottom + run.GetFontSize() * unreached / 1000.0f, 1e-3f);
         ++runs[name];
@@ -101,9 +100,9 @@ TEST(RunBoxesInterop, LibreOfficeLiberationSerifKeepsItsBoxes) {
     EXPECT_GT(runs["LiberationSerif"], 1);
     EXPECT_GT(runs["LiberationSerif-Bold"], 1);
 
-    // The writer gives the faces' flags as symbolic, not serif: the regular face maps to its
-    // own family, the bold one to the fallback of sans-serif fonts, Liberation Sans as Arial.
-    // A TrueType font reaches as far as its subset's box.
+    // The writer gives the faces' flags as symbolic, not serif: both faces map to their own
+    // family, the bold one by its face's PostScript name, and take the measures of the
+    // family's regular face. A TrueType font reaches as far as its subset's box.
     const auto& metrics = adjuster.GetMetrics();
     ASSERT_EQ(metrics.size(), 2u);
     const FontMetricsRecord& regular = metrics.at(u"LiberationSerif");
@@ -112,9 +111,8 @@ TEST(RunBoxesInterop, LibreOfficeLiberationSerifKeepsItsBoxes) {
     EXPECT_LT(regular.pdfAscent, regular.substituteAscent);
     EXPECT_LT(regular.pdfDescent, regular.substituteDescent) << "no descender in the text";
     const FontMetricsRecord& bold = metrics.at(u"LiberationSerif-Bold");
-    EXPECT_NEAR(bold.substituteAscent, 905.2734f, 1e-3f);
-    EXPECT_NEAR(bold.substituteDescent, 211.9141f, 1e-3f);
-    EXPECT_GT(bold.pdfDescent, bold.substituteDescent);
+    EXPECT_NEAR(bold.substituteAscent, 891.1133f, 1e-3f);
+    EXPECT_NEAR(bold.substituteDescent, 216.3086f, 1e-3f);
 
     // pdfcore run-boxes lists the same: a line per run, then the metrics kept.
     const auto listed = CodecInterop::RunTool(scratch, {kPdfcore, "run-boxes", pdf.string(), "1"});
@@ -126,7 +124,7 @@ TEST(RunBoxesInterop, LibreOfficeLiberationSerifKeepsItsBoxes) {
     EXPECT_EQ(lines, runs["LiberationSerif"] + runs["LiberationSerif-Bold"]);
     EXPECT_NE(listed.out.find("font LiberationSerif sans family Liberation Serif box"),
               std::string::npos);
-    EXPECT_NE(listed.out.find("font LiberationSerif-Bold sans family Arial box"),
+    EXPECT_NE(listed.out.find("font LiberationSerif-Bold sans family Liberation Serif box"),
               std::string::npos);
     EXPECT_NE(listed.out.find("metrics LiberationSerif substitute 891.1133 216.3086 pdf "),
               std::string::npos)

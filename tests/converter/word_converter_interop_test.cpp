@@ -235,6 +235,7 @@ TEST_F(WordConverterInterop, AJobStoppedAfterTwoPagesKeepsThemOnYesAndNothingOnN
         {source.string(), dropped.string(), "--no-office", "--cancel-at", "3", "--keep", "no"});
     EXPECT_NE(no.err.find("Do you want to save completed conversion?"), std::string::npos);
     EXPECT_EQ(no.out, "no output\n");
+    EXPECT_EQ(no.exitCode, 1);
     EXPECT_FALSE(fs::exists(dropped));
 
     // Stopped before the first page: nothing is asked.
@@ -242,6 +243,7 @@ TEST_F(WordConverterInterop, AJobStoppedAfterTwoPagesKeepsThemOnYesAndNothingOnN
         {source.string(), dropped.string(), "--no-office", "--cancel-at", "1", "--keep", "yes"});
     EXPECT_EQ(first.err.find("Do you want"), std::string::npos) << first.err;
     EXPECT_EQ(first.out, "no output\n");
+    EXPECT_EQ(first.exitCode, 1);
     EXPECT_FALSE(fs::exists(dropped));
 }
 
@@ -256,6 +258,7 @@ TEST_F(WordConverterInterop, ADestinationThatCannotBeWrittenAsksForAnotherFile) 
         std::string::npos)
         << declined.err;
     EXPECT_EQ(declined.out, "no output\n");
+    EXPECT_EQ(declined.exitCode, 1);
     const auto other = Word({source.string(), (scratch_ / "taken.docx").string(), "--no-office",
                              "--other", (scratch_ / "notes.txt").string()});
     ASSERT_EQ(other.exitCode, 0) << other.err;
@@ -403,6 +406,37 @@ fs::path DrawingsAndTables(const ScratchFolder& scratch) {
     cairo_surface_destroy(image);
     cairo_surface_destroy(surface);
     return pdf;
+}
+
+// The cells LibreOffice reads from a document: the cells of its tables, in the flow or in text
+// boxes, after it saves the document in its own format.
+constexpr const char* kCountCells = R"(
+import sys, zipfile, re
+content = zipfile.ZipFile(sys.argv[1]).read('content.xml').decode()
+print(len(re.findall(r'<(?:table|loext):table-cell[ />]', content)),
+      len(re.findall(r'<draw:image[ />]', content)))
+)";
+
+TEST_F(WordConverterInterop, TheWordProcessorKeepsEveryTableCellAndPictureOfThePage) {
+    const fs::path source = DrawingsAndTables(scratch_);
+    const fs::path out = scratch_ / "drawings.docx";
+    const auto run = Word({source.string(), out.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const fs::path folder = scratch_ / "odt";
+    const auto converted = RunTool(
+        scratch_, {"soffice", "-env:UserInstallation=file://" + (scratch_ / "profile").string(),
+                   "--headless", "--convert-to", "odt", "--outdir", folder.string(), out.string()});
+    ASSERT_EQ(converted.exitCode, 0) << converted.err;
+    const auto counted =
+        RunTool(scratch_, {"/usr/bin/python3", scratch_.Write("cells.py", kCountCells).string(),
+                           (folder / "drawings.odt").string()});
+    ASSERT_EQ(counted.exitCode, 0) << counted.err;
+    // Eight cells of the first page's table (two of its heading are one) and 2 x 63 of the
+    // second's; the cyan picture.
+    EXPECT_EQ(counted.out, "134 1\n");
+    const std::set<std::string> shown = Words(ToPdf(out));
+    for (const char* word : {"Merged", "heading", "Third", "Alder", "Fig", "a1", "b63"})
+        EXPECT_TRUE(shown.count(word)) << word;
 }
 
 TEST_F(WordConverterInterop, ShapesAPictureTurnedTextAndTablesStandWhereTheSourceDrewThem) {

@@ -3,9 +3,15 @@
 // object without a value (null to other readers) is saved, and qpdf and pdftotext read the copy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/document/model/test_unreadable_page_pdf.h"
 #include "engine/syntax/parser/test_pdf_builder.h"
 #include "tests/support/test_scratch_folder.h"
 #include "tests/support/tool_runner.h"
@@ -70,16 +76,180 @@ TEST(DamagedFileTool, EveryPageCommandRefusesAPageThatCannotLoadWithItsReasonAnd
     // The whole text: the first pages', then the refusal of the third.
     const std::string text = RunTool(scratch, {kPdfcore, "text", file}).out;
     EXPECT_EQ(text.substr(0, text.find('\f')), "Hello\n") << text;
-    // The search says that it had to stop, and why.
+    // The search finds the first pages' hits and names the third.
     const ToolResult found = RunTool(scratch, {kPdfcore, "find", file, "hello"});
     EXPECT_EQ(found.exitCode, 1);
-    EXPECT_NE(found.err.find("pdfcore: the search stopped after page "), std::string::npos)
-        << found.err;
-    EXPECT_NE(found.err.find(": error code 21: Reference is not Dictionary"), std::string::npos)
-        << found.err;
+    EXPECT_NE(found.out.find("page 1 box"), std::string::npos) << found.out;
+    EXPECT_NE(found.out.find("page 2 box"), std::string::npos) << found.out;
+    EXPECT_NE(found.err.find("pdfcore: " + refusal), std::string::npos) << found.err;
+}
+
+// The texts of a Word package's paragraphs, those of its tables and text boxes too, a line
+// each, as Python's own zip and XML readers find them.
+constexpr const char* kDocxText = R"(
+import sys, zipfile, xml.etree.ElementTree as tree
+W = '{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'
+with zipfile.ZipFile(sys.argv[1]) as package:
+    body = tree.fromstring(package.read('word/document.xml'))
+for paragraph in body.iter(W + 'p'):
+    print(''.join(text.text or '' for text in paragraph.iter(W + 't')))
+)";
+
+// The cell data of an XML Spreadsheet 2003 workbook and the text of the HTML files given, as
+// Python's own parsers read them.
+constexpr const char* kWorkbookText = R"(
+import sys, xml.etree.ElementTree as tree
+for element in tree.parse(sys.argv[1]).iter('{urn:schemas-microsoft-com:office:spreadsheet}Data'):
+    print(''.join(element.itertext()))
+)";
+constexpr const char* kHtmlText = R"(
+import sys, html5lib
+for name in sys.argv[1:]:
+    with open(name, 'rb') as f:
+        document = html5lib.parse(f.read(), namespaceHTMLElements=False)
+    print(name.rsplit('/', 1)[-1], ' '.join(''.join(document.itertext()).split()))
+)";
+
+TEST(DamagedFileTool, EveryCommandOverThePagesDoesTheReadableOnesAndNamesTheOneThatIsNot) {
+    const ScratchFolder scratch;
+    const std::string file =
+        scratch.Write("middle.pdf", Core::Testing::MiddlePageUnreadablePdf()).string();
+    // poppler reads the first and the last page.
+    for (const char* page : {"1", "3"}) {
+        const std::string text =
+            RunTool(scratch, {"pdftotext", "-f", page, "-l", page, file, "-"}).out;
+        EXPECT_NE(text.find(page[0] == '1' ? "Alpha north" : "Charlie north"), std::string::npos)
+            << text;
+    }
+    const fs::path docx = scratch / "out.docx";
+    const fs::path excel = scratch / "excel.xml";
+    const fs::path workbook = scratch / "workbook.xml";
+    const fs::path site = scratch / "site";
+    const auto python = [&](const char* script, std::vector<std::string> args) {
+        args.insert(args.begin(), {"/usr/bin/python3", scratch.Write("read.py", script).string()});
+        const ToolResult read = RunTool(scratch, args);
+        EXPECT_EQ(read.exitCode, 0) << read.err;
+        return read.out;
+    };
+    struct Case {
+        std::vector<std::string> command;
+        // What the result holds, read back.
+        std::function<std::string(const ToolResult&)> result;
+    };
+    const auto printed = [](const ToolResult& run) { return run.out; };
+    const std::vector<Case> cases = {
+        {{"text", file}, printed},
+        // Each hit's context without the brackets around the match.
+        {{"find", file, "north"},
+         [](const ToolResult& run) {
+             std::string text = run.out;
+             std::erase_if(text, [](char c) { return c == '[' || c == ']'; });
+             return text;
+         }},
+        {{"runs", file}, printed},
+        {{"page-objects", file, "all"}, printed},
+        {{"html", file, site.string()},
+         [&](const ToolResult&) {
+             std::vector<std::string> pages;
+             std::error_code missing;
+             for (const auto& entry : fs::directory_iterator(site, missing)) {
+                 if (entry.path().filename().string().starts_with("pg_0"))
+                     pages.push_back(entry.path().string());
+             }
+             std::sort(pages.begin(), pages.end());
+             return python(kHtmlText, pages);
+         }},
+        {{"word", file, docx.string(), "--no-office"},
+         [&](const ToolResult&) { return python(kDocxText, {docx.string()}); }},
+        {{"excel", file, excel.string(), "--no-office"},
+         [&](const ToolResult&) { return python(kWorkbookText, {excel.string()}); }},
+        {{"workbook", file, workbook.string()},
+         [&](const ToolResult&) { return python(kWorkbookText, {workbook.string()}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command[0]);
+        std::vector<std::string> command = c.command;
+        command.insert(command.begin(), kPdfcore);
+        const ToolResult run = RunTool(scratch, command);
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_NE(run.err.find("pdfcore: page 2 cannot be loaded: error code 21: Reference is not "
+                               "Dictionary"),
+                  std::string::npos)
+            << run.err;
+        const std::string result = c.result(run);
+        for (const char* word : {"Alpha north", "Charlie north"}) {
+            EXPECT_NE(result.find(word), std::string::npos) << word << " in\n" << result;
+        }
+        EXPECT_EQ(result.find("Bravo"), std::string::npos) << result;
+    }
 }
 
 }  // namespace
+
+// A one-page file reading "Potato" in Helvetica, its content stream (object 4) as given.
+std::string PotatoPage(const std::string& content) {
+    PdfBuilder pdf;
+    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.Object(3,
+               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+               "/Resources << /Font << /F1 5 0 R >> >> >>");
+    pdf.Object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    std::map<uint32_t, PdfBuilder::Entry> entries = pdf.Objects();
+    entries[4] = {pdf.Offset(), 0, 'n'};
+    pdf.Raw("4 0 obj\n" + content);
+    return pdf.Finish(pdf.Xref(entries, "/Size 6 /Root 1 0 R"));
+}
+
+TEST(DamagedFileTool, ASaveKeepsTheTextOfAStreamOfWrongLengthOrEndOrRefusesNamingTheObject) {
+    const ScratchFolder scratch;
+    const std::string data = "BT /F1 24 Tf 72 720 Td (Potato) Tj ET";
+    const std::string length = std::to_string(data.size());
+    const fs::path fixtures = fs::path(VORLA_FIXTURES_DIR) / "damaged";
+    const std::vector<std::pair<std::string, fs::path>> sources = {
+        {"fixture with /Length ()", fixtures / "save-loss-bad-length.pdf"},
+        {"fixture with endstream misspelt", fixtures / "save-loss-bad-endstream.pdf"},
+        {"/Length ()",
+         scratch.Write("empty-length.pdf",
+                       PotatoPage("<< /Length () >>\nstream\n" + data + "\nendstream\nendobj\n"))},
+        {"/Length too long",
+         scratch.Write("long-length.pdf",
+                       PotatoPage("<< /Length 500 >>\nstream\n" + data + "\nendstream\nendobj\n"))},
+        {"endstream misspelt",
+         scratch.Write("misspelt.pdf", PotatoPage("<< /Length " + length + " >>\nstream\n" + data +
+                                                  "\nendstraem\nendobj\n"))},
+    };
+    for (const auto& [name, source] : sources) {
+        SCOPED_TRACE(name);
+        const fs::path copy = scratch / "copy.pdf";
+        const ToolResult save =
+            RunTool(scratch, {kPdfcore, "save", source.string(), copy.string()});
+        ASSERT_EQ(save.exitCode, 0) << save.err;
+        // poppler reads the page's text from the source, and the same from the copy; qpdf finds
+        // the copy sound.
+        const std::string before = RunTool(scratch, {"pdftotext", source.string(), "-"}).out;
+        EXPECT_NE(before.find("Potato"), std::string::npos) << before;
+        EXPECT_EQ(RunTool(scratch, {"pdftotext", copy.string(), "-"}).out, before);
+        const ToolResult check = RunTool(scratch, {"qpdf", "--check", copy.string()});
+        EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    }
+
+    // Neither "endstream" nor "endobj": the stream cannot be read, and nothing is written, by
+    // the document's save or by the file's own.
+    const fs::path unended =
+        scratch.Write("unended.pdf", PotatoPage("<< /Length () >>\nstream\n" + data + "\n"));
+    for (const char* command : {"save", "copy"}) {
+        SCOPED_TRACE(command);
+        const fs::path refused = scratch / "refused.pdf";
+        const ToolResult save =
+            RunTool(scratch, {kPdfcore, command, unended.string(), refused.string()});
+        EXPECT_EQ(save.exitCode, 1);
+        EXPECT_NE(save.err.find("object 4 0: cannot be read: Unexpected end of token stream"),
+                  std::string::npos)
+            << save.err;
+        EXPECT_FALSE(fs::exists(refused));
+    }
+}
 
 TEST(DamagedFileTool, AnObjectWithoutAValueIsReadAndSavedAsNull) {
     const ScratchFolder scratch;

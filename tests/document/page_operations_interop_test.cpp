@@ -333,12 +333,12 @@ TEST_F(PageOperationsInterop, APictureBecomesTheFirstPageUpright) {
         std::string content;
     };
     const Case cases[] = {
-        {0, "40 x 30", ""},
-        {90, "30 x 40", ""},
-        {270, "30 x 40", ""},
+        {0, "30 x 22.5", ""},
+        {90, "22.5 x 30", ""},
+        {270, "22.5 x 30", ""},
         // Content that leaves a matrix, a clip and a colour set: none of them reaches the
         // picture, which still fills the page.
-        {0, "40 x 30", "2 0 0 2 0 0 cm 0 0 5 5 re W n 1 1 0 rg 0 0 612 792 re f"},
+        {0, "30 x 22.5", "2 0 0 2 0 0 cm 0 0 5 5 re W n 1 1 0 rg 0 0 612 792 re f"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -351,11 +351,12 @@ TEST_F(PageOperationsInterop, APictureBecomesTheFirstPageUpright) {
         const fs::path out = scratch_ / ("picture-" + stem + ".pdf");
         made.SaveTo(out);
         ExpectSound(out);
-        // One unit per pixel; pdfinfo gives the boxes before the rotation.
+        // The picture's size in inches: 40 x 30 pixels of no stated resolution, taken as 96 dpi,
+        // are 30 x 22.5 points. pdfinfo gives the boxes before the rotation.
         EXPECT_EQ(PageSize(out), c.size) << c.rotate;
-        // Drawn at 72 dpi, one pixel per unit, turned as the page is shown: the picture as it
-        // was made.
-        const ToolResult drawn = RunTool(scratch_, {"pdftoppm", "-r", "72", "-singlefile",
+        // Drawn at 96 dpi, one pixel per picture pixel, turned as the page is shown: the
+        // picture as it was made.
+        const ToolResult drawn = RunTool(scratch_, {"pdftoppm", "-r", "96", "-singlefile",
                                                     out.string(), (scratch_ / "drawn").string()});
         ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
         const Raster raster = ReadPpm(scratch_ / "drawn.ppm");

@@ -33,7 +33,8 @@ TEST(ProgramCrash, ASegmentationFaultEndsInTheReporter) {
     ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ), 0);
     const std::string frame = GuiTest::WaitForWindow(kFrame, 40s);
     ASSERT_FALSE(frame.empty());
-    // The frame is up; its window id reaches the crash handler right after.
+    // The frame is up; its window id reaches the crash handler right after, at the end of the
+    // program's start, of which nothing shows outside it: the time is the program's own.
     std::this_thread::sleep_for(500ms);
 
     ::kill(pid, SIGSEGV);

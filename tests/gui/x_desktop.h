@@ -129,6 +129,23 @@ private:
     }
 };
 
+// The window's screenshot once two in a row are the same: what another program draws as a
+// window or menu shows has been drawn. The last one taken after the time.
+inline Screenshot StillScreenshot(const std::string& window,
+                                  std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    Screenshot last(window);
+    WaitUntil(
+        [&] {
+            Screenshot next(window);
+            const bool same = next.width > 0 && next.width == last.width &&
+                              next.height == last.height && next.pixels == last.pixels;
+            last = std::move(next);
+            return same;
+        },
+        limit);
+    return last;
+}
+
 // Share of the pixels of two pictures of one size that differ by more than 24 in a channel
 // (the fonts' smoothing parts a little between runs); 1 for pictures of other sizes.
 inline double DifferingShare(const Screenshot& shot, const Screenshot& expected) {

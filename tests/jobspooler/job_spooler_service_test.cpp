@@ -45,6 +45,7 @@
 #include "services/conversion/service/com_print_forge_proxy.h"
 #include "services/conversion/service/job_spooler_module.h"
 #include "services/conversion/service/work_module.h"
+#include "tests/support/polling.h"
 #include "tests/support/private_print_server.h"
 #include "tests/support/test_scratch_folder.h"
 
@@ -329,9 +330,9 @@ TEST(JobSpoolerService, APlainServerStaysWhileJobsWait) {
     ServiceProcess service;
     ASSERT_TRUE(service.WaitReady());
     EXPECT_EQ(Call(Names::kAddJob, "s", JobText(u"waiting")), "i 0\n");
-    // Past the idle time and the pause: the waiting job keeps it.
-    std::this_thread::sleep_for(std::chrono::seconds(8));
-    EXPECT_FALSE(service.Ended());
+    // Past the idle time and the pause: the waiting job keeps it. The five idle seconds and the
+    // pause are the service's own timing.
+    EXPECT_TRUE(Polling::Stays([&] { return service.Ended(); }, false, std::chrono::seconds(8)));
     EXPECT_EQ(Call(Names::kDeleteJob, "s", JobText(u"waiting")), "i 0\n");
     const Clock::time_point last = Clock::now();
     ASSERT_TRUE(service.WaitEnd(std::chrono::seconds(15)));
@@ -388,7 +389,7 @@ TEST(JobSpoolerService, AsAUserServiceItTellsTheServiceManager) {
     ASSERT_TRUE(service.WaitReady());
     // A request it does not know leaves it running; the stop control ends it.
     ::kill(service.Pid(), SIGHUP);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(Polling::SignalTaken(service.Pid(), SIGHUP));
     EXPECT_FALSE(service.Ended());
     ::kill(service.Pid(), SIGTERM);
     EXPECT_EQ(next(), "STOPPING=1");
@@ -677,8 +678,13 @@ TEST(JobSpoolerService, PrintingTakesTheOldestRecordFirstAndEachOnce) {
     ASSERT_TRUE(Print(PagesPostScript("one", 1)));
     ASSERT_TRUE(firstAnswer.Wait()) << LogOf(service.Pid());
     EXPECT_TRUE(firstAnswer.Succeeded());
-    // The second record waits for the next print.
-    EXPECT_FALSE(secondAnswer.Wait(2500));
+    // The second record waits for the next print: once the queue has handed the first print
+    // over and holds nothing more, nothing may have answered it.
+    ASSERT_TRUE(WaitUntil([] {
+        const Platform::ProgramResult jobs = Platform::RunProgram({"lpstat", "-o", "Vorla_PDF"});
+        return jobs.exitCode == 0 && jobs.output.empty();
+    })) << "the queue still holds the first print";
+    EXPECT_FALSE(secondAnswer.Wait(0));
     ASSERT_TRUE(Print(PagesPostScript("two", 2)));
     ASSERT_TRUE(secondAnswer.Wait()) << LogOf(service.Pid());
     EXPECT_TRUE(secondAnswer.Succeeded());

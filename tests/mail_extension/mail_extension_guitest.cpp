@@ -281,10 +281,9 @@ std::optional<std::pair<bool, bool>> ShownChecks(const std::string& window) {
     });
     std::optional<std::pair<bool, bool>> checks;
     if (!submenu.empty()) {
-        // The menu is drawn once it shows; a short settle for the checks set as it opened.
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // The menu is drawn once it shows, with the checks set as it opened.
+        const Screenshot shot = StillScreenshot(submenu);
         Shot("options");
-        const Screenshot shot(submenu);
         auto dark = [&](int top, int bottom) {
             int count = 0;
             for (int y = top; y < bottom; ++y) {
@@ -355,8 +354,8 @@ TEST(MailExtension, TheMessageWindowShowsTheButtonAndTheMainWindowDoesNot) {
     const bool shown = WaitUntil([&] { return TextOnTheRight(mainWindow) > emptyPane + 400; });
     Shot("main-window");
     ASSERT_TRUE(shown);
-    // The pane's header has its buttons, and ours is not among them.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // The pane's header has its buttons, once drawn, and ours is not among them.
+    StillScreenshot(mainWindow);
     EXPECT_EQ(CountColour(mainWindow, kIconRed), 0);
 
     messageWindow = OpenMessageWindow(WriteMessage("mail.eml", kSubject), kSubject);
@@ -460,7 +459,9 @@ TEST(MailExtension, WithTheQueueStoppedTheErrorBoxAppearsAndTheJobIsWithdrawn) {
     })) << PrintServerState();
     Platform::RunProgram({"cupsaccept", "Vorla_PDF"});
     Platform::RunProgram({"cupsenable", "Vorla_PDF"});
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    // The mended queue holds no job (lpstat lists those not completed, held ones too): it has
+    // nothing to print.
+    EXPECT_EQ(Platform::RunProgram({"lpstat", "-o", "Vorla_PDF"}).output, "") << PrintServerState();
     EXPECT_TRUE(PdfsAtHome().empty());
 }
 

@@ -11,6 +11,7 @@
 
 #include "ocr/pixmap.h"
 #include "ocr/pnm.h"
+#include "tests/support/edit_distance.h"
 #include "tests/support/test_scratch_folder.h"
 #include "tests/support/tool_runner.h"
 
@@ -115,20 +116,8 @@ inline double CharacterAccuracy(const std::string& read, const std::vector<std::
     if (b.empty()) {
         return a.empty() ? 1.0 : 0.0;
     }
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) {
-        row[j] = j;
-    }
-    for (size_t i = 1; i <= a.size(); ++i) {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j) {
-            const size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-            diagonal = above;
-        }
-    }
-    return 1.0 - static_cast<double>(row[b.size()]) / static_cast<double>(b.size());
+    return 1.0 -
+           static_cast<double>(Core::Testing::EditDistance(a, b)) / static_cast<double>(b.size());
 }
 
 }  // namespace Ocr::Testing

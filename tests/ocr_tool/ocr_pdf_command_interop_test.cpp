@@ -116,6 +116,34 @@ TEST(OcrPdfCommand, ScansReadAsTheirImages) {
     EXPECT_NE(progress.err.find("\n100%\n"), std::string::npos) << progress.err;
 }
 
+// A page of a real TeX document (a Times face, captions and a table) rendered grey at 300 dpi,
+// read from its PGM file and from a PDF that img2pdf made of the same pixels: the PDF states
+// 96 ppi and keeps the samples as they are (pdfimages gives them back byte for byte), and
+// both routes give the same text.
+TEST(OcrPdfCommand, TheSameGreyPixelsGiveTheSameTextFromAPgmAndAPdf) {
+    ScratchFolder scratch;
+    const std::string s = scratch.Path().string() + "/";
+    ASSERT_TRUE(
+        RunStep(scratch, {"pdftoppm", "-gray", "-r", "300", "-f", "5", "-l", "5", "-singlefile",
+                          "/usr/share/doc/texlive-doc/latex/caption/caption.pdf", s + "page"}));
+    ASSERT_TRUE(
+        RunStep(scratch, {"sh", "-c", "pnmtopng \"$0\" > \"$1\"", s + "page.pgm", s + "page.png"}));
+    ASSERT_TRUE(RunStep(scratch, {"img2pdf", s + "page.png", "-o", s + "scan.pdf"}));
+    ASSERT_TRUE(RunStep(scratch, {"pdfimages", "-png", s + "scan.pdf", s + "back"}));
+    ASSERT_TRUE(RunStep(
+        scratch, {"sh", "-c", "pngtopnm \"$0\" > \"$1\"", s + "back-000.png", s + "back.pgm"}));
+    EXPECT_TRUE(ScratchFolder::Read(s + "back.pgm") == ScratchFolder::Read(s + "page.pgm"));
+    const ToolResult list = RunTool(scratch, {"pdfimages", "-list", s + "scan.pdf"});
+    EXPECT_NE(list.out.find("gray    1   8  image  no"), std::string::npos) << list.out;
+
+    const ToolResult from_pgm = RunTool(scratch, {kPdfcore, "ocr", s + "page.pgm"});
+    const ToolResult from_pdf = RunTool(scratch, {kPdfcore, "ocr", s + "scan.pdf", "1"});
+    ASSERT_EQ(from_pgm.exitCode, 0) << from_pgm.err;
+    ASSERT_EQ(from_pdf.exitCode, 0) << from_pdf.err;
+    EXPECT_GT(from_pgm.out.size(), 1000u);
+    EXPECT_EQ(from_pdf.out, from_pgm.out);
+}
+
 // A PDF of one page painted by one inline image: the 1-bit page of a PBM file (a set bit is
 // black, so the decode range is turned round).
 std::string InlineImagePdf(const std::string& pbm) {

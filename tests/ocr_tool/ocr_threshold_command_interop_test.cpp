@@ -90,6 +90,13 @@ TEST(OcrThresholdCommand, BadInputIsOneLineAndStatusOne) {
         {"huge.pgm", "P5\n70000 70000\n255\n", "integer overflow"},
         {"page.png", "\x89PNG", "only PNM files supported"},
         {"empty.pgm", "", "unexpected EOF"},
+        // A page's grey file cut to 100 bytes: its header and 83 pixels of 2481 x 3508.
+        {"cut.pgm", "P5\n2481 3508\n255\n" + std::string(83, '\xFF'),
+         "the image ends after 83 of 8703348 pixels"},
+        {"cut.ppm", "P6\n2 2\n255\n" + std::string(7, '\x40'),
+         "the image ends after 2 of 4 pixels"},
+        {"cut-ascii.pgm", "P2\n3 2\n255\n1 2 3\n4", "the image ends after 4 of 6 pixels"},
+        {"cut-ascii.pbm", "P1\n3 2\n1 0 1\n0", "the image ends after 4 of 6 pixels"},
     };
     for (const Case& c : cases) {
         const auto file = scratch.Write(c.name, c.bytes);
@@ -98,6 +105,14 @@ TEST(OcrThresholdCommand, BadInputIsOneLineAndStatusOne) {
         EXPECT_EQ(result.out, "") << c.name;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << c.name << ": " << result.err;
         EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << c.name << ": " << result.err;
+    }
+    // Every stage refuses the cut file alike.
+    for (const char* stage : {"threshold", "boxes", "lines", "chars"}) {
+        const ToolResult cut =
+            RunTool(scratch, {kPdfcore, "ocr", (scratch / "cut.pgm").string(), "--stage", stage});
+        EXPECT_EQ(cut.exitCode, 1) << stage;
+        EXPECT_EQ(cut.out, "") << stage;
+        EXPECT_NE(cut.err.find("cut.pgm: the image ends after 83"), std::string::npos) << cut.err;
     }
     const ToolResult missing = RunTool(scratch, {kPdfcore, "ocr", (scratch / "none.pgm").string()});
     EXPECT_EQ(missing.exitCode, 1);

@@ -50,7 +50,8 @@ using uno::Reference;
 Core::Testing::ScratchFolder* scratch = nullptr;
 const fs::path kExtension = VORLA_OFFICE_EXTENSION;
 const fs::path kService = fs::path(VORLA_BINARY_DIR) / "services" / "conversion" / "jobspooler";
-const fs::path kPort = fs::path(VORLA_BINARY_DIR) / "services" / "conversion" / "port" / "vorla-port";
+const fs::path kPort =
+    fs::path(VORLA_BINARY_DIR) / "services" / "conversion" / "port" / "vorla-port";
 const fs::path kEngine = fs::path(VORLA_BINARY_DIR) / "services" / "engine_server" / "printforge";
 
 constexpr char kConvert[] = "vnd.vorla.pdf:PDFBUTTON_DOC2PDF";
@@ -362,8 +363,9 @@ void ExpectRefusedConversion(const Reference<frame::XFrame>& frame, const char* 
             << what << ", " << fault.name;
         EXPECT_EQ(Occurrences(OfficeLog(), fault.logged), logged + 1)
             << what << ", " << fault.name << OfficeLog();
-        // Whatever the mended queue might still print would come within this time.
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        // The mended queue holds no job (lpstat lists those not completed, held ones too):
+        // it has nothing to print.
+        EXPECT_EQ(WaitingJobs(), "") << what << ", " << fault.name;
         EXPECT_TRUE(Pdfs().empty()) << what << ", " << fault.name;
     }
 }

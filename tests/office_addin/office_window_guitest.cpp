@@ -27,6 +27,7 @@
 #include "tests/gui/x_desktop.h"
 #include "tests/jobspooler/conversion_road.h"
 #include "tests/office_addin/office_session.h"
+#include "tests/support/golden_file.h"
 #include "tests/support/test_scratch_folder.h"
 
 namespace {
@@ -207,6 +208,7 @@ void Settle(const std::string& window) {
 void Click(std::pair<int, int> at) {
     Xdotool({"mousemove", "--sync", std::to_string(at.first), std::to_string(at.second)});
     // A press the office sees as one: a drop-down opens on it, a button acts on the release.
+    // The time held is the office's own: it reads a press shorter than that as none.
     Xdotool({"mousedown", "1"});
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Xdotool({"mouseup", "1"});
@@ -214,25 +216,27 @@ void Click(std::pair<int, int> at) {
     Xdotool({"mousemove", "--sync", "640", "700"});
 }
 
-// Compares a part of the screen with its golden; a missing golden is written beside the
-// screenshots and fails.
+// Compares a part of the screen with its golden; a missing or differing golden fails, and the
+// part is then kept beside the build (tests/support/golden_file.h).
 void ExpectGolden(const Screenshot& shot, const std::string& name) {
     const fs::path golden = kGoldens / (name + ".png");
-    if (!fs::exists(golden) || std::getenv("VORLA_UPDATE_GOLDEN") != nullptr) {
-        const char* shots = std::getenv("VORLA_SCREENSHOT_DIR");
-        const fs::path made = fs::path(shots ? shots : scratch->Path().c_str()) / (name + ".png");
-        shot.Write(made);
-        ADD_FAILURE() << "no golden " << golden << ": the screen is in " << made;
+    const fs::path actual = GoldenFile::ActualPath(golden);
+    const auto keep = [&] {
+        fs::create_directories(actual.parent_path());
+        shot.Write(actual);
+    };
+    if (!fs::exists(golden)) {
+        keep();
+        ADD_FAILURE() << GoldenFile::Missing(golden, actual);
         return;
     }
     const Screenshot expected = Screenshot::OfFile(golden);
     const double differing = DifferingShare(shot, expected);
     if (differing > 0.02) {
-        if (const char* shots = std::getenv("VORLA_SCREENSHOT_DIR"))
-            shot.Write(fs::path(shots) / (name + "-differs.png"));
+        keep();
         ADD_FAILURE() << name << ": " << differing * 100 << " % of the pixels differ ("
                       << shot.width << " x " << shot.height << " against " << expected.width
-                      << " x " << expected.height << ")";
+                      << " x " << expected.height << "); the screen is " << actual;
     }
 }
 

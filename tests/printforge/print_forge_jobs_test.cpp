@@ -20,6 +20,7 @@
 #include "services/engine_server/server/save_dialog.h"
 #include "tests/printforge/notification_recorder.h"
 #include "tests/printforge/test_environment.h"
+#include "tests/support/polling.h"
 
 namespace {
 
@@ -541,9 +542,11 @@ TEST_F(JobTest, ASecondMailWaitsUntilTheFirstMailProgramHasEnded) {
         Events(job.id);
         impl_->QueueJob(threads, &lock_, MakeContext(job), job.psFile);
     }
-    // One mail program runs; the other job waits at its mail step.
+    // One mail program runs; the other job, its file written, waits at its mail step.
     ASSERT_TRUE(WaitUntil([&] { return mail.Log().find("begin") != std::string::npos; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return fs::exists(folder_ / "first.pdf") && fs::exists(folder_ / "second.pdf"); }));
+    ASSERT_TRUE(Polling::Quiet());
     const std::string log = mail.Log();
     EXPECT_EQ(log.find("begin"), log.rfind("begin")) << log;
     mail.LetEnd();
@@ -569,13 +572,15 @@ TEST_F(JobTest, MailOpeningAndTheSuccessEventComeAfterThePostProcessingRun) {
                                            log.string() + "'; fi\n");
     const fs::path target = folder_ / "ordered.pdf";
     std::string atSuccess;
+    std::atomic<bool> watching{false};
     std::thread watcher([&] {
         JobEvents events(u"order");
+        watching = true;
         if (events.Wait(60000))
             atSuccess = Core::Testing::ScratchFolder::Read(log);
     });
     // The watcher holds the events before the job starts.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(WaitUntil([&] { return watching.load(); }));
     Run({.id = u"order",
          .outputFile = Wide(target),
          .mail = true,

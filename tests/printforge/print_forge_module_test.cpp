@@ -9,6 +9,7 @@
 #include "common/bus/service_interfaces.h"
 #include "services/engine_server/server/print_forge_module.h"
 #include "tests/printforge/test_environment.h"
+#include "tests/support/polling.h"
 
 namespace {
 
@@ -51,7 +52,11 @@ protected:
 };
 
 TEST_F(ModuleTest, TheLoopEndsAnIdleTimeAfterTheLastLockAndALockMeanwhileKeepsIt) {
-    module_.SetTimesForTesting(milliseconds(600), milliseconds(100));
+    // The idle time is long enough that a lock a fifth of the way through it comes in time on a
+    // loaded machine.
+    constexpr milliseconds kIdle(1500);
+    constexpr milliseconds kPause(100);
+    module_.SetTimesForTesting(kIdle, kPause);
     Event signal(SecurityHelper::HelperProcessEventName());
     NoClasses classes;
     Start(classes);
@@ -61,17 +66,19 @@ TEST_F(ModuleTest, TheLoopEndsAnIdleTimeAfterTheLastLockAndALockMeanwhileKeepsIt
 
     module_.Lock();
     module_.Unlock();
-    // A lock taken half-way through the idle time keeps the server...
-    std::this_thread::sleep_for(milliseconds(300));
+    const Clock::time_point unlocked = Clock::now();
+    // A lock taken a fifth of the way through the idle time keeps the server past its end...
+    Polling::Holds([&] { return Clock::now() - unlocked >= kIdle / 5; },
+                   "a fifth of the idle time");
     module_.Lock();
-    std::this_thread::sleep_for(milliseconds(900));
-    EXPECT_TRUE(Running());
+    ASSERT_TRUE(Running());
+    EXPECT_TRUE(Polling::Stays([&] { return Running(); }, true, kIdle + kPause));
     // ...and its release starts the idle time anew: idle time and pause.
     const Clock::time_point released = Clock::now();
     EXPECT_EQ(module_.Unlock(), 0);
     const long took = EndsAfter(released);
-    EXPECT_GE(took, 700);
-    EXPECT_LT(took, 5000);
+    EXPECT_GE(took, (kIdle + kPause).count());
+    EXPECT_LT(took, 8000);
     EXPECT_EQ(run_.get(), 0);
     EXPECT_TRUE(classes.revoked);
     EXPECT_EQ(module_.Connection(), nullptr);

@@ -9,9 +9,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "tests/support/golden_file.h"
 #include "tests/support/test_scratch_folder.h"
 #include "tests/support/tool_runner.h"
 
@@ -307,6 +311,34 @@ inline double DifferingShareOfWhole(const Picture& shot, const Picture& expected
         }
     }
     return static_cast<double>(differing) / static_cast<double>(shot.pixels.size());
+}
+
+// Whether the screenshot in the file looks as the golden: of its size, with at most the share
+// of pixels differing by more than 24 in a channel. A missing or differing golden fails, and
+// the screenshot is then kept beside the build (tests/support/golden_file.h).
+inline ::testing::AssertionResult MatchesGolden(const std::filesystem::path& shot,
+                                                const std::filesystem::path& golden,
+                                                double share = 0.01) {
+    const Picture taken = ReadPng(shot);
+    if (taken.width == 0)
+        return ::testing::AssertionFailure() << "no screenshot in " << shot;
+    if (!std::filesystem::exists(golden))
+        return ::testing::AssertionFailure()
+               << GoldenFile::Missing(golden, GoldenFile::KeepActual(shot, golden));
+    const Picture expected = ReadPng(golden);
+    std::ostringstream differs;
+    if (taken.width != expected.width || taken.height != expected.height) {
+        differs << taken.width << " x " << taken.height << " against the golden's "
+                << expected.width << " x " << expected.height;
+    } else if (const double differing = DifferingShareOfWhole(taken, expected);
+               differing >= share) {
+        differs << differing * 100 << " % of the pixels differ";
+    } else {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << golden.filename().string() << ": " << differs.str() << "; the screenshot is "
+           << GoldenFile::KeepActual(shot, golden).string();
 }
 
 constexpr double kTolerance = 0.02;

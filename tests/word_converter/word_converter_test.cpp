@@ -313,7 +313,14 @@ TEST(WordConverterTest, APageDocumentThatCannotBeMadeIsLoggedAndTheNextPageIsNot
               (std::vector<int32_t>{kFirstPage, kMiddlePage, kMiddlePage}));
     ASSERT_TRUE(job.converter.IsSucceeded());
     EXPECT_TRUE(fs::exists(scratch / "out.docx"));
-    EXPECT_TRUE(job.Asked().empty());
+    // The user is told at the end which page the result lacks.
+    const std::vector<WorkerMessage> told = job.answerer->GetMessages();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text, u"An error occurred during conversion of page 2");
+    const std::vector<BaseConverter::LeftOutPage> left = job.converter.GetLeftOutPages();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].pageIndex, 1);
+    EXPECT_TRUE(left[0].loaded);
     // The two page documents merged, the result saved by the word processor as .docx (16).
     EXPECT_NE(word.Calls().find("Document.SaveAs(out.docx, 16)"), std::string::npos)
         << word.Calls();

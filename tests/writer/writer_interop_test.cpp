@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,6 +112,45 @@ fs::path WithBytesAround(const ScratchFolder& scratch, const fs::path& in, const
     return scratch.Write(name, framed);
 }
 
+// The objects a file holds and the numbers its objects and trailer name, as mutool lists them
+// (a line an object, stream data left out).
+struct ObjectGraph {
+    std::set<std::string> defined;
+    std::set<std::string> named;
+};
+
+ObjectGraph GraphOf(const ScratchFolder& scratch, const fs::path& file) {
+    const ToolResult shown = RunTool(scratch, {"mutool", "show", file.string(), "grep"});
+    EXPECT_EQ(shown.exitCode, 0) << shown.err;
+    ObjectGraph graph;
+    static const std::regex definition(R"(^(\d+) (\d+) obj\b)");
+    static const std::regex reference(R"((\d+) (\d+) R\b)");
+    std::istringstream lines(shown.out);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (std::regex_search(line, match, definition)) {
+            graph.defined.insert(match[1].str() + " " + match[2].str());
+            line = match.suffix();
+        }
+        for (std::sregex_iterator at(line.begin(), line.end(), reference), end; at != end; ++at) {
+            graph.named.insert((*at)[1].str() + " " + (*at)[2].str());
+        }
+    }
+    return graph;
+}
+
+// Every object the copy names is in it, unless the source lacked it too.
+void ExpectNothingLeftOut(const ScratchFolder& scratch, const fs::path& source,
+                          const fs::path& copy) {
+    const ObjectGraph before = GraphOf(scratch, source);
+    const ObjectGraph after = GraphOf(scratch, copy);
+    EXPECT_FALSE(after.defined.empty());
+    for (const std::string& named : after.named) {
+        EXPECT_TRUE(after.defined.contains(named) || !before.defined.contains(named))
+            << named << " R is named in the copy but was left out";
+    }
+}
+
 void PrintTo(const Variant& variant, std::ostream* out) {
     *out << variant.name;
 }
@@ -139,6 +181,8 @@ TEST_P(CopyOfOtherWriters, PassesQpdfCheckWithTheSameText) {
     EXPECT_EQ(bytes.substr(8, 6), "\n%\xE2\xE3\xCF\xD3");
     ASSERT_GE(bytes.size(), 5u);
     EXPECT_EQ(bytes.substr(bytes.size() - 5), "%%EOF");
+
+    ExpectNothingLeftOut(scratch, input, copy);
 
     // We read our own copy back completely, and mupdf reads it without complaint.
     ToolResult objects = MustRun(scratch, {kPdfcore, "objects", copy.string()});

@@ -7,6 +7,7 @@
 #include "engine/document/model/document.h"
 #include "tools/pdfcore/document_support.h"
 #include "tools/pdfcore/engine_document.h"
+#include "tools/pdfcore/tool_support.h"
 
 namespace PdfcoreTool {
 
@@ -120,8 +121,8 @@ std::shared_ptr<Converter::ScriptedAnswerer> MakeAnswerer(const ConverterOptions
     return answerer;
 }
 
-void RunConverterJob(Converter::BaseConverter& job, const ConverterOptions& options,
-                     std::ostream& out) {
+bool RunConverterJob(Converter::BaseConverter& job, const ConverterOptions& options,
+                     std::ostream& out, std::ostream& err) {
     JobWatcher watcher(job, options, out);
     job.AddChangeListener(watcher);
     // The first page begins right after Begin: a stop asked before it is seen there.
@@ -129,6 +130,15 @@ void RunConverterJob(Converter::BaseConverter& job, const ConverterOptions& opti
         job.Cancel();
     // On this thread: the events come in order with the output of the job's steps.
     job.Run();
+    const std::vector<Converter::BaseConverter::LeftOutPage> leftOut = job.GetLeftOutPages();
+    for (const Converter::BaseConverter::LeftOutPage& page : leftOut) {
+        if (page.loaded)
+            err << "pdfcore: page " << page.pageIndex + 1
+                << " cannot be converted: " << FailureText(page.failure) << "\n";
+        else
+            ReportUnloadablePage(page.pageIndex + 1, FailureText(page.failure), err);
+    }
+    return leftOut.empty();
 }
 
 }  // namespace PdfcoreTool

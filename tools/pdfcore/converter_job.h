@@ -59,8 +59,9 @@ std::shared_ptr<Converter::ScriptedAnswerer> MakeAnswerer(const ConverterOptions
                                                           std::ostream& err);
 
 // Runs the job to its end on this thread, printing its progress to `out` when asked and
-// stopping it where asked.
-void RunConverterJob(Converter::BaseConverter& job, const ConverterOptions& options,
-                     std::ostream& out);
+// stopping it where asked. False after naming on `err`, a line each, the pages the job left
+// out: "pdfcore: page N cannot be loaded: " or "... cannot be converted: " and the reason.
+bool RunConverterJob(Converter::BaseConverter& job, const ConverterOptions& options,
+                     std::ostream& out, std::ostream& err);
 
 }  // namespace PdfcoreTool

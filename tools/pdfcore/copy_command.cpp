@@ -34,7 +34,9 @@ bool SaveTo(Core::PDFFile& file, const fs::path& target, std::ostream& err) {
             SaveContext context;
             saved = file.Save(output, context);
         } catch (const Core::CCore_Exception& e) {
-            err << "pdfcore: cannot write " << target.string() << ": " << FailureText(e) << "\n";
+            // The object that stopped the writer, with its reason, when one did.
+            err << "pdfcore: cannot write " << target.string() << ": "
+                << (file.GetSaveFailure().empty() ? FailureText(e) : file.GetSaveFailure()) << "\n";
         }
     }
     std::error_code error;

@@ -73,13 +73,17 @@ bool LoadDocument(ToolDocument& document, const std::string& path, std::ostream&
     return true;
 }
 
+void ReportUnloadablePage(int32_t number, const std::string& reason, std::ostream& err) {
+    err << "pdfcore: page " << number << " cannot be loaded: " << reason << "\n";
+}
+
 Core::Page* LoadPage(ToolDocument& document, int32_t number, std::ostream& err) {
     try {
         if (Core::Page* page = document.GetPageRepository().GetLoadedPage(number - 1))
             return page;
         err << "pdfcore: page " << number << " cannot be loaded: no such page\n";
     } catch (const std::exception& e) {
-        err << "pdfcore: page " << number << " cannot be loaded: " << FailureText(e) << "\n";
+        ReportUnloadablePage(number, FailureText(e), err);
     }
     return nullptr;
 }

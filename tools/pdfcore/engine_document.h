@@ -26,6 +26,10 @@ bool LoadDocument(ToolDocument& document, const std::string& path, std::ostream&
 // Page `number` (from 1) loaded; null after reporting, as one line naming the page and the
 // engine's reason, a page that cannot be loaded.
 Core::Page* LoadPage(ToolDocument& document, int32_t number, std::ostream& err);
+// The line of a page (`number` from 1) that cannot be loaded: "pdfcore: page N cannot be
+// loaded: " and the reason. Every command over many pages names each such page so, does the
+// others, and ends with the status 1.
+void ReportUnloadablePage(int32_t number, const std::string& reason, std::ostream& err);
 
 // Why a save failed, in words.
 const char* ExplainSaveResult(Core::SaveResult result);

@@ -4,7 +4,7 @@
 // workbook is saved in the format OUT's extension names (".xlsx", else 97-2003); --no-office,
 // or its absence, delivers the XML Spreadsheet 2003 file. A destination that cannot be written
 // is asked about; --other answers Yes with that path. --open shows the result afterwards.
-// Prints the path delivered, or "no output". The document is not changed.
+// Prints the path delivered, or "no output" and exits 1. The document is not changed.
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -55,14 +55,15 @@ int RunExcel(const std::vector<std::string>& given, std::ostream& out, std::ostr
         StringHelpers::FromNativePath(std::filesystem::absolute(command.out)), command.open,
         StringHelpers::FromNativePath(command.in), useExcel);
     job.SetDialogs(answerer);
-    RunConverterJob(job, command.options, out);
+    // Pages left out make the result incomplete: the exit status says so.
+    const int status = RunConverterJob(job, command.options, out, err) ? 0 : 1;
     if (!job.IsDelivered()) {
         out << "no output\n";
-        return 0;
+        return 1;
     }
     out << StringHelpers::ToNativePath(job.GetOutputPath()).string() << "\n";
     job.OpenResult();
-    return 0;
+    return status;
 }
 
 }  // namespace PdfcoreTool

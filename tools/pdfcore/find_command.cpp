@@ -1,7 +1,7 @@
 // pdfcore find FILE TEXT: the document-wide text search (case-insensitive), one line per hit:
 // the page from 1, the page-space box of the matched glyphs (left bottom right top) and the
-// context as before[match]after. Exit code 1 when nothing matches, or after the hits found
-// before a page whose text could not be read (named on stderr).
+// context as before[match]after. Exit code 1 when nothing matches, or when a page could not be
+// read (each named on stderr; the other pages are searched).
 //
 // pdfcore replace IN OUT PAGE OLD NEW: finds OLD on page PAGE with the quick find, types NEW
 // over it and saves OUT. OLD not on that page, or a character of NEW that the font cannot
@@ -12,6 +12,8 @@
 #include <mutex>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/strings/string_helpers.h"
 #include "engine/base/runtime/core_exception.h"
@@ -74,6 +76,10 @@ public:
     }
     // Each hit is printed and done with: a frequent word's results need not pile up.
     bool KeepsResults() const override { return false; }
+    void OnPageUnreadable(int32_t page, const std::exception& failure) override {
+        std::lock_guard lock(mutex_);
+        unreadable_.emplace_back(page, FailureText(failure));
+    }
     void OnFailed(int32_t page, const std::exception& failure) override {
         failure_ = "pdfcore: the search stopped after page " + std::to_string(page + 1) + ": " +
                    FailureText(failure);
@@ -88,6 +94,10 @@ public:
         std::unique_lock lock(mutex_);
         done_.wait(lock, [this] { return finished_; });
         return failure_;
+    }
+    // After Wait: the pages (from 0) that could not be read, with their failures.
+    const std::vector<std::pair<int32_t, std::string>>& GetUnreadable() const {
+        return unreadable_;
     }
 
     int hits = 0;
@@ -144,6 +154,7 @@ private:
     std::condition_variable done_;
     bool finished_ = false;
     std::string failure_;
+    std::vector<std::pair<int32_t, std::string>> unreadable_;
 };
 
 }  // namespace
@@ -164,11 +175,13 @@ int RunFind(const std::vector<std::string>& arguments, std::ostream& out, std::o
     }
     const std::string failure = printer.Wait();
     caret.StopSearch();
+    for (const auto& [page, reason] : printer.GetUnreadable())
+        ReportUnloadablePage(page + 1, reason, err);
     if (!failure.empty()) {
         err << failure << "\n";
         return 1;
     }
-    return printer.hits > 0 ? 0 : 1;
+    return printer.hits > 0 && printer.GetUnreadable().empty() ? 0 : 1;
 }
 
 int RunReplace(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {

@@ -13,8 +13,8 @@
 
 namespace PdfcoreTool {
 
-Core::CoreColontitleMng* ReadHeadersAndFooters(ToolDocument& document, const std::string& file,
-                                               std::ostream& err) {
+Core::CoreColontitleMng& ReadHeadersAndFooters(
+    ToolDocument& document, std::vector<std::pair<int32_t, std::exception_ptr>>& unreadable) {
     auto owned = std::make_unique<Core::CoreColontitleMng>(document);
     Core::CoreColontitleMng* manager = owned.get();
     document.SetColontitleManager(std::move(owned));
@@ -23,14 +23,14 @@ Core::CoreColontitleMng* ReadHeadersAndFooters(ToolDocument& document, const std
     // Pages the load parsed before the manager was there are parsed again through it.
     for (int32_t index = 0; index < count; ++index)
         pages.Find(index)->Unload(true);
-    try {
-        for (int32_t index = 0; index < count; ++index)
+    for (int32_t index = 0; index < count; ++index) {
+        try {
             pages.GetLoadedPage(index);
-    } catch (const Core::CCore_Exception& e) {
-        err << "pdfcore: the pages of " << file << ": " << FailureText(e) << "\n";
-        return nullptr;
+        } catch (const Core::CCore_Exception&) {
+            unreadable.emplace_back(index, std::current_exception());
+        }
     }
-    return manager;
+    return *manager;
 }
 
 }  // namespace PdfcoreTool

@@ -1,7 +1,9 @@
 #pragma once
 
-#include <iosfwd>
-#include <string>
+#include <cstdint>
+#include <exception>
+#include <utility>
+#include <vector>
 
 namespace Core {
 class CoreColontitleMng;
@@ -13,8 +15,9 @@ class ToolDocument;
 
 // Gives the document a header and footer manager, as the program's documents have, and
 // parses every page through it so that the headers and footers its pages carry are read back.
-// Null after reporting a page of the file that cannot be parsed.
-Core::CoreColontitleMng* ReadHeadersAndFooters(ToolDocument& document, const std::string& file,
-                                               std::ostream& err);
+// A page that cannot be parsed is passed over; its index (from 0) and the failure go into
+// `unreadable`.
+Core::CoreColontitleMng& ReadHeadersAndFooters(
+    ToolDocument& document, std::vector<std::pair<int32_t, std::exception_ptr>>& unreadable);
 
 }  // namespace PdfcoreTool

@@ -178,23 +178,22 @@ int RunHeaders(const std::vector<std::string>& arguments, std::ostream& out, std
     ToolDocument document;
     if (!LoadDocument(document, arguments[0], err))
         return 1;
-    Core::CoreColontitleMng* const read = ReadHeadersAndFooters(document, arguments[0], err);
-    if (read == nullptr)
-        return 1;
-    Core::CoreColontitleMng& manager = *read;
+    std::vector<std::pair<int32_t, std::exception_ptr>> unreadable;
+    Core::CoreColontitleMng& manager = ReadHeadersAndFooters(document, unreadable);
+    for (const auto& [index, failure] : unreadable)
+        ReportUnloadablePage(index + 1, FailureText(failure), err);
     Core::PageRepository& pages = document.GetPageRepository();
     const int32_t count = document.GetPageCount();
     std::vector<size_t> left(static_cast<size_t>(count), 0);
-    try {
-        // An import unloads the pages it examined; their parsing again strips them.
-        for (int32_t index = 0; index < count; ++index) {
+    // An import unloads the pages it examined; their parsing again strips them. A page that
+    // cannot be read was named above.
+    for (int32_t index = 0; index < count; ++index) {
+        try {
             Core::Page& page = *pages.GetLoadedPage(index);
             left[static_cast<size_t>(index)] =
                 Core::ColontitleImporter::FindPaginationArtifacts(page).size();
+        } catch (const Core::CCore_Exception&) {
         }
-    } catch (const Core::CCore_Exception& e) {
-        err << "pdfcore: the pages of " << arguments[0] << ": " << FailureText(e) << "\n";
-        return 1;
     }
     if (capture)
         return Capture(document, manager, arguments, out, err);
@@ -215,7 +214,7 @@ int RunHeaders(const std::vector<std::string>& arguments, std::ostream& out, std
             out << "artifacts-left page " << index + 1 << " count "
                 << left[static_cast<size_t>(index)] << "\n";
     }
-    return 0;
+    return unreadable.empty() ? 0 : 1;
 }
 
 }  // namespace PdfcoreTool

@@ -36,9 +36,11 @@ int RunHtml(const std::vector<std::string>& given, std::ostream& out, std::ostre
         return 2;
     const EngineSession engine;
     ToolDocument document;
-    if (!LoadDocument(document, command.in, err) ||
-        !ReadHeadersAndFooters(document, command.in, err))
+    if (!LoadDocument(document, command.in, err))
         return 1;
+    // A page that cannot be read is named by the job, which meets it again.
+    std::vector<std::pair<int32_t, std::exception_ptr>> unreadable;
+    ReadHeadersAndFooters(document, unreadable);
     std::vector<int32_t> pages;
     if (!JobPages(document, command.range, pages, err))
         return 2;
@@ -51,10 +53,11 @@ int RunHtml(const std::vector<std::string>& given, std::ostream& out, std::ostre
     Converter::HtmlConverter::Converter job(&document, std::move(pages),
                                             std::filesystem::absolute(command.out));
     job.SetDialogs(answerer);
-    RunConverterJob(job, command.options, out);
+    // Pages left out make the site incomplete: the exit status says so.
+    const int status = RunConverterJob(job, command.options, out, err) ? 0 : 1;
     if (job.IsDiscarded()) {
         out << "discarded\n";
-        return 0;
+        return 1;
     }
     for (const std::filesystem::path& path : job.GetWrittenFiles())
         out << path.string() << "\n";
@@ -62,7 +65,7 @@ int RunHtml(const std::vector<std::string>& given, std::ostream& out, std::ostre
         err << "pdfcore: no site written\n";
         return 1;
     }
-    return 0;
+    return status;
 }
 
 }  // namespace PdfcoreTool

@@ -354,8 +354,11 @@ int RunOcr(const std::vector<std::string>& arguments, std::ostream& out, std::os
             job->certainty = options.certainty;
         }
         more = reader.Read(options.image.c_str(), &job->image);
-        if (more < 0) {
+        // A file cut short is refused, as one with a bad header is: the white the reader puts
+        // in place of the missing pixels would be read as a page.
+        if (more < 0 || reader.Truncated()) {
             err << "pdfcore ocr: " << options.image << ": " << reader.LastError() << "\n";
+            reader.Close();
             return 1;
         }
         if (options.stage.empty()) {
@@ -369,12 +372,14 @@ int RunOcr(const std::vector<std::string>& arguments, std::ostream& out, std::os
                 reporter = std::thread([&]() {
                     int32_t shown = -1;
                     while (true) {
+                        // Done is read first: the last percentage stored before it is shown.
+                        const bool finished = done.load();
                         const int32_t now = progress.load();
                         if (now != shown && now >= 0) {
                             err << now << "%\n";
                             shown = now;
                         }
-                        if (done.load()) {
+                        if (finished) {
                             break;
                         }
                         std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -108,8 +108,15 @@ int RunRender(const std::vector<std::string>& given, std::ostream& /*out*/, std:
         std::filesystem::create_directories(folder);
         int status = 0;
         for (int32_t i = 0; i < document.GetPageCount(); ++i) {
-            if (!RenderPage(document, i, dpi, folder / ("page-" + std::to_string(i + 1) + ".png"),
-                            annotations, err)) {
+            try {
+                if (!RenderPage(document, i, dpi,
+                                folder / ("page-" + std::to_string(i + 1) + ".png"), annotations,
+                                err)) {
+                    status = 1;
+                }
+            } catch (const Core::CCore_Exception& e) {
+                // The others are drawn all the same.
+                err << "pdfcore: page " << i + 1 << " cannot be drawn: " << FailureText(e) << "\n";
                 status = 1;
             }
         }

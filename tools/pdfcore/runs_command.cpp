@@ -211,8 +211,7 @@ int RunRuns(const std::vector<std::string>& given, std::ostream& out, std::ostre
     if (!JobPages(document, arguments.size() == 2 ? arguments[1] : std::string(), pages, err))
         return 2;
     RunsConverter job(&document, std::move(pages), analyser, MakeAnswerer(options, err), out);
-    RunConverterJob(job, options, out);
-    return 0;
+    return RunConverterJob(job, options, out, err) ? 0 : 1;
 }
 
 }  // namespace PdfcoreTool

@@ -327,13 +327,17 @@ int RunTables(const std::vector<std::string>& given, std::ostream& out, std::ost
         }
         first = last = number;
     }
+    int status = 0;
     for (int32_t number = first; number <= last; ++number) {
         if (first != last) {
             out << "page " << number << "\n";
         }
         Core::Page* page = LoadPage(document, number, err);
-        if (page == nullptr)
-            return 1;
+        if (page == nullptr) {
+            // The others are listed all the same.
+            status = 1;
+            continue;
+        }
         {
             std::lock_guard content(page->GetContentLock());
             if (regions) {
@@ -348,7 +352,7 @@ int RunTables(const std::vector<std::string>& given, std::ostream& out, std::ost
         // Pages of a long file are let go once listed.
         page->Unload(false);
     }
-    return 0;
+    return status;
 }
 
 }  // namespace PdfcoreTool

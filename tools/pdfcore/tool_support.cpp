@@ -75,6 +75,17 @@ std::string FailureText(const std::exception& failure) {
     return text;
 }
 
+std::string FailureText(const std::exception_ptr& failure) {
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return FailureText(e);
+    } catch (...) {
+    }
+    return "an unknown failure";
+}
+
 bool OpenSecurity(Core::CryptSystem& crypt, const std::string& path, std::ostream& err) {
     if (crypt.CheckUserPassword(u"") || crypt.CheckUserPassword(ToolPassword())) {
         return true;

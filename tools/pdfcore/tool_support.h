@@ -34,6 +34,8 @@ bool OpenSecurity(Core::CryptSystem& crypt, const std::string& path, std::ostrea
 // An engine failure as one plain line: "error code N: message" for the engine's exceptions (the
 // report's location and markup left out), the text of any other; no line end.
 std::string FailureText(const std::exception& failure);
+// The same for a failure held; "an unknown failure" for one that is no std::exception.
+std::string FailureText(const std::exception_ptr& failure);
 
 // The object's PDF syntax; "(none)" for null.
 std::string ObjectText(Core::PDFObject* object);

@@ -4,7 +4,7 @@
 // page document that it joins and saves in the format OUT's extension names; --no-office, or
 // its absence, zips a DOCX package of our own. A destination that cannot be written is asked
 // about; --other answers Yes with that path. --open shows the result afterwards. Prints the
-// path saved, or "no output". The document is not changed.
+// path saved, or "no output" and exits 1. The document is not changed.
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -56,14 +56,15 @@ int RunWord(const std::vector<std::string>& given, std::ostream& out, std::ostre
     Converter::WordConverter::Converter job(&document, std::move(pages), &output, command.open,
                                             wordInstalled);
     job.SetDialogs(answerer);
-    RunConverterJob(job, command.options, out);
+    // Pages left out make the result incomplete: the exit status says so.
+    const int status = RunConverterJob(job, command.options, out, err) ? 0 : 1;
     if (!job.IsSucceeded()) {
         out << "no output\n";
-        return 0;
+        return 1;
     }
     out << StringHelpers::ToNativePath(job.GetResultPath()).string() << "\n";
     job.OpenResult();
-    return 0;
+    return status;
 }
 
 }  // namespace PdfcoreTool

@@ -92,12 +92,12 @@ int RunWorkbook(const std::vector<std::string>& given, std::ostream& out, std::o
     if (!JobPages(document, arguments.size() == 3 ? arguments[2] : std::string(), pages, err))
         return 2;
     WorkbookJob job(&document, std::move(pages), arguments[1], MakeAnswerer(options, err), out);
-    RunConverterJob(job, options, out);
+    const bool complete = RunConverterJob(job, options, out, err);
     if (!job.written) {
         err << "pdfcore: no workbook written\n";
         return 1;
     }
-    return 0;
+    return complete ? 0 : 1;
 }
 
 }  // namespace PdfcoreTool

@@ -207,13 +207,13 @@ TEST(JavaScriptActionDialog, TheEditorAndButtonsFollowTheClientSize) {
     const wxSize client(400, 300);
     dialog.SetClientSize(client);
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return dialog.GetClientSize() == client; }));
-    GuiTest::Pump(50ms);
+    GuiTest::Settle();
     EXPECT_EQ(dialog.GetEdit()->GetSize(), wxSize(291, 277));
     EXPECT_EQ(dialog.FindWindow(wxID_OK)->GetPosition(), wxPoint(315, 11));
     EXPECT_EQ(dialog.FindWindow(wxID_CANCEL)->GetPosition(), wxPoint(315, 39));
     // The frame cannot be made smaller than 219 x 107 pixels.
     dialog.SetSize(100, 50);
-    GuiTest::Pump(50ms);
+    GuiTest::Settle();
     EXPECT_GE(dialog.GetSize().x, JavaScriptActionDialog::kNarrowest);
     EXPECT_GE(dialog.GetSize().y, JavaScriptActionDialog::kLowest);
     dialog.Hide();

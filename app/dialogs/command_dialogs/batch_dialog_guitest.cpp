@@ -40,7 +40,7 @@ class ShownBatchDialog {
 public:
     ShownBatchDialog() : dialog(nullptr) {
         dialog.Show();
-        GuiTest::Pump(100ms);
+        GuiTest::WaitShown(dialog);
     }
     ~ShownBatchDialog() { dialog.Hide(); }
     BatchDialog dialog;
@@ -80,7 +80,7 @@ TEST(BatchDialogWindow, TheTemplatesTextsAndTheEnablingRules) {
     // The band behind the add buttons, drawn with the background.
     dialog.RefreshBackground();
     dialog.Update();
-    GuiTest::Pump(100ms);
+    GuiTest::Settle();
     EXPECT_GE(dialog.GetBand().left, 0.0f);
 
     //                      start  browse up     down   remove all
@@ -316,8 +316,7 @@ TEST(BatchDialogWindow, StopDuringTheSecondFileEndsAfterItEvenWithAQuestionPendi
         const int call = ++calls;
         if (call == 2) {
             secondStarted = true;
-            while (!dialog.IsStopRequested())
-                std::this_thread::sleep_for(5ms);
+            Polling::Holds([&] { return dialog.IsStopRequested(); }, "asked to stop", 30s);
             return false;
         }
         const fs::path made = scratch / ("made-" + std::to_string(call) + ".pdf");

@@ -97,7 +97,7 @@ public:
         };
         dialog.SetQuestions(questions);
         dialog.Show();
-        GuiTest::Pump(100ms);
+        GuiTest::WaitShown(dialog);
     }
     ~ShownCombineDialog() {
         PDFDocument::GetServices().askPassword = askPassword_;
@@ -105,7 +105,7 @@ public:
     }
     void WaitIdle() {
         EXPECT_TRUE(GuiTest::PumpUntil([this] { return !dialog.IsBusy(); }, 20s));
-        GuiTest::Pump(50ms);
+        GuiTest::Settle();
     }
     std::vector<std::u16string> Column(unsigned column) {
         std::vector<std::u16string> cells;
@@ -216,18 +216,18 @@ TEST(CombineFilesWindow, TemplateTextsAndTheEnablingRules) {
     std::atomic<bool> release{false};
     dialog.SetConverter([&](const fs::path&, const fs::path&) {
         converting = true;
-        while (!release)
-            std::this_thread::sleep_for(5ms);
+        release.wait(false);
         return false;
     });
     shown.answer = Message::kYes;
     dialog.OnStart();
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return converting.load(); }));
-    GuiTest::Pump(50ms);
+    GuiTest::Settle();
     EXPECT_EQ(StateOf(dialog),
               (Enabled{false, false, false, false, false, false, false, false, true, false, true}));
     EXPECT_EQ(dialog.GetProgress()->GetText(), "Combining...");
     release = true;
+    release.notify_all();
     shown.WaitIdle();
     // Both rows failed: the first asks, the last only tells, then the run failed.
     ASSERT_EQ(shown.messages.size(), 3u);
@@ -475,7 +475,7 @@ TEST(CombineFilesWindow, OwnerRefusalStopAndCancelDuringARun) {
 
     // Cancel while a row converts closes after that row, with no result.
     dialog.Show();
-    GuiTest::Pump(50ms);
+    GuiTest::WaitShown(dialog);
     shown.messages.clear();
     dialog.SetConverter([&](const fs::path&, const fs::path& target) {
         GuiTest::RunOnGuiThread([&] { dialog.OnCancelButton(); });
@@ -505,7 +505,7 @@ TEST(CombineFilesWindow, TheModalDialogIgnoresEscapeCombinesAndOpensTheResult) {
         const std::string window = GuiTest::WaitForWindow("^Combine$");
         GuiTest::Activate(window);
         GuiTest::Key(window, "Escape");
-        std::this_thread::sleep_for(200ms);
+        GuiTest::SettleFromDriver();
         GuiTest::OnGuiThread([&] {
             openAfterEscape = dialog.IsShown();
             return wxPoint();

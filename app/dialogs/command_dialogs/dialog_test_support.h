@@ -33,28 +33,21 @@ inline void Click(wxWindow& dialog, int id) {
     GuiTest::ClickAt(p.x, p.y);
 }
 
-// The dialog's client area as the screen shows it against the golden of the name
-// (VORLA_WRITE_GOLDENS set: written anew).
+// The dialog's client area as the screen shows it against the golden of the name.
 inline void ExpectLooksAsGolden(wxDialog& dialog, const Core::Testing::ScratchFolder& scratch,
                                 const std::string& name) {
     namespace fs = std::filesystem;
     using namespace std::chrono_literals;
     GuiTest::MoveMouse(1, 1);
-    GuiTest::Pump(300ms);
+    GuiTest::SettleFromDriver();
     const wxPoint origin = GuiTest::OnGuiThread([&] { return dialog.ClientToScreen({0, 0}); });
     const wxPoint size = GuiTest::OnGuiThread([&] {
         const wxSize s = dialog.GetClientSize();
         return wxPoint(s.x, s.y);
     });
-    const PageScreenshot::Picture taken = PageScreenshot::CaptureScreenArea(
-        scratch, origin.x, origin.y, size.x, size.y, name + ".png");
-    const fs::path golden = fs::path(VORLA_TEST_SOURCE_DIR) / "goldens" / (name + ".png");
-    if (std::getenv("VORLA_WRITE_GOLDENS") != nullptr)
-        fs::copy_file(scratch / (name + ".png"), golden, fs::copy_options::overwrite_existing);
-    const PageScreenshot::Picture expected = PageScreenshot::ReadPng(golden);
-    ASSERT_EQ(taken.width, expected.width) << name;
-    ASSERT_EQ(taken.height, expected.height) << name;
-    EXPECT_LT(PageScreenshot::DifferingShareOfWhole(taken, expected), 0.01) << name;
+    PageScreenshot::CaptureScreenArea(scratch, origin.x, origin.y, size.x, size.y, name + ".png");
+    EXPECT_TRUE(PageScreenshot::MatchesGolden(
+        scratch / (name + ".png"), fs::path(VORLA_TEST_SOURCE_DIR) / "goldens" / (name + ".png")));
 }
 
 // The shown message box's text and caption, once one shows; it is then closed with Return.

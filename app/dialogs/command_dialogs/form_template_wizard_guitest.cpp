@@ -114,7 +114,7 @@ public:
     }
     void Screenshot(const std::string& name) {
         GuiTest::MoveMouse(1, 1);
-        GuiTest::Pump(300ms);
+        GuiTest::SettleFromDriver();
         const fs::path shot = scratch_ / (name + ".png");
         const wxPoint origin =
             GuiTest::OnGuiThread([&] { return wizard_.ClientToScreen(wxPoint(0, 0)); });
@@ -131,14 +131,8 @@ public:
     }
     void CompareShots() {
         for (const auto& [name, shot] : shots_) {
-            const fs::path golden = fs::path(VORLA_TEST_SOURCE_DIR) / "goldens" / (name + ".png");
-            if (std::getenv("VORLA_WRITE_GOLDENS") != nullptr)
-                fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);
-            const PageScreenshot::Picture taken = PageScreenshot::ReadPng(shot);
-            const PageScreenshot::Picture expected = PageScreenshot::ReadPng(golden);
-            ASSERT_EQ(taken.width, expected.width) << name;
-            ASSERT_EQ(taken.height, expected.height) << name;
-            EXPECT_LT(PageScreenshot::DifferingShareOfWhole(taken, expected), 0.01) << name;
+            EXPECT_TRUE(PageScreenshot::MatchesGolden(
+                shot, fs::path(VORLA_TEST_SOURCE_DIR) / "goldens" / (name + ".png")));
         }
     }
 

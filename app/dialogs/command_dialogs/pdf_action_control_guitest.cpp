@@ -407,7 +407,7 @@ TEST(FormEventDialog, LooksAsItsGoldenWithThreeActions) {
             CentreOf([&]() -> wxWindow* { return dialog.GetEditor()->GetTreeView(); });
         GuiTest::ClickAt(tree.x, tree.y + 60);
         GuiTest::MoveMouse(1, 1);
-        GuiTest::Pump(300ms);
+        GuiTest::SettleFromDriver();
         const wxPoint origin =
             GuiTest::OnGuiThread([&] { return dialog.ClientToScreen(wxPoint(0, 0)); });
         const wxPoint size = GuiTest::OnGuiThread([&] {
@@ -421,14 +421,8 @@ TEST(FormEventDialog, LooksAsItsGoldenWithThreeActions) {
                                "+repage", "png:" + shot.string()});
         GuiTest::Key(window, "Escape");
     });
-    const fs::path golden = fs::path(VORLA_TEST_SOURCE_DIR) / "goldens" / "action-editor-en.png";
-    if (std::getenv("VORLA_WRITE_GOLDENS") != nullptr)
-        fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);
-    const PageScreenshot::Picture taken = PageScreenshot::ReadPng(shot);
-    const PageScreenshot::Picture expected = PageScreenshot::ReadPng(golden);
-    ASSERT_EQ(taken.width, expected.width);
-    ASSERT_EQ(taken.height, expected.height);
-    EXPECT_LT(PageScreenshot::DifferingShareOfWhole(taken, expected), 0.01);
+    EXPECT_TRUE(PageScreenshot::MatchesGolden(
+        shot, fs::path(VORLA_TEST_SOURCE_DIR) / "goldens" / "action-editor-en.png"));
 }
 
 }  // namespace

@@ -89,10 +89,10 @@ protected:
         });
         GuiTest::Activate(window);
         GuiTest::ClickAt(at.x, at.y);
-        std::this_thread::sleep_for(150ms);
+        GuiTest::SettleFromDriver();
         GuiTest::Xdotool({"key", "ctrl+a", "BackSpace"});
         GuiTest::Xdotool({"type", "--delay", "5", text});
-        std::this_thread::sleep_for(300ms);
+        GuiTest::SettleFromDriver();
     }
 
     ScratchFolder scratch_;
@@ -260,7 +260,7 @@ TEST_F(CompareDialogTest, CancellingTheOwnerPromptKeepsTheDialogOpen) {
             const wxPoint ok = CentreOf(dialog.FindWindow(wxID_OK));
             GuiTest::ClickAt(ok.x, ok.y);
             GuiTest::WaitUntil([&] { return asked.load() == 1; }, 5s);
-            std::this_thread::sleep_for(300ms);
+            GuiTest::SettleFromDriver();
             GuiTest::RunOnGuiThread([&] { stillOpen = dialog.IsShown() && dialog.IsModal(); });
             // The owner's password this time.
             answer = u"own";
@@ -311,7 +311,7 @@ TEST_F(CompareDialogTest, ABoxTooNarrowForItsTextShowsItInATip) {
             const wxPoint narrow = CentreOf(dialog.GetBox(kNewer));
             GuiTest::MoveMouse(narrow.x - 3, narrow.y);
             GuiTest::MoveMouse(narrow.x, narrow.y);
-            std::this_thread::sleep_for(200ms);
+            GuiTest::SettleFromDriver();
             GuiTest::RunOnGuiThread(
                 [&] { narrowHasNone = dialog.GetBox(kNewer)->GetTip() == nullptr; });
             const wxPoint at = CentreOf(dialog.GetBox(kOlder));

@@ -26,11 +26,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-void Pump(std::chrono::milliseconds time) {
-    const auto end = std::chrono::steady_clock::now() + time;
-    GuiTest::PumpUntil([&] { return std::chrono::steady_clock::now() > end; }, time + 1s);
-}
-
 // A frame with the two fields, shown and found on the X server.
 class FieldsFrame {
 public:
@@ -46,16 +41,16 @@ public:
         std::thread find([this] { window_ = GuiTest::WaitForWindow("^fields$", 10s); });
         GuiTest::PumpUntil([this] { return !window_.empty(); }, 15s);
         find.join();
-        Pump(200ms);
+        GuiTest::WaitShown(*frame_);
     }
     ~FieldsFrame() {
         frame_->Destroy();
-        wxTheApp->ProcessIdle();
+        GuiTest::Settle();
     }
     // Types the keys into the field from outside, one after another, as a user would.
     void Type(wxTextCtrl* field, const std::vector<std::string>& keys, bool atEnd = true) {
         field->SetFocus();
-        Pump(100ms);
+        GuiTest::Settle();
         std::atomic<bool> done{false};
         std::thread typing([&] {
             GuiTest::Activate(window_);
@@ -68,7 +63,7 @@ public:
         });
         GuiTest::PumpUntil([&] { return done.load(); }, 20s);
         typing.join();
-        Pump(300ms);
+        GuiTest::Settle();
     }
     const std::string& Window() const { return window_; }
 
@@ -236,7 +231,7 @@ protected:
         frame_->Show();
         tip_ = new RtfTipWindow();
         ASSERT_TRUE(tip_->Create(frame_));
-        Pump(200ms);
+        GuiTest::WaitShown(*frame_);
     }
     void TearDown() override {
         tip_->HideTip();
@@ -254,10 +249,10 @@ protected:
     }
     PageScreenshot::Picture ShowAndShoot(const std::string& text) {
         tip_->HideTip();
-        Pump(200ms);
+        GuiTest::Settle();
         tip_->SetRtfText(std::string_view(text));
         EXPECT_TRUE(tip_->ShowAt(wxPoint(20, 20), 0, 0, 0, false));
-        Pump(400ms);
+        EXPECT_TRUE(GuiTest::WaitShown(*tip_));
         EXPECT_TRUE(tip_->IsShown());
         return ShotOf(scratch_, tip_->GetScreenRect());
     }
@@ -329,7 +324,7 @@ TEST_F(TipTest, ATipAtTheBottomRightCornerMovesIntoTheWorkArea) {
     ASSERT_TRUE(tip_->ShowAt(corner, 0, 0, 0, false));
     // While it is shown, another show is refused.
     EXPECT_FALSE(tip_->ShowAt(wxPoint(0, 0), 0, 0, 0, false));
-    Pump(400ms);
+    GuiTest::WaitShown(*tip_);
     const wxSize size = tip_->GetSize();
     const wxRect placed = tip_->GetScreenRect();
     EXPECT_EQ(placed.GetRight(), area.GetRight());

@@ -75,6 +75,29 @@ TEST(MessageBox, KeysAndClicksGiveTheButtonIdentifiers) {
     }
 }
 
+// The keyboard reaches every button: Tab moves from the first button to the next ones and Space
+// presses the one that has the focus, as in the save question's Yes, No and Cancel.
+TEST(MessageBox, TabAndSpacePressTheNextButtons) {
+    const struct {
+        int tabs;
+        int expected;
+    } cases[] = {{0, kYes}, {1, kNo}, {2, kCancel}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tabs);
+        const std::string caption = "Save question " + std::to_string(c.tabs);
+        Dialog dialog(std::u16string(caption.begin(), caption.end()), u"Save changes to a.pdf?",
+                      ButtonList(kYes).Add(kNo).Add(kCancel), kIconQuestion, nullptr);
+        const int result = GuiTest::RunModal(dialog, [&] {
+            const std::string window = GuiTest::WaitForWindow("^" + caption + "$");
+            ASSERT_FALSE(window.empty());
+            for (int tab = 0; tab < c.tabs; ++tab)
+                GuiTest::Key(window, "Tab");
+            GuiTest::Key(window, "space");
+        });
+        EXPECT_EQ(result, c.expected);
+    }
+}
+
 TEST(MessageBox, ButtonsCarryTheirTextsAndIdentifiers) {
     Dialog dialog(u"Buttons", u"Text", ButtonList(kOk).Add(u"Mine", 11).Add(42), 0, nullptr);
     std::u16string labels[3];

@@ -25,11 +25,11 @@ protected:
         bar_ = new CTextProgressCtrl(frame_, wxID_ANY, wxPoint(10, 10), wxSize(204, 24));
         frame_->SetSize(300, 100);
         frame_->Show();
-        GuiTest::Pump(std::chrono::milliseconds(100));
+        GuiTest::WaitShown(*frame_);
     }
     void TearDown() override {
         frame_->Destroy();
-        GuiTest::Pump(std::chrono::milliseconds(50));
+        GuiTest::Settle();
     }
     // The control drawn into a bitmap of its size.
     wxImage Drawing() {
@@ -121,11 +121,11 @@ TEST_F(TextProgressCtrlTest, TheMarqueeRunsOutToTheLimitAndBackToTheStart) {
 
 TEST_F(TextProgressCtrlTest, AnEmptyRangePaintsNothing) {
     bar_->SetRange(40, 40);
-    GuiTest::Pump(std::chrono::milliseconds(100));
+    GuiTest::Settle();
     const int paints = bar_->GetPaints();
     bar_->Refresh();
     bar_->Update();
-    GuiTest::Pump(std::chrono::milliseconds(100));
+    GuiTest::Settle();
     EXPECT_EQ(bar_->GetPaints(), paints);
     bar_->SetRange(0, 100);
     bar_->Refresh();

@@ -101,9 +101,7 @@ protected:
             done = true;
         });
         std::thread watchdog([&] {
-            for (int i = 0; i < 400 && !done; ++i)
-                std::this_thread::sleep_for(100ms);
-            if (!done)
+            if (!Polling::Holds([&] { return done.load(); }, "the driver done", 40s))
                 GuiTest::EndAllModal();
         });
         dialog.RecognizeImage(std::move(image));
@@ -204,8 +202,14 @@ TEST_F(RecognizeDialogTest, StopShowsCanceledByUserWithNoTextAndCancelClosesTheW
         const wxPoint stop = CentreOf([&] { return dialog.GetStopButton(); });
         GuiTest::ClickAt(stop.x, stop.y);
         ASSERT_TRUE(WaitForStatus(dialog, "Canceled by user"));
-        // A text that might still be on its way must not arrive.
-        std::this_thread::sleep_for(300ms);
+        // A text that might still be on its way must not arrive: the worker ends, and what it
+        // posted is handled.
+        GuiTest::WaitUntil([&] {
+            bool running = true;
+            GuiTest::RunOnGuiThread([&] { running = dialog.GetWorker().IsRunning(); });
+            return !running;
+        });
+        GuiTest::SettleFromDriver();
         GuiTest::RunOnGuiThread([&] {
             status = dialog.GetStatus()->GetLabel().utf8_string();
             text = dialog.GetTextControl()->GetValue().utf8_string();
@@ -255,8 +259,8 @@ TEST_F(RecognizeDialogTest, AWhitePictureEndsDoneWithAnEmptyText) {
 TEST_F(RecognizeDialogTest, ADialogDestroyedBeforeItWasShownEndsItsWaitingWorker) {
     auto dialog = std::make_unique<RecognizeDialog>(nullptr);
     dialog->Recognize(Noise());
-    std::this_thread::sleep_for(200ms);
     // The worker waits for the window, which never came: it has read nothing.
+    ASSERT_TRUE(Polling::Quiet());
     EXPECT_TRUE(dialog->GetWorker().IsRunning());
     EXPECT_EQ(dialog->GetWorker().GetProgress(), 0);
     // Returns (a hang would outlast the test's time) with the worker ended.

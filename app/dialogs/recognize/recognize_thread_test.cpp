@@ -15,6 +15,7 @@
 #include "common/sync/event.h"
 #include "engine/render/colour/color_space_device.h"
 #include "engine/render/images/image1.h"
+#include "tests/support/polling.h"
 
 namespace {
 
@@ -59,12 +60,11 @@ TEST(RecognizeThread, AWhitePictureGivesAnEmptyTextOnceTheDialogIsReady) {
     Event ready(true);
     CRecognize_Thread worker;
     ASSERT_TRUE(worker.Start(&receiver, Picture(200, false), &ready));
-    std::this_thread::sleep_for(100ms);
-    // Nothing before the dialog is up.
+    // Nothing before the dialog is up: the worker waits for it.
+    ASSERT_TRUE(Polling::Quiet());
     EXPECT_EQ(receiver.Calls(), 0);
     ready.Set();
-    while (worker.IsRunning())
-        std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(Polling::Holds([&] { return !worker.IsRunning(); }, "ended", 60s));
     worker.Wait();
     EXPECT_EQ(receiver.Calls(), 1);
     EXPECT_EQ(receiver.Text(), u"");
@@ -77,8 +77,7 @@ TEST(RecognizeThread, NoPictureEndsWithoutText) {
     ready.Set();
     CRecognize_Thread worker;
     ASSERT_TRUE(worker.Start(&receiver, nullptr, &ready));
-    while (worker.IsRunning())
-        std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(Polling::Holds([&] { return !worker.IsRunning(); }, "ended", 60s));
     worker.Wait();
     EXPECT_EQ(receiver.Calls(), 0);
     EXPECT_EQ(worker.GetExitCode(), CRecognize_Thread::kNoImage);
@@ -102,8 +101,7 @@ TEST(RecognizeThread, StopDuringTheRecognitionHandsNothingOver) {
     CRecognize_Thread worker;
     ASSERT_TRUE(worker.Start(&receiver, Picture(600, true), &ready));
     // Under way: the engine has reported some progress.
-    for (int i = 0; i < 2000 && worker.GetProgress() == 0 && worker.IsRunning(); ++i)
-        std::this_thread::sleep_for(5ms);
+    Polling::Holds([&] { return worker.GetProgress() != 0 || !worker.IsRunning(); }, "under way");
     worker.Stop();
     EXPECT_FALSE(worker.IsRunning());
     EXPECT_TRUE(worker.IsStopped());

@@ -205,7 +205,7 @@ TEST(SkinControlDialog, WithoutASkinnedParentPaintsItsOwnColour) {
     EXPECT_GT(pixel[1], 170);
     EXPECT_LT(pixel[2], 30);
     frame->Destroy();
-    GuiTest::Pump(std::chrono::milliseconds(50));
+    GuiTest::Settle();
 }
 
 TEST(ReportControl, SaysSoWhenItHasNoRows) {

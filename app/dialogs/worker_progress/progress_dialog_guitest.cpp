@@ -83,8 +83,7 @@ TEST(WorkerProgressDialog, WithoutCancelThereIsNoStopNorCloseBoxUntilTheWorkerAl
         window->PostProgress(30.0f);
         // Ignored: the worker has not allowed it.
         window->PostClose();
-        while (!release)
-            std::this_thread::sleep_for(5ms);
+        release.wait(false);
         window->SetCancelAllowed(true);
         window->PostClose();
     });
@@ -106,9 +105,10 @@ TEST(WorkerProgressDialog, WithoutCancelThereIsNoStopNorCloseBoxUntilTheWorkerAl
         GuiTest::Activate(id);
         GuiTest::Key(id, "Escape");
         GuiTest::RunOnGuiThread([&] { dialog.Close(); });
-        std::this_thread::sleep_for(200ms);
+        GuiTest::SettleFromDriver();
         GuiTest::RunOnGuiThread([&] { openAfterCloseAndEscape = dialog.IsModal(); });
         release = true;
+        release.notify_all();
     });
     EXPECT_EQ(ended, 1);
     EXPECT_TRUE(openAfterCloseAndEscape);
@@ -126,9 +126,8 @@ TEST(WorkerProgressDialog, StopDisablesAtOnceAndTheWindowEndsOnlyAfterTheWorkerE
     ProgressDialog* window = nullptr;
     ScriptedWorker worker(start, [&](ScriptedWorker& self) {
         window->SetCaption(u"Stoppable worker");
-        while (!self.Stopping())
-            std::this_thread::sleep_for(5ms);
-        // A worker that takes its time to wind up.
+        Polling::Holds([&] { return self.Stopping(); }, "asked to stop", 30s);
+        // A worker that takes its time to wind up: the time is the test's input.
         std::this_thread::sleep_for(300ms);
     });
     ProgressDialog dialog(&worker, &start, true, nullptr);

@@ -151,13 +151,11 @@ public:
         prompts.tell = [this](const std::u16string& text) { notices.push_back(text); };
         prompts.chooseFiles = [this] { return chosenFiles; };
         pane()->SetPrompts(std::move(prompts));
-        GuiTest::PumpUntil([this] { return frame_->IsShownOnScreen(); }, 10s);
-        GuiTest::Pump(100ms);
+        GuiTest::WaitShown(*frame_);
     }
     ~PaneSession() {
         frame_->Destroy();
-        wxTheApp->ProcessIdle();
-        GuiTest::Pump(50ms);
+        GuiTest::Settle();
         controller.reset();
         document->StopPageWorkers();
         DocumentPermissions::SetReporter(nullptr);

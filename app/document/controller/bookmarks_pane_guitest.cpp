@@ -144,12 +144,11 @@ public:
         std::thread find([this] { window_ = GuiTest::WaitForWindow("^bookmarks-test$", 10s); });
         GuiTest::PumpUntil([this] { return !window_.empty(); }, 15s);
         find.join();
-        GuiTest::Pump(200ms);
+        GuiTest::WaitShown(*frame_);
     }
     ~PaneSession() {
         frame_->Destroy();
-        wxTheApp->ProcessIdle();
-        GuiTest::Pump(50ms);
+        GuiTest::Settle();
         controller.reset();
         document->StopPageWorkers();
         DocumentPermissions::SetReporter(nullptr);
@@ -317,18 +316,18 @@ TEST(BookmarksPane, ClickRenameDragAndMenuDrivenAsAUserThenSavedForQpdf) {
         GuiTest::WaitUntil([&] { return !session.view->pages.empty(); }, 3s);
         // F2, typing and Enter rename; then F2, typing and Esc keep the title.
         GuiTest::Key(session.Window(), "F2");
-        std::this_thread::sleep_for(250ms);
+        GuiTest::SettleFromDriver();
         GuiTest::RunOnGuiThread([&] { editorOpen = session.tree()->GetLabelEditor() != nullptr; });
         for (const char* key : {"L", "a", "s", "t"}) {
             GuiTest::Key(session.Window(), key);
         }
         GuiTest::Key(session.Window(), "Return");
-        std::this_thread::sleep_for(300ms);
+        GuiTest::SettleFromDriver();
         GuiTest::Key(session.Window(), "F2");
-        std::this_thread::sleep_for(250ms);
+        GuiTest::SettleFromDriver();
         GuiTest::Key(session.Window(), "X");
         GuiTest::Key(session.Window(), "Escape");
-        std::this_thread::sleep_for(300ms);
+        GuiTest::SettleFromDriver();
         // "One.A" dragged onto the label of the closed "Two".
         const wxPoint from = session.LabelOf(oneA);
         const wxPoint onto = session.LabelOf(two);
@@ -354,12 +353,12 @@ TEST(BookmarksPane, ClickRenameDragAndMenuDrivenAsAUserThenSavedForQpdf) {
             },
             3s);
         GuiTest::Xdotool({"mouseup", "1"});
-        std::this_thread::sleep_for(300ms);
+        GuiTest::SettleFromDriver();
         // A right click on "One" and "Add Child".
         const wxPoint one = session.LabelOf(session.Find("One"));
         GuiTest::MoveMouse(one.x, one.y);
         GuiTest::Xdotool({"click", "3"});
-        std::this_thread::sleep_for(300ms);
+        GuiTest::SettleFromDriver();
     });
     ASSERT_FALSE(session.view->pages.empty());
     EXPECT_EQ(session.view->pages.back(), 3);
@@ -555,12 +554,12 @@ TEST(BookmarksPane, DropsMenusAndAControllerReplacedByAnotherView) {
 
     // The undo keys in the pane run the program's undo and redo.
     session.tree()->SetFocus();
-    GuiTest::Pump(100ms);
+    GuiTest::Settle();
     GuiTest::Drive([&] {
         GuiTest::Key(session.Window(), "ctrl+z");
         GuiTest::Key(session.Window(), "ctrl+y");
         GuiTest::Key(session.Window(), "alt+BackSpace");
-        std::this_thread::sleep_for(200ms);
+        GuiTest::SettleFromDriver();
     });
     EXPECT_EQ(session.commands, (std::vector<uint32_t>{57643, 57644, 57643}));
 }
@@ -609,7 +608,7 @@ TEST(BookmarksPane, ARightClickInTheEmptyTreeOfAnOpenFileShowsTheRealMenu) {
         GuiTest::Xdotool({"click", "3"});
         GuiTest::WaitUntil([&] { return opened.load(); }, 5s);
         // The menu holds the keyboard: its only item, "Add Bookmark".
-        std::this_thread::sleep_for(200ms);
+        GuiTest::SettleFromDriver();
         GuiTest::Xdotool({"key", "Down", "Return"});
         GuiTest::WaitUntil(
             [&] {

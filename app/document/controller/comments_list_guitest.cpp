@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/dataview.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
 
@@ -82,7 +83,8 @@ std::string QpdfComments(const fs::path& pdf) {
 
 class CommentsSession {
 public:
-    explicit CommentsSession(const fs::path& pdf) : window(pdf) {
+    // `shown` false leaves the pane's frame hidden, as a collapsed pane is.
+    explicit CommentsSession(const fs::path& pdf, bool shown = true) : window(pdf) {
         DocumentView& view = window.View();
         ViewTesting::WaitForFrame(view);
         view.SetZoom(100.0f);
@@ -95,15 +97,23 @@ public:
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(pane()->GetWindow(), 1, wxEXPAND);
         frame_->SetSizer(sizer);
+        if (shown)
+            Show();
+    }
+    void Show() {
         frame_->Show();
-        GuiTest::PumpUntil([this] { return frame_->IsShownOnScreen(); }, 10s);
-        GuiTest::Pump(100ms);
+        GuiTest::WaitShown(*frame_);
+    }
+    // The page rows the list holds now, without asking the pane for them.
+    int ListRowCount() {
+        auto* list = dynamic_cast<wxDataViewTreeCtrl*>(
+            pane()->GetWindow()->FindWindow(CommentsListView::kListId));
+        return list == nullptr ? -1 : list->GetChildCount(wxDataViewItem());
     }
     ~CommentsSession() {
         pane()->DestroyWindow();
         frame_->Destroy();
-        wxTheApp->ProcessIdle();
-        GuiTest::Pump(50ms);
+        GuiTest::Settle();
     }
     std::shared_ptr<CommentsListView> pane() { return window.Controller().GetCommentsListView(); }
     // The rows as text, two spaces per level.
@@ -158,6 +168,22 @@ TEST(CommentsList, PagesWithCommentsHaveRowsAsQpdfCountsThemEachKindWithItsName)
     EXPECT_FALSE(session.pane()->IsButtonEnabled(CommentsListView::kNext));
     EXPECT_FALSE(session.pane()->IsButtonEnabled(CommentsListView::kDelete));
     EXPECT_FALSE(session.pane()->IsButtonEnabled(CommentsListView::kReply));
+}
+
+TEST(CommentsList, AHiddenListIsFilledWhenItShowsOrItsRowsAreAskedFor) {
+    // Filling reads every page's annotations: out of sight the list waits.
+    {
+        CommentsSession session(Commented(), false);
+        GuiTest::Settle();
+        EXPECT_EQ(session.ListRowCount(), 0);
+        session.Show();
+        // Pages 2 and 4, as qpdf counts them.
+        EXPECT_TRUE(GuiTest::PumpUntil([&] { return session.ListRowCount() == 2; }, 10s))
+            << session.ListRowCount();
+    }
+    CommentsSession session(Commented(), false);
+    EXPECT_EQ(session.Rows().size(), 10u);
+    EXPECT_TRUE(session.pane()->IsButtonEnabled(CommentsListView::kExpandAll));
 }
 
 TEST(CommentsList, AFileWithoutCommentsShowsNoRowsAndNoButtonWorks) {
@@ -221,7 +247,7 @@ TEST(CommentsList, AClickOnTheSquareShowsPageTwoWithTheSquareSelected) {
     view.GetShapeAnnotations().ClearSelection();
     view.SetCommentsHidden(true);
     ASSERT_TRUE(session.pane()->ClickRow(session.RowOf("  Oval")));
-    GuiTest::Pump(300ms);
+    GuiTest::Settle();
     EXPECT_EQ(view.GetShapeAnnotations().GetSelected(), nullptr);
     view.SetCommentsHidden(false);
 }

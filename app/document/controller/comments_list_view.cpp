@@ -152,6 +152,12 @@ public:
         list_->GetMainWindow()->Bind(wxEVT_LEFT_DOWN, &Window::OnLeftDown, this);
         list_->GetMainWindow()->Bind(wxEVT_LEFT_UP, &Window::OnLeftUp, this);
         // Enter and Escape never close the pane: the panel has nothing to close.
+        // A fill asked for while the pane was out of sight is made once it shows.
+        Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+            event.Skip();
+            if (view_ != nullptr && view_->stale_ && IsShownOnScreen())
+                view_->EnsureFilled();
+        });
     }
     ~Window() override {
         if (view_ != nullptr)
@@ -398,7 +404,22 @@ int CommentsListView::IconOf(int32_t type) {
     }
 }
 
-void CommentsListView::Fill() {
+void CommentsListView::EnsureFilled() const {
+    if (window_ == nullptr || !stale_)
+        return;
+    auto* self = const_cast<CommentsListView*>(this);
+    self->Fill(true);
+    self->UpdateButtons();
+}
+
+void CommentsListView::Fill(bool evenHidden) {
+    // Filling reads every page's annotations: a pane out of sight waits until it shows, so
+    // that opening a document costs only what its first screen needs.
+    if (!evenHidden && !window_->IsShownOnScreen()) {
+        stale_ = true;
+        return;
+    }
+    stale_ = false;
     // The rows the user opened and the row selected stay so across the rebuild.
     std::set<int32_t> expanded;
     int32_t selectedPage = -1;
@@ -586,6 +607,7 @@ void CommentsListView::UpdateButtons() {
 }
 
 bool CommentsListView::IsButtonEnabled(int button) const {
+    EnsureFilled();
     return window_ != nullptr && button >= kExpandAll && button <= kDelete &&
            window_->ButtonOf(button).IsEnabled();
 }
@@ -593,6 +615,7 @@ bool CommentsListView::IsButtonEnabled(int button) const {
 void CommentsListView::PressButton(int button) {
     if (window_ == nullptr)
         return;
+    EnsureFilled();
     wxDataViewTreeCtrl& list = window_->List();
     switch (button) {
         case kExpandAll:
@@ -624,6 +647,7 @@ void CommentsListView::PressButton(int button) {
 }
 
 void CommentsListView::PressDeleteKey() {
+    EnsureFilled();
     OnDelete();
 }
 
@@ -784,6 +808,7 @@ std::vector<CommentsListView::ShownRow> CommentsListView::GetShownRows() const {
     std::vector<ShownRow> rows;
     if (window_ == nullptr)
         return rows;
+    EnsureFilled();
     const RowRef selected = Selected();
     for (size_t p = 0; p < pages_.size(); ++p) {
         const PageRecord& page = *pages_[p];
@@ -804,6 +829,7 @@ std::vector<CommentsListView::ShownRow> CommentsListView::GetShownRows() const {
 bool CommentsListView::ClickRow(size_t row) {
     if (window_ == nullptr)
         return false;
+    EnsureFilled();
     size_t seen = 0;
     for (size_t p = 0; p < pages_.size(); ++p) {
         const PageRecord& page = *pages_[p];

@@ -108,7 +108,10 @@ private:
     };
 
     void ForgetWindow() noexcept { window_ = nullptr; }
-    void Fill();
+    // The whole list; a pane out of sight only marks it stale unless `evenHidden`.
+    void Fill(bool evenHidden = false);
+    // The fill owed by a pane that was out of sight, with its buttons.
+    void EnsureFilled() const;
     void BuildPage(size_t slot);
     void OnMarkupsChanged(size_t slot);
     // The rows in the list's order: pages, and the comments of expanded pages.
@@ -135,6 +138,8 @@ private:
     boost::signals2::scoped_connection languageConnection_;
     boost::signals2::scoped_connection pagesConnection_;
     int refreshes_ = 0;
+    // A fill is owed: it was asked for while the pane was out of sight.
+    bool stale_ = false;
     // The strips the list has had: the first at the window's making.
     int iconLoads_ = 0;
     // Set while the list's selection is made here rather than by the user.

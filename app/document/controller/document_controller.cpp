@@ -748,6 +748,10 @@ void SetActiveDocumentView(BaseDocumentView* view) {
     ActiveView() = view;
 }
 
+BaseDocumentView* GetActiveBaseDocumentView() {
+    return ActiveView();
+}
+
 DocumentController* GetActiveDocumentController() {
     BaseDocumentView* view = ActiveView();
     if (view == nullptr) {

@@ -210,6 +210,7 @@ private:
 
 // The view of the active document window (null: none); the main frame sets it.
 void SetActiveDocumentView(BaseDocumentView* view);
+BaseDocumentView* GetActiveBaseDocumentView();
 // The controller of the active document view, or null; valid within the current command.
 DocumentController* GetActiveDocumentController();
 // Its permission guard, or null.

@@ -85,7 +85,8 @@ public:
 
 class LinksSession {
 public:
-    explicit LinksSession(const fs::path& pdf) {
+    // `shown` false leaves the pane's frame hidden, as a collapsed pane is.
+    explicit LinksSession(const fs::path& pdf, bool shown = true) {
         document = std::make_unique<PDFDocument>();
         controller = std::make_shared<DocumentController>();
         view = std::make_unique<PageView>(controller);
@@ -98,14 +99,29 @@ public:
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(pane()->GetWindow(), 1, wxEXPAND);
         frame_->SetSizer(sizer);
+        if (shown)
+            Show();
+    }
+    void Show() {
         frame_->Show();
-        GuiTest::PumpUntil([this] { return frame_->IsShownOnScreen(); }, 10s);
-        GuiTest::Pump(100ms);
+        GuiTest::WaitShown(*frame_);
+    }
+    // The page rows the tree holds now, without asking the pane for them.
+    int TreeRowCount() {
+        auto* tree = dynamic_cast<wxDataViewTreeCtrl*>(pane()->GetWindow());
+        return tree == nullptr ? -1 : tree->GetChildCount(wxDataViewItem());
+    }
+    // Whether any page's annotations (or anything else of its content) were read.
+    bool AnyPageRead() {
+        for (int32_t i = 0; i < document->GetPageCount(); ++i) {
+            if (document->GetPage(i)->HoldsUsedState())
+                return true;
+        }
+        return false;
     }
     ~LinksSession() {
         frame_->Destroy();
-        wxTheApp->ProcessIdle();
-        GuiTest::Pump(50ms);
+        GuiTest::Settle();
         controller.reset();
         document->StopPageWorkers();
     }
@@ -182,6 +198,27 @@ TEST(LinksPane, PageRowsKeepPageOrderNotTextOrder) {
                                         "  Link", "    Destination : Fit"}));
 }
 
+TEST(LinksPane, AHiddenPaneReadsNoPageUntilItShows) {
+    // Filling the tree reads every page's annotations: out of sight it must wait, so that
+    // opening a long document does not build every link of it.
+    LinksSession session(Linked(), false);
+    ASSERT_TRUE(session.loaded);
+    GuiTest::Settle();
+    EXPECT_FALSE(session.AnyPageRead());
+    EXPECT_EQ(session.TreeRowCount(), 0);
+    session.Show();
+    // Two page rows, as qpdf finds links on pages 1 and 3.
+    EXPECT_TRUE(GuiTest::PumpUntil([&] { return session.TreeRowCount() == 2; }, 10s))
+        << session.TreeRowCount();
+    EXPECT_TRUE(session.AnyPageRead());
+}
+
+TEST(LinksPane, AHiddenPaneGivesItsRowsWhenAskedForThem) {
+    LinksSession session(Linked(), false);
+    ASSERT_TRUE(session.loaded);
+    EXPECT_EQ(session.Rows().size(), 8u);
+}
+
 TEST(LinksPane, ADocumentWithoutLinksShowsNoRows) {
     LinksSession session(MakePdf("links-none", ViewTesting::Letters(2)));
     ASSERT_TRUE(session.loaded);
@@ -255,7 +292,7 @@ TEST(LinksPane, ALinksChangedActionsRebuildItsActionRows) {
     EXPECT_EQ(rows.back(), "    JavaScript");
     // Also below a link the user expanded.
     session.pane()->ExpandAll();
-    GuiTest::Pump(50ms);
+    GuiTest::Settle();
     link->GetActionTree()->AddURI("https://example.net/");
     EXPECT_EQ(session.Rows().back(), "    Open a Web Page");
     // A whole rebuild comes with the language.

@@ -108,6 +108,12 @@ public:
         Bind(wxEVT_CHAR, &Window::OnChar, this);
         GetMainWindow()->Bind(wxEVT_LEFT_DOWN, &Window::OnLeftDown, this);
         GetMainWindow()->Bind(wxEVT_LEFT_UP, &Window::OnLeftUp, this);
+        // A fill asked for while the pane was out of sight is made once it shows.
+        Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+            event.Skip();
+            if (view_ != nullptr && view_->stale_ && IsShownOnScreen())
+                view_->Fill();
+        });
     }
     ~Window() override {
         if (view_ != nullptr)
@@ -270,8 +276,20 @@ void LinksView::Reload() {
     Fill();
 }
 
-void LinksView::Fill() {
+void LinksView::EnsureFilled() const {
+    if (window_ != nullptr && stale_)
+        const_cast<LinksView*>(this)->Fill(true);
+}
+
+void LinksView::Fill(bool evenHidden) {
     pages_.clear();
+    // Filling reads every page's annotations: a pane out of sight waits until it shows, so
+    // that opening a document costs only what its first screen needs.
+    if (!evenHidden && !window_->IsShownOnScreen()) {
+        stale_ = true;
+        return;
+    }
+    stale_ = false;
     window_->BeginFill();
     struct End {
         Window* window;
@@ -451,6 +469,7 @@ std::vector<LinksView::ShownRow> LinksView::GetShownRows() const {
     std::vector<ShownRow> rows;
     if (window_ == nullptr)
         return rows;
+    EnsureFilled();
     std::function<void(const wxDataViewItem&, int)> walk = [&](const wxDataViewItem& parent,
                                                                int depth) {
         const int count = window_->GetChildCount(parent);
@@ -469,6 +488,7 @@ std::vector<LinksView::ShownRow> LinksView::GetShownRows() const {
 void LinksView::ExpandAll() {
     if (window_ == nullptr)
         return;
+    EnsureFilled();
     for (const auto& page : pages_) {
         if (!page->item.IsOk())
             continue;
@@ -506,6 +526,7 @@ wxDataViewItem NthRow(wxDataViewTreeCtrl& tree, size_t wanted) {
 bool LinksView::ClickRow(size_t row) {
     if (window_ == nullptr)
         return false;
+    EnsureFilled();
     const wxDataViewItem item = NthRow(*window_, row);
     if (!item.IsOk())
         return false;
@@ -516,6 +537,7 @@ bool LinksView::ClickRow(size_t row) {
 bool LinksView::SelectRow(size_t row) {
     if (window_ == nullptr)
         return false;
+    EnsureFilled();
     const wxDataViewItem item = NthRow(*window_, row);
     if (!item.IsOk())
         return false;

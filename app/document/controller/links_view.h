@@ -23,7 +23,8 @@ class Page;
 // per link ("Link"), and under each link a row per action and one for its destination. A click
 // on a page row shows the page; on a link row it shows the page and selects the link for
 // editing. A page's rows are rebuilt when its links change, a link's action rows when its
-// actions change, the whole tree when pages are inserted, removed or moved.
+// actions change, the whole tree when pages are inserted, removed or moved. The tree is filled
+// when the pane is in sight (or its rows are asked for), not while it is hidden.
 class LinksView : public StubbedDocumentView {
 public:
     static constexpr int kControlId = 5000;
@@ -70,7 +71,9 @@ private:
     struct PageRecord;
     struct LinkRecord;
     void ForgetWindow() noexcept { window_ = nullptr; }
-    void Fill();
+    // The whole tree; a pane out of sight only marks it stale unless `evenHidden`.
+    void Fill(bool evenHidden = false);
+    void EnsureFilled() const;
     void BuildPage(PageRecord& page);
     void OnLinksChanged(size_t pageIndex);
     void OnActionsChanged(size_t pageIndex, size_t linkIndex);
@@ -84,4 +87,6 @@ private:
     boost::signals2::scoped_connection languageConnection_;
     boost::signals2::scoped_connection pagesConnection_;
     int refreshes_ = 0;
+    // A fill is owed: it was asked for while the pane was out of sight.
+    bool stale_ = false;
 };

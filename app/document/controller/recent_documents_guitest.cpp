@@ -177,7 +177,7 @@ TEST(RecentDocumentsPane, OpenThreeCloseTwoAndAClickOnATileOpensItsFile) {
     EXPECT_EQ(Names(view->GetRecentEntries()), (std::vector<std::string>{"a.pdf", "c.pdf"}));
     GuiTest::PumpUntil([&] { return frame->IsShownOnScreen() && view->GetClientSize().y > 600; },
                        10s);
-    GuiTest::Pump(100ms);
+    GuiTest::Settle();
     // The lower area starts 60 below the upper tile.
     const std::vector<Entry> recent = view->GetRecentEntries();
     ASSERT_EQ(recent.size(), 2u);

@@ -141,7 +141,7 @@ protected:
             pane->GetWindow()->Show();
             paneFrame->Show();
             pane->Refresh();
-            ViewTesting::Pump(200ms);
+            GuiTest::WaitShown(*paneFrame);
         }
         ~Opened() {
             pane->DestroyWindow();
@@ -523,8 +523,7 @@ TEST_F(SignaturesPane, TheStatusIconIsThirtyTwoPixelsAtTheBoxsTopLeftAtAnyZoomAn
         // The box's top-left corner comes into the window: at 400 % the box is wider than it.
         view.ScrollToPagePoint(
             1, c.zoom > 100.0f ? Math::Point(310.0f, 470.0f) : Math::Point(400.0f, 440.0f), true);
-        view.Refresh();
-        ViewTesting::Pump(500ms);
+        ViewTesting::Redrawn(view);
         const Math::Rectangle box = widget->GetDeviceRect();
         const Math::Point origin = widget->GetStatusIconOrigin();
         EXPECT_FLOAT_EQ(origin.x, std::min(box.left, box.right));

@@ -64,6 +64,7 @@ TEST(RetainHeaderFooter, TheWindowRetainsAndTheEvenPagesAreReported) {
             const std::lock_guard lock(postedLock);
             posted.push_back(value);
         }
+        // The job's pace, slowed so that its window is there to be looked at: the test's input.
         std::this_thread::sleep_for(60ms);
     });
     std::atomic<bool> captionSeen{false};
@@ -98,6 +99,7 @@ TEST(RetainHeaderFooter, StopDuringTheFirstScanClosesAtOnceAndChangesNothing) {
     std::atomic<float> last{0.0f};
     document.GetRetainJob().SetProgressObserver([&](float value) {
         last = value;
+        // The job's pace, slowed so that the stop comes while it runs: the test's input.
         std::this_thread::sleep_for(5ms);
     });
     std::atomic<float> atStop{-1.0f};

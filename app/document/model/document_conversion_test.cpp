@@ -190,6 +190,51 @@ TEST_F(DocumentConversion, LosslessPicturesStayLosslessAndAJpegMayStayJpeg) {
     }
 }
 
+// A picture's page is as large as the picture says it is: its pixels over the resolution its
+// file states (here 300 dpi, as ImageMagick wrote it; PNG and BMP state it per metre).
+TEST_F(DocumentConversion, APicturePageTakesTheResolutionTheFileStates) {
+    for (const char* name : {"fine.png", "fine.jpg", "fine.bmp"}) {
+        SCOPED_TRACE(name);
+        const fs::path source = scratch_ / name;
+        Tool({"convert", "-size", "600x300", "gradient:blue-yellow", "-units", "PixelsPerInch",
+              "-density", "300", source.string()});
+        const fs::path pdf = Converted(source);
+        ASSERT_FALSE(pdf.empty());
+        // 600 x 300 pixels at 300 per inch: 2 x 1 inches, 144 x 72 points (a resolution per
+        // metre comes back as 299.9994 per inch).
+        const std::string info = Info(pdf);
+        const size_t at = info.find("Page size:");
+        ASSERT_NE(at, std::string::npos) << info;
+        std::istringstream size(info.substr(at + 10));
+        double width = 0;
+        double height = 0;
+        std::string times;
+        size >> width >> times >> height;
+        EXPECT_NEAR(width, 144.0, 0.01) << info;
+        EXPECT_NEAR(height, 72.0, 0.01) << info;
+    }
+}
+
+// A JPEG goes into the PDF as the file holds it: the image pdfimages takes out is the file,
+// byte for byte, not a second encoding of its pixels.
+TEST_F(DocumentConversion, AJpegIsStoredWithItsOwnBytes) {
+    for (const char* sampling : {"1x1", "2x2"}) {
+        SCOPED_TRACE(sampling);
+        const fs::path source = scratch_ / (std::string("photo-") + sampling + ".jpg");
+        Tool({"convert", "-size", "240x160", "-seed", "5", "plasma:fractal", "-quality", "92",
+              "-sampling-factor", sampling, source.string()});
+        const fs::path pdf = Converted(source);
+        ASSERT_FALSE(pdf.empty());
+        ExpectSound(pdf);
+        ExpectOnePictureFillingThePage(pdf, 240, 160, false);
+        const fs::path stem = scratch_ / (std::string("out-") + sampling);
+        Tool({"pdfimages", "-j", pdf.string(), stem.string()});
+        const ToolResult same =
+            RunTool(scratch_, {"cmp", source.string(), stem.string() + "-000.jpg"});
+        EXPECT_EQ(same.exitCode, 0) << same.out << same.err;
+    }
+}
+
 TEST_F(DocumentConversion, TextFillsPagesOf69LinesInItsEncoding) {
     std::string lines;
     for (int i = 1; i <= 150; ++i)
@@ -219,6 +264,8 @@ TEST_F(DocumentConversion, TextFillsPagesOf69LinesInItsEncoding) {
                      16),
          {"café", "ā"}},
         {"cp1252.txt", "caf\xE9 \x80", {"café", "€"}},
+        // As text editors here save it: UTF-8 without a mark.
+        {"plain-utf8.txt", "caf\xC3\xA9 \xE2\x82\xAC na\xC3\xAFve\n", {"café", "€", "naïve"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

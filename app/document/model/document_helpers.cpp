@@ -14,6 +14,7 @@
 #include "app/document/model/pdf_document.h"
 #include "app/document/model/text_pages_builder.h"
 #include "common/conversion_client/conversion_interfaces.h"
+#include "common/conversion_client/conversion_proxy.h"
 #include "common/logger/logger.h"
 #include "common/records/conversion_settings.h"
 #include "common/strings/text_file_reader.h"
@@ -102,11 +103,15 @@ bool ConvertImageToPdf(const fs::path& source, const fs::path& target, const fs:
         document.StopPageWorkers();
         return false;
     }
+    // A JPEG goes in as the file holds it; any other picture stays lossless.
+    std::vector<uint8_t> jpeg;
+    if (TextFileReader bytes(source.u16string());
+        file->format == Core::PictureFormat::Jpeg && bytes.Read())
+        jpeg = bytes.GetBytes();
     try {
-        // A JPEG's pixels may go back into JPEG; any other picture stays lossless.
         document.SetFirstPageImage(
             picture, Core::AlphaImageFromPicture(*file),
-            file->format == Core::PictureFormat::Jpeg ? Core::SFK_DCTDecode : 0);
+            file->format == Core::PictureFormat::Jpeg ? Core::SFK_DCTDecode : 0, std::move(jpeg));
     } catch (const std::exception&) {
         document.StopPageWorkers();
         return false;
@@ -237,6 +242,11 @@ std::u16string NewGuidString() {
 bool IsConverterReachable(const fs::path& source) {
     return ChooseConverter(source) != Converter::Service ||
            Common::Conversion::CanConvertFile(source.u16string());
+}
+
+bool IsConversionServiceMissing(const fs::path& source) {
+    return ChooseConverter(source) == Converter::Service &&
+           !JobSpoolerLib::IsConversionServiceReachable();
 }
 
 }  // namespace DocumentHelpers

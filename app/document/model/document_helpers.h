@@ -28,6 +28,9 @@ bool ConvertWithVirtualPrinter(const std::filesystem::path& source,
 // pictures and text, always; for any other file the conversion service and the programs that
 // print it (LibreOffice for office documents). It converts nothing.
 bool IsConverterReachable(const std::filesystem::path& source);
+// Whether the source is of a kind only the conversion service converts, and the service neither
+// runs nor can be started: what the user must be told is missing.
+bool IsConversionServiceMissing(const std::filesystem::path& source);
 
 // The folder of the program's templates: "Templates" beside the program file.
 std::filesystem::path TemplatesFolder();

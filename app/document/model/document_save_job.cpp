@@ -82,6 +82,11 @@ void DocumentSaveJob::Report(const Reporting& reporting) const {
         return;
     if (const uint32_t text = MessageOf(result_); text != 0)
         show(Localization::LoadText(text));
+    // A save the engine gave up on (an object of the file that cannot be read, one that cannot
+    // be written) answers as a stop does; unlike the user's stop it is told, with the reason.
+    if (result_ == Core::kSaveCancelled && !document_.GetSaveError().empty())
+        show(Localization::LoadText(kCannotSave) + u"\n\n" +
+             Platform::Utf8::Decode(document_.GetSaveError()));
     if ((static_cast<uint32_t>(result_) & ~kHighBit) == Core::kReplaceFailed && !copy_) {
         // The document reads on from the engine's current file. The engine put nothing of the
         // changes anywhere else, so the document stays modified: clearing it would let them be

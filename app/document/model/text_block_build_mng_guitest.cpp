@@ -19,7 +19,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // A build that pauses at each progress report, so that the window is there long enough to be
-// pressed.
+// pressed: the pause is the test's input.
 class SlowBuild final : public TextBlockBuildMng {
 public:
     using TextBlockBuildMng::TextBlockBuildMng;
@@ -51,7 +51,7 @@ TEST(TextBlockBuildMng, TheWindowCannotBeClosedWhileTheBuildRunsAndClosesByItsel
         GuiTest::Key(id, "Escape");
         // The window manager's close request.
         GuiTest::Xdotool({"windowclose", id});
-        std::this_thread::sleep_for(150ms);
+        GuiTest::SettleFromDriver();
         GuiTest::RunOnGuiThread([&] {
             ProgressDialog* dialog = build.GetDialog();
             openAfterEscapeAndClose = dialog != nullptr && dialog->IsModal();
@@ -72,12 +72,21 @@ TEST(TextBlockBuildMng, TheWindowCannotBeClosedWhileTheBuildRunsAndClosesByItsel
 
     // Built: nothing is shown.
     TextBlockBuildMng again(*page);
+    // A window would be up before the build's run returns, and stay until it ends.
     std::atomic<bool> mapped{false};
-    std::thread watcher(
-        [&] { mapped = !GuiTest::WaitForWindow("^Text structuring", 500ms).empty(); });
+    std::atomic<bool> returned{false};
+    std::thread watcher([&] {
+        GuiTest::WaitUntil(
+            [&] {
+                mapped = !GuiTest::WaitForWindow("^Text structuring", 50ms).empty();
+                return mapped || returned;
+            },
+            20s);
+    });
     again.Execute();
     EXPECT_EQ(again.GetDialog(), nullptr);
-    GuiTest::Pump(600ms);
+    GuiTest::Settle();
+    returned = true;
     watcher.join();
     EXPECT_FALSE(mapped);
     document.StopPageWorkers();

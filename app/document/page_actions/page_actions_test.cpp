@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "app/document/page_actions/delete_page_action.h"
 #include "app/document/page_actions/move_page_action.h"
 #include "app/document/page_actions/page_actions_view.h"
+#include "engine/document/model/page.h"
 #include "engine/document/model/test_document.h"
 #include "engine/document/model/test_page_tags.h"
 #include "engine/edit/undo/multiple_action.h"
@@ -103,12 +105,56 @@ TEST_F(PageActionsTest, DeletionsOfTheHistoryAreUndoneInReverseAndDroppedPagesGo
     EXPECT_EQ(PageTags(reopened), (Tags{"p1", "p3", "p5"}));
 }
 
+// A page that writes its name into a log when it goes; a page the history holds adds the
+// page count its document still has then.
+class LoggedPage final : public Core::Page {
+public:
+    LoggedPage(Core::Page& over, std::string name, std::vector<std::string>& log)
+        : Page(over.GetPdfPage(), over.GetDocument()), name_(std::move(name)), log_(log) {}
+    ~LoggedPage() override {
+        std::string entry = name_;
+        if (held)
+            entry += " of " + std::to_string(GetDocument()->GetPageCount());
+        log_.push_back(entry);
+    }
+
+    bool held = false;
+
+private:
+    std::string name_;
+    std::vector<std::string>& log_;
+};
+
+// Puts a logged page in place of the document's page at the index.
+LoggedPage& LogPage(Core::Document& document, int32_t index, const std::string& name,
+                    std::vector<std::string>& log) {
+    std::unique_ptr<Core::Page> plain = document.RemovePage(index);
+    auto logged = std::make_unique<LoggedPage>(*plain, name, log);
+    LoggedPage& page = *logged;
+    document.InsertPage(std::move(logged), index - 1);
+    return page;
+}
+
 TEST_F(PageActionsTest, ADocumentClosedWithDeletedPagesInItsHistoryDestroysThemFirst) {
-    auto deletion = std::make_unique<CDelete_Page_Action>(false, 1, &view);
-    deletion->Apply(*document);
-    document->GetUndoHistory().Add(std::move(deletion));
-    // The held page's destruction reads its page object and the document's workers.
+    std::vector<std::string> log;
+    LogPage(*document, 0, "p0", log);
+    LogPage(*document, 1, "p1", log).held = true;
+    LogPage(*document, 3, "p3", log).held = true;
+    ASSERT_EQ(Order(), (Tags{"p0", "p1", "p2", "p3", "p4", "p5"}));
+    for (int32_t index : {3, 1}) {
+        auto deletion = std::make_unique<CDelete_Page_Action>(false, index, &view);
+        deletion->Apply(*document);
+        document->GetUndoHistory().Add(std::move(deletion));
+    }
+    ASSERT_EQ(Order(), (Tags{"p0", "p2", "p4", "p5"}));
+    ASSERT_TRUE(log.empty());
+    // The held pages go while the document still has its four pages; a page of the document
+    // goes with the page list, after them.
     document.reset();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(std::set<std::string>(log.begin(), log.begin() + 2),
+              (std::set<std::string>{"p1 of 4", "p3 of 4"}));
+    EXPECT_EQ(log[2], "p0");
 }
 
 TEST_F(PageActionsTest, MovesGoAndComeBackExactly) {

@@ -296,7 +296,9 @@ bool PaneManager::InitializePanes(bool hideMode) {
                                      .Hide());
         strips_[static_cast<size_t>(side)] = strip;
     }
-    frame->Bind(wxEVT_AUI_PANE_BUTTON, &PaneManager::OnPaneButton, this);
+    // On the manager itself: it stands first on its frame's handler chain, and its own table
+    // would float the pane before a handler of the frame saw the pin.
+    manager_->Bind(wxEVT_AUI_PANE_BUTTON, &PaneManager::OnPaneButton, this);
 
     bool made = true;
     for (const Definition& definition : Definitions()) {

@@ -38,15 +38,14 @@ public:
         initialized_ = PaneManager::Instance().InitializePanes(hideMode);
         manager_.Update();
         frame_->Show();
-        GuiTest::PumpUntil([this] { return frame_->IsShownOnScreen(); });
-        GuiTest::Pump(100ms);
+        GuiTest::WaitShown(*frame_);
     }
     ~PaneFrame() {
         PaneManager::Instance().SetDeferredAction({});
         PaneManager::Instance().ReleaseLayoutManager(&manager_);
         manager_.UnInit();
         frame_->Destroy();
-        GuiTest::Pump(50ms);
+        GuiTest::Settle();
     }
     wxFrame* frame() const { return frame_; }
     wxWindow* document() const { return document_; }
@@ -115,7 +114,7 @@ TEST(PaneManager, AClickSlidesThePaneOutAndMarksItsTabASecondClickTakesItBack) {
     const wxPoint tab = TabCentre(PaneId::Bookmarks);
     // Resting on the tab opens nothing.
     GuiTest::Drive([tab] { GuiTest::MoveMouse(tab.x, tab.y); });
-    GuiTest::Pump(300ms);
+    GuiTest::Settle();
     EXPECT_FALSE(Panes().IsPaneSlidOut(PaneId::Bookmarks));
     EXPECT_EQ(left->GetAppearance().GetMarkedPane(), 0);
 
@@ -150,7 +149,7 @@ TEST(PaneManager, AClickInTheDocumentTakesTheSlidOutPaneBackAndClearsTheMark) {
     // A click inside the pane keeps it out.
     const wxRect inside = Panes().GetPaneWindow(PaneId::Properties)->GetScreenRect();
     ClickOnScreen(inside.GetPosition() + inside.GetSize() / 2);
-    GuiTest::Pump(200ms);
+    GuiTest::Settle();
     EXPECT_TRUE(Panes().IsPaneSlidOut(PaneId::Properties));
     const wxRect document = frame.document()->GetScreenRect();
     ClickOnScreen(wxPoint(document.x + 40, document.y + document.height / 2));
@@ -189,6 +188,24 @@ TEST(PaneManager, TheDeferredActionClearsTheMarkAndRunsOnToggles) {
     EXPECT_EQ(left->GetAppearance().GetMarkedPane(), 0);
     EXPECT_TRUE(Panes().IsPaneSlidOut(PaneId::Links));
     left->Collapse();
+}
+
+// The pin on a docked pane's caption hides it to its edge's strip; the pane never floats. The
+// click reaches the frame's handlers as the layout manager sends it: the frame's handler chain,
+// on which the manager has pushed itself, first.
+TEST(PaneManager, ThePinOnADockedPanesCaptionHidesItToItsStrip) {
+    PaneFrame frame;
+    const int id = PaneId::RecentDocuments;
+    ASSERT_EQ(Panes().GetPaneState(id), State::Docked);
+    wxAuiPaneInfo& info = frame.manager().GetPane(Panes().GetPaneFrame(id));
+    ASSERT_TRUE(info.IsOk());
+    wxAuiManagerEvent pin(wxEVT_AUI_PANE_BUTTON);
+    pin.SetManager(&frame.manager());
+    pin.SetPane(&info);
+    pin.SetButton(wxAUI_BUTTON_PIN);
+    frame.frame()->GetEventHandler()->ProcessEvent(pin);
+    EXPECT_TRUE(GuiTest::PumpUntil([id] { return Panes().IsPaneAutoHidden(id); }, 5s));
+    EXPECT_FALSE(frame.manager().GetPane(Panes().GetPaneFrame(id)).IsFloating());
 }
 
 TEST(PaneManager, ShowingAndClosingByCommand) {
@@ -445,14 +462,14 @@ TEST(PaneManager, ASlidOutPaneCoversTheDockedPaneBeneathIt) {
     red->SetBackgroundColour(wxColour(255, 0, 0));
     PaneManager::ShowInHost(recent, red);
     Panes().RelayoutPaneViews();
-    GuiTest::Pump(100ms);
+    GuiTest::Settle();
     // The Signatures pane's host holds a panel that paints nothing, as a list pane's panel
     // around its hidden list.
     wxWindow* host = Panes().GetPaneWindow(PaneId::Signatures);
     PaneManager::ShowInHost(host, new wxPanel(host));
     ClickOnScreen(TabCentre(PaneId::Signatures));
     ASSERT_TRUE(GuiTest::PumpUntil([host] { return host->IsShownOnScreen(); }));
-    GuiTest::Pump(200ms);
+    GuiTest::Settle();
     const wxRect inside = host->GetScreenRect().Deflate(4);
     ASSERT_TRUE(inside.Intersects(recent->GetScreenRect()));
     const std::filesystem::path picture =

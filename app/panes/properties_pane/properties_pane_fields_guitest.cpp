@@ -108,8 +108,7 @@ protected:
         view.SetZoom(100.0f);
         view.OnVScroll(6, 0);
         view.SetEditMode(DocumentView::kEdit);
-        view.Refresh();
-        ViewTesting::Pump(200ms);
+        ViewTesting::Redrawn(view);
         paneFrame_ =
             new wxFrame(nullptr, wxID_ANY, "Properties pane", wxPoint(920, 0), wxSize(360, 600));
         pane_ = window_.Controller().GetPropertiesView();
@@ -142,7 +141,7 @@ protected:
     void PressDialogButton(wxPGProperty* row, const std::function<void()>& driver) {
         wxPropertyGrid& grid = *pane_->GetGrid();
         ASSERT_TRUE(grid.SelectProperty(row, true));
-        GuiTest::Pump(100ms);
+        GuiTest::Settle();
         wxWindow* button = grid.GetEditorControlSecondary();
         ASSERT_NE(button, nullptr);
         GuiTest::Drive([&] {

@@ -67,8 +67,8 @@ print("/H", a.get("/H", "-"), "/W", w if w == "-" else "%g" % float(w), "/S", bs
     return CodecInterop::RunTool(folder, {"python3", "-c", kScript, dump.string()}).out;
 }
 
-// The screen around the link's rectangle (page points) against the golden of the name
-// (VORLA_WRITE_GOLDENS set: written anew, to be checked by eye). Answers the screenshot.
+// The screen around the link's rectangle (page points) against the golden of the name. Answers
+// the screenshot.
 PageScreenshot::Picture ExpectLinkLooksAsGolden(ViewTesting::ViewWindow& window,
                                                 const std::string& name) {
     const wxPoint topLeft = ViewTesting::ScreenPixel(window, {72.0f, 660.0f});
@@ -78,13 +78,8 @@ PageScreenshot::Picture ExpectLinkLooksAsGolden(ViewTesting::ViewWindow& window,
     const PageScreenshot::Picture taken = PageScreenshot::CaptureScreenArea(
         folder, topLeft.x - kMargin, topLeft.y - kMargin, bottomRight.x - topLeft.x + 2 * kMargin,
         bottomRight.y - topLeft.y + 2 * kMargin, name + ".png");
-    const fs::path golden = fs::path(VORLA_TEST_SOURCE_DIR) / "goldens" / (name + ".png");
-    if (std::getenv("VORLA_WRITE_GOLDENS") != nullptr)
-        fs::copy_file(folder / (name + ".png"), golden, fs::copy_options::overwrite_existing);
-    const PageScreenshot::Picture expected = PageScreenshot::ReadPng(golden);
-    EXPECT_EQ(taken.width, expected.width) << name;
-    EXPECT_EQ(taken.height, expected.height) << name;
-    EXPECT_LT(PageScreenshot::DifferingShareOfWhole(taken, expected), 0.01) << name;
+    EXPECT_TRUE(PageScreenshot::MatchesGolden(
+        folder / (name + ".png"), fs::path(VORLA_TEST_SOURCE_DIR) / "goldens" / (name + ".png")));
     return taken;
 }
 
@@ -117,8 +112,7 @@ TEST(PropertiesPaneLink, ALinkClickedWithTheEditToolIsEditedInThePaneAndSaved) {
     view.SetZoom(100.0f);
     view.OnVScroll(6, 0);
     view.SetEditMode(DocumentView::kEdit);
-    view.Refresh();
-    ViewTesting::Pump(200ms);
+    ViewTesting::Redrawn(view);
 
     // The pane's window, beside the view.
     auto* paneFrame =
@@ -153,7 +147,7 @@ TEST(PropertiesPaneLink, ALinkClickedWithTheEditToolIsEditedInThePaneAndSaved) {
     // 7 typed into the width: the link keeps 3 at most.
     wxPGProperty* width = grid.GetPropertyByLabel("Border Width");
     ASSERT_TRUE(grid.SelectProperty(width, true));
-    GuiTest::Pump(100ms);
+    GuiTest::Settle();
     auto* edit = dynamic_cast<wxTextCtrl*>(grid.GetEditorControl());
     ASSERT_NE(edit, nullptr);
     edit->ChangeValue(wxEmptyString);
@@ -176,8 +170,7 @@ TEST(PropertiesPaneLink, ALinkClickedWithTheEditToolIsEditedInThePaneAndSaved) {
 
     // The dashed border as the view draws it, the pointer away from the link.
     GuiTest::Drive([] { GuiTest::MoveMouse(1, 1); });
-    view.Refresh();
-    GuiTest::Pump(300ms);
+    ViewTesting::Redrawn(view);
     const PageScreenshot::Picture dashed = ExpectLinkLooksAsGolden(window, "dashed-link");
     // Independently of the golden: the top and bottom edges of the link's rectangle (8 pixels
     // in from the picture's edges) are dashed lines. The style's dash [3] is counted in pen

@@ -136,7 +136,7 @@ protected:
     void TearDown() override {
         view.reset();
         frame->Destroy();
-        GuiTest::Pump(10ms);
+        GuiTest::Settle();
     }
     wxPropertyGrid& Grid() { return *view->GetGrid(); }
     // The text committed in the row as the grid takes a typed or chosen one.
@@ -236,7 +236,7 @@ TEST_F(PropertiesPane, TypingANumberStopsAtSevenDigits) {
     view->ShowAnnotation(&publisher);
     ASSERT_TRUE(Grid().SelectProperty(Row("Number"), true));
     // The editor settles (its focus arrives) before the keys.
-    GuiTest::Pump(100ms);
+    GuiTest::Settle();
     auto* edit = dynamic_cast<wxTextCtrl*>(Grid().GetEditorControl());
     ASSERT_NE(edit, nullptr);
     // Put in as the keyboard does, a key at a time.

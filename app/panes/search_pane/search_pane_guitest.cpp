@@ -51,7 +51,7 @@ protected:
         ASSERT_NE(host, nullptr);
         pane_ = dynamic_cast<SearchPaneView*>(host->GetChildren().GetFirst()->GetData());
         ASSERT_NE(pane_, nullptr);
-        GuiTest::Pump(300ms);
+        GuiTest::WaitShown(*pane_);
     }
     void TearDown() override { CloseFrame(); }
 
@@ -65,7 +65,7 @@ protected:
         GuiTest::Drive([&] {
             GuiTest::Activate(window_);
             GuiTest::ClickAt(box.x, box.y);
-            std::this_thread::sleep_for(150ms);
+            GuiTest::SettleFromDriver();
             GuiTest::Xdotool({"key", "ctrl+a"});
             GuiTest::Xdotool({"type", "--delay", "30", text});
         });
@@ -76,7 +76,7 @@ protected:
         ASSERT_TRUE(pane_->GetNewSearchButton()->IsEnabled());
         Click(Middle(pane_->GetNewSearchButton()));
         ASSERT_TRUE(GuiTest::PumpUntil([&] { return !pane_->IsRunning(); }, 30s));
-        GuiTest::Pump(200ms);
+        GuiTest::Settle();
     }
     Node* LastGroup() { return pane_->GetRoot()->GetLastChild(); }
     std::vector<std::string> Labels(Node* group) {
@@ -166,7 +166,7 @@ TEST_F(SearchPaneTest, AClickOnAHitSelectsItThenAfterTypingItIsNoLongerValid) {
     ClickRow(second);
     EXPECT_EQ(view_->GetEditMode(), DocumentView::kEdit);
     view_->SetFocus();
-    GuiTest::Pump(200ms);
+    GuiTest::Settle();
     // Letters the page's embedded font holds.
     GuiTest::Drive([&] { GuiTest::Xdotool({"key", "h", "a"}); });
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return !hit->current; }, 10s));
@@ -222,10 +222,11 @@ TEST_F(SearchPaneTest, NoHitsCaseClearAllAndAClosedDocumentsGroups) {
     EXPECT_EQ(pane_->GetRoot()->GetFirstChild(), nullptr);
 }
 
-// Six hundred pages of manual-like text, written directly.
-std::filesystem::path LongFile(const Core::Testing::ScratchFolder& scratch) {
+// Pages of manual-like text, written directly: 50 lines each, the first `alphas` of them with
+// one "alpha".
+std::filesystem::path LongFile(const Core::Testing::ScratchFolder& scratch, int kPages = 600,
+                               int alphas = 50) {
     Core::Testing::PdfBuilder pdf;
-    constexpr int kPages = 600;
     std::string kids;
     for (int i = 0; i < kPages; ++i)
         kids += std::to_string(10 + 2 * i) + " 0 R ";
@@ -236,8 +237,8 @@ std::filesystem::path LongFile(const Core::Testing::ScratchFolder& scratch) {
     for (int i = 0; i < kPages; ++i) {
         std::string content = "BT /F1 10 Tf 72 740 Td 12 TL ";
         for (int line = 0; line < 50; ++line)
-            content += "(the alpha of the shell reads the commands of line " +
-                       std::to_string(line) + ") '\n";
+            content += std::string(line < alphas ? "(the alpha" : "(the beta") +
+                       " of the shell reads the commands of line " + std::to_string(line) + ") '\n";
         content += "ET";
         const auto number = static_cast<uint32_t>(10 + 2 * i);
         pdf.Object(number, "<< /Type /Page /Parent 2 0 R /Contents " + std::to_string(number + 1) +
@@ -268,7 +269,7 @@ TEST_F(SearchPaneTest, StopEndsTheSearchWithOneSummaryInItsOwnGroup) {
     pane_->GetStopButton()->ProcessWindowEvent(click);
     EXPECT_FALSE(pane_->IsRunning());
     EXPECT_FALSE(document_->GetCaret().IsSearching());
-    GuiTest::Pump(500ms);
+    GuiTest::Settle();
     int summaries = 0;
     size_t hits = 0;
     for (Node* node = LastGroup()->GetFirstChild(); node != nullptr; node = node->GetNext()) {
@@ -280,6 +281,48 @@ TEST_F(SearchPaneTest, StopEndsTheSearchWithOneSummaryInItsOwnGroup) {
     EXPECT_LT(hits, 600u * 50u);
     EXPECT_TRUE(pane_->GetCaseBox()->IsEnabled());
     EXPECT_FALSE(pane_->GetProgressBar()->IsShown());
+}
+
+// Stop clicked while the bar shows a page: the group holds the hits up to where the search
+// was, every page before it whole, and its summary gives that count and says it was stopped.
+TEST_F(SearchPaneTest, StopClickedMidwayKeepsTheHitsUpToThePageShownAndSaysSo) {
+    view_->DetachDocument();
+    // Long enough for the click to come while the search runs.
+    constexpr int kPages = 4000;
+    constexpr size_t kPerPage = 2;
+    Open(LongFile(scratch_, kPages, kPerPage));
+    TypeSearchText("alpha");
+    Click(Middle(pane_->GetNewSearchButton()));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return !pane_->GetShownProgress().empty(); }, 30s));
+    ASSERT_TRUE(pane_->IsRunning());
+    const wxPoint stop = Middle(pane_->GetStopButton());
+    Click(stop);
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return !pane_->IsRunning(); }, 30s));
+    GuiTest::Settle();
+    // The page the bar showed last: "Page N of 600".
+    const std::string shown = pane_->GetShownProgress().back().utf8_string();
+    int pageShown = -1;
+    ASSERT_EQ(std::sscanf(shown.c_str(), "Page %d of 4000", &pageShown), 1) << shown;
+    std::vector<std::string> labels = Labels(LastGroup());
+    ASSERT_FALSE(labels.empty());
+    int32_t lastPage = 0;
+    size_t hits = 0;
+    for (Node* node = LastGroup()->GetFirstChild(); node != nullptr; node = node->GetNext()) {
+        const auto* hit =
+            dynamic_cast<const SearchPaneView::SearchResultTreeItem*>(node->GetPayload().get());
+        if (hit == nullptr)
+            continue;
+        ++hits;
+        lastPage = std::max(lastPage, hit->GetResult()->start.GetPageIndex());
+    }
+    // Nothing after the page shown; every page before it whole.
+    EXPECT_LE(lastPage, pageShown);
+    EXPECT_GE(hits, kPerPage * static_cast<size_t>(pageShown));
+    EXPECT_LE(hits, kPerPage * static_cast<size_t>(pageShown + 1));
+    ASSERT_LT(hits, kPages * kPerPage) << shown;
+    EXPECT_EQ(labels.front(), std::to_string(hits) + "  result(s) found (Canceled by user)");
+    // The thread has ended too.
+    EXPECT_FALSE(document_->GetCaret().IsSearching());
 }
 
 }  // namespace

@@ -272,6 +272,7 @@ void SearchPaneView::StartSearch() {
     runningNode_ = resultTree_.AppendChild(GetRoot(), std::make_unique<Node>(item));
     hitCount_ = 0;
     shownProgress_.clear();
+    shownPage_ = 0;
     progressBar_->SetPos(0);
     progressBar_->SetText(wxString());
     treeView_->Refresh();
@@ -289,14 +290,17 @@ void SearchPaneView::ShowPage(uint64_t searchId, int32_t pageIndex, int percent,
     const wxString text =
         Text(45) + wxString::Format("%d", pageIndex) + Text(42) + wxString::Format("%d", pageCount);
     shownProgress_.push_back(text);
+    shownPage_ = pageIndex;
     progressBar_->SetText(text);
     progressBar_->SetPos(percent);
 }
 
-bool SearchPaneView::AppendHits(Node* group, uint64_t searchId) {
+bool SearchPaneView::AppendHits(Node* group, uint64_t searchId, std::optional<int32_t> lastPage) {
     bool added = false;
     for (SearchReportRelay::Hit& hit : relay_.TakeHits()) {
         if (group == nullptr || hit.result == nullptr || hit.searchId != searchId)
+            continue;
+        if (lastPage && hit.result->start.GetPageIndex() > *lastPage)
             continue;
         group->GetPayload()->Expand();
         auto item = std::make_shared<SearchResultTreeItem>();
@@ -316,7 +320,7 @@ void SearchPaneView::AddResults() {
 }
 
 void SearchPaneView::OnStopButton() {
-    FinishSearch(relay_.GetRunningId());
+    FinishSearch(relay_.GetRunningId(), true);
 }
 
 SearchPaneView::Node* SearchPaneView::FindGroup(uint64_t searchId) const {
@@ -328,34 +332,62 @@ SearchPaneView::Node* SearchPaneView::FindGroup(uint64_t searchId) const {
     return nullptr;
 }
 
-void SearchPaneView::FinishSearch(uint64_t searchId) {
+void SearchPaneView::FinishSearch(uint64_t searchId, bool stopped) {
     // An end of a search already ended (the thread's own after the stop button's), or of one
     // whose group is gone, adds nothing.
     if (!relay_.IsRunning(searchId))
         return;
     Node* group = runningNode_;
     StopSearch();
-    // Hits found before the thread ended still belong to the search.
-    AppendHits(group, searchId);
+    // Hits found before the thread ended still belong to the search; a stopped one ends
+    // where the user saw it, though the thread may have gone further before it heard.
+    AppendHits(group, searchId, stopped ? std::optional<int32_t>(shownPage_) : std::nullopt);
+    if (stopped && group != nullptr)
+        DropHitsAfter(group, shownPage_);
     if (group != nullptr && group == FindGroup(searchId)) {
         resultTree_.InsertFirstChild(
-            group,
-            std::make_unique<Node>(std::make_shared<SearchInfoTreeItem>(BuildSummaryText())));
+            group, std::make_unique<Node>(
+                       std::make_shared<SearchInfoTreeItem>(BuildSummaryText(stopped))));
     }
     treeView_->Refresh();
     hitCount_ = 0;
 }
 
-std::u16string SearchPaneView::BuildSummaryText() const {
+void SearchPaneView::DropHitsAfter(Node* group, int32_t lastPage) {
+    // The thread outruns the pane's progress: the hits it listed past the page shown go too.
+    for (Node* node = group->GetLastChild(); node != nullptr;) {
+        Node* previous = node->GetPrev();
+        const auto* hit = dynamic_cast<const SearchResultTreeItem*>(node->GetPayload().get());
+        if (hit != nullptr && hit->GetResult() != nullptr &&
+            hit->GetResult()->start.GetPageIndex() > lastPage) {
+            // The view lets go of a row that goes.
+            if (treeView_->GetSelectedItem() == node)
+                treeView_->SelectItem(nullptr);
+            if (treeView_->GetFirstVisible() == node)
+                treeView_->SetFirstVisible(nullptr);
+            resultTree_.Unlink(node);
+            --hitCount_;
+        } else if (hit != nullptr) {
+            break;  // the hits stand in page order
+        }
+        node = previous;
+    }
+}
+
+std::u16string SearchPaneView::BuildSummaryText(bool stopped) const {
+    std::u16string text;
     if (hitCount_ > 0) {
         const std::string number = std::to_string(hitCount_);
-        return std::u16string(number.begin(), number.end()) + u" " + Localization::LoadText(4504);
+        text = std::u16string(number.begin(), number.end()) + u" " + Localization::LoadText(4504);
+    } else {
+        const std::u16string quoted = u"\"" + FromWxString(searchEdit_->GetValue()) + u"\"";
+        text = Localization::LoadText(4505);
+        const size_t at = text.find(u"%s");
+        if (at != std::u16string::npos)
+            text.replace(at, 2, quoted);
     }
-    const std::u16string quoted = u"\"" + FromWxString(searchEdit_->GetValue()) + u"\"";
-    std::u16string text = Localization::LoadText(4505);
-    const size_t at = text.find(u"%s");
-    if (at != std::u16string::npos)
-        text.replace(at, 2, quoted);
+    if (stopped)
+        text += u" (" + Localization::LoadText(5307) + u")";
     return text;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -119,8 +120,8 @@ public:
     const SmartBitmap* GetImage(Node* node);
 
     // The summary of the running search: the number and text 4504, or text 4505 with the
-    // searched text quoted.
-    std::u16string BuildSummaryText() const;
+    // searched text quoted; a stopped search says so after it (text 5307).
+    std::u16string BuildSummaryText(bool stopped = false) const;
 
     bool IsRunning() const noexcept { return runningNode_ != nullptr; }
     Node* GetRoot() const { return resultTree_.GetRoot(); }
@@ -159,10 +160,14 @@ private:
     void OnFocus(wxFocusEvent& event);
     // GUI thread, from the handed-over reports.
     void AddResults();
-    // Appends the hits of the search to its group; whether any was added.
-    bool AppendHits(Node* group, uint64_t searchId);
+    // Appends the hits of the search to its group, those on pages up to `lastPage` (from 0)
+    // when one is given; whether any was added.
+    bool AppendHits(Node* group, uint64_t searchId, std::optional<int32_t> lastPage = {});
     void ShowPage(uint64_t searchId, int32_t pageIndex, int percent, int pageCount);
-    void FinishSearch(uint64_t searchId);
+    // The end of the search; a stopped one keeps what was found up to the page it showed.
+    void FinishSearch(uint64_t searchId, bool stopped = false);
+    // Takes the group's hits on pages after `lastPage` (from 0) out of the tree.
+    void DropHitsAfter(Node* group, int32_t lastPage);
     // The group of the search, when it is still in the tree.
     Node* FindGroup(uint64_t searchId) const;
 
@@ -180,6 +185,8 @@ private:
     int hitCount_ = 0;
     int hitBatches_ = 0;
     std::vector<wxString> shownProgress_;
+    // The page (from 0) the progress of the running search showed last.
+    int32_t shownPage_ = 0;
     SearchReportRelay relay_;
     boost::signals2::scoped_connection languageConnection_;
 };

@@ -31,11 +31,6 @@ using Node = DefaultTreeController::Node;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kSelectedBack = 0xFF3060C0u;
 
-void Pump(std::chrono::milliseconds time) {
-    const auto end = std::chrono::steady_clock::now() + time;
-    GuiTest::PumpUntil([&] { return std::chrono::steady_clock::now() > end; }, time + 1s);
-}
-
 class Label : public TreeNodeData {
 public:
     explicit Label(std::u16string text) : text_(std::move(text)) {}
@@ -129,12 +124,11 @@ public:
         std::thread find([this] { window_ = GuiTest::WaitForWindow("^tree-test$", 10s); });
         GuiTest::PumpUntil([this] { return !window_.empty(); }, 15s);
         find.join();
-        Pump(300ms);
+        GuiTest::WaitShown(*frame_);
     }
     ~TreeFrame() {
         frame_->Destroy();
-        wxTheApp->ProcessIdle();
-        Pump(50ms);
+        GuiTest::Settle();
     }
     const std::string& Window() const { return window_; }
     // The screen point of a client point of the view.
@@ -231,7 +225,7 @@ TEST(TreeViewInAWindow, TheFirstScreenDrawsRowsLinesAndBoxes) {
     ASSERT_FALSE(frame.Window().empty());
     // With the focus, so that the first row shows as the selection.
     frame.view->SetFocus();
-    Pump(200ms);
+    GuiTest::Settle();
     Core::Testing::ScratchFolder scratch;
     PageScreenshot::Picture shot;
     frame.Drive([&] { shot = frame.Shot(scratch, "first-screen.png"); });
@@ -258,15 +252,9 @@ TEST(TreeViewInAWindow, TheFirstScreenDrawsRowsLinesAndBoxes) {
     const int dotted = (shot.At(11, 16 * 5) == grey) + (shot.At(11, 16 * 5 + 1) == grey);
     EXPECT_EQ(dotted, 1);
 
-    const fs::path golden = fs::path(VORLA_TEST_SOURCE_DIR) / "goldens" / "tree-first-screen.png";
-    if (std::getenv("VORLA_WRITE_GOLDENS") != nullptr) {
-        fs::create_directories(golden.parent_path());
-        fs::copy_file(scratch / "first-screen.png", golden, fs::copy_options::overwrite_existing);
-    }
-    const PageScreenshot::Picture expected = PageScreenshot::ReadPng(golden);
-    ASSERT_EQ(shot.width, expected.width);
-    ASSERT_EQ(shot.height, expected.height);
-    EXPECT_LT(PageScreenshot::DifferingShareOfWhole(shot, expected), 0.01);
+    EXPECT_TRUE(PageScreenshot::MatchesGolden(
+        scratch / "first-screen.png",
+        fs::path(VORLA_TEST_SOURCE_DIR) / "goldens" / "tree-first-screen.png"));
 }
 
 TEST(TreeViewInAWindow, ArrowKeysMoveTheSelectionAndOpenOrCloseIt) {
@@ -282,7 +270,7 @@ TEST(TreeViewInAWindow, ArrowKeysMoveTheSelectionAndOpenOrCloseIt) {
         });
         for (const char* key : {"Down", "Right", "Left", "Left", "Right", "Up", "Up"}) {
             GuiTest::Key(frame.Window(), key);
-            std::this_thread::sleep_for(150ms);
+            GuiTest::SettleFromDriver();
             GuiTest::RunOnGuiThread([&] {
                 seen.emplace_back(TextOf(*frame.controller, frame.view->GetSelectedItem()),
                                   frame.controller->IsExpanded(big.nodes.at("Item 1.1")));
@@ -315,24 +303,24 @@ TEST(TreeViewInAWindow, ABoxClickTogglesAndADoubleClickOnALabelWithChildrenToo) 
         // Item 1.2 is row 12; its box is in column 1 (x 23..43).
         const wxPoint box = frame.Screen(3 + 20 + 8, 12 * 16 + 8);
         GuiTest::ClickAt(box.x, box.y);
-        std::this_thread::sleep_for(200ms);
+        GuiTest::SettleFromDriver();
         record(item12);
-        std::this_thread::sleep_for(600ms);  // not a double click with the next one
+        GuiTest::PastDoubleClickTime();  // not a double click with the next one
         GuiTest::ClickAt(box.x, box.y);
-        std::this_thread::sleep_for(200ms);
+        GuiTest::SettleFromDriver();
         record(item12);
-        std::this_thread::sleep_for(600ms);
+        GuiTest::PastDoubleClickTime();
         const wxPoint label = frame.LabelOf(item12);
         GuiTest::MoveMouse(label.x, label.y);
         GuiTest::Xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
-        std::this_thread::sleep_for(300ms);
+        GuiTest::SettleFromDriver();
         record(item12);
-        std::this_thread::sleep_for(600ms);
+        GuiTest::PastDoubleClickTime();
         // A double click on a leaf's label does nothing to it.
         const wxPoint leaf = frame.LabelOf(item121);
         GuiTest::MoveMouse(leaf.x, leaf.y);
         GuiTest::Xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
-        std::this_thread::sleep_for(300ms);
+        GuiTest::SettleFromDriver();
         record(item12);
         GuiTest::RunOnGuiThread([&] { open.push_back(frame.view->GetSelectedItem() == item121); });
     });
@@ -352,13 +340,13 @@ TEST(TreeViewInAWindow, TheWheelScrollsThreeRowsAndTheThumbDrags) {
         const wxPoint middle = frame.Screen(100, 100);
         GuiTest::MoveMouse(middle.x, middle.y);
         GuiTest::Xdotool({"click", "5"});
-        std::this_thread::sleep_for(300ms);
+        GuiTest::SettleFromDriver();
         GuiTest::RunOnGuiThread([&] {
             afterWheel = frame.view->GetScrollPosition(wxVERTICAL);
             firstAfterWheel = TextOf(*frame.controller, frame.view->GetFirstVisible());
         });
         GuiTest::Xdotool({"click", "4"});
-        std::this_thread::sleep_for(300ms);
+        GuiTest::SettleFromDriver();
         GuiTest::RunOnGuiThread(
             [&] { afterWheelBack = frame.view->GetScrollPosition(wxVERTICAL); });
         // The vertical bar is right of the client area; its thumb starts at the top.
@@ -371,10 +359,10 @@ TEST(TreeViewInAWindow, TheWheelScrollsThreeRowsAndTheThumbDrags) {
         GuiTest::Xdotool({"mousedown", "1"});
         for (int dy = 10; dy <= 60; dy += 10) {
             GuiTest::MoveMouse(top.x, top.y + dy);
-            std::this_thread::sleep_for(40ms);
+            GuiTest::SettleFromDriver();
         }
         GuiTest::Xdotool({"mouseup", "1"});
-        std::this_thread::sleep_for(300ms);
+        GuiTest::SettleFromDriver();
         GuiTest::RunOnGuiThread([&] {
             afterDrag = frame.view->GetScrollPosition(wxVERTICAL);
             firstAfterDrag = TextOf(*frame.controller, frame.view->GetFirstVisible());
@@ -404,12 +392,12 @@ TEST(TreeViewInAWindow, TheSelectionShowsOnlyWhileTheViewHasTheFocus) {
     frame.Drive([&] {
         const wxPoint label = frame.LabelOf(big.nodes.at("Item 1.3"));
         GuiTest::ClickAt(label.x, label.y);
-        std::this_thread::sleep_for(300ms);
+        GuiTest::SettleFromDriver();
         focused = frame.Shot(scratch, "focused.png");
         const wxPoint field =
             GuiTest::OnGuiThread([&] { return frame.field->ClientToScreen(wxPoint(20, 10)); });
         GuiTest::ClickAt(field.x, field.y);
-        std::this_thread::sleep_for(300ms);
+        GuiTest::SettleFromDriver();
         unfocused = frame.Shot(scratch, "unfocused.png");
     });
     ASSERT_GT(focused.width, 0);
@@ -436,7 +424,7 @@ TEST(TreeViewInAWindow, ALabelCutOffAtTheRightShowsItsTipAndAClickOnItSelectsThe
         const wxPoint fits = frame.LabelOf(big.nodes.at("Item 1.2"));
         GuiTest::MoveMouse(fits.x, fits.y);
         GuiTest::MoveMouse(fits.x + 2, fits.y);
-        std::this_thread::sleep_for(300ms);
+        GuiTest::SettleFromDriver();
         GuiTest::RunOnGuiThread([&] { shownShort = frame.view->GetTip().IsShown(); });
         const wxPoint cut = frame.LabelOf(big.nodes.at("Item 1.3"));
         GuiTest::MoveMouse(cut.x, cut.y);
@@ -543,7 +531,7 @@ TEST(TreeViewGeometry, WithoutRootLinesTopLevelItemsHaveNoBoxColumn) {
         // A click where a box column would be does not close the item.
         const wxPoint point = frame.Screen(8, 8);
         GuiTest::ClickAt(point.x, point.y);
-        std::this_thread::sleep_for(200ms);
+        GuiTest::SettleFromDriver();
     });
     EXPECT_TRUE(frame.controller->IsExpanded(small.top));
     frame.Drive([&] {
@@ -551,12 +539,12 @@ TEST(TreeViewGeometry, WithoutRootLinesTopLevelItemsHaveNoBoxColumn) {
         const wxPoint point = frame.Screen(6, 8);
         GuiTest::MoveMouse(point.x, point.y);
         GuiTest::Xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
-        std::this_thread::sleep_for(300ms);
+        GuiTest::SettleFromDriver();
     });
     EXPECT_FALSE(frame.controller->IsExpanded(small.top));
     frame.Drive([&] {
         GuiTest::Key(frame.Window(), "Right");
-        std::this_thread::sleep_for(200ms);
+        GuiTest::SettleFromDriver();
     });
     EXPECT_TRUE(frame.controller->IsExpanded(small.top));
 }
@@ -575,7 +563,7 @@ TEST(TreeViewGeometry, AClickOnThePartlyShownBottomRowMakesItTheLastWholeRow) {
     frame.Drive([&] {
         const wxPoint point = frame.Screen(3 + 60 + 8, 10 * 16 + 4);
         GuiTest::ClickAt(point.x, point.y);
-        std::this_thread::sleep_for(300ms);
+        GuiTest::SettleFromDriver();
     });
     EXPECT_EQ(frame.view->GetSelectedItem(), row10);
     EXPECT_EQ(frame.view->GetFirstVisible(), row1);
@@ -592,7 +580,7 @@ TEST(TreeViewGeometry, AnEmptyTreeHasNoRowsAndTheKeysDoNothing) {
         for (const char* key : {"Down", "Right", "Left", "Up"}) {
             GuiTest::Key(frame.Window(), key);
         }
-        std::this_thread::sleep_for(200ms);
+        GuiTest::SettleFromDriver();
     });
     EXPECT_EQ(frame.view->GetSelectedItem(), nullptr);
     EXPECT_EQ(frame.view->HitTest(wxPoint(50, 5)).flags, TreeHitInfo::kNoRow);
@@ -677,23 +665,23 @@ TEST(TreeViewEditing, F2OpensTheEditorEnterRenamesEscKeepsTheOldLabel) {
     frame.Drive([&] {
         const wxPoint label = frame.LabelOf(item12);
         GuiTest::ClickAt(label.x, label.y);
-        std::this_thread::sleep_for(300ms);
+        GuiTest::SettleFromDriver();
         for (const Step& step : steps) {
             GuiTest::Key(frame.Window(), "F2");
-            std::this_thread::sleep_for(250ms);
+            GuiTest::SettleFromDriver();
             GuiTest::RunOnGuiThread(
                 [&] { editorOpen.push_back(frame.view->GetLabelEditor() != nullptr); });
             for (const std::string& key : step.keys) {
                 GuiTest::Key(frame.Window(), key);
             }
-            std::this_thread::sleep_for(150ms);
+            GuiTest::SettleFromDriver();
             GuiTest::RunOnGuiThread([&] {
                 if (wxTextCtrl* edit = frame.view->GetLabelEditor()) {
                     editorWidths.push_back(edit->GetSize().x);
                 }
             });
             GuiTest::Key(frame.Window(), step.end);
-            std::this_thread::sleep_for(300ms);
+            GuiTest::SettleFromDriver();
             GuiTest::RunOnGuiThread(
                 [&] { editorOpen.push_back(frame.view->GetLabelEditor() != nullptr); });
         }
@@ -778,9 +766,9 @@ std::vector<DragResult> DragThrough(TreeFrame& frame, Node* source,
         }
         const wxPoint label = frame.Screen(drop.x, drop.y);
         GuiTest::MoveMouse(label.x, label.y);
-        std::this_thread::sleep_for(120ms);
+        GuiTest::SettleFromDriver();
         GuiTest::Xdotool({"mouseup", "1"});
-        std::this_thread::sleep_for(200ms);
+        GuiTest::SettleFromDriver();
     });
     EXPECT_EQ(seen.size(), cases.size());
     for (size_t i = 0; i < std::min(seen.size(), cases.size()); ++i) {
@@ -855,7 +843,7 @@ TEST(TreeViewDragging, APressWithinTheThresholdIsAClickAndEscCancelsADrag) {
         GuiTest::MoveMouse(start.x, start.y);
         GuiTest::Xdotool({"mousedown", "1"});
         GuiTest::MoveMouse(start.x + 4, start.y + 4);  // 4 is not beyond the threshold
-        std::this_thread::sleep_for(100ms);
+        GuiTest::SettleFromDriver();
         GuiTest::RunOnGuiThread([&] { draggingAfterSmallMove = frame.view->IsDragging(); });
         GuiTest::Xdotool({"mouseup", "1"});
         GuiTest::WaitUntil(
@@ -866,7 +854,7 @@ TEST(TreeViewDragging, APressWithinTheThresholdIsAClickAndEscCancelsADrag) {
             },
             3s);
         // Past the double-click time, so that the next press starts a drag.
-        std::this_thread::sleep_for(600ms);
+        GuiTest::PastDoubleClickTime();
         // A drag, cancelled with Esc: the release drops nothing and clicks nothing. The frame is
         // made active first, as the key goes to the focused window.
         GuiTest::Activate(frame.Window());
@@ -885,7 +873,7 @@ TEST(TreeViewDragging, APressWithinTheThresholdIsAClickAndEscCancelsADrag) {
         GuiTest::WaitUntil([&] { return !dragging(); }, 3s);
         draggingAfterEsc = dragging();
         GuiTest::Xdotool({"mouseup", "1"});
-        std::this_thread::sleep_for(200ms);
+        GuiTest::SettleFromDriver();
     });
     EXPECT_FALSE(draggingAfterSmallMove);
     EXPECT_FALSE(draggingAfterEsc);
@@ -910,7 +898,7 @@ TEST(TreeViewDragging, TheInsertMarkIsDrawnWhileDragging) {
         // Before row 13 (Item 1.3): the mark lies on its top edge, from the row's x (43).
         const wxPoint at = frame.Screen(15, 13 * 16 + 3);
         GuiTest::MoveMouse(at.x, at.y);
-        std::this_thread::sleep_for(200ms);
+        GuiTest::SettleFromDriver();
         shot = frame.Shot(scratch, "mark.png");
         GuiTest::Key(frame.Window(), "Escape");
         GuiTest::Xdotool({"mouseup", "1"});

@@ -160,8 +160,8 @@ PDFRibbonBar* RibbonBuilder::BuildRibbon(RibbonHost& host) {
     RebuildCustomGroup(stored);
 
     RebuildQuickAccess();
+    // Realizes the bar with its texts: laying the bar out is the larger part of the start.
     OnLanguageChanged();
-    ribbon_->Realize();
     ribbon_->SetActivePage(static_cast<size_t>(0));
 
     ribbon_->Bind(wxEVT_RIBBONBAR_TOGGLED, [this](wxRibbonBarEvent& event) {
@@ -786,7 +786,7 @@ void RibbonBuilder::OnLanguageChanged() {
             for (const auto& control : quick->Controls())
                 ApplyTexts(*control);
         }
-        ribbon_->Realize();
+        // The relayout realizes the bar once its quick access bar is measured.
         ribbon_->Refresh();
         Relayout();
     }

@@ -570,14 +570,23 @@ TEST_F(ControlsTest, AMenuEntryChosenWithTheKeysAnswersItsCommandOrRunsItsAction
     ASSERT_FALSE(id.empty());
     const wxPoint at = frame_->ClientToScreen(wxPoint(40, 40));
     auto choose = [&](CommandMenu& menu, int downs) {
+        // The keys once the menu is up.
+        std::atomic<bool> opened{false};
+        const auto open = [&opened](wxMenuEvent& event) {
+            opened = true;
+            event.Skip();
+        };
+        frame_->Bind(wxEVT_MENU_OPEN, open);
         std::thread keys([&] {
-            std::this_thread::sleep_for(700ms);
+            GuiTest::WaitUntil([&] { return opened.load(); });
+            GuiTest::SettleFromDriver();
             for (int i = 0; i < downs; ++i)
                 GuiTest::Xdotool({"key", "Down"});
             GuiTest::Xdotool({"key", "Return"});
         });
         const int chosen = menu.Show(frame_, at);
         keys.join();
+        frame_->Unbind(wxEVT_MENU_OPEN, open);
         return chosen;
     };
     // Plain entries: the command of the second, which runs nothing itself.

@@ -8,6 +8,7 @@
 #include "app/scripting/runtime/script_test_support.h"
 #include "app/scripting/runtime/script_watchdog.h"
 #include "engine/document/structure/pdf_action_tree.h"
+#include "tests/support/polling.h"
 
 namespace {
 
@@ -183,15 +184,24 @@ TEST(Calculate, NoFormOrEmptyOrderDoesNothing) {
 TEST(ScriptWatchdog, PauseGivesBackTheTimeItTook) {
     int expired = 0;
     {
+        using Clock = std::chrono::steady_clock;
+        constexpr auto kLimit = std::chrono::milliseconds(150);
         ScriptWatchdog watchdog([&expired] { ++expired; });
-        watchdog.Arm(std::chrono::milliseconds(150));
+        const Clock::time_point armed = Clock::now();
+        watchdog.Arm(kLimit);
+        Clock::time_point paused;
+        Clock::time_point resumed;
         {
             ScriptWatchdog::PauseScope pause(watchdog);
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            paused = Clock::now();
+            // The pause outlasts the limit.
+            Polling::Holds([&] { return Clock::now() - armed > 2 * kLimit; }, "past the limit");
+            resumed = Clock::now();
         }
         EXPECT_FALSE(watchdog.HasExpired());
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        EXPECT_TRUE(watchdog.HasExpired());
+        ASSERT_TRUE(Polling::Holds([&] { return watchdog.HasExpired(); }, "expired"));
+        // The limit ran only outside the pause.
+        EXPECT_GE(Clock::now() - armed, kLimit + (resumed - paused));
         watchdog.Disarm();
         EXPECT_FALSE(watchdog.HasExpired());
     }

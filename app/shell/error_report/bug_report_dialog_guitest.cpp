@@ -68,13 +68,12 @@ public:
         frame_->SetClientSize(640, 480);
         frame_->Show();
         wxTheApp->SetTopWindow(frame_);
-        GuiTest::PumpUntil([&] { return frame_->IsShownOnScreen(); });
-        GuiTest::Pump(100ms);
+        GuiTest::WaitShown(*frame_);
     }
     ~MainWindow() {
         wxTheApp->SetTopWindow(nullptr);
         frame_->Destroy();
-        GuiTest::Pump(50ms);
+        GuiTest::Settle();
     }
     wxFrame* Get() const { return frame_; }
 
@@ -395,7 +394,7 @@ TEST(BugReportInfoDialogLayout, TheListFillsTheDialogAndItIsNoSmallerThan400By30
     EXPECT_EQ(dialog.FindWindow(wxID_OK)->GetLabel(), wxS("Yes"));
     EXPECT_EQ(dialog.GetList()->GetItemCount(), 13);
     dialog.SetSize(wxSize(200, 100));
-    GuiTest::Pump(100ms);
+    GuiTest::Settle();
     EXPECT_GE(dialog.GetSize().GetWidth(), 400);
     EXPECT_GE(dialog.GetSize().GetHeight(), 300);
     dialog.SetClientSize(wxSize(600, 500));

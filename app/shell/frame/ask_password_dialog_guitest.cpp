@@ -109,7 +109,7 @@ TEST(AskPasswordDialog, A128thCharacterCannotBeTypedAndOkKeepsThePassword) {
                        }).x >= 127;
             },
             10s);
-        std::this_thread::sleep_for(200ms);
+        GuiTest::SettleFromDriver();
         GuiTest::Key(window, "Return");
     });
     EXPECT_EQ(result, wxID_OK);
@@ -122,7 +122,7 @@ TEST(AskPasswordDialog, CancelLeavesNoPassword) {
         const std::string window = GuiTest::WaitForWindow("^Document Password$", 10s);
         GuiTest::Activate(window);
         GuiTest::Xdotool({"type", "--delay", "20", "secret"});
-        std::this_thread::sleep_for(300ms);
+        GuiTest::SettleFromDriver();
         GuiTest::Key(window, "Escape");
     });
     EXPECT_EQ(result, wxID_CANCEL);

@@ -92,7 +92,7 @@ protected:
     void SelectWord(const std::string& word) {
         FindWord(word);
         view_->SetFocus();
-        GuiTest::Pump(200ms);
+        GuiTest::Settle();
     }
     // Selects from the first word through the last one as a drag of the caret would.
     void SelectFromTo(const std::string& first, const std::string& last) {
@@ -110,7 +110,7 @@ protected:
         caret.MarkSelection(true);
         ActionRegistry::Instance().UpdateAll();
         view_->SetFocus();
-        GuiTest::Pump(200ms);
+        GuiTest::Settle();
     }
     fs::path SaveCopy(const std::string& name) {
         const fs::path path = scratch_ / name;
@@ -142,7 +142,7 @@ TEST_F(ClipboardCommands, CopyAsTableGivesAnRtfTableOfTheLinesAndColumns) {
     ActionRegistry::Instance().UpdateAction(kCopyAsTable);
     ASSERT_TRUE(ActionOf(kCopyAsTable)->IsEnabled());
     ActionRegistry::Instance().ExecuteAction(kCopyAsTable);
-    GuiTest::Pump(300ms);
+    GuiTest::Settle();
     const std::string rtf = ReadClipboard("text/rtf");
     ASSERT_EQ(rtf.rfind("{\\rtf", 0), 0u) << rtf;
     const fs::path file = scratch_.Write("table.rtf", rtf);
@@ -309,7 +309,7 @@ TEST_F(ClipboardCommands, CtrlZInAFocusedFieldUndoesItsTypingBeforeTheDocumentsE
     ASSERT_TRUE(history.CanUndo());
     view_->GetWidgetAnnotations().SetFocusedWidget(name);
     view_->SetFocus();
-    GuiTest::Pump(200ms);
+    GuiTest::Settle();
     for (const char* key : {"a", "b"})
         Keys(key);
     const auto typed = [&] {

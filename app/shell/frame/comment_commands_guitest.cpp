@@ -138,7 +138,7 @@ protected:
         ColorPopupWindow* popup = RibbonBuilder::Instance().GetColorPopup(*RibbonButton(2336));
         ASSERT_NE(popup, nullptr);
         GuiTest::PumpUntil([&] { return popup->IsShown(); }, 5s);
-        GuiTest::Pump(300ms);
+        GuiTest::Settle();
         int cell = -1;
         for (int i = 0; i < 100 && cell < 0; ++i) {
             if (ColorSelector::CellColor(i) == reference)
@@ -147,13 +147,10 @@ protected:
         ASSERT_GE(cell, 0);
         const wxRect rect = ColorSelector::CellRect(cell);
         Click(popup->Selector()->ClientToScreen(rect.GetPosition() + rect.GetSize() / 2));
-        GuiTest::Pump(300ms);
     }
     // The share of the page on the screen that differs from pdftoppm's page of the file.
     double ShownPageDiffersFrom(const fs::path& pdf, const std::string& name) {
-        view_->Refresh();
-        view_->Invalidate();
-        GuiTest::Pump(800ms);
+        ViewTesting::ShownPagesDrawn(*view_, *document_);
         std::shared_ptr<PageView> shown = view_->GetPageManager().FirstPageView();
         EXPECT_TRUE(shown);
         if (!shown)
@@ -187,21 +184,24 @@ protected:
         return view_->ClientToScreen(wxPoint(static_cast<int>(std::lround(client.x)),
                                              static_cast<int>(std::lround(client.y))));
     }
-    // The left button pressed at one point, moved through the middle and released at another.
-    void DragOnScreen(const wxPoint& from, const wxPoint& to) {
+    // The left button pressed at one point, moved through the middle and released at another
+    // (still held when `release` is false).
+    void DragOnScreen(const wxPoint& from, const wxPoint& to, bool release = true) {
         GuiTest::Drive([&] {
             GuiTest::Activate(window_);
             GuiTest::MoveMouse(from.x, from.y);
-            std::this_thread::sleep_for(300ms);
+            // Past the double-click time of a click just before, so that this press is one.
+            GuiTest::PastDoubleClickTime();
             GuiTest::Xdotool({"mousedown", "1"});
-            std::this_thread::sleep_for(60ms);
+            GuiTest::SettleFromDriver();
             GuiTest::MoveMouse((from.x + to.x) / 2, (from.y + to.y) / 2);
-            std::this_thread::sleep_for(60ms);
+            GuiTest::SettleFromDriver();
             GuiTest::MoveMouse(to.x, to.y);
-            std::this_thread::sleep_for(60ms);
-            GuiTest::Xdotool({"mouseup", "1"});
+            GuiTest::SettleFromDriver();
+            if (release)
+                GuiTest::Xdotool({"mouseup", "1"});
         });
-        GuiTest::Pump(200ms);
+        GuiTest::Settle();
     }
 
     fs::path original_;
@@ -454,7 +454,7 @@ TEST_F(CommentCommands, TheStampToolDropsTheGalleryWithPreviewsOfTheOpenDocument
     EXPECT_EQ(popup->Gallery()->GetCount(), 24u);
     // Choosing "Void" makes it the current stamp and arms the stamp tool.
     popup->Choose(23);
-    GuiTest::Pump(300ms);
+    GuiTest::Settle();
     EXPECT_EQ(stamps.GetCurrentId(), 17);
     EXPECT_EQ(view_->GetEditMode(), DocumentView::kStamp);
     EXPECT_TRUE(ActionOf(2417)->IsChecked());
@@ -500,13 +500,13 @@ TEST_F(CommentCommands, TheStampToolDropsTheGalleryWithPreviewsOfTheOpenDocument
     // The gallery shows two rows at a time: the stamp's row is scrolled into sight.
     gallery->EnsureVisible(gallery->GetItem(4));
     gallery->Refresh();
-    GuiTest::Pump(200ms);
+    GuiTest::Settle();
     bool over = false;
     GuiTest::Drive([&] {
         for (int y = area.y + 4; y < area.GetBottom() && !over; y += 8) {
             for (int x = area.x + 20; x < area.GetRight() && !over; x += 60) {
                 GuiTest::MoveMouse(x, y);
-                std::this_thread::sleep_for(40ms);
+                GuiTest::SettleFromDriver();
                 over = hovered.load() == 4;
             }
         }
@@ -526,7 +526,7 @@ TEST_F(CommentCommands, TheStampToolDropsTheGalleryWithPreviewsOfTheOpenDocument
         EXPECT_EQ(popup->Gallery()->GetCount(), 24u);
         popup->Dismiss();
     }
-    GuiTest::Pump(200ms);
+    GuiTest::Settle();
 
     // "Create Custom Stamp": its dialog opens; Cancel adds nothing.
     stamps.SetCurrentId(StampsGalleryManager::CreateCustomStampId);
@@ -585,7 +585,7 @@ TEST_F(CommentCommands, TheStampToolFillsADragAboveTwentyPointsElsePlacesTheStam
     view_->SetZoom(400.0f);
     view_->OnVScroll(6, 0);
     view_->OnHScroll(6, 0);
-    GuiTest::Pump(500ms);
+    ViewTesting::Redrawn(*view_);
     // The view shows the page's top-left corner.
     const std::shared_ptr<PageView> page = view_->GetPageManager().PageViewOfPage(0);
     ASSERT_TRUE(page);
@@ -709,16 +709,16 @@ TEST_F(CommentCommands, ACustomStampMadeFromPageThreeOfAFileStampsThatPagesText)
             GuiTest::EndAllModal();
             return;
         }
-        std::this_thread::sleep_for(700ms);
+        GuiTest::SettleFromDriver();
         GuiTest::Xdotool({"key", "ctrl+l"});
         GuiTest::Xdotool({"type", "--delay", "20", logo.string()});
-        std::this_thread::sleep_for(200ms);
+        GuiTest::SettleFromDriver();
         GuiTest::Xdotool({"key", "Return"});
         GuiTest::WaitUntil([&] { return pageShown() == "1|Logo.final"; }, 15s);
         GuiTest::Activate(dialog);
         const wxPoint up = centre(CustomStampDialog::kPageSpin, true);
         GuiTest::ClickAt(up.x, up.y);
-        std::this_thread::sleep_for(150ms);
+        GuiTest::SettleFromDriver();
         GuiTest::ClickAt(up.x, up.y);
         GuiTest::WaitUntil([&] { return pageShown() == "3|Logo.final"; }, 5s);
         driven = pageShown() == "3|Logo.final";
@@ -739,7 +739,7 @@ TEST_F(CommentCommands, ACustomStampMadeFromPageThreeOfAFileStampsThatPagesText)
               static_cast<uint32_t>(StampsGalleryManager::CreateCustomStampId));
     popup->Choose(1);
     driver.join();
-    GuiTest::Pump(300ms);
+    GuiTest::Settle();
     EXPECT_TRUE(driven);
     ASSERT_EQ(stamps.GetCustomMap().size(), before + 1);
     const std::shared_ptr<StampInfoUser> made = stamps.GetCustomMap().rbegin()->second;
@@ -998,4 +998,41 @@ TEST_F(CommentCommands, WordsDraggedOverWithSelectThenHighlightedAreCoveredAndNo
     EXPECT_TRUE(std::abs(left - xMin) <= 1.0 || std::abs(left - (xMin - 6.672)) <= 1.0) << annots;
     EXPECT_NEAR(std::max({q[0], q[2], q[4], q[6]}), xMax, 1.0);
     EXPECT_EQ(RunTool(scratch_, {"qpdf", "--check", saved.string()}).exitCode, 0);
+}
+
+TEST_F(CommentCommands, APencilDragDrawsAsItGoesAndEndsAsOneInkAnnotationThatIsSaved) {
+    const fs::path work = Copy(original_, "pencil.pdf");
+    Open(work);
+    ClickTab(2209);
+    // The pencil of the drawing tools' menu.
+    ActionRegistry::Instance().ExecuteAction(2388);
+    ASSERT_EQ(view_->GetEditMode(), DocumentView::kPencil);
+    // A drag from (100, 300) to (300, 400) on the page, the button still held.
+    DragOnScreen(PageToScreen({100.0f, 300.0f}), PageToScreen({300.0f, 400.0f}), false);
+    // While the button is held the stroke is drawn: points reached the pencil.
+    GuiTest::PumpUntil([&] { return !view_->GetPencil().GetStrokes().empty(); }, 5s);
+    ASSERT_FALSE(view_->GetPencil().GetStrokes().empty());
+    EXPECT_GE(view_->GetPencil().GetStrokes().front()->size(), 3u);
+    GuiTest::Drive([&] { GuiTest::Xdotool({"mouseup", "1"}); });
+    // The pause commits the stroke as one ink annotation.
+    ASSERT_TRUE(
+        GuiTest::PumpUntil([&] { return view_->GetInkAnnotations().GetCount() == 1; }, 10s));
+    const fs::path saved = scratch_ / "pencil-saved.pdf";
+    ASSERT_TRUE(controller_->Save(saved, true));
+    // qpdf reads the ink list back: one stroke through the dragged points.
+    const std::string json =
+        RunTool(scratch_, {"qpdf", "--json", "--json-key=qpdf", saved.string()}).out;
+    const size_t list = json.find("\"/InkList\"");
+    ASSERT_NE(list, std::string::npos) << json;
+    const size_t open = json.find('[', json.find('[', list) + 1);
+    const size_t close = json.find(']', open);
+    std::vector<double> numbers;
+    std::istringstream points(json.substr(open + 1, close - open - 1));
+    for (std::string item; std::getline(points, item, ',');)
+        numbers.push_back(std::stod(item));
+    ASSERT_GE(numbers.size(), 6u);
+    EXPECT_NEAR(numbers[0], 100.0, 3.0);
+    EXPECT_NEAR(numbers[1], 300.0, 3.0);
+    EXPECT_NEAR(numbers[numbers.size() - 2], 300.0, 3.0);
+    EXPECT_NEAR(numbers.back(), 400.0, 3.0);
 }

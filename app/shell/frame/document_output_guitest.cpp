@@ -18,6 +18,7 @@
 #include "app/commands/actions/action_registry.h"
 #include "app/document/controller/document_controller.h"
 #include "app/document/model/pdf_document.h"
+#include "app/print/print_dialog.h"
 #include "app/shell/frame/application.h"
 #include "app/shell/frame/file_dialog_manager.h"
 #include "app/shell/frame/main_frame.h"
@@ -259,7 +260,19 @@ TEST_F(DocumentOutput, PrintAndEnterWriteEveryPageToTheDefaultQueue) {
             return;
         }
         // The printers are listed a moment after the dialog shows.
-        std::this_thread::sleep_for(2s);
+        GuiTest::WaitUntil(
+            [] {
+                bool listed = false;
+                GuiTest::RunOnGuiThread([&] {
+                    for (wxWindow* window : wxTopLevelWindows) {
+                        if (auto* print = dynamic_cast<PrintDialog*>(window))
+                            listed = listed || !print->GetPrinters().empty();
+                    }
+                });
+                return listed;
+            },
+            20s);
+        GuiTest::SettleFromDriver();
         GuiTest::Key(dialog, "Return");
         answered = true;
     });

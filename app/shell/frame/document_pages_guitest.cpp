@@ -162,14 +162,13 @@ TEST_F(PageCommands, TheSizeGalleryGivesTheActivePageA5AndUndoBringsLetterBack) 
         DocumentView* view = Open(three, undo ? "undone.pdf" : "letters.pdf");
         ASSERT_NE(view, nullptr);
         view->GoToPage(2);
-        GuiTest::Pump(200ms);
-        ASSERT_EQ(view->GetCurrentPage(), 2);
+        ASSERT_TRUE(GuiTest::PumpUntilEqual([&] { return view->GetCurrentPage(); }, 2));
         // Page 2 holds text: the size change asks first, and Yes (the focused first button,
         // pressed with the space bar) lets it go on.
         std::thread answer([] {
             const std::string question = GuiTest::WaitForWindow("^Vorla PDF$", 15s);
             if (!question.empty()) {
-                std::this_thread::sleep_for(300ms);
+                GuiTest::SettleFromDriver();
                 GuiTest::Key(question, "space");
             }
         });
@@ -213,7 +212,7 @@ TEST_F(PageCommands, TheNarrowMarginMovesTheActivePagesNumberHalfAnInchInFromThe
         "m.pdf");
     ASSERT_NE(view, nullptr);
     view->GoToPage(2);
-    GuiTest::Pump(200ms);
+    ASSERT_TRUE(GuiTest::PumpUntilEqual([&] { return view->GetCurrentPage(); }, 2));
     RibbonMouse::ClickTab(RibbonBuilder::Instance().GetRibbon(), window_, 2203);
     RibbonMouse::MakeRoomForPages();
     GalleryPopup* popup = RibbonMouse::DropDown(kMarginChange);
@@ -335,7 +334,7 @@ TEST_F(PageCommands, ACancelledDialogChangesNothingAndTheDialogsGetTheActivePage
         Open(ViewTesting::MakePdf("pages-three", ViewTesting::Letters(3)), "c.pdf");
     ASSERT_NE(view, nullptr);
     view->GoToPage(3);
-    GuiTest::Pump(200ms);
+    ASSERT_TRUE(GuiTest::PumpUntilEqual([&] { return view->GetCurrentPage(); }, 3));
     std::vector<std::pair<int32_t, int32_t>> seen;
     PageDialog::SetAnswerer([&](PageDialog& dialog) {
         seen.emplace_back(dialog.GetPageCount(), dialog.GetCurrentPage());
@@ -458,7 +457,7 @@ protected:
     static void ClickControl(int id) {
         const wxPoint at = Centre(id);
         GuiTest::ClickAt(at.x, at.y);
-        std::this_thread::sleep_for(150ms);
+        GuiTest::SettleFromDriver();
     }
     // From the driver: asks the open dialog on the GUI thread.
     template <typename T>
@@ -481,10 +480,10 @@ protected:
                     .starts_with("Choose the document");
             },
             15s));
-        std::this_thread::sleep_for(700ms);
+        GuiTest::SettleFromDriver();
         GuiTest::Xdotool({"key", "ctrl+l"});
         GuiTest::Xdotool({"type", "--delay", "20", path.string()});
-        std::this_thread::sleep_for(200ms);
+        GuiTest::SettleFromDriver();
         GuiTest::Xdotool({"key", "Return"});
     }
     // Clicks the field and replaces its text by typing.
@@ -492,12 +491,12 @@ protected:
         ClickControl(id);
         GuiTest::Xdotool({"key", "ctrl+a"});
         GuiTest::Xdotool({"type", "--delay", "30", text});
-        std::this_thread::sleep_for(150ms);
+        GuiTest::SettleFromDriver();
     }
     // Runs the ribbon's Insert with the driver in its dialog; the driver gets the dialog's
     // window and ends it.
     void Insert(const std::function<void(const std::string& window)>& driver) {
-        std::thread thread([&] {
+        GuiTest::DriverThread thread([&] {
             const std::string window = GuiTest::WaitForWindow("^Insert$", 15s);
             if (window.empty()) {
                 ADD_FAILURE() << "no insert dialog";
@@ -505,7 +504,7 @@ protected:
                 return;
             }
             GuiTest::Activate(window);
-            std::this_thread::sleep_for(200ms);
+            GuiTest::SettleFromDriver();
             driver(window);
         });
         // A click right after the document opened can go astray: the tab is clicked again.
@@ -524,8 +523,8 @@ protected:
             GuiTest::Activate(window_);
             GuiTest::ClickAt(at.x, at.y);
         });
-        thread.join();
-        GuiTest::Pump(300ms);
+        thread.Join();
+        GuiTest::Settle();
     }
     // Ctrl+S, and the saved file once the document is no longer modified.
     fs::path SaveWithKeys() {
@@ -540,12 +539,12 @@ protected:
     void KeysToFrame(const std::string& keys) {
         if (DocumentView* view = GetActiveDocumentView())
             view->SetFocus();
-        GuiTest::Pump(100ms);
+        GuiTest::Settle();
         GuiTest::Drive([&] {
             GuiTest::Activate(window_);
             GuiTest::Key(window_, keys);
         });
-        GuiTest::Pump(300ms);
+        GuiTest::Settle();
     }
 };
 
@@ -568,7 +567,7 @@ TEST_F(InsertPagesCommand, ARangeOfAnotherFileGoesAfterTheLastPageAndCtrlZTakesI
         TypeInto(InsertPagesDialog::kRangeEdit, "2-3");
         // "After" from the placement list's popup.
         ClickControl(InsertPagesDialog::kPlacement);
-        std::this_thread::sleep_for(400ms);
+        GuiTest::SettleFromDriver();
         GuiTest::Xdotool({"key", "Down"});
         GuiTest::Xdotool({"key", "Return"});
         GuiTest::WaitUntil([] {

@@ -47,6 +47,7 @@
 #include "app/view/document_views/document_view.h"
 #include "common/localization/localization.h"
 #include "engine/base/runtime/ui_texts.h"
+#include "engine/document/model/test_unreadable_page_pdf.h"
 #include "platform/installer_products/installer_products.h"
 #include "platform/office/office_instance.h"
 #include "platform/process/run_program.h"
@@ -166,7 +167,7 @@ protected:
         if (tab == kReviewTab) {
             for (const uint32_t group : {2241u, 2248u})
                 ActionOf(group).Hide();
-            GuiTest::Pump(200ms);
+            GuiTest::Settle();
         }
         RibbonMouse::ClickTab(RibbonBuilder::Instance().GetRibbon(), window_, tab);
         // The page of a tab just selected may be shown a moment later on a loaded machine.
@@ -237,7 +238,7 @@ TEST_F(FileCommands, ExportImageWritesEachPageAsThePictureOfPdftoppmAndCancelSti
     ASSERT_TRUE(GuiTest::PumpUntil(
         [&] { return fs::exists(target / "letters Copy_1.png") && !opener.Take().empty(); }, 30s))
         << "nothing opened";
-    GuiTest::Pump(300ms);
+    GuiTest::Settle();
     // One picture per page, no more, each as pdftoppm draws it at 96 pixels per inch.
     std::vector<std::string> written;
     for (const auto& entry : fs::directory_iterator(target))
@@ -271,7 +272,7 @@ TEST_F(FileCommands, ExportImageWritesEachPageAsThePictureOfPdftoppmAndCancelSti
         60s);
     ASSERT_TRUE(GuiTest::PumpUntil(
         [&] { return fs::exists(scratch_ / "out" / "typed" / "typed_1.png"); }, 30s));
-    GuiTest::Pump(300ms);
+    GuiTest::Settle();
 
     // Cancel: nothing is written, and the command follows the document's state again.
     const fs::path cancelled = scratch_ / "open" / "letters Copy 2";
@@ -286,7 +287,7 @@ TEST_F(FileCommands, ExportImageWritesEachPageAsThePictureOfPdftoppmAndCancelSti
             GuiTest::Key(dialog, "Escape");
         },
         30s);
-    GuiTest::Pump(300ms);
+    GuiTest::Settle();
     EXPECT_FALSE(fs::exists(cancelled));
     EXPECT_FALSE(Enabled(kExportImage));
 }
@@ -352,7 +353,7 @@ TEST_F(FileCommands, WithoutTheOfficeModulesTheImportListHoldsPicturesAndTextOnl
         },
         30s);
     ::setenv("PATH", path.c_str(), 1);
-    GuiTest::Pump(300ms);
+    GuiTest::Settle();
     // The types in key order, the first taking all of them.
     EXPECT_EQ(wildcard,
               "All Supported Formats|*.png;*.PNG;*.jpg;*.JPG;*.jpeg;*.JPEG;*.gif;*.GIF;*.bmp;*.BMP;"
@@ -472,7 +473,7 @@ TEST_F(FileCommands, GhostscriptDocumentsComparedWithAnUnsavedWordTypedIntoTheOl
     olderView->GetCaret().Show();
     for (const char16_t c : std::u16string(u" jumps"))
         olderView->OnChar(c);
-    GuiTest::Pump(200ms);
+    GuiTest::PumpUntil([&] { return olderDocument->IsModified(); });
     ASSERT_TRUE(olderDocument->IsModified());
     ASSERT_NE(Open(newerFile, "newer.pdf"), nullptr);
 
@@ -499,18 +500,20 @@ TEST_F(FileCommands, GhostscriptDocumentsComparedWithAnUnsavedWordTypedIntoTheOl
             ClickCompareOk();
             // The progress window under its caption, until it closes by itself.
             bool reportOpen = false;
-            for (int i = 0; i < 3000 && !progressSeen && !reportOpen; ++i) {
-                GuiTest::RunOnGuiThread([&] {
-                    reportOpen = TheApp().GetOpenDocuments().size() > before;
-                    for (wxWindow* window : wxTopLevelWindows) {
-                        auto* progress = dynamic_cast<ProgressDialog*>(window);
-                        if (progress != nullptr && progress->IsShown() &&
-                            progress->GetTitle() == "Compare Documents")
-                            progressSeen = true;
-                    }
-                });
-                std::this_thread::sleep_for(5ms);
-            }
+            GuiTest::WaitUntil(
+                [&] {
+                    GuiTest::RunOnGuiThread([&] {
+                        reportOpen = TheApp().GetOpenDocuments().size() > before;
+                        for (wxWindow* window : wxTopLevelWindows) {
+                            auto* progress = dynamic_cast<ProgressDialog*>(window);
+                            if (progress != nullptr && progress->IsShown() &&
+                                progress->GetTitle() == "Compare Documents")
+                                progressSeen = true;
+                        }
+                    });
+                    return progressSeen || reportOpen;
+                },
+                30s);
         },
         60s);
     EXPECT_EQ(offered, (std::vector<std::string>{"older.pdf", "newer.pdf"}));
@@ -572,24 +575,28 @@ TEST_F(FileCommands, AComparisonStoppedMidwayOpensNoReportAndOffersTheChoiceAgai
                 });
             };
             wxPoint at(-1, -1);
-            for (int i = 0; i < 1200 && at.x < 0; ++i) {
-                std::this_thread::sleep_for(50ms);
-                at = stop();
-            }
+            GuiTest::WaitUntil(
+                [&] {
+                    at = stop();
+                    return at.x >= 0;
+                },
+                60s);
             ASSERT_GE(at.x, 0) << "no progress window in the pages' loop";
             GuiTest::ClickAt(at.x, at.y);
             stopped = true;
             // The choice again, cancelled.
-            for (int i = 0; i < 150 && !offeredAgain; ++i) {
-                std::this_thread::sleep_for(100ms);
-                GuiTest::RunOnGuiThread([&] { offeredAgain = OpenCompareDialog() != nullptr; });
-            }
+            GuiTest::WaitUntil(
+                [&] {
+                    GuiTest::RunOnGuiThread([&] { offeredAgain = OpenCompareDialog() != nullptr; });
+                    return offeredAgain.load();
+                },
+                15s);
             if (offeredAgain)
                 GuiTest::Xdotool({"key", "--clearmodifiers", "Escape"});
         },
         90s);
     GuiTest::PumpUntil([] { return OpenCompareDialog() == nullptr; }, 10s);
-    GuiTest::Pump(500ms);
+    GuiTest::Settle();
     EXPECT_TRUE(stopped);
     EXPECT_TRUE(offeredAgain);
     EXPECT_EQ(TheApp().GetOpenDocuments().size(), before);
@@ -636,7 +643,7 @@ TEST_F(FileCommands, TheClipboardBecomesANewDocumentOfItsPictureOrItsText) {
         ASSERT_TRUE(GuiTest::PumpUntil(
             [&] { return GetActiveDocumentView() != nullptr && GetActiveDocumentView() != before; },
             10s));
-        GuiTest::Pump(300ms);
+        GuiTest::Settle();
         const std::shared_ptr<DocumentController> controller =
             GetActiveDocumentView()->GetDocument();
         EXPECT_TRUE(controller->GetDocument()->IsModified());
@@ -696,6 +703,13 @@ public:
     RecordingDesktop(const RecordingDesktop&) = delete;
     RecordingDesktop& operator=(const RecordingDesktop&) = delete;
 
+    // What was opened so far, once no program runs with the file (or a file under the folder)
+    // in its command line: an opening started before has then noted it; taken.
+    std::string TakeOnceIdle(const fs::path& file) {
+        EXPECT_TRUE(Polling::Holds([&] { return !Polling::ProcessRuns(file.string()); },
+                                   "the openers ended"));
+        return Take();
+    }
     // What was opened so far; taken.
     std::string Take() {
         std::ifstream in(folder_ / "opened");
@@ -894,6 +908,16 @@ static void ClickControl(int id) {
     GuiTest::ClickAt(at.x, at.y);
 }
 
+// Starts the HTML conversion of every page from the ribbon's button, through its dialog.
+static void ConvertAllPagesToHtml(const wxPoint& button) {
+    GuiTest::ClickAt(button.x, button.y);
+    const std::string dialog = GuiTest::WaitForWindow("^Convert to HTML Document$", 15s);
+    ASSERT_FALSE(dialog.empty());
+    ClickControl(PagesRangeDialog::kAllPages);
+    GuiTest::Activate(dialog);
+    GuiTest::Key(dialog, "Return");
+}
+
 // A site the converter could not begin is not opened: the frameset is written before the page
 // list, in whose place a folder stands, so the folder holds a frameset of nothing.
 TEST_F(FileCommands, AnHtmlSiteThatCouldNotBeBegunIsNotOpened) {
@@ -905,12 +929,9 @@ TEST_F(FileCommands, AnHtmlSiteThatCouldNotBeBegunIsNotOpened) {
     const wxPoint button = Button(kCreateAndConvertTab, kToHtml);
     GuiTest::Drive(
         [&] {
-            GuiTest::ClickAt(button.x, button.y);
-            const std::string dialog = GuiTest::WaitForWindow("^Convert to HTML Document$", 15s);
-            ASSERT_FALSE(dialog.empty());
-            ClickControl(PagesRangeDialog::kAllPages);
-            GuiTest::Activate(dialog);
-            GuiTest::Key(dialog, "Return");
+            ConvertAllPagesToHtml(button);
+            if (::testing::Test::HasFatalFailure())
+                return;
             // The folder is there: replace it.
             ASSERT_TRUE(GuiTest::WaitUntil(
                 [] {
@@ -931,9 +952,9 @@ TEST_F(FileCommands, AnHtmlSiteThatCouldNotBeBegunIsNotOpened) {
         },
         90s);
     // The launcher has returned once its progress window is gone.
-    GuiTest::Pump(1s);
+    GuiTest::Settle();
     EXPECT_FALSE(fs::exists(scratch_ / "open/report_pdf/pg_0001.htm"));
-    EXPECT_EQ(desktop.Take(), "");
+    EXPECT_EQ(desktop.TakeOnceIdle(scratch_ / "open/report_pdf"), "");
 }
 
 TEST_F(FileCommands, AWordConversionStoppedMidwayIsKeptAndOpenedOnlyWhenTheUserSaysYes) {
@@ -995,9 +1016,9 @@ print(' '.join(p.text for p in docx.Document(sys.argv[1]).paragraphs))
             EXPECT_NE(text.find("page 1"), std::string::npos) << text;
             EXPECT_EQ(text.find("page 30"), std::string::npos) << text;
         } else {
-            GuiTest::Pump(500ms);
+            GuiTest::Settle();
             EXPECT_FALSE(fs::exists(result));
-            EXPECT_EQ(desktop.Take(), "");
+            EXPECT_EQ(desktop.TakeOnceIdle(result), "");
         }
     }
 
@@ -1017,9 +1038,9 @@ print(' '.join(p.text for p in docx.Document(sys.argv[1]).paragraphs))
             GuiTest::WaitUntil([] { return LookForProgressWindow().title.empty(); }, 60s);
         },
         90s);
-    GuiTest::Pump(1s);
+    GuiTest::Settle();
     EXPECT_TRUE(fs::exists(result));
-    EXPECT_EQ(desktop.Take(), "");
+    EXPECT_EQ(desktop.TakeOnceIdle(result), "");
     Platform::OfficeInstance::StopRunning(scratch_ / "run" / "vorla-pdf");
     ::setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
 }
@@ -1094,8 +1115,14 @@ TEST_F(FileCommands, TheWordDialogAsksBeforeReplacingWantsAPathAndRefusesARangeO
                 return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
             });
             GuiTest::ClickAt(browse.x, browse.y);
-            // The chooser comes up with the name field focused.
-            std::this_thread::sleep_for(1500ms);
+            // The chooser comes up with the name field focused, the active window.
+            GuiTest::WaitUntil(
+                [&] {
+                    const std::string active = GuiTest::Xdotool({"getactivewindow"});
+                    return !active.empty() && active.find(dialog) == std::string::npos;
+                },
+                15s);
+            GuiTest::SettleFromDriver();
             GuiTest::Xdotool({"key", "--clearmodifiers", "ctrl+a"});
             GuiTest::Xdotool(
                 {"type", "--delay", "20", (scratch_ / "elsewhere" / "notes.txt").string()});
@@ -1145,4 +1172,44 @@ TEST_F(FileCommands, TheWordDialogAsksBeforeReplacingWantsAPathAndRefusesARangeO
     // Nothing was converted.
     EXPECT_EQ(ScratchFolder::Read(scratch_ / "open/report.docx"), "an older conversion");
     EXPECT_FALSE(fs::exists(scratch_ / "elsewhere" / "notes.txt.docx"));
+}
+
+// A conversion in the window converts the pages it can read and, at its end, names the page it
+// had to leave out.
+TEST_F(FileCommands, AConversionTellsAtItsEndWhichPagesItLeftOut) {
+    const std::shared_ptr<DocumentController> controller =
+        Open(scratch_.Write("middle.pdf", Core::Testing::MiddlePageUnreadablePdf()), "middle.pdf");
+    ASSERT_NE(controller, nullptr);
+    RecordingDesktop desktop(scratch_ / "desktop");
+    const wxPoint button = Button(kCreateAndConvertTab, kToHtml);
+    std::string told;
+    bool progressUnderMessage = false;
+    GuiTest::Drive(
+        [&] {
+            ConvertAllPagesToHtml(button);
+            if (::testing::Test::HasFatalFailure())
+                return;
+            ASSERT_TRUE(GuiTest::WaitUntil([&] { return !(told = MessageShown()).empty(); }, 60s));
+            progressUnderMessage = !LookForProgressWindow().title.empty();
+            ClickMessageButton(Message::kOk);
+            GuiTest::WaitUntil([&] { return fs::exists(scratch_ / "desktop/opened"); }, 60s);
+        },
+        120s);
+    EXPECT_EQ(told, "An error occurred during conversion of page 2");
+    // Told while the conversion's window is still up, before the result is opened.
+    EXPECT_TRUE(progressUnderMessage);
+    EXPECT_EQ(desktop.Take(), (scratch_ / "open/middle_pdf/index.htm").string() + "\n");
+    const std::string site = RunPython(scratch_, R"(
+import sys, html5lib, os
+folder = os.path.dirname(sys.argv[1])
+for name in sorted(os.listdir(folder)):
+    if name.startswith('pg_0'):
+        with open(os.path.join(folder, name), 'rb') as f:
+            tree = html5lib.parse(f.read(), namespaceHTMLElements=False)
+        print(name, ' '.join(''.join(tree.itertext()).split()))
+)",
+                                       scratch_ / "open/middle_pdf/index.htm");
+    EXPECT_EQ(site,
+              "pg_0001.htm Alpha page Alpha north 12 Alpha south 34\n"
+              "pg_0003.htm Charlie page Charlie north 12 Charlie south 34\n");
 }

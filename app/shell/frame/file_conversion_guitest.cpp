@@ -101,18 +101,22 @@ protected:
     // The text of the message box that the body brings up (answered with Return), empty when
     // none came.
     std::u16string MessageShownBy(const std::function<void()>& body) {
+        // The box is modal: it is up before the body returns, or it does not come.
         std::u16string shown;
-        std::thread reader([&] {
-            for (int i = 0; i < 100 && shown.empty(); ++i) {
-                GuiTest::RunOnGuiThread([&] {
-                    for (wxWindow* window : wxTopLevelWindows) {
-                        if (auto* dialog = dynamic_cast<Message::Dialog*>(window);
-                            dialog != nullptr && dialog->IsShown())
-                            shown = dialog->GetText();
-                    }
-                });
-                std::this_thread::sleep_for(100ms);
-            }
+        std::atomic<bool> returned{false};
+        GuiTest::DriverThread reader([&] {
+            GuiTest::WaitUntil(
+                [&] {
+                    GuiTest::RunOnGuiThread([&] {
+                        for (wxWindow* window : wxTopLevelWindows) {
+                            if (auto* dialog = dynamic_cast<Message::Dialog*>(window);
+                                dialog != nullptr && dialog->IsShown())
+                                shown = dialog->GetText();
+                        }
+                    });
+                    return !shown.empty() || returned.load();
+                },
+                10s);
             if (!shown.empty()) {
                 GuiTest::RunOnGuiThread([&] {
                     for (wxWindow* window : wxTopLevelWindows) {
@@ -124,7 +128,9 @@ protected:
             }
         });
         body();
-        reader.join();
+        GuiTest::Settle();
+        returned = true;
+        reader.Join();
         return shown;
     }
 
@@ -189,15 +195,20 @@ TEST_F(FileConversion, AFileThatCannotBeConvertedShowsTheConversionError) {
         return found;
     };
     const std::vector<fs::path> before = temporaryPdfs();
-    // A picture that is none, and a file for the conversion service, which is not running.
-    for (const char* name : {"broken.png", "notes.rtf"}) {
-        SCOPED_TRACE(name);
-        const fs::path source = scratch_.Write(name, "not what it says");
+    // A picture that is none fails as a conversion; files for the conversion service, which is
+    // not running, say that the service is what is missing.
+    const struct {
+        const char* name;
+        uint32_t text;
+    } cases[] = {{"broken.png", 5454}, {"notes.rtf", 5456}, {"scan.tif", 5456}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path source = scratch_.Write(c.name, "not what it says");
         std::shared_ptr<DocumentController> controller;
         const std::u16string shown =
             MessageShownBy([&] { controller = OpenAsTheProgramDoes(source); });
         EXPECT_FALSE(controller);
-        std::u16string expected = Localization::LoadText(5454);
+        std::u16string expected = Localization::LoadText(c.text);
         expected.replace(expected.find(u"%1%"), 3, std::u16string(source.filename().u16string()));
         EXPECT_EQ(shown, expected);
     }

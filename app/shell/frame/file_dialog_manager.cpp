@@ -28,6 +28,7 @@ constexpr uint32_t kSaveCommand = 57603;
 
 constexpr uint32_t kUnsupportedFormat = 502;
 constexpr uint32_t kConversionFailed = 5454;
+constexpr uint32_t kConversionServiceMissing = 5456;
 constexpr uint32_t kPdfFiles = 17;
 constexpr uint32_t kZadFiles = 514;
 constexpr uint32_t kAllFiles = 30;
@@ -163,6 +164,7 @@ FileDialogManager& FileDialogManager::Instance() {
 FileDialogManager::FileDialogManager() {
     services_.convert = &DocumentHelpers::ConvertFileToPdf;
     services_.converterReachable = &DocumentHelpers::IsConverterReachable;
+    services_.serviceMissing = &DocumentHelpers::IsConversionServiceMissing;
     services_.launch = [](const std::string& path) {
         // A path that starts like an option is passed as a relative one.
         Platform::StartProgram(
@@ -181,6 +183,9 @@ void FileDialogManager::SetServices(Services services) {
             services.converterReachable = [](const fs::path&) { return true; };
         else
             services.converterReachable = &DocumentHelpers::IsConverterReachable;
+    }
+    if (!services.serviceMissing && !services.convert) {
+        services.serviceMissing = services_.serviceMissing;
     }
     if (!services.convert) {
         services.convert = services_.convert;
@@ -368,7 +373,10 @@ std::shared_ptr<DocumentController> FileDialogManager::OpenAnyFile(const std::st
                 return controller;
             }
             if (services_.message) {
-                std::u16string text = Localization::LoadText(kConversionFailed);
+                // Without the service the generic failure would leave the user guessing.
+                const bool missing = services_.serviceMissing && services_.serviceMissing(source);
+                std::u16string text =
+                    Localization::LoadText(missing ? kConversionServiceMissing : kConversionFailed);
                 const size_t field = text.find(u"%1%");
                 if (field != std::u16string::npos) {
                     text.replace(field, 3,

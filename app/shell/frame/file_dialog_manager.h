@@ -44,6 +44,9 @@ public:
         // Whether a converter for the file answers at all; a converter the program was given
         // does.
         std::function<bool(const std::filesystem::path& source)> converterReachable;
+        // Whether a file that did not convert needed the conversion service, which is not
+        // there; none for a converter the program was given.
+        std::function<bool(const std::filesystem::path& source)> serviceMissing;
         // The desktop's default action on the path.
         std::function<void(const std::string& path)> launch;
         // The desktop's recent documents.

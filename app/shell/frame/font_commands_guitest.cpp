@@ -144,7 +144,7 @@ protected:
         GuiTest::Drive([&] {
             GuiTest::Activate(window_);
             GuiTest::ClickAt(at.x, at.y);
-            std::this_thread::sleep_for(150ms);
+            GuiTest::SettleFromDriver();
             if (!negative) {
                 GuiTest::Xdotool({"key", "ctrl+a"});
                 GuiTest::Xdotool({"type", "--delay", "40", text});
@@ -153,7 +153,7 @@ protected:
             }
             GuiTest::Xdotool({"key", "Return"});
         });
-        GuiTest::Pump(400ms);
+        GuiTest::Settle();
     }
     // Drops down the text colour button and clicks the grid's cell of the colour.
     void ChooseTextColour(uint32_t reference) {
@@ -161,7 +161,7 @@ protected:
         ColorPopupWindow* popup = RibbonBuilder::Instance().GetColorPopup(*RibbonButton(2333));
         ASSERT_NE(popup, nullptr);
         GuiTest::PumpUntil([&] { return popup->IsShown(); }, 5s);
-        GuiTest::Pump(300ms);
+        GuiTest::Settle();
         int cell = -1;
         for (int i = 0; i < 100 && cell < 0; ++i) {
             if (ColorSelector::CellColor(i) == reference)
@@ -170,7 +170,6 @@ protected:
         ASSERT_GE(cell, 0);
         const wxRect rect = ColorSelector::CellRect(cell);
         Click(popup->Selector()->ClientToScreen(rect.GetPosition() + rect.GetSize() / 2));
-        GuiTest::Pump(300ms);
     }
     Core::CCaret& Caret() { return document_->GetCaret(); }
     // The text blocks of the first page as the engine holds them.
@@ -543,7 +542,7 @@ TEST_F(FontCommands, AMissingGlyphShowsTheMessageBarUntilItsCloseButton) {
         view_->OnChar(u'\u4e2d');
         EXPECT_EQ(notice.Seen(), 1);
     }
-    GuiTest::Pump(300ms);
+    GuiTest::Settle();
     EXPECT_TRUE(view_->IsMessageBarShown());
     EXPECT_TRUE(ActionOf(2681)->IsVisible());
     EXPECT_TRUE(bar->IsShown());
@@ -564,11 +563,11 @@ TEST_F(FontCommands, AMissingGlyphShowsTheMessageBarUntilItsCloseButton) {
     GuiTest::Drive([&] {
         GuiTest::Activate(window_);
         GuiTest::MoveMouse(close.x - 5, close.y);
-        std::this_thread::sleep_for(100ms);
+        GuiTest::SettleFromDriver();
         GuiTest::MoveMouse(close.x, close.y);
-        std::this_thread::sleep_for(100ms);
+        GuiTest::SettleFromDriver();
         GuiTest::Xdotool({"mousedown", "1"});
-        std::this_thread::sleep_for(100ms);
+        GuiTest::SettleFromDriver();
         GuiTest::Xdotool({"mouseup", "1"});
     });
     GuiTest::PumpUntil([&] { return !bar->IsShown(); }, 5s);
@@ -628,15 +627,24 @@ TEST_F(FontCommands, TheMissingFontNoticeTickedNotToShowStaysAwayForTheRun) {
     EXPECT_FALSE(AbsentProperSysFontDlg::WillShow());
 
     // The next failure shows no notice.
+    // A notice is modal: it would be up before the character's handling returns.
     std::atomic<bool> again{false};
+    std::atomic<bool> handled{false};
     std::thread watcher([&] {
-        if (!GuiTest::WaitForWindow("^Absent Appropriate System Font$", 1500ms).empty()) {
-            again = true;
-            GuiTest::EndAllModal();
-        }
+        GuiTest::WaitUntil(
+            [&] {
+                if (!GuiTest::WaitForWindow("^Absent Appropriate System Font$", 50ms).empty()) {
+                    again = true;
+                    GuiTest::EndAllModal();
+                    return true;
+                }
+                return handled.load();
+            },
+            20s);
     });
     view_->OnChar(u'\ue000');
-    GuiTest::Pump(300ms);
+    GuiTest::Settle();
+    handled = true;
     watcher.join();
     EXPECT_FALSE(again);
     AbsentProperSysFontDlg::ResetForTesting();

@@ -216,8 +216,12 @@ void ClickMessageButton(int32_t id) {
         if (!box.empty())
             GuiTest::Activate(box);
         GuiTest::ClickAt(at.x, at.y);
-        std::this_thread::sleep_for(500ms);
-        at = MessageButton(id);
+        GuiTest::WaitUntil(
+            [&] {
+                at = MessageButton(id);
+                return at.x < 0;
+            },
+            2s);
     }
     EXPECT_LT(at.x, 0) << "the message box is still up";
 }
@@ -293,7 +297,7 @@ protected:
         PDFRibbonBar* ribbon = RibbonBuilder::Instance().GetRibbon();
         for (int attempt = 0; attempt < 3 && ribbon->GetSelectedTabId() != kFormsTab; ++attempt)
             RibbonMouse::ClickTab(ribbon, window_, kFormsTab);
-        GuiTest::Pump(300ms);
+        GuiTest::Settle();
         ButtonBarControl* button = nullptr;
         // The command may stand on other tabs too: the button of the tab in view.
         for (RibbonControl* control : RibbonBuilder::Instance().FindControls(command)) {
@@ -375,15 +379,22 @@ TEST_F(FormCommands, ExportWritesEveryValueButThePasswordAndAsksBeforeReplacingA
         const std::string dialog = GuiTest::WaitForWindow("^Export Form Data As$", 15s);
         ASSERT_FALSE(dialog.empty());
         GuiTest::Key(dialog, "Return");
-        std::this_thread::sleep_for(1500ms);
-        // The question over the dialog, then the dialog itself.
+        // The question over the dialog, once it is the active window; then the dialog itself.
+        const auto active = [] { return GuiTest::Xdotool({"getactivewindow"}); };
+        GuiTest::WaitUntil(
+            [&] {
+                const std::string now = active();
+                return !now.empty() && now.find(dialog) == std::string::npos;
+            },
+            15s);
         for (int i = 0; i < 10 && !GuiTest::WaitForWindow("^Export Form Data As$", 1ms).empty();
              ++i) {
+            const std::string before = active();
             GuiTest::Xdotool({"key", "--clearmodifiers", "Escape"});
-            std::this_thread::sleep_for(700ms);
+            GuiTest::WaitUntil([&] { return active() != before; }, 5s);
         }
     });
-    GuiTest::Pump(500ms);
+    GuiTest::Settle();
     EXPECT_EQ(ScratchFolder::Read(proposed), "kept");
     EXPECT_EQ(TemporaryFdfFiles(), 0);
 }
@@ -419,7 +430,7 @@ TEST_F(FormCommands, ACopyThatFailsAsksAndNoEndsWithNothingWrittenWhileYesChoose
         wxTheApp->CallAfter([] { ActionRegistry::Instance().ExecuteAction(kExport); });
         GuiTest::Drive([&] { ClickMessageButton(c.answer); }, 30s);
         GuiTest::PumpUntil([&] { return dialogs == c.expectedDialogs; }, 10s);
-        GuiTest::Pump(300ms);
+        GuiTest::Settle();
         EXPECT_EQ(dialogs, c.expectedDialogs);
         EXPECT_EQ(fs::exists(second), c.writtenAfterwards);
         EXPECT_FALSE(fs::exists(plainFile / "out.fdf"));
@@ -452,7 +463,7 @@ TEST_F(FormCommands, AnExistingFileNamedByTheAddedExtensionIsOfferedAgain) {
         FormDataAction::SetDialogs(replaced);
         wxTheApp->CallAfter([] { ActionRegistry::Instance().ExecuteAction(kExport); });
         GuiTest::PumpUntil([&] { return offered.size() == 2; }, 10s);
-        GuiTest::Pump(300ms);
+        GuiTest::Settle();
         EXPECT_EQ(offered, (std::vector<fs::path>{scratch_ / "again.fdf", existing}));
         EXPECT_EQ(ScratchFolder::Read(existing) != "kept", c.replaced);
         EXPECT_FALSE(fs::exists(typed));
@@ -490,7 +501,7 @@ TEST_F(FormCommands, ImportSetsTheFieldsClearsTheUndoListAndBadFilesChangeNothin
         replaced.chooseImport = [bad](wxWindow*) { return bad; };
         FormDataAction::SetDialogs(replaced);
         ActionRegistry::Instance().ExecuteAction(kImport);
-        GuiTest::Pump(200ms);
+        GuiTest::Settle();
         EXPECT_FALSE(Document().IsModified()) << bad;
         EXPECT_TRUE(GuiTest::WaitForWindow("^Vorla PDF$", 1ms).empty()) << bad;
     }
@@ -1136,7 +1147,7 @@ TEST_F(SignatureCommands, ARevisionThatCannotBeCutOutSaysSoAndOpensNothing) {
         },
         60s);
     EXPECT_EQ(said, Localization::LoadText(504));
-    GuiTest::Pump(500ms);
+    GuiTest::Settle();
     EXPECT_EQ(TheApp().GetOpenDocuments().size(), before);
     EXPECT_EQ(GetActiveDocumentView(), view);
 }
@@ -1158,7 +1169,7 @@ TEST_F(SignatureCommands, TabOrderClickedWithTheMouseIsOneStepAndSavedAsClicked)
         [&] {
             for (const wxPoint& at : points) {
                 GuiTest::ClickAt(at.x, at.y);
-                std::this_thread::sleep_for(200ms);
+                GuiTest::SettleFromDriver();
             }
         },
         30s);

@@ -31,6 +31,7 @@
 #include "app/shell/status_bar/status_bar.h"
 #include "app/view/document_views/child_frame.h"
 #include "app/view/document_views/document_view.h"
+#include "app/view/document_views/view_window_test_support.h"
 #include "engine/document/model/caret.h"
 #include "engine/document/structure/file_info.h"
 #include "engine/fonts/system_font_list.h"
@@ -124,7 +125,7 @@ protected:
         frame_->SetSize(wxRect(0, 0, 1200, 800));
         frame_->Show();
         GuiTest::Drive([this] { window_ = GuiTest::WaitForWindow("^Vorla PDF", 15s); });
-        GuiTest::Pump(300ms);
+        GuiTest::WaitShown(*frame_);
     }
     void CloseFrame() {
         if (view_ != nullptr)
@@ -159,7 +160,8 @@ protected:
         frame_->Layout();
         GuiTest::PumpUntil([&] { return !view_->GetPageManager().IsEmpty(); }, 20s);
         ActionRegistry::Instance().UpdateAll();
-        GuiTest::Pump(300ms);
+        GuiTest::PumpUntil([&] { return view_->GetPresentedFrames() > 0; }, 20s);
+        GuiTest::Settle();
     }
 
     void Click(const wxPoint& at) {
@@ -167,18 +169,18 @@ protected:
             GuiTest::Activate(window_);
             GuiTest::ClickAt(at.x, at.y);
         });
-        GuiTest::Pump(std::chrono::milliseconds(300));
+        GuiTest::Settle();
     }
     void Keys(const std::string& keys) {
         GuiTest::Drive([&] {
             GuiTest::Activate(window_);
             GuiTest::Xdotool({"key", keys});
         });
-        GuiTest::Pump(std::chrono::milliseconds(400));
+        GuiTest::Settle();
     }
     void ClickTab(uint32_t id) {
         RibbonMouse::ClickTab(RibbonBuilder::Instance().GetRibbon(), window_, id);
-        GuiTest::Pump(std::chrono::milliseconds(300));
+        GuiTest::Settle();
     }
     // The middle of a ribbon button, or of its drop-down arrow.
     wxPoint ButtonPoint(uint32_t id, bool arrow = false) {
@@ -201,13 +203,13 @@ protected:
         GuiTest::Drive([&] {
             GuiTest::Activate(window_);
             GuiTest::ClickAt(at.x, at.y);
-            std::this_thread::sleep_for(150ms);
+            GuiTest::SettleFromDriver();
             GuiTest::Xdotool({"key", "ctrl+a"});
             GuiTest::Xdotool({"type", "--delay", "40", word});
             GuiTest::Xdotool({"key", "Return"});
         });
         GuiTest::PumpUntil([&] { return document_->GetCaret().HasSelection(); }, 10s);
-        GuiTest::Pump(200ms);
+        GuiTest::Settle();
     }
 
     Core::Testing::ScratchFolder scratch_;

@@ -22,6 +22,7 @@ const std::vector<FrameShortcut>& FrameShortcuts() {
         {wxACCEL_NORMAL, WXK_F6, 57680},             // Next pane
         {wxACCEL_SHIFT, WXK_F6, 57681},              // Previous pane
         {wxACCEL_NORMAL, WXK_F3, 1931},              // The find box
+        {wxACCEL_SHIFT, WXK_F3, 2677},               // The find box, backward
         {wxACCEL_CTRL, 'F', 1931},
         {wxACCEL_NORMAL, WXK_PAGEDOWN, 2312},  // Next page
         {wxACCEL_NORMAL, WXK_PAGEUP, 2313},    // Previous page

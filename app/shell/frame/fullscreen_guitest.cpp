@@ -182,7 +182,7 @@ protected:
         FrameCovers(1280, 1024);
         GuiTest::PumpUntil(
             [&] { return !OverlayOfWidth(498).empty() && !OverlayOfWidth(168).empty(); }, 5s);
-        GuiTest::Pump(300ms);
+        GuiTest::Settle();
         return view;
     }
     bool FrameCovers(int width, int height) {
@@ -202,7 +202,7 @@ protected:
 TEST_F(FullscreenMode, TheCommandCoversTheScreenWithoutOverlaysInTheContinuousLayoutAndComesBack) {
     DocumentView* view = OpenTwentyPages();
     ASSERT_NE(view, nullptr);
-    GuiTest::Pump(300ms);
+    GuiTest::Settle();
     const GuiTest::WindowGeometry before = GuiTest::Geometry(window_);
     Run(kFullscreen);
     EXPECT_TRUE(view->IsFullScreen());
@@ -210,7 +210,7 @@ TEST_F(FullscreenMode, TheCommandCoversTheScreenWithoutOverlaysInTheContinuousLa
     EXPECT_FALSE(RibbonBuilder::Instance().GetRibbon()->IsShown());
     EXPECT_TRUE(ActionRegistry::Instance().GetAction(kFullscreen)->IsChecked());
     // The continuous layout has no reader: no overlay window.
-    GuiTest::Pump(300ms);
+    GuiTest::Settle();
     EXPECT_EQ(view->GetFullscreenNavigator(), nullptr);
     EXPECT_EQ(view->GetFullscreenExitBar(), nullptr);
     EXPECT_TRUE(OverlayWindows().empty());
@@ -232,7 +232,7 @@ TEST_F(FullscreenMode, InHiddenModeNothingSwitches) {
     view->SetPageFlipMode(true);
     Run(kFullscreen);
     view->SetFullscreen(true);
-    GuiTest::Pump(300ms);
+    GuiTest::Settle();
     EXPECT_FALSE(GetMainFrame()->IsFullScreen());
     EXPECT_FALSE(view->IsFullScreen());
     EXPECT_EQ(view->GetFullscreenNavigator(), nullptr);
@@ -259,7 +259,7 @@ TEST_F(FullscreenMode, OverThePageFlipReaderTheBarsSitByTheViewPageDragAndLeave)
         << OverlayWindows().size() << " overlay windows; navigator "
         << (view->GetFullscreenNavigator() != nullptr) << ", layout " << view->GetViewType();
     // The view settles in the full-screen frame; the bars are placed where it was at the switch.
-    GuiTest::Pump(300ms);
+    GuiTest::Settle();
     const wxRect area = view->GetScreenRect();
     const std::string navigation = OverlayOfWidth(498);
     const std::string exitBar = OverlayOfWidth(168);
@@ -320,7 +320,7 @@ TEST_F(FullscreenMode, OverThePageFlipReaderTheBarsSitByTheViewPageDragAndLeave)
     for (int code : {WXK_RETURN, WXK_NUMPAD_ENTER, WXK_ESCAPE})
         press(code);
     GuiTest::Drive([&] { GuiTest::Xdotool({"key", "--window", navigation, "Return", "Escape"}); });
-    GuiTest::Pump(300ms);
+    GuiTest::Settle();
     EXPECT_TRUE(view->IsFullScreen());
     EXPECT_NE(view->GetFullscreenNavigator(), nullptr);
     EXPECT_EQ(label(left), "6 / 20");
@@ -487,7 +487,7 @@ TEST_F(FullscreenMode, UnderACompositingManagerTheBarsBlendOverThePageFadeOutAnd
     ASSERT_TRUE(GuiTest::PumpUntil(
         [&] { return navigator->GetAlpha() == 0 && exitBar->GetAlpha() == 0; }, 20s))
         << static_cast<int>(navigator->GetAlpha());
-    GuiTest::Pump(300ms);
+    GuiTest::Settle();
     const wxImage gone = Screenshot(scratch_ / "gone.png");
     EXPECT_TRUE(Near(PixelAt(gone, bar.GetPosition() + inBar), underBar, 2))
         << PixelAt(gone, bar.GetPosition() + inBar) << " over " << underBar;
@@ -504,7 +504,7 @@ TEST_F(FullscreenMode, UnderACompositingManagerTheBarsBlendOverThePageFadeOutAnd
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return exitBar->GetAlpha() == 255; }, 5s))
         << static_cast<int>(exitBar->GetAlpha());
     EXPECT_EQ(navigator->GetAlpha(), 127);
-    GuiTest::Pump(300ms);
+    GuiTest::Settle();
     const wxImage back = Screenshot(scratch_ / "back.png");
     const Rgb opaque = PixelAt(back, exit.GetPosition() + inExit);
     EXPECT_TRUE(Near(opaque, Blend(exitPicture, inExit, 255, underExit)))

@@ -1,4 +1,5 @@
 #include "app/shell/frame/gui_message_relay.h"
+#include "tests/support/polling.h"
 
 #include <gtest/gtest.h>
 
@@ -165,9 +166,9 @@ TEST(GuiMessageRelayTest, ClosingAnswersTheWaitingDialogsWithoutShowingThem) {
     auto waiting =
         std::async(std::launch::async, [&] { return relay->ShowMessage(Message(u"t", 1)); });
     auto choosing = std::async(std::launch::async, [&] { return relay->ChooseFolder({}); });
-    while (gui->Queued() < 2)
-        std::this_thread::sleep_for(1ms);
-    EXPECT_EQ(waiting.wait_for(50ms), std::future_status::timeout);
+    ASSERT_TRUE(Polling::Equals([&] { return gui->Queued(); }, 2u));
+    // Their tasks wait behind the held thread, and so do they.
+    EXPECT_EQ(waiting.wait_for(0ms), std::future_status::timeout);
     // The program ends: the relay goes before the queued tasks run.
     relay.reset();
     EXPECT_EQ(waiting.get(), 0);

@@ -109,17 +109,17 @@ protected:
                 return;
             }
             GuiTest::Activate(dialog);
-            std::this_thread::sleep_for(300ms);
+            GuiTest::SettleFromDriver();
             answer(dialog);
         });
         Click(ButtonPoint(2380));
         driver.join();
-        GuiTest::Pump(300ms);
+        GuiTest::Settle();
     }
     static void TypePath(const std::string& dialog, const fs::path& path) {
         GuiTest::Key(dialog, "ctrl+l");
         GuiTest::Xdotool({"type", "--delay", "20", path.string()});
-        std::this_thread::sleep_for(200ms);
+        GuiTest::SettleFromDriver();
         GuiTest::Key(dialog, "Return");
     }
     // The raster images in page 1's content, as the engine holds it.
@@ -165,7 +165,7 @@ protected:
     void FindWord(const std::string& word) {
         FrameDocumentTest::FindWord(word);
         view_->SetFocus();
-        GuiTest::Pump(200ms);
+        GuiTest::Settle();
     }
     // What xclip reads from the clipboard (of the target), while the program serves it.
     std::string ReadClipboard(const std::string& target) {
@@ -215,8 +215,7 @@ protected:
 
 TEST_F(ImageCommands, AnInsertedPictureUndoesRedoesAndIsSavedAtItsNaturalSize) {
     view_->SetZoom(150.0f);
-    view_->Refresh();
-    GuiTest::Pump(300ms);
+    ViewTesting::Redrawn(*view_);
     ActionRegistry::Instance().ExecuteAction(2308);  // Edit.
     ClickTab(2203);
     const fs::path picture = Jpeg(400, 200, 300);
@@ -239,7 +238,10 @@ TEST_F(ImageCommands, AnInsertedPictureUndoesRedoesAndIsSavedAtItsNaturalSize) {
     EXPECT_EQ(EngineImages(0), before + 1);
 
     ActionRegistry::Instance().ExecuteAction(57603);  // Save.
-    GuiTest::Pump(500ms);
+
+    GuiTest::PumpUntil([&] { return !document_->IsModified(); }, 15s);
+
+    GuiTest::Settle();
     const std::vector<Listed> images = Images(work_);
     ASSERT_EQ(images.size(), 1u);
     EXPECT_EQ(images[0].page, 1);
@@ -271,14 +273,14 @@ TEST_F(ImageCommands, AnInsertedPictureUndoesRedoesAndIsSavedAtItsNaturalSize) {
     EXPECT_EQ(EngineImages(0), before + 2);
     Keys("ctrl+z");
     ActionRegistry::Instance().ExecuteAction(57603);
-    GuiTest::Pump(500ms);
+    GuiTest::PumpUntil([&] { return !document_->IsModified(); }, 15s);
+    GuiTest::Settle();
     EXPECT_EQ(Images(work_).size(), 1u);
 }
 
 TEST_F(ImageCommands, CustomResolutionLowersThePictureTo150AndCtrlZBringsBack300) {
     view_->SetZoom(150.0f);
-    view_->Refresh();
-    GuiTest::Pump(300ms);
+    ViewTesting::Redrawn(*view_);
     ActionRegistry::Instance().ExecuteAction(2308);  // Edit.
     ClickTab(2203);
     InsertImage([&](const std::string& dialog) { TypePath(dialog, Jpeg(300, 300, 300)); });
@@ -337,7 +339,8 @@ TEST_F(ImageCommands, CustomResolutionLowersThePictureTo150AndCtrlZBringsBack300
     EXPECT_EQ(listed[0].width, 150);
     Keys("ctrl+z");
     ActionRegistry::Instance().ExecuteAction(57603);  // Save.
-    GuiTest::Pump(500ms);
+    GuiTest::PumpUntil([&] { return !document_->IsModified(); }, 15s);
+    GuiTest::Settle();
     listed = Images(work_);
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0].xPpi, 300);
@@ -376,8 +379,7 @@ TEST_F(ImageCommands, ATextFileIsRefusedWithTheErrorAndCancelChangesNothing) {
 TEST_F(ImageCommands, APastedPictureGoesUnderThePointerOrToTheFirstPageShown) {
     // Small enough that the second page is in the window.
     view_->SetZoom(25.0f);
-    view_->Refresh();
-    GuiTest::Pump(300ms);
+    ViewTesting::Redrawn(*view_);
     ActionRegistry::Instance().ExecuteAction(2308);
     const fs::path png = scratch_ / "pasted.png";
     ASSERT_EQ(RunTool(scratch_, {"convert", "-size", "60x30", "xc:#cc3333", png.string()}).exitCode,

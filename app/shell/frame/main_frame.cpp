@@ -49,6 +49,7 @@
 #include "app/shell/frame/recent_file_list.h"
 #include "app/shell/frame/recovery_copies.h"
 #include "app/shell/frame/window_placement.h"
+#include "app/shell/status_bar/status_panes.h"
 #include "app/shell/ui_images/command_pictures.h"
 #include "app/view/document_views/child_frame.h"
 #include "app/view/document_views/print_dialog_view.h"
@@ -736,7 +737,17 @@ void MainFrame::OnCharHook(wxKeyEvent& event) {
 }
 
 void MainFrame::OnShortcut(wxCommandEvent& event) {
-    ActionRegistry::Instance().ExecuteAction(static_cast<uint32_t>(event.GetId()));
+    const auto id = static_cast<uint32_t>(event.GetId());
+    // The find keys search for what the find box shows, forward and backward alike.
+    if (id == 1931 || id == 2677) {
+        const StatusEditPane* box = statusBar_.GetFindEdit();
+        if (box != nullptr && !box->GetValue().empty()) {
+            ActionRegistry::Instance().ExecuteActionWithParams(id,
+                                                               Params<wxString>(box->GetValue()));
+            return;
+        }
+    }
+    ActionRegistry::Instance().ExecuteAction(id);
 }
 
 void MainFrame::OnTabChanged(wxAuiNotebookEvent& event) {

@@ -70,36 +70,12 @@ PageScreenshot::Picture ShotOf(const Core::Testing::ScratchFolder& scratch, cons
     return result.exitCode == 0 ? PageScreenshot::ReadPng(path) : PageScreenshot::Picture{};
 }
 
-// The share of pixels whose channels differ by more than the fuzz; 1 for pictures of other sizes.
-double DifferingShare(const PageScreenshot::Picture& a, const PageScreenshot::Picture& b) {
-    if (a.width != b.width || a.height != b.height || a.width == 0)
-        return 1.0;
-    int differing = 0;
-    for (size_t i = 0; i < a.pixels.size(); ++i) {
-        for (int shift : {0, 8, 16}) {
-            const int x = static_cast<int>(a.pixels[i] >> shift & 0xFF);
-            const int y = static_cast<int>(b.pixels[i] >> shift & 0xFF);
-            if (std::abs(x - y) > 24) {
-                ++differing;
-                break;
-            }
-        }
-    }
-    return static_cast<double>(differing) / static_cast<double>(a.pixels.size());
-}
-
-// Whether the drop-down looks as its picture in the goldens folder does (VORLA_WRITE_GOLDENS
-// set writes the picture anew, to be looked at before it is committed).
+// Whether the drop-down looks as its picture in the goldens folder does.
 void ExpectLooksLikeItsGolden(const Core::Testing::ScratchFolder& scratch, wxWindow* window,
                               const std::string& name) {
-    const PageScreenshot::Picture shot = ShotOf(scratch, window->GetScreenRect(), name);
-    ASSERT_GT(shot.width, 0);
-    const std::filesystem::path golden =
-        std::filesystem::path(VORLA_TEST_SOURCE_DIR) / "goldens" / name;
-    if (std::getenv("VORLA_WRITE_GOLDENS") != nullptr)
-        std::filesystem::copy_file(scratch / name, golden,
-                                   std::filesystem::copy_options::overwrite_existing);
-    EXPECT_LT(DifferingShare(shot, PageScreenshot::ReadPng(golden)), 0.01) << name;
+    ShotOf(scratch, window->GetScreenRect(), name);
+    EXPECT_TRUE(PageScreenshot::MatchesGolden(
+        scratch / name, std::filesystem::path(VORLA_TEST_SOURCE_DIR) / "goldens" / name));
 }
 
 class GalleriesTest : public ::testing::Test {
@@ -113,7 +89,7 @@ protected:
         frame_->SetSize(wxRect(0, 0, 1200, 700));
         frame_->Show();
         GuiTest::Drive([this] { window_ = GuiTest::WaitForWindow("^Vorla PDF", 15s); });
-        GuiTest::Pump(500ms);
+        GuiTest::WaitShown(*frame_);
         ribbon_ = RibbonBuilder::Instance().GetRibbon();
     }
     void TearDown() override {

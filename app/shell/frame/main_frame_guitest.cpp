@@ -126,11 +126,6 @@ Application& App() {
     return *static_cast<Application*>(wxTheApp);
 }
 
-void Pump(std::chrono::milliseconds time) {
-    const auto end = std::chrono::steady_clock::now() + time;
-    GuiTest::PumpUntil([&] { return std::chrono::steady_clock::now() > end; }, time + 1s);
-}
-
 std::string Xprop(const std::string& window, const std::string& property) {
     return Platform::RunProgram({"xprop", "-id", window, property}).output;
 }
@@ -146,7 +141,7 @@ std::string FrameWindow() {
     if (!id.empty()) {
         GuiTest::PumpUntil(
             [&] { return Xprop(id, "_NET_FRAME_EXTENTS").find(" = ") != std::string::npos; });
-        Pump(300ms);
+        GuiTest::Settle();
     }
     return id;
 }
@@ -293,8 +288,11 @@ TEST_F(MainFrameTest, KeepsItsMinimumSizeWithTheLeftAndTopEdgesInPlace) {
     GuiTest::Xdotool({"windowsize", window, "400", "200"});
     const GuiTest::WindowGeometry after = PumpUntilGeometry(
         window, [](const GuiTest::WindowGeometry& g) { return g.width <= 700 && g.height <= 400; });
-    Pump(200ms);
-    const GuiTest::WindowGeometry settled = GuiTest::Geometry(window);
+    // The window manager may give the asked size first and the least size after it.
+    const GuiTest::WindowGeometry settled =
+        PumpUntilGeometry(window, [&](const GuiTest::WindowGeometry& g) {
+            return g.width == 650 && g.height == 300 && g.x == before.x && g.y == before.y;
+        });
     EXPECT_EQ(settled.width, 650) << Describe(after);
     EXPECT_EQ(settled.height, 300) << Describe(after);
     EXPECT_EQ(settled.x, before.x);
@@ -310,8 +308,7 @@ TEST_F(MainFrameTest, AMovedAndResizedFrameComesBackWhereItWas) {
     GuiTest::Xdotool({"windowmove", window, "120", "90"});
     const GuiTest::WindowGeometry placed = PumpUntilGeometry(
         window, [](const GuiTest::WindowGeometry& g) { return g.width == 700 && g.height == 450; });
-    Pump(200ms);
-    const GuiTest::WindowGeometry before = GuiTest::Geometry(window);
+    const GuiTest::WindowGeometry before = GuiTest::SettledGeometry(window);
     ASSERT_EQ(before.width, 700) << Describe(placed);
     CloseFrame(frame);
 
@@ -338,7 +335,7 @@ TEST_F(MainFrameTest, MaximisedStaysMaximisedWithItsNormalPlaceKept) {
     ASSERT_NE(normal.right - normal.left, initial.right - initial.left) << "no new size arrived";
     frame->Maximize(true);
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return frame->IsMaximized(); }));
-    Pump(200ms);
+    GuiTest::SettledGeometry(window);
     CloseFrame(frame);
     const auto stored = WindowPlacement::Read();
     ASSERT_TRUE(stored.has_value());
@@ -370,8 +367,9 @@ TEST_F(MainFrameTest, MinimisedComesBackNormal) {
 
     frame = NewFrame();
     EXPECT_EQ(frame->RestoreWindowPosition(), WindowPlacement::kShowNormal);
-    EXPECT_FALSE(FrameWindow().empty());
-    Pump(200ms);
+    window = FrameWindow();
+    EXPECT_FALSE(window.empty());
+    GuiTest::SettledGeometry(window);
     EXPECT_FALSE(frame->IsIconized());
     EXPECT_FALSE(frame->IsMaximized());
 }
@@ -396,8 +394,10 @@ TEST_F(MainFrameTest, APlaceOffEveryDisplayComesBackOnTheScreen) {
     MainFrame* frame = NewFrame();
     frame->RestoreWindowPosition();
     const std::string window = FrameWindow();
-    Pump(200ms);
-    const GuiTest::WindowGeometry g = GuiTest::Geometry(window);
+    const GuiTest::WindowGeometry g =
+        PumpUntilGeometry(window, [](const GuiTest::WindowGeometry& g) {
+            return g.x >= 0 && g.y >= 0 && g.x + g.width <= 1280 && g.y + g.height <= 1024;
+        });
     EXPECT_GE(g.x, 0);
     EXPECT_GE(g.y, 0);
     EXPECT_LE(g.x + g.width, 1280) << Describe(g);
@@ -517,7 +517,7 @@ TEST_F(MainFrameTest, DocumentReadyRunsOnceAndLetsTheControllerGo) {
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return documents_.readySteps == 1; }));
     EXPECT_EQ(controller.use_count(), 1);
     frame->PostDocumentReady(nullptr);
-    Pump(100ms);
+    GuiTest::Settle();
     EXPECT_EQ(documents_.readySteps, 1);
 }
 
@@ -572,14 +572,14 @@ TEST_F(MainFrameTest, ANewClipboardRefreshesItsTwoCommandsOnce) {
     MainFrame* frame = NewFrame();
     frame->Show();
     ASSERT_FALSE(FrameWindow().empty());
-    Pump(200ms);
+    GuiTest::Settle();
     counts.updates.clear();
     ASSERT_EQ(std::system("printf clip | timeout 5 xclip -quiet -selection clipboard "
                           ">/dev/null 2>&1 &"),
               0);
     EXPECT_TRUE(GuiTest::PumpUntil(
         [&] { return counts.updates[2368] >= 1 && counts.updates[57637] >= 1; }));
-    Pump(300ms);
+    GuiTest::Settle();
     EXPECT_EQ(counts.updates[2368], 1);
     EXPECT_EQ(counts.updates[57637], 1);
     counts.updates.erase(2368);
@@ -596,7 +596,7 @@ TEST_F(MainFrameTest, EveryShortcutRunsItsCommand) {
     const std::string window = FrameWindow();
     ASSERT_FALSE(window.empty());
     GuiTest::Activate(window);
-    Pump(200ms);
+    GuiTest::Settle();
 
     struct Case {
         const char* keys;
@@ -631,7 +631,7 @@ TEST_F(MainFrameTest, EveryShortcutRunsItsCommand) {
         })) << c.keys;
         typist.join();
     }
-    Pump(200ms);
+    GuiTest::Settle();
     for (const auto& [id, runs] : counts.runs)
         EXPECT_EQ(runs, expected[id]) << id;
 }
@@ -660,7 +660,7 @@ TEST_F(MainFrameTest, TheWheelOverThePagePreviewPaneGoesToIt) {
     EXPECT_EQ(turns, 0);
     PaneManager::Instance().SetPaneVisible(PaneManager::kPagePreview, true);
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return pane->IsShownOnScreen(); }));
-    Pump(100ms);
+    GuiTest::Settle();
     const wxRect area = pane->GetScreenRect();
     turnAt(area.GetPosition() + wxPoint(area.width / 2, area.height / 2));
     EXPECT_EQ(turns, 1);
@@ -771,8 +771,8 @@ TEST_F(MainFrameTest, FullScreenShowsOnlyTheDocumentAndComesBackAsItWas) {
     tabs->AddPage(first, wxS("first.pdf"), true);
     tabs->AddPage(second, wxS("second.pdf"), false);
     PaneManager::Instance().DockPane(PaneManager::kPagePreview);
-    Pump(300ms);
-    const GuiTest::WindowGeometry before = GuiTest::Geometry(window);
+    GuiTest::Settle();
+    const GuiTest::WindowGeometry before = GuiTest::SettledGeometry(window);
     const std::string perspective = frame->GetLayoutManager().SavePerspective().utf8_string();
     GuiTest::Activate(window);
     first->SetFocus();
@@ -921,9 +921,13 @@ TEST_F(MainFrameTest, TheBarsAndTabsUseTheUiFontOfTheLanguage) {
 TEST_F(MainFrameTest, TheRibbonStandsAboveTheDocumentsAndHiddenModeHasTheToolbar) {
     MainFrame* frame = NewFrame();
     frame->RestoreWindowPosition();
-    Pump(200ms);
     PDFRibbonBar* ribbon = RibbonBuilder::Instance().GetRibbon();
     ASSERT_NE(ribbon, nullptr);
+    GuiTest::PumpUntil([&] {
+        return ribbon->IsShownOnScreen() &&
+               ribbon->GetScreenPosition().y < frame->GetTabWorkspace()->GetScreenPosition().y;
+    });
+    GuiTest::Settle();
     EXPECT_TRUE(ribbon->IsShown());
     EXPECT_LT(ribbon->GetScreenPosition().y, frame->GetTabWorkspace()->GetScreenPosition().y);
     EXPECT_GT(ribbon->GetSize().y, 60);
@@ -932,14 +936,15 @@ TEST_F(MainFrameTest, TheRibbonStandsAboveTheDocumentsAndHiddenModeHasTheToolbar
     // Minimised, the ribbon gives its room to the documents; the quick access row can lie
     // below it.
     const int documentsTop = frame->GetTabWorkspace()->GetScreenPosition().y;
+    const auto documentsAt = [&] { return frame->GetTabWorkspace()->GetScreenPosition().y; };
     RibbonBuilder::Instance().RunMenuCommand(9612);
-    Pump(200ms);
-    EXPECT_LT(frame->GetTabWorkspace()->GetScreenPosition().y, documentsTop - 40);
+    GuiTest::PumpUntil([&] { return documentsAt() < documentsTop - 40; });
+    EXPECT_LT(documentsAt(), documentsTop - 40);
     RibbonBuilder::Instance().RunMenuCommand(9612);
-    Pump(200ms);
-    EXPECT_EQ(frame->GetTabWorkspace()->GetScreenPosition().y, documentsTop);
+    EXPECT_TRUE(GuiTest::PumpUntilEqual(documentsAt, documentsTop));
     RibbonBuilder::Instance().RunMenuCommand(9608);
-    Pump(200ms);
+    GuiTest::PumpUntil([&] { return documentsAt() > documentsTop; });
+    GuiTest::Settle();
     QuickAccessBar* row = RibbonBuilder::Instance().GetQuickAccess();
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->GetParent(), frame);
@@ -950,9 +955,8 @@ TEST_F(MainFrameTest, TheRibbonStandsAboveTheDocumentsAndHiddenModeHasTheToolbar
     EXPECT_EQ(RibbonBuilder::Instance().GetQuickAccess()->Commands(),
               (std::vector<uint32_t>{57600, 57601, 57603, 57607, 57643, 57644}));
     RibbonBuilder::Instance().RunMenuCommand(9610);
-    Pump(200ms);
+    EXPECT_TRUE(GuiTest::PumpUntilEqual(documentsAt, documentsTop));
     EXPECT_EQ(RibbonBuilder::Instance().GetQuickAccess()->GetParent(), ribbon);
-    EXPECT_EQ(frame->GetTabWorkspace()->GetScreenPosition().y, documentsTop);
     CloseFrame(frame);
     EXPECT_EQ(RibbonBuilder::Instance().GetRibbon(), nullptr);
 

@@ -140,7 +140,7 @@ TEST_F(NewFormTest, AnInvoiceWithTheCompanysDetailsLogoAndButtons) {
         // The sixth template of the list.
         GuiTest::RunOnGuiThread([] { ShownWizard()->FindWindow(8012)->SetFocus(); });
         Click(8012);
-        std::this_thread::sleep_for(300ms);
+        GuiTest::SettleFromDriver();
         for (int i = 0; i < 5; ++i)
             GuiTest::Xdotool({"key", "--clearmodifiers", "Down"});
         GuiTest::Xdotool({"key", "--clearmodifiers", "Return"});

@@ -102,7 +102,7 @@ protected:
         ShowMainFrame();
         OpenCopy(TenPages(scratch_), "pages.pdf");
         // The window manager places the frame anew once it shows a document.
-        GuiTest::Pump(800ms);
+        GuiTest::SettledGeometry(window_);
         RibbonMouse::ClickTab(RibbonBuilder::Instance().GetRibbon(), window_, kEditTab);
     }
 
@@ -126,7 +126,7 @@ protected:
                     const std::function<void(const std::string& dialog)>& inDialog) {
         // The Pages group lies beyond the screen's edge unless the groups before it step aside.
         ActionRegistry::Instance().UpdateAll();
-        GuiTest::Pump(300ms);
+        GuiTest::Settle();
         if (command != kSelectText)
             RibbonMouse::MakeRoomForPages();
         const wxPoint at = ButtonCentre(command);
@@ -142,12 +142,12 @@ protected:
     void Keys(const std::string& keys) {
         ActionRegistry::Instance().UpdateAll();
         view_->SetFocus();
-        GuiTest::Pump(100ms);
+        GuiTest::Settle();
         GuiTest::Drive([&] {
             GuiTest::Activate(window_);
             GuiTest::Xdotool({"key", keys});
         });
-        GuiTest::Pump(300ms);
+        GuiTest::Settle();
     }
 };
 
@@ -200,10 +200,10 @@ TEST_F(PageRangeDialogsInTheProgram, MovedPagesGoAfterTheChosenPage) {
         TypeRange("2,3");
         // "After" from the drop-down list, then page 5.
         ClickControl(RelocatePagesDialog::kPlacement);
-        std::this_thread::sleep_for(400ms);
+        GuiTest::SettleFromDriver();
         GuiTest::Xdotool({"key", "Down"});
         GuiTest::Xdotool({"key", "Return"});
-        std::this_thread::sleep_for(300ms);
+        GuiTest::SettleFromDriver();
         ClickControl(RelocatePagesDialog::kPageEdit);
         GuiTest::Xdotool({"key", "ctrl+a"});
         GuiTest::Xdotool({"type", "5"});
@@ -222,7 +222,7 @@ TEST_F(PageRangeDialogsInTheProgram, RotatedPagesAreSavedTurnedAndTheDialogLooks
         ClickControl(RotatePagesDialog::kAngle270);
         // Away from the controls, so that no hover shows in the picture.
         GuiTest::MoveMouse(5, 5);
-        std::this_thread::sleep_for(500ms);
+        GuiTest::SettleFromDriver();
         const wxPoint origin =
             GuiTest::OnGuiThread([] { return OpenPageDialog()->ClientToScreen(wxPoint(0, 0)); });
         const wxPoint size = GuiTest::OnGuiThread([] {
@@ -244,15 +244,8 @@ TEST_F(PageRangeDialogsInTheProgram, RotatedPagesAreSavedTurnedAndTheDialogLooks
     EXPECT_EQ(turns[1], "270");
     EXPECT_EQ(turns[2], "0");
 
-    const fs::path golden = fs::path(VORLA_TEST_SOURCE_DIR) / "goldens" / "rotate-pages-dialog.png";
-    if (std::getenv("VORLA_WRITE_GOLDENS") != nullptr)
-        fs::copy_file(shotFile, golden, fs::copy_options::overwrite_existing);
-    shot = PageScreenshot::ReadPng(shotFile);
-    const PageScreenshot::Picture expected = PageScreenshot::ReadPng(golden);
-    ASSERT_GT(shot.width, 0);
-    ASSERT_EQ(shot.width, expected.width);
-    ASSERT_EQ(shot.height, expected.height);
-    EXPECT_LT(PageScreenshot::DifferingShareOfWhole(shot, expected), 0.01);
+    EXPECT_TRUE(PageScreenshot::MatchesGolden(
+        shotFile, fs::path(VORLA_TEST_SOURCE_DIR) / "goldens" / "rotate-pages-dialog.png"));
 }
 
 TEST_F(PageRangeDialogsInTheProgram, SelectedTextOfTwoPagesIsCopiedInOrder) {

@@ -78,23 +78,6 @@ PageScreenshot::Picture ShootClientArea(const ScratchFolder& scratch, wxWindow& 
     return PageScreenshot::ReadPng(file);
 }
 
-// The share of pixels whose channels differ by more than 24; 1 for pictures of other sizes.
-double DifferingShare(const PageScreenshot::Picture& a, const PageScreenshot::Picture& b) {
-    if (a.width != b.width || a.height != b.height || a.width == 0)
-        return 1.0;
-    size_t differing = 0;
-    for (size_t i = 0; i < a.pixels.size(); ++i) {
-        for (const int shift : {0, 8, 16}) {
-            if (std::abs(static_cast<int>(a.pixels[i] >> shift & 0xFF) -
-                         static_cast<int>(b.pixels[i] >> shift & 0xFF)) > 24) {
-                ++differing;
-                break;
-            }
-        }
-    }
-    return static_cast<double>(differing) / static_cast<double>(a.pixels.size());
-}
-
 TEST(PageSetupDialogPictures, TheSizeAndMarginDialogsLookAsTheirGoldensInEnglishAndSpanish) {
     const ScratchFolder scratch;
     const uint32_t before = Localization::GetLanguage();
@@ -109,19 +92,16 @@ TEST(PageSetupDialogPictures, TheSizeAndMarginDialogsLookAsTheirGoldensInEnglish
                 dialog = std::make_unique<PageSizeSetupDialog>(10, 0, nullptr);
             else
                 dialog = std::make_unique<PageMarginSetupDialog>(10, 0, nullptr, nullptr);
-            PageScreenshot::Picture shot;
             const std::string title = dialog->GetTitle().utf8_string();
             GuiTest::RunModal(*dialog, [&] {
                 const std::string window = GuiTest::WaitForWindow(".");
                 GuiTest::MoveMouse(5, 5);
-                std::this_thread::sleep_for(600ms);
-                shot = ShootClientArea(scratch, *dialog, scratch / name);
+                GuiTest::SettleFromDriver();
+                ShootClientArea(scratch, *dialog, scratch / name);
                 GuiTest::EndAllModal();
             });
-            const fs::path golden = fs::path(VORLA_TEST_SOURCE_DIR) / "goldens" / name;
-            if (std::getenv("VORLA_WRITE_GOLDENS") != nullptr)
-                fs::copy_file(scratch / name, golden, fs::copy_options::overwrite_existing);
-            EXPECT_LT(DifferingShare(shot, PageScreenshot::ReadPng(golden)), 0.01) << name;
+            EXPECT_TRUE(PageScreenshot::MatchesGolden(
+                scratch / name, fs::path(VORLA_TEST_SOURCE_DIR) / "goldens" / name));
         }
     }
     Localization::SetLanguage(before);
@@ -134,7 +114,6 @@ protected:
         ShowMainFrame();
         // Ten Letter pages.
         OpenCopy(ViewTesting::MakePdf("setup-letters", ViewTesting::Letters(10)), "letters.pdf");
-        GuiTest::Pump(800ms);
         RibbonMouse::ClickTab(RibbonBuilder::Instance().GetRibbon(), window_, kEditTab);
     }
 
@@ -148,7 +127,7 @@ protected:
             for (int i = 0; i < questions; ++i) {
                 const std::string question = GuiTest::WaitForWindow("^Vorla PDF$", 15s);
                 ASSERT_FALSE(question.empty()) << "question " << i + 1;
-                std::this_thread::sleep_for(300ms);
+                GuiTest::SettleFromDriver();
                 GuiTest::Key(question, "space");
                 GuiTest::WaitUntil(
                     [&] { return GuiTest::WaitForWindow("^Vorla PDF$", 100ms) != question; }, 10s);
@@ -222,7 +201,6 @@ protected:
     }
     void Open(const fs::path& pdf, const std::string& name) {
         OpenCopy(pdf, name);
-        GuiTest::Pump(800ms);
         RibbonMouse::ClickTab(RibbonBuilder::Instance().GetRibbon(), window_, kEditTab);
     }
     void InPageDialog(uint32_t command, const std::string& title,
@@ -361,7 +339,7 @@ void PickColour(const std::string& name) {
     ClickControl(PageBackgroundDialog::kColourButton);
     const std::string colours = GuiTest::WaitForWindow("^Choose colou?r$", 10s);
     ASSERT_FALSE(colours.empty());
-    std::this_thread::sleep_for(500ms);
+    GuiTest::SettleFromDriver();
     // The name field and the Select button, where the toolkit places them.
     const GuiTest::WindowGeometry g = GuiTest::Geometry(colours);
     GuiTest::ClickAt(g.x + 369, g.y + 155);
@@ -432,12 +410,12 @@ TEST_F(PageDialogsInTheProgram,
     const auto keys = [this](const std::string& pressed) {
         if (DocumentView* view = GetActiveDocumentView())
             view->SetFocus();
-        GuiTest::Pump(100ms);
+        GuiTest::Settle();
         GuiTest::Drive([&] {
             GuiTest::Activate(window_);
             GuiTest::Key(window_, pressed);
         });
-        GuiTest::Pump(300ms);
+        GuiTest::Settle();
     };
     const auto looksAs = [this](const fs::path& pdf, const fs::path& expected) {
         return PageScreenshot::DifferingShareOfWhole(

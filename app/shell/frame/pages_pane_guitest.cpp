@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -197,7 +198,7 @@ protected:
         }
         if (bar == nullptr)
             return false;
-        GuiTest::Pump(300ms);
+        GuiTest::Settle();
         const wxRect rect = bar->GetItemRect(static_cast<int>(command));
         const wxPoint at = bar->ClientToScreen(rect.GetPosition() + rect.GetSize() / 2);
         const bool before = ActionRegistry::Instance().GetAction(command)->IsChecked();
@@ -273,6 +274,13 @@ protected:
     }
 
     // What the pane shows, from the X server.
+    // The pane painted anew, and the screen showing it.
+    static void Repainted(PagesPreview& preview) {
+        const uint64_t paints = preview.GetPaintCount();
+        preview.Invalidate();
+        EXPECT_TRUE(GuiTest::PumpUntil([&] { return preview.GetPaintCount() > paints; }, 10s));
+        GuiTest::Settle();
+    }
     PageScreenshot::Picture Shot(PagesPreview& preview) {
         wxWindow* window = preview.GetWindow();
         const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
@@ -306,8 +314,8 @@ TEST_F(PagesPane, EveryPageShowsAsItsLabelledThumbnailAndAClickTakesTheEditorThe
     ASSERT_NE(preview, nullptr);
     // Three columns of 160-pixel cells.
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return AllPictured(*preview); }, 20s));
-    // The last thumbnail taken from the queue is drawn and its repaint handled.
-    GuiTest::Pump(800ms);
+    // The last thumbnail taken from the queue is drawn.
+    Repainted(*preview);
     const PageScreenshot::Picture shot = Shot(*preview);
     ASSERT_GT(shot.width, 0);
 
@@ -389,11 +397,13 @@ TEST_F(PagesPane, CtrlWithTheWheelGrowsTheCellsTwoPercentANotchBetweenFiftyAndFo
     EXPECT_NEAR(after / before, 139.0f / 136.0f, 1e-3);
     preview->SetZoom(398.0f);
     notches(2, true);
-    GuiTest::Pump(500ms);
+    EXPECT_TRUE(GuiTest::PumpUntilEqual([&] { return preview->GetZoom(); }, 400.0f));
+    GuiTest::Settle();
     EXPECT_EQ(preview->GetZoom(), 400.0f);
     preview->SetZoom(52.0f);
     notches(2, false);
-    GuiTest::Pump(500ms);
+    EXPECT_TRUE(GuiTest::PumpUntilEqual([&] { return preview->GetZoom(); }, 50.0f));
+    GuiTest::Settle();
     EXPECT_EQ(preview->GetZoom(), 50.0f);
     // Without Ctrl the wheel moves down by a client height at a time.
     preview->SetZoom(100.0f);
@@ -415,7 +425,8 @@ TEST_F(PagesPane, APageStillLoadingIsLeftOutAndShowsOnceLoaded) {
         document.GetFileLock().Leave();
         FAIL();
     }
-    GuiTest::Pump(500ms);
+    // Drawn with what the loader could give: the loaded pages, the others left out.
+    Repainted(*preview);
     std::vector<int32_t> waiting;
     for (const auto& pageView : preview->GetPageManager().GetPageViews()) {
         const Core::Page* page = document.GetPageRepository().Find(pageView->PageIndex());
@@ -429,8 +440,8 @@ TEST_F(PagesPane, APageStillLoadingIsLeftOutAndShowsOnceLoaded) {
     EXPECT_EQ(framesWhileHeld, laidOut - waiting.size());
     // The loader's notice repaints the pane: every page then has its frame and picture.
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return AllPictured(*preview); }, 20s));
-    // The last thumbnail taken from the queue is drawn and its repaint handled.
-    GuiTest::Pump(800ms);
+    // The last thumbnail taken from the queue is drawn.
+    Repainted(*preview);
     EXPECT_EQ(PageScreenshot::FindPageAreas(Shot(*preview)).size(), laidOut);
 }
 
@@ -489,13 +500,24 @@ TEST_F(ProgramOpen, TheThreeDViewButtonShowsTheBookWhoseCornersTurnAndGivesTheLa
                 GuiTest::MoveMouse(from.x + (to.x - from.x) * step / 8,
                                    from.y + (to.y - from.y) * step / 8);
         });
-        // The corner follows the pointer by halves at each tick.
-        GuiTest::Pump(1500ms);
+        // The corner follows the pointer by halves at each tick, until it is there.
+        GuiTest::Settle();
+        FlipperView& flipping = *view->GetFlipper();
+        GuiTest::PumpUntil([&] {
+            const Math::Point& at = flipping.GetFlipper().GetCurrentPoint();
+            const Math::Point& target = flipping.GetTarget();
+            return std::hypot(at.x - target.x, at.y - target.y) <= 1.0f;
+        });
         GuiTest::Drive([&] { GuiTest::Xdotool({"mouseup", "1"}); });
+        GuiTest::Settle();
+    };
+    const auto settled = [&] {
+        const int32_t mode = view->GetFlipper()->GetMode();
+        return mode != FlipperView::kDrag && mode != FlipperView::kSettle;
     };
     // Let go on its own side, the sheet falls back.
     drag(1.6f * w);
-    GuiTest::Pump(2s);
+    GuiTest::PumpUntil(settled);
     EXPECT_TRUE(GuiTest::PumpUntil([&] { return Shows(*view, file, {1}); }, 10s));
     EXPECT_EQ(view->GetCurrentPage(), 1);
     drag(0.4f * w);
@@ -726,7 +748,7 @@ TEST_F(ProgramOpen, CtrlWheelPastTheFitShowsOnePageWithItsOverviewAndBothDragIt)
                                    from.y + (to.y - from.y) * step / 10);
             GuiTest::Xdotool({"mouseup", "1"});
         });
-        GuiTest::Pump(300ms);
+        GuiTest::Settle();
     };
     const int top = 60;
     const int bottom = static_cast<int>(ch) - 60;

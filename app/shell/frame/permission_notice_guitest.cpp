@@ -102,7 +102,7 @@ TEST_F(PermissionNotice, ShowsTheTextsAndEnterLeavesItOpen) {
         const std::string window = GuiTest::WaitForWindow("^Secure Permissions$", 10s);
         GuiTest::Activate(window);
         GuiTest::Key(window, "Return");
-        std::this_thread::sleep_for(400ms);
+        GuiTest::SettleFromDriver();
         openAfterEnter =
             GuiTest::OnGuiThread([] { return wxPoint(OpenNotice() != nullptr ? 1 : 0, 0); }).x == 1;
         const wxPoint ok = ControlCentre(PermissionDialog::kOkButton);
@@ -131,7 +131,7 @@ TEST_F(PermissionNotice, TheTickSilencesTheKindUntilTheDocumentIsAttachedAgain) 
         EXPECT_NE(shownText.find(u'\n'), std::u16string::npos);
         std::replace(shownText.begin(), shownText.end(), u'\n', u' ');
         GuiTest::MoveMouse(2, 2);
-        std::this_thread::sleep_for(500ms);
+        GuiTest::SettleFromDriver();
         const wxPoint origin =
             GuiTest::OnGuiThread([] { return OpenNotice()->ClientToScreen(wxPoint(0, 0)); });
         const wxPoint size = GuiTest::OnGuiThread([] {
@@ -167,13 +167,8 @@ TEST_F(PermissionNotice, TheTickSilencesTheKindUntilTheDocumentIsAttachedAgain) 
     EXPECT_GT(shield & 0xFF, (shield >> 16 & 0xFF) + 60) << std::hex << shield;  // blue
     const uint32_t stop = shot.At(52 + 28, 28 + 24 - 4);
     EXPECT_GT(stop >> 16 & 0xFF, (stop & 0xFF) + 80) << std::hex << stop;  // red
-    const fs::path golden = fs::path(VORLA_TEST_SOURCE_DIR) / "goldens" / "permission-notice.png";
-    if (std::getenv("VORLA_WRITE_GOLDENS") != nullptr)
-        fs::copy_file(shotFile, golden, fs::copy_options::overwrite_existing);
-    const PageScreenshot::Picture expected = PageScreenshot::ReadPng(golden);
-    ASSERT_EQ(shot.width, expected.width);
-    ASSERT_EQ(shot.height, expected.height);
-    EXPECT_LT(PageScreenshot::DifferingShareOfWhole(shot, expected), 0.01);
+    EXPECT_TRUE(PageScreenshot::MatchesGolden(
+        shotFile, fs::path(VORLA_TEST_SOURCE_DIR) / "goldens" / "permission-notice.png"));
 
     // Silenced: refused without a notice.
     std::string appeared = "none";

@@ -419,6 +419,7 @@ TEST_F(PrintDialogTest, PrintRefusesAnEmptyRangeNoCopiesAndCopiesOnTheVirtualPri
                 ClickMessageOk();
                 GuiTest::WaitUntil([] { return MessageShown().first.empty(); });
             }
+            // Looked for again in a moment: this is the watch's own pace, not a wait.
             std::this_thread::sleep_for(50ms);
         }
     });
@@ -763,7 +764,7 @@ TEST_F(PrintDialogTest, TheFirstDialogFindsItsControlsClassesSetUpAndItsPictures
             return g_type_class_peek(GTK_TYPE_SPIN_BUTTON) != nullptr;
         },
         20s);
-    GuiTest::Pump(50ms);
+    GuiTest::Settle();
     // A file dialog's worth of other icons looked up meanwhile: the spin button's are kept
     // still.
     GtkIconTheme* theme = gtk_icon_theme_get_default();

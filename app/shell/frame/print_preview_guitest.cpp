@@ -82,7 +82,7 @@ protected:
     void TearDown() override {
         preview_ = nullptr;
         frame_->Destroy();
-        GuiTest::Pump(50ms);
+        GuiTest::Settle();
         document_.reset();
     }
 
@@ -243,11 +243,10 @@ void ForEachBarPlace(
         view->SetSize(size);
         body(*view, [&] {
             frame->Show();
-            ASSERT_TRUE(GuiTest::PumpUntil([&] { return view->IsShownOnScreen(); }, 10s));
-            GuiTest::Pump(100ms);
+            ASSERT_TRUE(GuiTest::WaitShown(*view));
         });
         frame->Destroy();
-        GuiTest::Pump(50ms);
+        GuiTest::Settle();
     }
     ::unsetenv("GTK_OVERLAY_SCROLLING");
 }

@@ -80,6 +80,9 @@ protected:
         view_ = dynamic_cast<DocumentView*>(controller_->GetView());
         GuiTest::PumpUntil([&] { return GetActiveDocumentView() == view_; }, 10s);
         ActionRegistry::Instance().UpdateAll();
+        GuiTest::PumpUntil([&] { return view_ != nullptr && view_->GetPresentedFrames() > 0; },
+                           20s);
+        GuiTest::Settle();
     }
     void TearDown() override {
         TheApp().CloseEverythingForTesting();

@@ -107,7 +107,7 @@ TEST_F(PropertiesCommands, TypedKeywordsAreSavedByTheSaveCommand) {
         GuiTest::ClickAt(into.x, into.y);
         GuiTest::Xdotool({"key", "ctrl+a", "BackSpace"});
         GuiTest::Xdotool({"type", "--delay", "20", "spring report"});
-        std::this_thread::sleep_for(200ms);
+        GuiTest::SettleFromDriver();
         const wxPoint press = centre(ok);
         GuiTest::ClickAt(press.x, press.y);
         done = true;

@@ -229,8 +229,14 @@ TEST_F(RecognizeCommands, StopAtOnceGivesNoTextAndTheSavedDocumentIsTheScan) {
                         return now == "Canceled by user" || now == "Done";
                     },
                     30s);
-                // A text that might still be on its way must not arrive.
-                std::this_thread::sleep_for(300ms);
+                // A text that might still be on its way must not arrive: the worker ends, and
+                // what it posted is handled.
+                GuiTest::WaitUntil([&] {
+                    bool running = true;
+                    GuiTest::RunOnGuiThread([&] { running = dialog->GetWorker().IsRunning(); });
+                    return !running;
+                });
+                GuiTest::SettleFromDriver();
                 GuiTest::RunOnGuiThread([&] {
                     status = dialog->GetStatus()->GetLabel().utf8_string();
                     shown = dialog->GetTextControl()->GetValue().utf8_string();
@@ -310,7 +316,7 @@ TEST_F(RecognizeCommands, ADocumentThatForbidsCopyingShowsTheNoticeAndNoDialog) 
     ActionRegistry::Instance().ExecuteAction(kExtractText);
     GuiTest::PumpUntil([&] { return done.load(); }, 30s);
     driver.join();
-    GuiTest::Pump(300ms);
+    GuiTest::Settle();
     // The notice of copying, kind 6.
     EXPECT_EQ(notice, Localization::LoadText(DocumentPermissions::RefusalText(6)));
     EXPECT_FALSE(sawDialog);

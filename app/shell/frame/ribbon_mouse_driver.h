@@ -45,7 +45,7 @@ inline void ClickTab(PDFRibbonBar* ribbon, const std::string& window, uint32_t i
 inline void MakeRoomForPages() {
     for (uint32_t group : {2238u, 2218u, 2239u, 2220u, 2217u})
         ActionRegistry::Instance().GetAction(group)->Hide();
-    GuiTest::Pump(200ms);
+    GuiTest::Settle();
 }
 
 // Clicks the button of the command and waits for its gallery to drop down.
@@ -67,7 +67,7 @@ inline GalleryPopup* DropDown(uint32_t command) {
             return open != nullptr && open->IsShown();
         },
         5s);
-    GuiTest::Pump(400ms);
+    GuiTest::Settle();
     return RibbonBuilder::Instance().GetOpenGallery();
 }
 
@@ -80,7 +80,7 @@ inline bool Choose(GalleryPopup* popup, int index) {
         for (int y = area.y + 2; y < area.GetBottom(); y += 3) {
             const int x = area.x + area.width / 3;
             GuiTest::Drive([&] { GuiTest::MoveMouse(x, y); });
-            GuiTest::Pump(30ms);
+            GuiTest::Settle();
             if (popup->HoveredIndex() == index) {
                 GuiTest::Drive([&] { GuiTest::Xdotool({"click", "1"}); });
                 return GuiTest::PumpUntil(
@@ -101,7 +101,7 @@ inline bool Choose(GalleryPopup* popup, int index) {
                                                         &up, &down, &extension);
         const wxPoint at = gallery->ClientToScreen(down.GetPosition() + down.GetSize() / 2);
         GuiTest::Drive([&] { GuiTest::ClickAt(at.x, at.y); });
-        GuiTest::Pump(200ms);
+        GuiTest::Settle();
     }
     return false;
 }

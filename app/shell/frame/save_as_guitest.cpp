@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -38,6 +39,7 @@
 #include "common/localization/localization.h"
 #include "engine/base/runtime/ui_texts.h"
 #include "engine/document/structure/optimize_settings.h"
+#include "engine/syntax/parser/test_pdf_builder.h"
 #include "platform/process/run_program.h"
 #include "platform/save_file_chooser/save_file_chooser.h"
 #include "platform/utf8/utf8.h"
@@ -210,7 +212,7 @@ protected:
     void SaveAs(const std::function<void()>& driver) {
         wxTheApp->CallAfter([] { ActionRegistry::Instance().ExecuteAction(kSaveAs); });
         GuiTest::Drive(driver, 90s);
-        GuiTest::Pump(300ms);
+        GuiTest::Settle();
     }
 
     ScratchFolder scratch_;
@@ -445,8 +447,7 @@ TEST_F(SaveAsCommands, TheSaveJobsMessagesComeAfterItsWindowAndAGoneFileClosesTh
         std::atomic<bool> windowWhileSaving{false};
         controller->SetSaverForTesting([&](const fs::path&, bool) {
             // Long enough for the window to come up.
-            for (int i = 0; i < 100 && !windowWhileSaving; ++i)
-                std::this_thread::sleep_for(20ms);
+            Polling::Holds([&] { return windowWhileSaving.load(); }, "the window up", 2s);
             return static_cast<Core::SaveResult>(c.result);
         });
         std::weak_ptr<DocumentController> weak = controller;
@@ -471,7 +472,7 @@ TEST_F(SaveAsCommands, TheSaveJobsMessagesComeAfterItsWindowAndAGoneFileClosesTh
             },
             30s);
         ASSERT_TRUE(GuiTest::PumpUntil([&] { return done; }, 30s));
-        GuiTest::Pump(300ms);
+        GuiTest::Settle();
         EXPECT_FALSE(saved);
         EXPECT_TRUE(windowWhileSaving.load());
         EXPECT_EQ(messages, c.messages);
@@ -486,6 +487,44 @@ TEST_F(SaveAsCommands, TheSaveJobsMessagesComeAfterItsWindowAndAGoneFileClosesTh
             GuiTest::PumpUntil([&] { return weak.expired(); }, 10s);
         }
     }
+}
+
+// A save that meets an object the file lists but cannot read (a page's content stream with
+// neither "endstream" nor "endobj") writes nothing and says why, naming the object.
+TEST_F(SaveAsCommands, AnObjectTheFileCannotReadStopsTheSaveWithAMessageNamingIt) {
+    Core::Testing::PdfBuilder pdf;
+    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>");
+    std::map<uint32_t, Core::Testing::PdfBuilder::Entry> entries = pdf.Objects();
+    entries[4] = {pdf.Offset(), 0, 'n'};
+    pdf.Raw("4 0 obj\n<< /Length () >>\nstream\nBT ET\n");
+    const fs::path source =
+        scratch_.Write("unended.pdf", pdf.Finish(pdf.Xref(entries, "/Size 5 /Root 1 0 R")));
+    std::shared_ptr<DocumentController> controller = Open(source, "unended.pdf");
+    ASSERT_NE(controller, nullptr);
+    std::vector<std::u16string> messages;
+    DocumentController::Prompts prompts;
+    prompts.showSaveError = [&](const std::u16string& text) { messages.push_back(text); };
+    controller->SetPrompts(prompts);
+    PDFDocument* document = controller->GetDocument();
+    const fs::path target = scratch_ / "copy.pdf";
+    bool saved = true;
+    bool done = false;
+    wxTheApp->CallAfter([&] {
+        saved = document->SaveDocument(target, false);
+        done = true;
+    });
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return done; }, 30s));
+    GuiTest::Pump(300ms);
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_EQ(messages,
+              std::vector<std::u16string>{
+                  u"Document Save Error. The file cannot be saved. Try to save changes to "
+                  u"the other file.\n\nobject 4 0: cannot be read: Unexpected end of "
+                  u"token stream"});
+    controller.reset();
 }
 
 // A page with a 3-inch photograph of 900 pixels, 300 ppi by its own header too, and the
@@ -570,7 +609,7 @@ TEST_F(SaveAsCommands, SettingsOfTheOptimizedTypeShrinkThePhotographAndDropTheMe
             group.threshold->ChangeValue("100");
             static_cast<wxNotebook*>(ShownOptimizer()->FindWindow(7069))->SetSelection(1);
         });
-        GuiTest::Pump(0ms);
+        GuiTest::SettleFromDriver();
         const wxPoint remove = CentreOf([] {
             return ShownOptimizer()->GetMetadataPage()->GetBox(
                 OptimizeMetadataBoxes::kRemoveMetadata);
@@ -678,7 +717,7 @@ TEST_F(SaveAsCommands, AnExistingFileAtTheCorrectedNameIsReplacedOnlyAfterYes) {
         ASSERT_TRUE(GuiTest::WaitUntil([&] { return !(asked = MessageText()).empty(); }, 20s));
         ClickMessageButton(Message::kCancel);
         ASSERT_TRUE(GuiTest::WaitUntil([] { return MessageText().empty(); }, 10s));
-        GuiTest::Pump(0ms);
+        GuiTest::SettleFromDriver();
         keptName = AskChooser<std::string>([](SaveFileChooser& c) { return c.GetName(); }, "");
         keptOpen = !keptName.empty();
         TypeName(chooser, "old");

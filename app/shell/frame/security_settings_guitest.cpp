@@ -43,7 +43,7 @@ SecuritySettingsDialog* OpenSecurityDialog() {
 void ClickControl(int id) {
     ShellTesting::ClickControlOf<SecuritySettingsDialog>(id, 8);
     // The toolkit handles the click (a box enables fields) before the next key or click.
-    std::this_thread::sleep_for(300ms);
+    GuiTest::SettleFromDriver();
 }
 
 // The password fields take no keys synthesised by xdotool (the toolkit's password entries

@@ -10,6 +10,7 @@
 #include <wx/aui/auibook.h>
 #include <wx/weakref.h>
 
+#include "app/annotations/markup_dialog_window.h"
 #include "app/commands/actions/action.h"
 #include "app/commands/actions/action_registry.h"
 #include "app/commands/actions/view_actions.h"
@@ -45,6 +46,17 @@ namespace fs = std::filesystem;
 using ShellTesting::ActionOf;
 using ShellTesting::RibbonButton;
 
+// The PDF that Ghostscript writes from the PostScript, NAME.pdf in the scratch folder.
+fs::path PdfFromPostScript(const Core::Testing::ScratchFolder& scratch, const std::string& name,
+                           const std::string& ps) {
+    const fs::path pdf = scratch / (name + ".pdf");
+    const CodecInterop::ToolResult gs = CodecInterop::RunTool(
+        scratch, {"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
+                  "-sOutputFile=" + pdf.string(), scratch.Write(name + ".ps", ps).string()});
+    EXPECT_EQ(gs.exitCode, 0) << gs.err;
+    return pdf;
+}
+
 // Letter pages, each with its number in large type, made by Ghostscript.
 fs::path NumberedPdf(const Core::Testing::ScratchFolder& scratch, const std::string& name,
                      int pages) {
@@ -54,12 +66,7 @@ fs::path NumberedPdf(const Core::Testing::ScratchFolder& scratch, const std::str
                      " 0.9 0.3 0.2 setrgbcolor 72 n 50 mul 100 add 250 120 rectfill\n"
                      " 0 0 0.6 setrgbcolor 300 680 n 40 mul sub moveto (Page ) show n 3 string "
                      "cvs show showpage\n} for\n";
-    const fs::path pdf = scratch / (name + ".pdf");
-    const CodecInterop::ToolResult gs = CodecInterop::RunTool(
-        scratch, {"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
-                  "-sOutputFile=" + pdf.string(), scratch.Write(name + ".ps", ps).string()});
-    EXPECT_EQ(gs.exitCode, 0) << gs.err;
-    return pdf;
+    return PdfFromPostScript(scratch, name, ps);
 }
 
 // The main frame with its ribbon and status bar and the real commands, showing a document as
@@ -84,21 +91,49 @@ protected:
             GuiTest::Activate(window_);
             GuiTest::ClickAt(at.x, at.y);
         });
-        GuiTest::Pump(300ms);
+        GuiTest::Settle();
     }
     wxString PageBoxText() { return Creator().GetPageEdit()->wxTextCtrl::GetValue(); }
+    // A second document in a tab of its own, made active, as the document template opens one.
+    struct SecondTab {
+        std::unique_ptr<PDFDocument> document;
+        std::shared_ptr<DocumentController> controller;
+        DocumentView* view = nullptr;
+        ~SecondTab() {
+            if (view != nullptr)
+                view->DetachDocument();
+            controller.reset();
+            if (document)
+                document->StopPageWorkers();
+        }
+    };
+    void OpenSecondTab(const fs::path& path, SecondTab& tab) {
+        tab.document = std::make_unique<PDFDocument>();
+        ASSERT_TRUE(tab.document->Load(path, Core::FileInfoDefaults{}));
+        tab.document->SetPathName(path);
+        tab.controller = std::make_shared<DocumentController>(tab.document.get());
+        wxAuiNotebook* tabs = frame_->GetTabWorkspace();
+        auto* child = new CChildFrame(tabs);
+        tab.view = new DocumentView();
+        ASSERT_TRUE(tab.view->Create(child, tab.document.get(), tab.controller));
+        child->SetView(tab.view);
+        tabs->AddPage(child, path.filename().string(), true);
+        tab.view->OnInitialUpdate();
+        child->OnChildActivate();
+        GuiTest::PumpUntil([&] { return !tab.view->GetPageManager().IsEmpty(); }, 20s);
+    }
     // Types into the page box as a user would: a click into it, the keys, then Return.
     void TypeIntoPageBox(const std::string& text, bool enter = true) {
         const wxPoint at = PaneCentre(*Bar().FindPane(2314));
         GuiTest::Drive([&] {
             GuiTest::Activate(window_);
             GuiTest::ClickAt(at.x, at.y);
-            std::this_thread::sleep_for(150ms);
+            GuiTest::SettleFromDriver();
             GuiTest::Xdotool({"type", "--delay", "40", text});
             if (enter)
                 GuiTest::Xdotool({"key", "Return"});
         });
-        GuiTest::Pump(400ms);
+        GuiTest::Settle();
     }
 };
 
@@ -188,7 +223,7 @@ TEST_F(FrameWithDocument, TheNavigationButtonsAndThePageBoxMoveThroughTheDocumen
     EXPECT_EQ(Bar().FindPane(1939)->text, "  of  12");
     // What the view shows of page 2, compared with pdftoppm's pages 1 and 2 at its size: the
     // rows below the rulers down to the page's or the window's end.
-    GuiTest::Pump(800ms);
+    ViewTesting::ShownPagesDrawn(*view_, *document_);
     std::shared_ptr<PageView> shown;
     for (auto page = view_->GetPageManager().FirstPageView(); page;
          page = view_->GetPageManager().NextPageView()) {
@@ -259,7 +294,8 @@ TEST_F(FrameWithDocument, TheZoomMenuTheSliderAndTheFitsChangeTheView) {
     GuiTest::Drive([&] {
         GuiTest::Activate(window_);
         GuiTest::ClickAt(at.x, at.y);
-        std::this_thread::sleep_for(500ms);
+        // The menu is up and takes the keys.
+        GuiTest::SettleFromDriver();
         for (int i = 0; i < 8; ++i)
             GuiTest::Xdotool({"key", "Down"});
         GuiTest::Xdotool({"key", "Return"});
@@ -421,6 +457,159 @@ TEST_F(FrameWithDocument, QuickFindShowsTheWordsPageAndAnAbsentWordSaysSo) {
     EXPECT_EQ(previous->GetSearchText(), u"Page 4");
 }
 
+// Seven Letter pages; "kerning" stands on pages 2, 4 and 6 only.
+fs::path KerningPdf(const Core::Testing::ScratchFolder& scratch) {
+    return PdfFromPostScript(
+        scratch, "kerning",
+        "%!PS\n/Helvetica findfont 40 scalefont setfont\n1 1 7 {\n /n exch def"
+        " << /PageSize [612 792] >> setpagedevice\n 72 680 moveto (Page ) show n 3 string cvs "
+        "show\n"
+        " n 2 mod 0 eq { 72 400 moveto (about kerning) show } if showpage\n} for\n");
+}
+
+TEST_F(FrameWithDocument, FindNextWalksEveryPageWithTheWordWrapsAndFindPreviousWalksBack) {
+    const fs::path pdf = KerningPdf(scratch_);
+    // The pages pdftotext reads the word on.
+    std::vector<int> pages;
+    for (int page = 1; page <= 7; ++page) {
+        const CodecInterop::ToolResult text =
+            CodecInterop::RunTool(scratch_, {"pdftotext", "-f", std::to_string(page), "-l",
+                                             std::to_string(page), pdf.string(), "-"});
+        ASSERT_EQ(text.exitCode, 0) << text.err;
+        if (text.out.find("kerning") != std::string::npos)
+            pages.push_back(page);
+    }
+    ASSERT_EQ(pages, (std::vector<int>{2, 4, 6}));
+    Open(pdf);
+    // Closes each "No matches were found" and counts them.
+    GuiTest::WindowCloser closer("^Vorla PDF$");
+    // The hit's page: the page of the selected text.
+    const auto hitPage = [&] {
+        Core::CCaret& caret = document_->GetCaret();
+        return caret.HasSelection() ? caret.GetCaretPageIndex() + 1 : 0;
+    };
+    const auto press = [&](const std::vector<std::string>& keys) {
+        GuiTest::Drive([&] {
+            GuiTest::Activate(window_);
+            for (const std::string& key : keys)
+                GuiTest::Xdotool({"key", key});
+        });
+    };
+    const auto expectHit = [&](int page, const char* step) {
+        GuiTest::PumpUntil([&] { return hitPage() == page; }, 10s);
+        EXPECT_EQ(hitPage(), page) << step;
+        // Scrolled to.
+        EXPECT_TRUE(view_->GetPageManager().IsPageLaidOut(page - 1)) << step;
+    };
+    // Typed into the find box, then Return, as a user does.
+    const wxPoint box = PaneCentre(*Bar().FindPanes(1931).at(0));
+    GuiTest::Drive([&] {
+        GuiTest::Activate(window_);
+        GuiTest::ClickAt(box.x, box.y);
+        GuiTest::SettleFromDriver();
+        GuiTest::Xdotool({"type", "--delay", "40", "kerning"});
+        GuiTest::Xdotool({"key", "Return"});
+    });
+    expectHit(pages[0], "Return");
+    press({"F3"});
+    expectHit(pages[1], "F3");
+    // The button beside the box.
+    const wxPoint button = PaneCentre(*Bar().FindPanes(1931).at(1));
+    GuiTest::Drive([&] {
+        GuiTest::Activate(window_);
+        GuiTest::ClickAt(button.x, button.y);
+    });
+    expectHit(pages[2], "the find button");
+    EXPECT_EQ(closer.Seen(), 0);
+    // Round the document from page 1 the cycle ends: it says so once, then wraps to the first.
+    press({"F3"});
+    GuiTest::PumpUntil([&] { return closer.Seen() > 0; }, 10s);
+    EXPECT_EQ(closer.Seen(), 1);
+    press({"F3"});
+    expectHit(pages[0], "wrapped");
+    press({"F3"});
+    expectHit(pages[1], "after the wrap");
+    // Elsewhere in the document the find goes on from the page shown.
+    ASSERT_TRUE(view_->GoToPage(7));
+    GuiTest::PumpUntil([&] { return view_->GetCentralPage() == 7; }, 10s);
+    // The first-page button of the bar.
+    ClickPane(1935);
+    GuiTest::PumpUntil([&] { return view_->GetCentralPage() == 1; }, 10s);
+    press({"F3"});
+    expectHit(pages[0], "after the first page");
+    ASSERT_TRUE(view_->GoToPage(7));
+    GuiTest::PumpUntil([&] { return view_->GetCentralPage() == 7; }, 10s);
+    press({"shift+F3"});
+    expectHit(pages[2], "Shift+F3 from the last page");
+    press({"shift+F3"});
+    expectHit(pages[1], "Shift+F3 again");
+    press({"shift+F3"});
+    expectHit(pages[0], "Shift+F3 a third time");
+    EXPECT_EQ(closer.Seen(), 1);
+}
+
+TEST_F(FrameWithDocument, TheStatusBarKeepsItsWidthsThroughManyPageChanges) {
+    Open(NumberedPdf(scratch_, "many", 150));
+    // From page 100 on the count and the box hold three digits, as they will at the end.
+    ASSERT_TRUE(view_->GoToPage(100));
+    GuiTest::PumpUntil([&] { return PageBoxText() == "100"; }, 10s);
+    GuiTest::Settle();
+    const auto widths = [&] {
+        std::vector<int> all;
+        for (const auto& pane : Bar().GetPanes())
+            all.push_back(Bar().GetPaneRect(*pane).GetWidth());
+        return all;
+    };
+    const std::vector<int> before = widths();
+    const wxRect zoomBefore = Bar().GetPaneRect(*Bar().FindPanes(2573).back());
+    // Page Down, 49 times, as a user presses it.
+    GuiTest::Drive([&] {
+        GuiTest::Activate(window_);
+        for (int i = 0; i < 49; ++i)
+            GuiTest::Xdotool({"key", "Next"});
+    });
+    GuiTest::PumpUntil([&] { return PageBoxText() == "149"; }, 30s);
+    ASSERT_EQ(PageBoxText(), "149");
+    GuiTest::Settle();
+    EXPECT_EQ(widths(), before);
+    const wxRect zoomAfter = Bar().GetPaneRect(*Bar().FindPanes(2573).back());
+    EXPECT_EQ(zoomAfter, zoomBefore);
+    EXPECT_LE(zoomAfter.GetRight(), Bar().GetClientSize().x);
+}
+
+// Whether a note's pop-up window is on the screen.
+bool NoteWindowShown() {
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (dynamic_cast<MarkupDialogWindow*>(window) != nullptr && window->IsShown())
+            return true;
+    }
+    return false;
+}
+
+TEST_F(FrameWithDocument, ANotesPopupGoesWithItsDocumentsTabAndComesBackWithIt) {
+    // A note whose pop-up the file keeps open, written by Ghostscript.
+    const std::string ps =
+        "%!PS\n<< /PageSize [612 792] >> setpagedevice\n"
+        "[ /_objdef {pop1} /type /dict /OBJ pdfmark\n"
+        "[ /Rect [72 700 92 720] /Contents (A note) /T (Anna) /Subtype /Text /Popup {pop1} "
+        "/_objdef {note1} /ANN pdfmark\n"
+        "[ {pop1} << /Type /Annot /Subtype /Popup /Rect [100 560 300 700] /Open true "
+        "/Parent {note1} >> /PUT pdfmark\nshowpage\n";
+    Open(PdfFromPostScript(scratch_, "note", ps));
+    ASSERT_TRUE(GuiTest::PumpUntil(NoteWindowShown, 20s));
+
+    // Another document in a tab of its own.
+    SecondTab other;
+    OpenSecondTab(NumberedPdf(scratch_, "other", 2), other);
+    wxAuiNotebook* tabs = frame_->GetTabWorkspace();
+    tabs->SetSelection(1);
+    GuiTest::PumpUntil([&] { return !NoteWindowShown(); }, 10s);
+    EXPECT_FALSE(NoteWindowShown());
+
+    tabs->SetSelection(0);
+    EXPECT_TRUE(GuiTest::PumpUntil(NoteWindowShown, 10s));
+}
+
 TEST_F(FrameWithDocument, AnotherDocumentsTabSwapsTheDocumentPanesTheProgramWideOnesStay) {
     Open(NumberedPdf(scratch_, "first", 2));
     PaneManager& panes = PaneManager::Instance();
@@ -434,20 +623,11 @@ TEST_F(FrameWithDocument, AnotherDocumentsTabSwapsTheDocumentPanesTheProgramWide
     ASSERT_NE(search, nullptr);
 
     // A second document in a tab of its own, made active.
-    const fs::path path = NumberedPdf(scratch_, "second", 3);
-    auto document = std::make_unique<PDFDocument>();
-    ASSERT_TRUE(document->Load(path, Core::FileInfoDefaults{}));
-    document->SetPathName(path);
-    auto controller = std::make_shared<DocumentController>(document.get());
+    SecondTab second;
+    OpenSecondTab(NumberedPdf(scratch_, "second", 3), second);
+    DocumentView* view = second.view;
+    const std::shared_ptr<DocumentController>& controller = second.controller;
     wxAuiNotebook* tabs = frame_->GetTabWorkspace();
-    auto* child = new CChildFrame(tabs);
-    auto* view = new DocumentView();
-    ASSERT_TRUE(view->Create(child, document.get(), controller));
-    child->SetView(view);
-    tabs->AddPage(child, "second.pdf", true);
-    view->OnInitialUpdate();
-    child->OnChildActivate();
-    GuiTest::PumpUntil([&] { return !view->GetPageManager().IsEmpty(); }, 20s);
 
     EXPECT_EQ(panes.GetAttachedWindow(PaneId::Bookmarks),
               controller->GetBookmarksPaneView()->GetTree());
@@ -467,11 +647,6 @@ TEST_F(FrameWithDocument, AnotherDocumentsTabSwapsTheDocumentPanesTheProgramWide
     EXPECT_EQ(panes.GetAttachedWindow(PaneId::Bookmarks), firstTree);
     EXPECT_EQ(panes.GetAttachedWindow(PaneId::PagePreview), firstPreview);
     EXPECT_EQ(panes.GetAttachedWindow(PaneId::Search), search);
-
-    view->DetachDocument();
-    controller.reset();
-    document->StopPageWorkers();
-    document.reset();
 }
 
 TEST_F(FrameWithDocument, FindBookmarksAndPagePreviewTogglePanesFiveSixAndSeven) {

@@ -140,7 +140,7 @@ TEST_F(StyleChange, EveryOpenDocumentsCommentsListTakesItsIconsAnewAndKeepsItsRo
     Registry::WriteDWORD(HKEY_CURRENT_USER, kShellSettingsKey, u"StyleValue", 1);
     ChangeStyleAction black;
     black.Refresh(EmptyParams());
-    GuiTest::Pump(100ms);
+    GuiTest::Settle();
     ASSERT_NE(theme->GetPrimaryColour(), white);
     EXPECT_EQ(listA->GetIconLoadCount(), loadsA + 1);
     EXPECT_EQ(listB->GetIconLoadCount(), loadsB + 1);

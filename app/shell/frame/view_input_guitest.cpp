@@ -4,6 +4,9 @@
 // Delete on the selected object, the end of a Shift selection and the context-menu key.
 #include <gtest/gtest.h>
 
+#include <wx/eventfilter.h>
+
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -70,6 +73,22 @@ fs::path FivePages(const Core::Testing::ScratchFolder& scratch) {
     return pdf;
 }
 
+// Counts the menus the toolkit has mapped on the screen: a menu takes the keys only then, some
+// time after the view asked for it.
+class MenusMapped final : public wxEventFilter {
+public:
+    MenusMapped() { wxEvtHandler::AddFilter(this); }
+    ~MenusMapped() override { wxEvtHandler::RemoveFilter(this); }
+    MenusMapped(const MenusMapped&) = delete;
+    MenusMapped& operator=(const MenusMapped&) = delete;
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() == wxEVT_MENU_OPEN)
+            ++count;
+        return wxEventFilter::Event_Skip;
+    }
+    std::atomic<size_t> count{0};
+};
+
 class ViewInput : public ShellTesting::FrameDocumentTest {
 protected:
     void SetUp() override { ShowFrame(); }
@@ -84,8 +103,7 @@ protected:
         view_->SetZoom(100.0f);
         view_->OnVScroll(6, 0);
         view_->SetEditMode(DocumentView::kEdit);
-        view_->Refresh();
-        GuiTest::Pump(300ms);
+        ViewTesting::Redrawn(*view_);
     }
     // The view's client pixel of a point of the page.
     POINT Client(const Math::Point& pagePoint, int32_t page = 0) {
@@ -107,6 +125,20 @@ protected:
             shownAt_ = screen;
         });
     }
+    // From beside the GUI thread: waits until the view's menu of that count is up and takes
+    // the keys.
+    void MenuUp(size_t count) {
+        GuiTest::WaitUntil(
+            [&] {
+                return GuiTest::OnGuiThread([&] {
+                           return wxPoint(view_->GetContextMenuCount() >= count, 0);
+                       }).x != 0;
+            },
+            10s);
+        GuiTest::WaitUntil([&] { return mapped_.count >= count; }, 10s);
+        GuiTest::SettleFromDriver();
+    }
+    MenusMapped mapped_;
     std::string RightClick(const Math::Point& pagePoint) {
         shown_ = "(none)";
         view_->OnRButtonDown(0, Client(pagePoint));
@@ -255,10 +287,13 @@ TEST_F(ViewInput, CopyOriginalImageChosenFromTheRealMenuPutsTheImageOnTheClipboa
     // The real menu, shown by a real right click; its items are walked with the keys, which
     // pass over disabled items.
     const wxPoint at = Screen(kImageA);
-    // The menu runs its own loop inside the press: the key that closes it comes from beside.
+    // The menu runs its own loop inside the press: the key that closes it comes from beside,
+    // once the menu is up.
+    std::atomic<bool> closed{false};
     std::thread keys([&] {
-        std::this_thread::sleep_for(1500ms);
+        MenuUp(1);
         GuiTest::Xdotool({"key", "Escape"});
+        closed = true;
     });
     GuiTest::Drive([&] {
         GuiTest::Activate(window_);
@@ -266,8 +301,9 @@ TEST_F(ViewInput, CopyOriginalImageChosenFromTheRealMenuPutsTheImageOnTheClipboa
         GuiTest::Xdotool({"click", "3"});
     });
     GuiTest::PumpUntil([&] { return view_->GetContextMenuCount() > 0; }, 10s);
-    GuiTest::Pump(2s);
+    GuiTest::PumpUntil([&] { return closed.load(); }, 20s);
     keys.join();
+    GuiTest::Settle();
     ASSERT_EQ(view_->GetContextMenuCount(), 1u);
     ASSERT_NE(SelectedImage(), nullptr);
     EXPECT_EQ(Describe(view_->GetLastContextMenu()),
@@ -281,29 +317,44 @@ TEST_F(ViewInput, CopyOriginalImageChosenFromTheRealMenuPutsTheImageOnTheClipboa
         if (action && action->IsEnabled() && action->IsVisible())
             ++downs;
     }
+    std::atomic<bool> chosen{false};
     std::thread choose([&] {
-        std::this_thread::sleep_for(1500ms);
+        MenuUp(2);
         // Away from the menu, which then has no item under the pointer.
         GuiTest::Xdotool({"mousemove", std::to_string(at.x - 250), std::to_string(at.y - 250)});
-        std::this_thread::sleep_for(300ms);
+        GuiTest::SettleFromDriver();
         for (int i = 0; i < downs; ++i)
             GuiTest::Xdotool({"key", "Down"});
         GuiTest::Xdotool({"key", "Return"});
+        chosen = true;
     });
     GuiTest::Drive([&] {
         GuiTest::Activate(window_);
         GuiTest::Xdotool({"mousemove", std::to_string(at.x), std::to_string(at.y)});
+        // The first menu's press went to the same place: without the toolkit's double-click
+        // time between them, the two presses are one double click and no menu comes.
+        GuiTest::PastDoubleClickTime();
         GuiTest::Xdotool({"click", "3"});
     });
-    GuiTest::PumpUntil([&] { return view_->GetContextMenuCount() > 1; }, 10s);
-    GuiTest::Pump(2500ms);
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return view_->GetContextMenuCount() > 1; }, 10s));
+    GuiTest::PumpUntil([&] { return chosen.load(); }, 20s);
     choose.join();
+    GuiTest::Settle();
 
+    // The command runs once the menu's loop has handed the choice back; the clipboard is read
+    // until it holds the picture.
     std::string png;
-    GuiTest::Drive([&] {
-        const Core::Testing::ScratchFolder scratch;
-        png = RunTool(scratch, {"xclip", "-selection", "clipboard", "-t", "image/png", "-o"}).out;
-    });
+    GuiTest::PumpUntil(
+        [&] {
+            GuiTest::Drive([&] {
+                const Core::Testing::ScratchFolder scratch;
+                png =
+                    RunTool(scratch, {"xclip", "-selection", "clipboard", "-t", "image/png", "-o"})
+                        .out;
+            });
+            return !png.empty();
+        },
+        20s);
     ASSERT_FALSE(png.empty());
     const fs::path copied = scratch_ / "copied.png";
     std::ofstream(copied, std::ios::binary) << png;
@@ -325,7 +376,7 @@ TEST_F(ViewInput, F11AndEscapeSwitchFullScreenWhosePageKeysJumpToTheEnds) {
     EXPECT_EQ(view_->GetCurrentPage(), page);
     Keys("F11");
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return view_->IsFullScreen(); }, 5s));
-    GuiTest::Pump(500ms);
+    GuiTest::Settle();
     Keys("shift+Right");
     EXPECT_EQ(view_->GetCurrentPage(), 5);
     Keys("shift+Left");
@@ -383,12 +434,12 @@ TEST_F(ViewInput, ReleasingShiftEndsTheKeyboardSelectionAndTheMenuKeyOpensTheTex
         GuiTest::Xdotool({"keydown", "shift"});
         GuiTest::Xdotool({"key", "Right", "Right"});
     });
-    GuiTest::Pump(300ms);
+    GuiTest::Settle();
     EXPECT_TRUE(caret.IsExtendingSelection());
     EXPECT_TRUE(caret.HasSelection());
     const Math::Segment placed = caret.GetCaretSegment();
     GuiTest::Drive([&] { GuiTest::Xdotool({"keyup", "shift"}); });
-    GuiTest::Pump(300ms);
+    GuiTest::Settle();
     EXPECT_FALSE(caret.IsExtendingSelection());
     EXPECT_TRUE(caret.HasSelection());
     EXPECT_FLOAT_EQ(caret.GetCaretSegment().start.x, placed.start.x);
@@ -464,8 +515,7 @@ protected:
         view_->SetZoom(50.0f);
         view_->OnVScroll(6, 0);
         view_->SetEditMode(DocumentView::kEdit);
-        view_->Refresh();
-        GuiTest::Pump(300ms);
+        ViewTesting::Redrawn(*view_);
     }
     fs::path SavedCopy(const std::string& name) {
         const fs::path saved = scratch_ / name;
@@ -623,7 +673,7 @@ TEST_F(AnnotationInput, DeleteRemovesTheSelectedHighlightOrFramedCommentAndKeeps
     // The frame's layout events leave a right press's selection alone; a real change of the
     // frame's size ends it.
     ASSERT_EQ(RightClick(kCircle), "2634 2635");
-    GuiTest::Pump(500ms);
+    GuiTest::Settle();
     EXPECT_EQ(FrameKind(), Transformer::kShape);
     frame_->SetSize(wxSize(1100, 800));
     EXPECT_TRUE(GuiTest::PumpUntil([&] { return view_->GetActiveTransformer() == nullptr; }, 5s));
@@ -649,7 +699,7 @@ TEST_F(AnnotationInput, ARefusedAnnotationRightShowsTheRefusalAndNoMenu) {
         GuiTest::Xdotool({"click", "3"});
     });
     GuiTest::PumpUntil([&] { return !refusals.empty(); }, 10s);
-    GuiTest::Pump(300ms);
+    GuiTest::Settle();
     DocumentPermissions::SetReporter(nullptr);
     ASSERT_EQ(refusals.size(), 1u);
     EXPECT_EQ(refusals[0], DocumentPermissions::RefusalText(16));
@@ -712,8 +762,7 @@ protected:
         view_->SetZoom(50.0f);
         view_->OnVScroll(6, 0);
         view_->SetEditMode(DocumentView::kHand);
-        view_->Refresh();
-        GuiTest::Pump(300ms);
+        ViewTesting::Redrawn(*view_);
     }
 };
 
@@ -861,8 +910,7 @@ TEST_F(ViewInput,
     view_->SetZoom(100.0f);
     view_->OnVScroll(6, 0);
     view_->SetEditMode(DocumentView::kEdit);
-    view_->Refresh();
-    GuiTest::Pump(300ms);
+    ViewTesting::Redrawn(*view_);
     ReadMenus();
     const Math::Point logo{482.0f, 736.0f};
     EXPECT_EQ(RightClick(logo), "57635 57634 2402 paste |2570 |2404 |2405 2406 |2414 |2548 |2574");

@@ -217,7 +217,7 @@ TEST_F(ViewPageCommands, MovesAndDeletesGiveThePageOrdersOfTheTable) {
     EXPECT_EQ(Numbers(Save("restored.pdf")), "1 2 3 4 5");
     // The last two while the last is shown: the view shows the new last page.
     view_->GoToPage(5);
-    GuiTest::Pump(200ms);
+    ASSERT_TRUE(GuiTest::PumpUntilEqual([&] { return view_->GetCurrentPage(); }, 5));
     ASSERT_TRUE(view_->DeletePages({3, 4}));
     EXPECT_EQ(view_->GetCurrentPage(), 3);
 }
@@ -389,7 +389,7 @@ TEST_F(ViewPageCommands, TheDeleteActionWithTheViewPutsPageOneBackFirstAndKeepsA
     }
     EXPECT_EQ(document_->GetPageCount(), 5);
     view_->GoToPage(1);
-    GuiTest::Pump(200ms);
+    ASSERT_TRUE(GuiTest::PumpUntilEqual([&] { return view_->GetCurrentPage(); }, 1));
     EXPECT_EQ(Numbers(Save("back.pdf")), "1 2 3 4 5");
 }
 

@@ -1,14 +1,20 @@
 #include "app/shell/gui_test_support/gui_driver.h"
 
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/thread.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
+#include <wx/window.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "platform/process/run_program.h"
 #include "platform/save_file_chooser/save_file_chooser.h"
@@ -16,6 +22,28 @@
 namespace GuiTest {
 
 namespace {
+
+// The toolkit's double-click time and distance (the desktop's settings), read at the start.
+std::atomic<int>& DoubleClickTime() {
+    static std::atomic<int> milliseconds{400};
+    return milliseconds;
+}
+std::atomic<int>& DoubleClickDistance() {
+    static std::atomic<int> pixels{5};
+    return pixels;
+}
+
+// Where and when the last click of the driver went.
+struct LastClick {
+    std::mutex mutex;
+    int x = -1000;
+    int y = -1000;
+    std::chrono::steady_clock::time_point at;
+};
+LastClick& TheLastClick() {
+    static LastClick last;
+    return last;
+}
 
 // Set once a modal dialog's watchdog ended it: the driver's remaining waits return at once, so a
 // lost click fails the test within the dialog's timeout instead of running every later wait out.
@@ -110,9 +138,30 @@ void MoveMouse(int x, int y) {
     Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
 }
 
+void ReadToolkitSettings() {
+    gint time = 400;
+    gint distance = 5;
+    g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &time,
+                 "gtk-double-click-distance", &distance, nullptr);
+    DoubleClickTime() = time;
+    DoubleClickDistance() = distance;
+}
+
 void ClickAt(int x, int y) {
     MoveMouse(x, y);
+    LastClick& last = TheLastClick();
+    std::lock_guard lock(last.mutex);
+    // A click where the one before went, within the double-click time, would make the two a
+    // double click: the rest of that time, the toolkit's own, is waited out.
+    const int distance = DoubleClickDistance();
+    if (std::abs(x - last.x) <= distance && std::abs(y - last.y) <= distance) {
+        const auto free = last.at + std::chrono::milliseconds(DoubleClickTime() + 50);
+        std::this_thread::sleep_until(free);
+    }
     Xdotool({"click", "1"});
+    last.x = x;
+    last.y = y;
+    last.at = std::chrono::steady_clock::now();
 }
 
 int RunModal(wxDialog& dialog, std::function<void()> driver, std::chrono::milliseconds timeout) {
@@ -203,16 +252,175 @@ void RunOnGuiThread(const std::function<void()>& work) {
     });
 }
 
+void PumpStep() {
+    wxTheApp->Yield(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
 bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;
         }
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        PumpStep();
     }
     return true;
+}
+
+namespace {
+
+// Handles events until two turns in a row leave nothing pending (the second sees what the
+// first's work posted); false when work kept coming past the deadline.
+bool HandleUntilQuiet(std::chrono::steady_clock::time_point deadline) {
+    int quiet = 0;
+    while (quiet < 2) {
+        wxTheApp->Yield(true);
+        const bool pending = gtk_events_pending() || wxTheApp->HasPendingEvents();
+        quiet = pending ? 0 : quiet + 1;
+        if (pending && std::chrono::steady_clock::now() > deadline)
+            return false;
+    }
+    return true;
+}
+
+// A frame asked of each shown window's frame clock: each window has a clock of its own, which
+// lays the window out (the size the window manager gave it) and paints it. Each clock is kept
+// until the frames are released, should its window go meanwhile.
+class Frames {
+public:
+    Frames() {
+        for (wxWindow* top : wxTopLevelWindows) {
+            if (!top->IsShownOnScreen() || top->GetHandle() == nullptr)
+                continue;
+            GdkWindow* window = gtk_widget_get_window(top->GetHandle());
+            GdkFrameClock* clock = window != nullptr ? gdk_window_get_frame_clock(window) : nullptr;
+            if (clock == nullptr)
+                continue;
+            g_object_ref(clock);
+            clocks_.emplace_back(clock, gdk_frame_clock_get_frame_counter(clock));
+            gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_AFTER_PAINT);
+        }
+    }
+    ~Frames() {
+        for (const auto& [clock, counter] : clocks_)
+            g_object_unref(clock);
+    }
+    Frames(const Frames&) = delete;
+    Frames& operator=(const Frames&) = delete;
+
+    // Whether every clock has begun its frame since (its counter moves on at the start).
+    bool Passed() const {
+        for (const auto& [clock, counter] : clocks_) {
+            if (gdk_frame_clock_get_frame_counter(clock) == counter)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    std::vector<std::pair<GdkFrameClock*, gint64>> clocks_;
+};
+
+// The toolkit holds the last motion event it read until a window's next frame, which begins by
+// handing the display's events on, and lays a window out in its frame: a frame of every shown
+// window is asked for and waited for.
+bool PassFrame(std::chrono::steady_clock::time_point deadline) {
+    const Frames frames;
+    while (!frames.Passed()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Settle(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    GdkDisplay* display = gdk_display_get_default();
+    gdk_display_sync(display);
+    if (!HandleUntilQuiet(deadline) || !PassFrame(deadline) || !HandleUntilQuiet(deadline))
+        return false;
+    // What was invalidated is drawn now rather than at the next frame, and reaches the server.
+    for (wxWindow* top : wxTopLevelWindows) {
+        if (top->IsShownOnScreen())
+            top->Update();
+    }
+    gdk_display_sync(display);
+    return HandleUntilQuiet(deadline);
+}
+
+WindowGeometry SettledGeometry(const std::string& window, std::chrono::milliseconds timeout) {
+    const bool gui = wxThread::IsMain();
+    WindowGeometry seen = Geometry(window);
+    const auto unchanged = [&] {
+        if (gui)
+            Settle();
+        else
+            SettleFromDriver();
+        const WindowGeometry now = Geometry(window);
+        const bool same = now.x == seen.x && now.y == seen.y && now.width == seen.width &&
+                          now.height == seen.height;
+        seen = now;
+        return same;
+    };
+    if (gui)
+        PumpUntil(unchanged, timeout);
+    else
+        WaitUntil(unchanged, timeout);
+    return seen;
+}
+
+bool WaitShown(wxWindow& window, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    if (!PumpUntil([&] { return window.IsShownOnScreen(); }, timeout))
+        return false;
+    // The window manager answers the toolkit's requests of a window just mapped (its place,
+    // its decorations) in its own time: settled is when a round trip leaves its place and size
+    // as they were.
+    wxRect seen = window.GetScreenRect();
+    wxSize client = window.GetClientSize();
+    for (;;) {
+        Settle();
+        const wxRect now = window.GetScreenRect();
+        const wxSize clientNow = window.GetClientSize();
+        if (now == seen && clientNow == client)
+            return true;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        seen = now;
+        client = clientNow;
+    }
+}
+
+void PastDoubleClickTime() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(DoubleClickTime() + 50));
+}
+
+void SettleFromDriver() {
+    RunOnGuiThread([] { gdk_display_sync(gdk_display_get_default()); });
+    // A frame of each shown window (see PassFrame).
+    std::unique_ptr<Frames> frames;
+    RunOnGuiThread([&] { frames = std::make_unique<Frames>(); });
+    WaitUntil([&] {
+        bool passed = false;
+        RunOnGuiThread([&] { passed = frames->Passed(); });
+        return passed;
+    });
+    RunOnGuiThread([&] { frames.reset(); });
+    // Each call runs after the events the loop found before it.
+    for (int turn = 0; turn < 3; ++turn)
+        RunOnGuiThread([] {});
+    RunOnGuiThread([] {
+        for (wxWindow* top : wxTopLevelWindows) {
+            if (top->IsShownOnScreen())
+                top->Update();
+        }
+        gdk_display_sync(gdk_display_get_default());
+    });
 }
 
 }  // namespace GuiTest
@@ -250,6 +458,23 @@ void Drive(const std::function<void()>& driver, std::chrono::milliseconds timeou
     });
     PumpUntil([&] { return done.load(); }, timeout);
     thread.join();
+}
+
+DriverThread::DriverThread(std::function<void()> driver)
+    : thread_([this, driver = std::move(driver)] {
+          driver();
+          done_ = true;
+      }) {}
+
+DriverThread::~DriverThread() {
+    Join();
+}
+
+void DriverThread::Join(std::chrono::milliseconds timeout) {
+    if (!thread_.joinable())
+        return;
+    PumpUntil([this] { return done_.load(); }, timeout);
+    thread_.join();
 }
 
 WindowCloser::WindowCloser(std::string namePattern)

@@ -5,11 +5,16 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <wx/gdicmn.h>
 
+#include "tests/support/polling.h"
+
 class wxDialog;
+class wxWindow;
 
 // Drives windows of the test process from outside, as a user would: xdotool finds them, types
 // and clicks. The driver runs on a thread of its own while the GUI thread runs its modal loop; it
@@ -35,10 +40,17 @@ std::string WaitForWindow(const std::string& namePattern,
 void Activate(const std::string& window);
 void Key(const std::string& window, const std::string& keys);
 WindowGeometry Geometry(const std::string& window);
+// The window's geometry once a look after a round trip to the server finds it unchanged: the
+// window manager has done what it was asked. From the GUI thread or the driver's.
+WindowGeometry SettledGeometry(const std::string& window,
+                               std::chrono::milliseconds timeout = std::chrono::seconds(10));
 // Moves the pointer to the screen point and waits until it is there.
 void MoveMouse(int x, int y);
-// Moves the pointer there and clicks the first button.
+// Moves the pointer there and clicks the first button. A click where the one before went waits
+// out the rest of the toolkit's double-click time first, so that it is a click of its own.
 void ClickAt(int x, int y);
+// On the GUI thread, at the start: reads the toolkit's double-click time and distance.
+void ReadToolkitSettings();
 
 // Waits until the condition holds, checking every few milliseconds; false after the timeout.
 bool WaitUntil(const std::function<bool()>& condition,
@@ -59,6 +71,41 @@ void RunOnGuiThread(const std::function<void()>& work);
 bool PumpUntil(const std::function<bool()>& condition,
                std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
+// One turn of the GUI thread's waiting: what is pending is handled, then a short pause.
+void PumpStep();
+
+// Pumps until the probe gives the expected answer; a failure names the last answer.
+template <class Probe, class Expected>
+::testing::AssertionResult PumpUntilEqual(
+    Probe&& probe, const Expected& expected,
+    std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    return Polling::Equals(std::forward<Probe>(probe), expected, timeout, [] { PumpStep(); });
+}
+
+// Pumps until the condition holds; a failure says what was awaited.
+inline ::testing::AssertionResult PumpUntilHolds(
+    const std::function<bool()>& condition, const std::string& what,
+    std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    return Polling::Holds(condition, what, timeout, [] { PumpStep(); });
+}
+
+// Lets the GUI thread handle everything the X server and the toolkit have for it now: a round
+// trip to the server (input that another program, such as xdotool, sent before it is then
+// queued for this process), then the toolkit's events, the calls and events posted and the idle
+// work, until none is left; what is invalidated is then drawn, so that the screen shows it. On
+// the GUI thread. False when work kept coming for the whole time. What a timer or another
+// thread brings later is not waited for: wait on its condition.
+bool Settle(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+// The same from the driver's thread: the GUI thread makes the round trip, then handles what
+// followed it over a few turns of its loop.
+void SettleFromDriver();
+// On the GUI thread: waits until the window is on the screen (mapped by the window manager) and
+// settled; false when it was not shown within the time.
+bool WaitShown(wxWindow& window, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+// Waits out the toolkit's double-click time (the desktop's setting), so that the next press
+// counts as a press of its own. A wait on the toolkit's own timing.
+void PastDoubleClickTime();
+
 }  // namespace GuiTest
 
 namespace GuiTest {
@@ -67,12 +114,29 @@ namespace GuiTest {
 // driver that gave up.
 void EndAllModal();
 
-// Lets the GUI thread handle its events for the time.
+// Lets the GUI thread handle its events for the time: for a time that is the test's input (a
+// moment drawn at random), never to wait for something to happen; wait on its condition.
 void Pump(std::chrono::milliseconds time);
 // Runs the driver on a thread of its own while the GUI thread handles its events, until the
 // driver is done (or the timeout passed).
 void Drive(const std::function<void()>& driver,
            std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
+// A driver on a thread of its own, started at once, beside what the GUI thread does itself (a
+// command's modal dialog, say). Its Join lets the GUI thread handle its events until the driver
+// is done, so that the driver's calls on the GUI thread are answered to its end.
+class DriverThread {
+public:
+    explicit DriverThread(std::function<void()> driver);
+    ~DriverThread();
+    DriverThread(const DriverThread&) = delete;
+    DriverThread& operator=(const DriverThread&) = delete;
+    void Join(std::chrono::milliseconds timeout = std::chrono::seconds(60));
+
+private:
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
 
 // Closes the windows named by the pattern with Return from beside the GUI thread, counting them,
 // until it goes.

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "app/shell/gui_test_support/gui_driver.h"
+
 namespace {
 
 class TestApp : public wxApp {
@@ -29,6 +31,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "the GUI toolkit could not start (is DISPLAY set?)\n");
         return 1;
     }
+    GuiTest::ReadToolkitSettings();
     int result = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();

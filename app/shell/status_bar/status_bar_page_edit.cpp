@@ -41,7 +41,9 @@ void StatusBarPageEdit::SetValue(const ActionParams& parameters) {
         // The toolkit's edit adds its own frame round the text.
         const int text =
             (measured.empty() ? 0 : dc.GetTextExtent(measured).x) + ScaleByScreenDpi(10);
-        bar_->SetPaneWidth(*pane, GetSizeFromTextSize(text).x);
+        if (!frameWidth_)
+            frameWidth_ = GetSizeFromTextSize(text).x - text;
+        bar_->SetPaneWidth(*pane, text + *frameWidth_);
     }
     ChangeValue(pair->value.first);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "app/shell/status_bar/status_panes.h"
 
@@ -26,4 +27,7 @@ private:
     uint32_t paneId_;
     StatusBar* bar_;
     std::function<void()> focusTarget_;
+    // What the toolkit's edit adds round its text, measured once: measured again, it grows with
+    // the width the edit already has.
+    std::optional<int> frameWidth_;
 };

@@ -116,6 +116,7 @@ void StatusButtonPane::Press() {
         return;
     pressing_ = true;
     pressed_ = true;
+    focusBefore_ = FindFocus();
     SetFocus();
     if (!HasCapture())
         CaptureMouse();
@@ -133,8 +134,15 @@ void StatusButtonPane::MoveTo(const wxPoint& point) {
 void StatusButtonPane::Release() {
     const bool run = pressed_;
     CancelPress();
+    wxWeakRef<wxWindow> self(this);
     if (run)
         Execute();
+    // The toolkit drops the focus of a window that becomes disabled.
+    if (self == nullptr || focusBefore_ == nullptr || focusBefore_ == this)
+        return;
+    const wxWindow* focus = FindFocus();
+    if (focus == nullptr || focus == this)
+        focusBefore_->SetFocus();
 }
 
 void StatusButtonPane::CancelPress() {

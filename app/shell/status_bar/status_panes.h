@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 #include <wx/window.h>
 
 #include "app/commands/actions/action_control.h"
@@ -102,6 +103,10 @@ private:
     uint32_t iconId_;
     bool pressing_ = false;
     bool pressed_ = false;
+    // Where the keys went before the press: they go there again after it. A button that its
+    // own command disables (the first page's at page 1) would otherwise hold the focus and
+    // let no key through.
+    wxWeakRef<wxWindow> focusBefore_;
 };
 
 // A button pane that drops down a menu of commands under a label: the zoom presets, the page

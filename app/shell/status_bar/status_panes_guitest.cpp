@@ -86,7 +86,7 @@ protected:
         bar_->Relayout();
         frame_->Show();
         GuiTest::Drive([this] { window_ = GuiTest::WaitForWindow("^panes$", 10s); });
-        GuiTest::Pump(300ms);
+        GuiTest::WaitShown(*frame_);
     }
 
     std::map<uint32_t, RunRecord> runs_;
@@ -183,50 +183,53 @@ TEST_F(PanesTest, AButtonPaneRunsOnlyForAReleaseOverItAndEscapeGivesThePressUp) 
         GuiTest::MoveMouse(inside.x, inside.y);
         GuiTest::Xdotool({"mousedown", "1"});
     });
-    GuiTest::Pump(150ms);
+    GuiTest::Settle();
     EXPECT_TRUE(button->IsPressed());
     GuiTest::Drive([&] { GuiTest::MoveMouse(outside.x, outside.y); });
-    GuiTest::Pump(150ms);
+    GuiTest::Settle();
     EXPECT_FALSE(button->IsPressed());
     GuiTest::Drive([&] { GuiTest::Xdotool({"mouseup", "1"}); });
-    GuiTest::Pump(200ms);
+    GuiTest::Settle();
     EXPECT_EQ(runs_[2312].count, 0);
-    // Down, out, back in, up: once.
+    // Down, out, back in, up: once. Each press comes past the double-click time of the one
+    // before, so that it is a press of its own.
     GuiTest::Drive([&] {
         GuiTest::MoveMouse(inside.x, inside.y);
+        GuiTest::PastDoubleClickTime();
         GuiTest::Xdotool({"mousedown", "1"});
-        std::this_thread::sleep_for(80ms);
+        GuiTest::SettleFromDriver();
         GuiTest::MoveMouse(outside.x, outside.y);
-        std::this_thread::sleep_for(80ms);
+        GuiTest::SettleFromDriver();
         GuiTest::MoveMouse(inside.x + 1, inside.y);
-        std::this_thread::sleep_for(80ms);
+        GuiTest::SettleFromDriver();
         GuiTest::Xdotool({"mouseup", "1"});
     });
-    GuiTest::Pump(200ms);
+    GuiTest::Settle();
     EXPECT_EQ(runs_[2312].count, 1);
     // Down, Escape, up: nothing; down, right button: nothing.
     GuiTest::Drive([&] {
         GuiTest::MoveMouse(inside.x, inside.y);
+        GuiTest::PastDoubleClickTime();
         GuiTest::Xdotool({"mousedown", "1"});
-        std::this_thread::sleep_for(100ms);
+        GuiTest::SettleFromDriver();
         GuiTest::Xdotool({"key", "Escape"});
-        std::this_thread::sleep_for(100ms);
+        GuiTest::SettleFromDriver();
         GuiTest::Xdotool({"mouseup", "1"});
-        std::this_thread::sleep_for(80ms);
+        GuiTest::PastDoubleClickTime();
         GuiTest::Xdotool({"mousedown", "1"});
-        std::this_thread::sleep_for(80ms);
+        GuiTest::SettleFromDriver();
         GuiTest::Xdotool({"click", "3"});
-        std::this_thread::sleep_for(80ms);
+        GuiTest::SettleFromDriver();
         GuiTest::Xdotool({"mouseup", "1"});
     });
-    GuiTest::Pump(200ms);
+    GuiTest::Settle();
     EXPECT_EQ(runs_[2312].count, 1);
     // A plain click runs.
     GuiTest::Drive([&] {
-        std::this_thread::sleep_for(80ms);
+        GuiTest::PastDoubleClickTime();
         GuiTest::ClickAt(inside.x, inside.y);
     });
-    GuiTest::Pump(200ms);
+    GuiTest::Settle();
     EXPECT_EQ(runs_[2312].count, 2);
     // The action's state: disabled and checked show in the pane's style.
     ActionOf(2312)->Disable();
@@ -265,7 +268,7 @@ TEST_F(PanesTest, ALinkedButtonRunsItsEditsCommandWithTheText) {
         GuiTest::Xdotool({"key", "Escape"});
         GuiTest::Xdotool({"key", "Return"});
     });
-    GuiTest::Pump(300ms);
+    GuiTest::Settle();
     EXPECT_EQ(runs_[1931].count, 2);
     EXPECT_EQ(runs_[1931].text, "word");
     EXPECT_EQ(edit->GetValue(), "word");

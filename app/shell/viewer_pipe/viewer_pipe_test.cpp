@@ -21,6 +21,7 @@
 #include "app/shell/viewer_pipe/test_pipe_messages.h"
 #include "platform/pipe_socket/pipe_server_socket.h"
 #include "platform/shell_folders/test_environment.h"
+#include "tests/support/polling.h"
 #include "tests/support/test_scratch_folder.h"
 
 namespace {
@@ -308,9 +309,8 @@ TEST_F(ServerPipeTest, StoppingEndsEveryWaitWithoutClosing) {
         FakeWindow window;
         ServerPipe server(kName, window);
         server.Start();
-        for (int i = 0; i < 500 && !std::filesystem::exists(SocketFile()); ++i)
-            std::this_thread::sleep_for(10ms);
-        ASSERT_TRUE(std::filesystem::exists(SocketFile()));
+        ASSERT_TRUE(
+            Polling::Holds([&] { return std::filesystem::exists(SocketFile()); }, "listening"));
         EXPECT_TRUE(stopsQuickly(server));
         EXPECT_TRUE(window.Calls().empty());
     }

@@ -48,8 +48,7 @@ void Ready(ViewWindow& window) {
     view.SetZoom(100.0f);
     view.OnVScroll(6, 0);
     view.SetEditMode(DocumentView::kEdit);
-    view.Refresh();
-    ViewTesting::Pump(300ms);
+    ViewTesting::Redrawn(view);
 }
 
 // Press at one page point, move in steps to the other and, once the view shows the annotation
@@ -240,8 +239,7 @@ TEST(AnnotationFrames, AFormFieldIsFramedByAPressAlsoWithCommentsHidden) {
     DocumentView& view = window.View();
     Ready(window);
     view.SetCommentsHidden(true);
-    view.Refresh();
-    ViewTesting::Pump(200ms);
+    ViewTesting::Redrawn(view);
     const wxPoint field = view.ScreenToClient(ScreenPixel(window, {150.0f, 712.0f}));
     view.OnLButtonDown(0, POINT{field.x, field.y});
     view.OnLButtonUp(0, POINT{field.x, field.y});

@@ -255,6 +255,9 @@ void BaseDocumentView::ScrollToPagePoint(int32_t pageIndex, const Math::Point& p
     Math::Point point = box.Contains(pagePoint) ? pagePoint : box.LeftTop();
     page->GetDisplayMatrix(zoom_, static_cast<float>(rotation_), true).TransformPoint(point);
     pageManager_.ShowPagePoint(pageIndex + 1, point, centre);
+    if (!centre) {
+        pageManager_.GetState().UncoverFromRuler();
+    }
     Refresh();
 }
 

@@ -244,14 +244,15 @@ TEST(ViewLabels, LabelsThenNumbersChooseThePage) {
 TEST(ViewDestinations, EachKindMovesTheViewItsWay) {
     const auto pdf = ThreeLetters();
     {
-        // XYZ at zoom 0 keeps the zoom; the page point lands at the client's top.
+        // XYZ at zoom 0 keeps the zoom; the page point lands on the first row below the
+        // 23-pixel ruler.
         Opened opened(pdf);
         opened.view.SetZoom(150);
         opened.view.GoToDestination(Core::CPDF_Destination(1, 0.0f, 396.0f, 0.0f));
         EXPECT_EQ(opened.view.GetZoom(), 150.0f);
         EXPECT_EQ(opened.view.GetCurrentPage(), 2);
         EXPECT_EQ(opened.view.State().GetVerticalPosition() - opened.view.State().GetRangeTop(),
-                  std::lround(396 * 4.0 / 3 * 1.5));
+                  std::lround(396 * 4.0 / 3 * 1.5) - 23);
     }
     {
         // XYZ with a zoom; no top given means the page's top.
@@ -259,7 +260,8 @@ TEST(ViewDestinations, EachKindMovesTheViewItsWay) {
         opened.view.GoToDestination(Core::CPDF_Destination(2, 0.0f, 0.0f, 2.0f));
         EXPECT_EQ(opened.view.GetZoom(), 200.0f);
         EXPECT_EQ(opened.view.GetCurrentPage(), 3);
-        EXPECT_EQ(opened.view.State().GetVerticalPosition(), opened.view.State().GetRangeTop());
+        EXPECT_EQ(opened.view.State().GetVerticalPosition(),
+                  opened.view.State().GetRangeTop() - 23);
     }
     const struct {
         Core::CPDF_Destination::Kind kind;

@@ -255,7 +255,7 @@ TEST(SelectDestinationDialog, ThePickHidesTheModalHostAndCancelShowsItAgainRetit
 }
 
 // The picker as the user sees it while picking: its title, the hint and Cancel, compared with
-// the golden taken once and checked by eye (VORLA_WRITE_GOLDENS=1 takes it again).
+// the golden.
 TEST(SelectDestinationDialog, ThePickerShowsItsHintAndCancelAsTheGoldenShows) {
     wxFrame main(nullptr, wxID_ANY, "main");
     main.Show();
@@ -269,7 +269,7 @@ TEST(SelectDestinationDialog, ThePickerShowsItsHintAndCancelAsTheGoldenShows) {
         const std::string window = GuiTest::WaitForWindow("^Go to a Page Position$");
         GuiTest::Activate(window);
         GuiTest::MoveMouse(1, 1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        GuiTest::SettleFromDriver();
         wxRect area;
         GuiTest::RunOnGuiThread([&] {
             wxWindow* dialog = picker.GetWindow();
@@ -282,16 +282,8 @@ TEST(SelectDestinationDialog, ThePickerShowsItsHintAndCancelAsTheGoldenShows) {
                       "+repage", "png:" + shot.string()});
     });
     picker.OnCancel();
-    const fs::path golden =
-        fs::path(VORLA_TEST_SOURCE_DIR) / "goldens" / "destination-picker-en.png";
-    if (std::getenv("VORLA_WRITE_GOLDENS") != nullptr)
-        fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);
-    const PageScreenshot::Picture taken = PageScreenshot::ReadPng(shot);
-    const PageScreenshot::Picture expected = PageScreenshot::ReadPng(golden);
-    ASSERT_GT(taken.width, 0);
-    ASSERT_EQ(taken.width, expected.width);
-    ASSERT_EQ(taken.height, expected.height);
-    EXPECT_LT(PageScreenshot::DifferingShareOfWhole(taken, expected), 0.01);
+    EXPECT_TRUE(PageScreenshot::MatchesGolden(
+        shot, fs::path(VORLA_TEST_SOURCE_DIR) / "goldens" / "destination-picker-en.png"));
 }
 
 }  // namespace

@@ -96,8 +96,16 @@ void CChildFrame::OnUpdateFrameTitle() {
 }
 
 void CChildFrame::OnChildActivate() {
+    BaseDocumentView* before = GetActiveBaseDocumentView();
     if (view_ != nullptr) {
         SetActiveDocumentView(view_);
+    }
+    // The view that goes behind and the one that comes forward hear of it.
+    if (view_ != nullptr && before != view_) {
+        auto* deactivated = dynamic_cast<DocumentView*>(before);
+        if (deactivated != nullptr)
+            deactivated->OnActivateView(false, view_, deactivated);
+        view_->OnActivateView(true, view_, deactivated);
     }
     if (FrameHooks().refreshPanes) {
         FrameHooks().refreshPanes();

@@ -324,6 +324,9 @@ void DocumentView::OnActivateView(bool activate, DocumentView* activated, Docume
     // The comments draw their callouts only in the active view.
     for (GUIMarkupAnnotationsManager* markups : MarkupManagers())
         markups->SetViewActive(activate);
+    // The pop-up notes are the view's own: they leave with it and come back with it.
+    if (markupDialogs_ != nullptr)
+        markupDialogs_->PlaceAll();
     if (activated != nullptr) {
         SetAnnotationManagersActive(false);
         if (activate) {

@@ -75,8 +75,7 @@ void Ready(ViewWindow& window, int32_t mode, float zoom = 100.0f) {
     view.SetZoom(zoom);
     view.OnVScroll(6, 0);
     view.SetEditMode(mode);
-    view.Refresh();
-    ViewTesting::Pump(200ms);
+    ViewTesting::Redrawn(view);
 }
 
 // Strokes of screen points: each pressed at its first point, moved through the others and
@@ -86,15 +85,15 @@ void Strokes(ViewWindow& window, const std::vector<std::vector<wxPoint>>& stroke
         GuiTest::Activate(GuiTest::WaitForWindow("^" + window.Title() + "$", 20s));
         for (const std::vector<wxPoint>& stroke : strokes) {
             GuiTest::MoveMouse(stroke.front().x, stroke.front().y);
-            std::this_thread::sleep_for(600ms);
+            GuiTest::PastDoubleClickTime();
             GuiTest::Xdotool({"mousedown", "1"});
             for (size_t i = 1; i < stroke.size(); ++i) {
-                std::this_thread::sleep_for(40ms);
+                GuiTest::SettleFromDriver();
                 GuiTest::MoveMouse(stroke[i].x, stroke[i].y);
             }
-            std::this_thread::sleep_for(60ms);
+            GuiTest::SettleFromDriver();
             GuiTest::Xdotool({"mouseup", "1"});
-            std::this_thread::sleep_for(60ms);
+            GuiTest::SettleFromDriver();
         }
     });
 }
@@ -203,6 +202,42 @@ TEST(CommentTools, AClickWithTheNoteToolMakesAnEighteenPointNoteAtTheClick) {
     // One undoable step: undone, the note is not saved.
     window.View().Undo();
     EXPECT_TRUE(SavedAnnotations(window, "Text").empty());
+}
+
+// A note's pop-up: 180 by 120 points, 50 to the right of the note and 50 below it; near the
+// page's right or bottom edge it moves onto the 612 by 792 page.
+TEST(CommentTools, ANotesPopupStandsRightOfAndBelowItOrAsCloseAsThePageAllows) {
+    const struct {
+        Math::Point click;
+        int32_t scroll;  // pixels down before the click, to reach the page's bottom
+    } cases[] = {{{200.0f, 600.0f}, 0}, {{560.0f, 600.0f}, 0}, {{200.0f, 60.0f}, 800}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.click.x + c.click.y);
+        ViewWindow window(ThreePages());
+        Ready(window, DocumentView::kStickyNote);
+        if (c.scroll != 0) {
+            window.View().GetPageManager().ScrollBy(0, c.scroll);
+            window.View().Refresh();
+            WaitForFrame(window.View());
+        }
+        Click(window, PagePixel(window, 0, c.click));
+        Core::UndoHistory& history = window.Document().GetUndoHistory();
+        ASSERT_TRUE(GuiTest::PumpUntil([&] { return history.GetCount() == 1u; }, 5s));
+        const std::vector<std::string> popups = SavedAnnotations(window, "Popup");
+        ASSERT_EQ(popups.size(), 1u);
+        const std::vector<double> rect = Numbers(popups[0], "Rect");
+        ASSERT_EQ(rect.size(), 4u);
+        const std::vector<double> note = Numbers(SavedAnnotations(window, "Text").at(0), "Rect");
+        ASSERT_EQ(note.size(), 4u);
+        std::vector<double> expected = {note[2] + 50.0, note[1] - 170.0, note[2] + 230.0,
+                                        note[1] - 50.0};
+        if (c.click.x > 500.0f)  // no room on the right: against the right edge
+            expected = {432.0, note[1] - 170.0, 612.0, note[1] - 50.0};
+        if (c.click.y < 100.0f)  // no room below: on the bottom edge
+            expected = {note[2] + 50.0, 0.0, note[2] + 230.0, 120.0};
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_NEAR(rect[i], expected[i], 0.01) << i;
+    }
 }
 
 TEST(CommentTools, RectanglesAndOvalsTakeTheDragAboveTheirThresholdElseOneHundredPoints) {
@@ -345,7 +380,7 @@ TEST(LinkTool, ADraggedLinkOpensItsEmptyEditorAndAClickMakesNone) {
     // A click without a drag makes nothing.
     Ready(window, DocumentView::kLink);
     Click(window, PagePixel(window, 0, {100.0f, 700.0f}));
-    ViewTesting::Pump(300ms);
+    GuiTest::Settle();
     EXPECT_EQ(history.GetCount(), 0u);
     EXPECT_EQ(editors, 0);
 
@@ -446,10 +481,10 @@ void DragSecondRowToTheTop(PDFActionControl& editor) {
     });
     const wxPoint to = GuiTest::OnGuiThread([&] { return tree.ClientToScreen(wxPoint(40, 2)); });
     GuiTest::MoveMouse(from.x, from.y);
-    std::this_thread::sleep_for(200ms);
+    GuiTest::SettleFromDriver();
     GuiTest::Xdotool({"mousedown", "1"});
     for (int step = 1; step <= 6; ++step) {
-        std::this_thread::sleep_for(40ms);
+        GuiTest::SettleFromDriver();
         GuiTest::MoveMouse(from.x, from.y + (to.y - from.y) * step / 6);
     }
     GuiTest::WaitUntil(
@@ -657,8 +692,7 @@ for f in d["acroform"]["fields"]:
 void ReadyAtTopLeft(ViewWindow& window, int32_t mode) {
     Ready(window, mode, 300.0f);
     window.View().OnHScroll(6, 0);
-    window.View().Refresh();
-    ViewTesting::Pump(200ms);
+    ViewTesting::Redrawn(window.View());
 }
 
 TEST(FieldTools, ABandOfFiveUnitsOrLessPlacesTheDefaultSizeAtTheReleaseAndSixBySixFillsIt) {
@@ -733,10 +767,10 @@ TEST(Pencil, AWidthOfTwoPointSevenDrawsTheLiveStrokeTwoPixelsWide) {
     GuiTest::Drive([&] {
         GuiTest::Activate(GuiTest::WaitForWindow("^" + window.Title() + "$", 20s));
         GuiTest::MoveMouse(from.x, from.y);
-        std::this_thread::sleep_for(600ms);
+        GuiTest::PastDoubleClickTime();
         GuiTest::Xdotool({"mousedown", "1"});
         for (int step = 1; step <= 10; ++step) {
-            std::this_thread::sleep_for(40ms);
+            GuiTest::SettleFromDriver();
             GuiTest::MoveMouse(from.x + (to.x - from.x) * step / 10, from.y);
         }
         // The button still held: the stroke's band drawn since the last point came.
@@ -758,7 +792,7 @@ TEST(Pencil, AWidthOfTwoPointSevenDrawsTheLiveStrokeTwoPixelsWide) {
                 return frames > seen;
             },
             2s);
-        std::this_thread::sleep_for(200ms);
+        GuiTest::SettleFromDriver();
         column = CodecInterop::RunTool(scratch, {"import", "-window", "root", "-crop",
                                                  "1x21+" + std::to_string((from.x + to.x) / 2) +
                                                      "+" + std::to_string(from.y - 10),

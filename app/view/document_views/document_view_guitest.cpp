@@ -35,7 +35,6 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-using ViewTesting::Pump;
 using ViewTesting::ViewWindow;
 
 // Runs a nested event loop, as a modal message does, until the condition holds.
@@ -73,11 +72,12 @@ TEST(DocumentViewWindow, OpensAndClosesManyTimesWhileItsPagesRender) {
         // sooner or later in each round.
         ASSERT_TRUE(GuiTest::PumpUntil([&] { return window.View().GetPresentedFrames() > 0; }, 20s))
             << "round " << round;
-        Pump(std::chrono::milliseconds(round % 4 * 15));
+        // A time drawn from the round, the test's input: the view closes at other moments.
+        GuiTest::Pump(std::chrono::milliseconds(round % 4 * 15));
         presented += window.View().GetPresentedFrames();
         window.Close();
         // What the renderer posted in the meantime runs now, against no view.
-        Pump(30ms);
+        GuiTest::Settle();
     }
     EXPECT_GE(presented, 16u);
 
@@ -119,7 +119,7 @@ TEST(DocumentViewWindow, AFailingPaintReportsOnceAfterThePaintAndTheViewPaintsOn
     });
     view.Redraw();
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return !reports.empty(); }, 10s));
-    Pump(200ms);
+    GuiTest::Settle();
     EXPECT_EQ(reports, std::vector<std::u16string>{u"Rendering error"});
     EXPECT_EQ(paintsUnderTheMessage, 2);
 
@@ -134,7 +134,7 @@ TEST(DocumentViewWindow, AFailingPaintReportsOnceAfterThePaintAndTheViewPaintsOn
     const int before = paints;
     view.Redraw();
     EXPECT_TRUE(GuiTest::PumpUntil([&] { return paints > before; }, 10s));
-    Pump(100ms);
+    GuiTest::Settle();
     EXPECT_EQ(reports.size(), 1u);
     engineError = false;
 

@@ -35,6 +35,7 @@
 #include "app/view/document_views/view_window_test_support.h"
 #include "engine/document/model/document.h"
 #include "engine/document/startup/pdf_core.h"
+#include "engine/document/structure/pdf_destination.h"
 #include "engine/edit/undo/multiple_action.h"
 #include "engine/edit/undo/undo_history.h"
 #include "engine/forms/acro_form.h"
@@ -212,31 +213,6 @@ private:
     uint16_t port_ = 0;
 };
 
-// An "xdg-open" first on PATH that writes its arguments, one a line, to a file.
-class XdgOpenStub {
-public:
-    XdgOpenStub() : oldPath_(getenv("PATH") != nullptr ? getenv("PATH") : "") {
-        fs::create_directories(scratch_ / "bin");
-        const fs::path script = scratch_ / "bin" / "xdg-open";
-        std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '"
-                              << Log().string() << "'\n";
-        fs::permissions(script, fs::perms::owner_all);
-        setenv("PATH", ((scratch_ / "bin").string() + ":" + oldPath_).c_str(), 1);
-    }
-    ~XdgOpenStub() { setenv("PATH", oldPath_.c_str(), 1); }
-    fs::path Log() const { return scratch_ / "calls.txt"; }
-    std::string Calls() const {
-        std::ifstream in(Log());
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-private:
-    Core::Testing::ScratchFolder scratch_;
-    std::string oldPath_;
-};
-
 // What the opener was asked to open and launch; a PDF opens in a second window of its own.
 class OpenerRecorder {
 public:
@@ -276,23 +252,26 @@ void Ready(ViewWindow& window, int32_t mode) {
     view.SetZoom(100.0f);
     view.OnVScroll(6, 0);
     view.SetEditMode(mode);
-    view.Refresh();
-    ViewTesting::Pump(200ms);
+    ViewTesting::Redrawn(view);
 }
 
 void Press(const std::string& title, wxPoint from, wxPoint to, int steps) {
     GuiTest::Activate(GuiTest::WaitForWindow("^" + title + "$", 20s));
     GuiTest::MoveMouse(from.x, from.y);
-    std::this_thread::sleep_for(steps == 0 ? 600ms : 60ms);
+    // Past the double-click time of a click just before, so that this press is one.
+    if (steps == 0)
+        GuiTest::PastDoubleClickTime();
+    else
+        GuiTest::SettleFromDriver();
     GuiTest::Xdotool({"mousedown", "1"});
     for (int step = 1; step <= steps; ++step) {
-        std::this_thread::sleep_for(40ms);
+        GuiTest::SettleFromDriver();
         GuiTest::MoveMouse(from.x + (to.x - from.x) * step / steps,
                            from.y + (to.y - from.y) * step / steps);
     }
-    std::this_thread::sleep_for(60ms);
+    GuiTest::SettleFromDriver();
     GuiTest::Xdotool({"mouseup", "1"});
-    std::this_thread::sleep_for(60ms);
+    GuiTest::SettleFromDriver();
 }
 
 // Where the message box's button stands on the screen; (-1, -1) while there is none.
@@ -352,7 +331,9 @@ TEST(HandTool, ADragPansThePagesAlsoFromBesideThePages) {
         const wxPoint before = ScreenPixel(window, {400.0f, 560.0f});
         const wxPoint from = ScreenPixel(window, start);
         Drive(window, from, from + wxPoint(0, -120), 6);
-        ViewTesting::Pump(200ms);
+        GuiTest::PumpUntil([&] {
+            return std::abs(ScreenPixel(window, {400.0f, 560.0f}).y - before.y + 120) <= 3;
+        });
         const wxPoint after = ScreenPixel(window, {400.0f, 560.0f});
         EXPECT_NEAR(after.y - before.y, -120, 3) << "from x " << start.x;
         EXPECT_EQ(window.View().GetCurrentPage(), 1);
@@ -366,14 +347,14 @@ TEST(HandTool, AClickOnAGoToLinkShowsItsPageButADragFromItPansAndHiddenCommentsS
     // A drag that starts on the link pans and does not follow it.
     const wxPoint link = ScreenPixel(window, {130.0f, 625.0f});
     Drive(window, link, link + wxPoint(0, -40), 4);
-    ViewTesting::Pump(200ms);
+    GuiTest::Settle();
     EXPECT_EQ(view.GetCurrentPage(), 1);
 
     // With comments hidden the link is not followed.
     Ready(window, DocumentView::kHand);
     view.SetCommentsHidden(true);
     Click(window, {130.0f, 625.0f});
-    ViewTesting::Pump(300ms);
+    GuiTest::Settle();
     EXPECT_EQ(view.GetCurrentPage(), 1);
     view.SetCommentsHidden(false);
 
@@ -382,8 +363,42 @@ TEST(HandTool, AClickOnAGoToLinkShowsItsPageButADragFromItPansAndHiddenCommentsS
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return view.GetCurrentPage() == 3; }, 5s));
 }
 
+// A jump's target starts on the first row below the horizontal ruler, 23 pixels thick: a link
+// to a page's top, a page number and a destination's point.
+TEST(HandTool, AJumpsTargetLiesOnTheFirstRowBelowTheRuler) {
+    ViewWindow window(LinksPdf());
+    DocumentView& view = window.View();
+    ASSERT_TRUE(view.GetRulers().AreShown());
+    constexpr float kRuler = 23.0f;
+    // Where a page point lies in the window (client y).
+    auto clientY = [&](int32_t pageIndex, float pageY) {
+        Math::Point client;
+        view.PageToClient(client, Math::Point(100.0f, pageY), pageIndex);
+        return client.y;
+    };
+    Ready(window, DocumentView::kHand);
+    Click(window, {130.0f, 625.0f});
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return view.GetCurrentPage() == 3; }, 5s));
+    WaitForFrame(view);
+    EXPECT_GE(clientY(2, 792.0f), kRuler);
+    EXPECT_LE(clientY(2, 792.0f), kRuler + 2.0f);
+
+    view.GoToPage(2);
+    WaitForFrame(view);
+    EXPECT_EQ(view.GetCurrentPage(), 2);
+    EXPECT_GE(clientY(1, 792.0f), kRuler);
+    EXPECT_LE(clientY(1, 792.0f), kRuler + 2.0f);
+
+    // A heading at 500 points on page 3.
+    view.GoToDestination(Core::CPDF_Destination(2, 0.0f, 500.0f, 0.0f));
+    WaitForFrame(view);
+    EXPECT_EQ(view.GetCurrentPage(), 3);
+    EXPECT_GE(clientY(2, 500.0f), kRuler);
+    EXPECT_LE(clientY(2, 500.0f), kRuler + 2.0f);
+}
+
 TEST(HandTool, WebLinksOpenAtOnceOtherAddressesAfterTheQuestion) {
-    XdgOpenStub xdg;
+    ViewTesting::XdgOpenStub xdg;
     ViewWindow window(LinksPdf());
     Ready(window, DocumentView::kHand);
     bool asked = true;
@@ -394,8 +409,8 @@ TEST(HandTool, WebLinksOpenAtOnceOtherAddressesAfterTheQuestion) {
 
     Click(window, {130.0f, 425.0f}, Message::kNo, &asked);
     EXPECT_TRUE(asked) << "file:///bin/sh is opened only when trusted";
-    ViewTesting::Pump(500ms);
-    EXPECT_EQ(xdg.Calls(), "https://example.org/vorla?a=1&b=2\n");
+    GuiTest::Settle();
+    EXPECT_EQ(xdg.SettledCalls(), "https://example.org/vorla?a=1&b=2\n");
 }
 
 TEST(HandTool, OtherFilesOpenAtTheirPageLaunchesAskAndEmbeddedFilesLandUnderTheirBareName) {
@@ -416,7 +431,7 @@ TEST(HandTool, OtherFilesOpenAtTheirPageLaunchesAskAndEmbeddedFilesLandUnderThei
     Ready(window, DocumentView::kHand);
     Click(window, {375.0f, 525.0f}, Message::kNo, &asked);
     EXPECT_TRUE(asked) << "a text file goes to another program only when trusted";
-    ViewTesting::Pump(300ms);
+    GuiTest::Settle();
     EXPECT_TRUE(opener.launched.empty());
 
     Click(window, {375.0f, 525.0f}, Message::kYes, &asked);
@@ -517,7 +532,9 @@ TEST(FormButtons, SubmitPostsTheDocumentAsSeenOrTheFieldsOnlyWhenTrusted) {
     bool asked = false;
     Click(window, kSubmitPdf, Message::kNo, &asked);
     EXPECT_TRUE(asked);
-    ViewTesting::Pump(500ms);
+    // A request sent anyway would have reached the server, which waits for the next one.
+    GuiTest::Settle();
+    ASSERT_TRUE(Polling::Quiet());
     EXPECT_EQ(server.Requests(), 0) << "No sends nothing";
 
     Click(window, kSubmitPdf, Message::kYes, &asked);
@@ -621,7 +638,7 @@ TEST(FormButtons, AFileThatForbidsFormFillingKeepsItsFieldsFromBothTools) {
         Ready(window, mode);
         SetName(window, u"Kept");
         Click(window, kReset);
-        ViewTesting::Pump(400ms);
+        GuiTest::Settle();
         EXPECT_EQ(NameValue(window), u"Kept") << "tool " << mode;
     }
     EXPECT_EQ(properties->GetAnnotationRequestCount(), 0);

@@ -84,8 +84,7 @@ void ReadyForEditing(ViewWindow& window, float zoom = 100.0f) {
     view.SetZoom(zoom);
     view.OnVScroll(6, 0);
     view.SetEditMode(DocumentView::kEdit);
-    view.Refresh();
-    ViewTesting::Pump(200ms);
+    ViewTesting::Redrawn(view);
 }
 
 // The left button pressed at one screen point, moved there in steps and released.
@@ -94,16 +93,19 @@ void DragOnScreen(ViewWindow& window, wxPoint from, wxPoint to, int steps = 5) {
         GuiTest::Activate(GuiTest::WaitForWindow("^" + window.Title() + "$", 20s));
         GuiTest::MoveMouse(from.x, from.y);
         // Past the double-click time of a click just before, so that this press is one.
-        std::this_thread::sleep_for(steps == 0 ? 600ms : 60ms);
+        if (steps == 0)
+            GuiTest::PastDoubleClickTime();
+        else
+            GuiTest::SettleFromDriver();
         GuiTest::Xdotool({"mousedown", "1"});
         for (int step = 1; step <= steps; ++step) {
-            std::this_thread::sleep_for(40ms);
+            GuiTest::SettleFromDriver();
             GuiTest::MoveMouse(from.x + (to.x - from.x) * step / steps,
                                from.y + (to.y - from.y) * step / steps);
         }
-        std::this_thread::sleep_for(60ms);
+        GuiTest::SettleFromDriver();
         GuiTest::Xdotool({"mouseup", "1"});
-        std::this_thread::sleep_for(60ms);
+        GuiTest::SettleFromDriver();
     });
 }
 
@@ -220,16 +222,20 @@ TEST(DocumentViewMouse, ADoubleClickOnEmptySpaceStartsTextThereAndATopEdgeDragMo
     GuiTest::Drive([&] {
         GuiTest::Activate(GuiTest::WaitForWindow("^" + window.Title() + "$", 20s));
         GuiTest::MoveMouse(empty.x, empty.y);
-        std::this_thread::sleep_for(60ms);
+        GuiTest::SettleFromDriver();
         GuiTest::Xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
-        std::this_thread::sleep_for(300ms);
+        GuiTest::WaitUntil([&] {
+            return GuiTest::OnGuiThread([&] {
+                       return wxPoint(window.Document().GetCaret().IsPlaced(), 0);
+                   }).x != 0;
+        });
         GuiTest::Xdotool({"type", "--delay", "60", "abc"});
-        std::this_thread::sleep_for(200ms);
+        GuiTest::SettleFromDriver();
     });
     ASSERT_TRUE(GuiTest::PumpUntil(
         [&] { return window.Document().GetCaret().IsPlaced() && window.Document().IsModified(); },
         5s));
-    GuiTest::Pump(300ms);
+    GuiTest::Settle();
     const Core::Testing::ScratchFolder scratch;
     const std::vector<Word> typed = Words(SaveCopy(window, scratch, "typed.pdf"));
     const Word* abc = FindWord(typed, "abc");
@@ -298,17 +304,17 @@ TEST(DocumentViewMouse, AGuideSnapsADraggedImageAndAGuideDragLeavingTheWindowIsC
     GuiTest::Drive([&] {
         GuiTest::Activate(GuiTest::WaitForWindow("^" + window.Title() + "$", 20s));
         GuiTest::MoveMouse(origin.x + 300, origin.y + 10);
-        std::this_thread::sleep_for(60ms);
+        GuiTest::SettleFromDriver();
         GuiTest::Xdotool({"mousedown", "1"});
         for (int y = 40; y <= 200; y += 40) {
-            std::this_thread::sleep_for(40ms);
+            GuiTest::SettleFromDriver();
             GuiTest::MoveMouse(origin.x + 300, origin.y + y);
         }
-        std::this_thread::sleep_for(60ms);
+        GuiTest::SettleFromDriver();
         GuiTest::MoveMouse(origin.x + client.GetWidth() + 60, origin.y + 200);
-        std::this_thread::sleep_for(200ms);
+        GuiTest::SettleFromDriver();
         GuiTest::Xdotool({"mouseup", "1"});
-        std::this_thread::sleep_for(60ms);
+        GuiTest::SettleFromDriver();
     });
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return view.GetEditMode() == DocumentView::kEdit; }, 5s));
     EXPECT_EQ(view.GetRulers().GetGuides().size(), 1u) << "the cancelled guide stayed";
@@ -491,13 +497,13 @@ void CtrlClickOnScreen(ViewWindow& window, wxPoint at) {
     GuiTest::Drive([&] {
         GuiTest::Activate(GuiTest::WaitForWindow("^" + window.Title() + "$", 20s));
         GuiTest::MoveMouse(at.x, at.y);
-        std::this_thread::sleep_for(600ms);
+        GuiTest::PastDoubleClickTime();
         GuiTest::Xdotool({"keydown", "ctrl"});
-        std::this_thread::sleep_for(60ms);
+        GuiTest::SettleFromDriver();
         GuiTest::Xdotool({"click", "1"});
-        std::this_thread::sleep_for(60ms);
+        GuiTest::SettleFromDriver();
         GuiTest::Xdotool({"keyup", "ctrl"});
-        std::this_thread::sleep_for(60ms);
+        GuiTest::SettleFromDriver();
     });
 }
 

@@ -171,7 +171,21 @@ bool DocumentView::QuickFind(const std::u16string& text, bool backward) {
     }
     Core::CCaret& caret = document->GetCaret();
     caret.SetFindStartPage(GetCentralPage() - 1);
+    // The hit of the last find goes on from where it stands while it is still on screen; once
+    // the user has gone elsewhere, the find starts afresh from the page shown.
+    const bool goesOn = caret.IsPlaced() && caret.IsAttachedTo(&document->GetPageRepository()) &&
+                        GetPageManager().IsPageLaidOut(caret.GetCaretPageIndex());
+    Core::CaretState kept = caret.GetState();
+    if (goesOn) {
+        // From the far end of the hit in the direction of the find: not the same hit again.
+        const auto [first, last] = caret.GetSelectionRange();
+        kept.anchor = kept.caret = backward ? first : last;
+    }
     ClearSelection();
+    if (goesOn)
+        caret.SetState(kept);
+    else
+        caret.EndFindCycle();
     caret.SetFindBackward(backward);
     const bool found = caret.QuickFind(text, backward);
     caret.SetFindBackward(false);
@@ -189,6 +203,9 @@ bool DocumentView::QuickFind(const std::u16string& text, bool backward) {
     if (switched) {
         SetEditMode(previousEditMode_);
     }
+    // A cycle that came round leaves the caret at its last hit: the next find wraps from there.
+    if (goesOn)
+        caret.SetState(kept);
     Message::Show(u"" VORLA_PRODUCT_NAME, Localization::LoadText(243), 1, 0, GetMainFrame());
     UpdateCaretPosition();
     return false;

@@ -163,6 +163,10 @@ void DocumentView::SetToolMode(bool enter, int32_t mode) {
                 ClearSelection();
                 break;
             case kPencil:
+                // The pencil keeps its own cursor; the mode is taken all the same, or the
+                // drags that follow would draw nothing.
+                editMode_ = mode;
+                registry.UpdateActions(kToolGroup);
                 Cursor::Instance().Set(9);
                 return;
             case kRadioButton:

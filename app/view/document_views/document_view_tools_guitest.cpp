@@ -38,7 +38,6 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 using ViewTesting::MessageCloser;
-using ViewTesting::Pump;
 using ViewTesting::ScreenPixel;
 using ViewTesting::ViewWindow;
 using ViewTesting::WaitForFrame;
@@ -337,8 +336,7 @@ TEST(DocumentViewTools, DraggingAnImageHandleWithTheMouseScalesTheImageInTheSave
     frame->SetActive(true);
     view.SetActiveTransformer(std::move(frame));
     view.UpdateTools();
-    view.Refresh();
-    GuiTest::Pump(200ms);
+    ViewTesting::Redrawn(view);
 
     // The image spans page x 100 to 300, y 400 to 500: handle 3 stands at (300, 450). The
     // press lands a pixel inside its edge, clear of the rotation strip at its outer side.
@@ -349,10 +347,10 @@ TEST(DocumentViewTools, DraggingAnImageHandleWithTheMouseScalesTheImageInTheSave
         GuiTest::MoveMouse(handle.x, handle.y);
         GuiTest::Xdotool({"mousedown", "1"});
         for (int step = 1; step <= 4; ++step) {
-            std::this_thread::sleep_for(40ms);
+            GuiTest::SettleFromDriver();
             GuiTest::MoveMouse(handle.x + (target.x - handle.x) * step / 4, handle.y);
         }
-        std::this_thread::sleep_for(40ms);
+        GuiTest::SettleFromDriver();
         GuiTest::Xdotool({"mouseup", "1"});
     });
     Core::UndoHistory& history = window.Document().GetUndoHistory();
@@ -447,7 +445,7 @@ TEST(DocumentViewTools, KeysAndTheWheelScrollByLinesAndNothingWhileInputIsOff) {
     });
     GuiTest::PumpUntil([&] { return pressed.load() && FirstPageTop(view) != home; }, 30s);
     press.join();
-    Pump(300ms);
+    GuiTest::Settle();
     EXPECT_NEAR(home - FirstPageTop(view), DocumentView::VerticalLineStep(100.0f), 1.0f);
     // And Right, zoomed in by presets beyond the window, by zoom x 0.1.
     view.SetZoomMode(BaseDocumentView::kFitPage, true);
@@ -468,7 +466,7 @@ TEST(DocumentViewTools, KeysAndTheWheelScrollByLinesAndNothingWhileInputIsOff) {
         },
         30s);
     pressRight.join();
-    Pump(300ms);
+    GuiTest::Settle();
     EXPECT_NEAR(leftEdge - view.GetPageManager().FirstPageView()->PageRectangle().left, 40.0f,
                 1.0f);
 
@@ -522,7 +520,7 @@ TEST(DocumentViewTools, TheCaretBlinksInItsBandWithoutPaintingThePages) {
     const uint64_t bandPaints = view.GetCaretPaints();
     caret.MoveTo(Math::Point(300.0f, 200.0f), Math::Point(300.0f, 240.0f));
     caret.Hide();
-    Pump(100ms);
+    GuiTest::Settle();
     EXPECT_EQ(view.GetCaretPaints(), bandPaints);
     EXPECT_FALSE(caret.IsDrawn());
 
@@ -676,7 +674,7 @@ TEST(DocumentViewTools, WithACaretPlacedTheKeysMoveItTypeAndDeleteInsteadOfScrol
     });
     GuiTest::PumpUntil([&] { return typed.load() && history.GetCount() >= edits + 4; }, 30s);
     keys.join();
-    Pump(300ms);
+    GuiTest::Settle();
     EXPECT_EQ(history.GetCount(), edits + 4);
 
     // A hidden caret goes with the caret's detaching.

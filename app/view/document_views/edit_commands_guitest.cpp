@@ -162,7 +162,7 @@ TEST(EditCommands, AnUndoShowsThePlaceOfItsEdit) {
     ViewTesting::WaitForFrame(view);
     PageManager& pages = view.GetPageManager();
     const auto position = [&] { return pages.GetState().GetVerticalPosition(); };
-    const auto settle = [] { ViewTesting::Pump(150ms); };
+    const auto settle = [] { GuiTest::Settle(); };
     ASSERT_TRUE(pages.IsPageLaidOut(0));
     ASSERT_FALSE(pages.IsPageLaidOut(6));
     const int32_t top = position();
@@ -301,7 +301,7 @@ TEST(EditCommands, PasteOfAnEmptyClipboardAnswersNothingToPaste) {
         ASSERT_TRUE(!!locker);
         wxTheClipboard->Clear();
     }
-    ViewTesting::Pump(100ms);
+    GuiTest::Settle();
     const size_t steps = window.Document().GetUndoHistory().GetCount();
     EXPECT_EQ(view.Paste(false), -3);
     EXPECT_EQ(window.Document().GetUndoHistory().GetCount(), steps);
@@ -494,7 +494,7 @@ TEST(EditCommands, CopyOriginalImageWithATextBlockSelectedCopiesNothing) {
         ASSERT_TRUE(!!locker);
         wxTheClipboard->Clear();
     }
-    ViewTesting::Pump(100ms);
+    GuiTest::Settle();
     view.SetEditMode(DocumentView::kEdit);
     view.SetActiveTransformer(
         std::make_unique<TextBlockTransformer>(document, &document.GetPageRepository(), 0, 0));

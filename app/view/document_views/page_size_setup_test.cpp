@@ -23,6 +23,7 @@
 #include "engine/edit/undo/undo_history.h"
 #include "engine/render/graphics/cairo_image.h"
 #include "engine/render/graphics/cairo_surface.h"
+#include "tests/support/polling.h"
 #include "tests/support/test_scratch_folder.h"
 #include "tests/support/tool_runner.h"
 
@@ -223,16 +224,12 @@ TEST_F(PageSizeSetupThreads, AJobLetGoWhileItsPageStepWaitsEndsItsWorker) {
             dropped.push_back(std::move(work));
         });
         job.Start();
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        for (;;) {
-            {
+        Polling::Holds(
+            [&] {
                 std::lock_guard lock(mutex);
-                if (!dropped.empty() || std::chrono::steady_clock::now() > deadline) {
-                    break;
-                }
-            }
-            std::this_thread::sleep_for(1ms);
-        }
+                return !dropped.empty();
+            },
+            "work posted", 20s);
     }
     ASSERT_EQ(dropped.size(), 1u);
     // The work posted before the job went does nothing when it runs late.

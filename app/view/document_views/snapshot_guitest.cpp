@@ -121,13 +121,13 @@ void DragInView(ViewWindow& window, wxPoint from, wxPoint to) {
     GuiTest::Drive([&] {
         GuiTest::Activate(GuiTest::WaitForWindow("^" + window.Title() + "$", 20s));
         GuiTest::MoveMouse(a.x, a.y);
-        std::this_thread::sleep_for(100ms);
+        GuiTest::SettleFromDriver();
         GuiTest::Xdotool({"mousedown", "1"});
         for (int step = 1; step <= 4; ++step) {
-            std::this_thread::sleep_for(40ms);
+            GuiTest::SettleFromDriver();
             GuiTest::MoveMouse(a.x + (b.x - a.x) * step / 4, a.y + (b.y - a.y) * step / 4);
         }
-        std::this_thread::sleep_for(60ms);
+        GuiTest::SettleFromDriver();
         GuiTest::Xdotool({"mouseup", "1"});
     });
 }
@@ -142,8 +142,7 @@ TEST(Snapshot, ADraggedBandCopiesThePagesPixelsFlashesAndTellsTheUser) {
     WaitForFrame(view);
     view.SetZoom(100.0f);
     view.OnVScroll(6, 0);
-    view.Refresh();
-    ViewTesting::Pump(300ms);
+    ViewTesting::Redrawn(view);
     view.SetEditMode(DocumentView::kSnapshot);
     ClipboardExchange::CopyText(u"before", "");
 
@@ -213,14 +212,14 @@ TEST(Snapshot, AClickCopiesNothingABandAcrossTheGapHoldsBothPagesAndTheEdgesClam
     DocumentView& view = window.View();
     WaitForFrame(view);
     view.SetZoom(100.0f);
-    view.Refresh();
-    ViewTesting::Pump(200ms);
+    ViewTesting::Redrawn(view);
     view.SetEditMode(DocumentView::kSnapshot);
     ClipboardExchange::CopyText(u"kept", "");
     {
         MessageCloser closer;
         DragInView(window, wxPoint(300, 300), wxPoint(300, 300));
-        ViewTesting::Pump(600ms);
+        // A band would start the timer that copies it and tells so (checked below).
+        GuiTest::Settle();
         EXPECT_EQ(closer.Seen(), 0);
     }
     auto* snapshot = dynamic_cast<Snapshot*>(view.GetSelection());
@@ -234,8 +233,7 @@ TEST(Snapshot, AClickCopiesNothingABandAcrossTheGapHoldsBothPagesAndTheEdgesClam
     const wxSize client = view.wxWindow::GetClientSize();
     view.GetPageManager().ScrollBy(
         0, static_cast<int32_t>(first->PageRectangle().bottom) - client.GetHeight() / 2);
-    view.Refresh();
-    ViewTesting::Pump(500ms);
+    ViewTesting::Redrawn(view);
     const std::shared_ptr<PageView> upper = view.GetPageManager().PageViewOfPage(0);
     const std::shared_ptr<PageView> lower = view.GetPageManager().PageViewOfPage(1);
     ASSERT_NE(upper, nullptr);

@@ -153,10 +153,7 @@ TEST_F(TabOrder, TheToolShowsEachPlaceInAYellowBoxOverItsField) {
     View().SetEditMode(DocumentView::kTabOrder);
     for (const char* name : {"C", "A", "B"})
         ClickField(name);
-    const uint64_t frames = View().GetPresentedFrames();
-    View().Refresh();
-    ASSERT_TRUE(GuiTest::PumpUntil([&] { return View().GetPresentedFrames() > frames; }, 10s));
-    ViewTesting::Pump(300ms);
+    ViewTesting::Redrawn(View());
     const wxPoint topLeft = ViewTesting::ScreenPixel(*window_, {60.0f, 740.0f});
     const wxPoint bottomRight = ViewTesting::ScreenPixel(*window_, {540.0f, 490.0f});
     const Core::Testing::ScratchFolder& folder = ViewTesting::FixtureFolder();
@@ -173,22 +170,13 @@ TEST_F(TabOrder, TheToolShowsEachPlaceInAYellowBoxOverItsField) {
         EXPECT_EQ(pixel(x - 12, y), 0xFFFF00u) << x << "," << y;
         EXPECT_NE(pixel(x - 20, y), 0xFFFF00u) << x << "," << y;
     }
-    // The numbers as the clicks gave them, against the golden (VORLA_WRITE_GOLDENS set: written
-    // anew, to be checked by eye).
-    const fs::path golden = fs::path(VORLA_TEST_SOURCE_DIR) / "goldens" / "tab-order-overlay.png";
-    if (std::getenv("VORLA_WRITE_GOLDENS") != nullptr)
-        fs::copy_file(folder / "tab-order-overlay.png", golden,
-                      fs::copy_options::overwrite_existing);
-    const PageScreenshot::Picture expected = PageScreenshot::ReadPng(golden);
-    EXPECT_EQ(taken.width, expected.width);
-    EXPECT_EQ(taken.height, expected.height);
-    EXPECT_LT(PageScreenshot::DifferingShareOfWhole(taken, expected), 0.01);
+    // The numbers as the clicks gave them, against the golden.
+    EXPECT_TRUE(PageScreenshot::MatchesGolden(
+        folder / "tab-order-overlay.png",
+        fs::path(VORLA_TEST_SOURCE_DIR) / "goldens" / "tab-order-overlay.png"));
     // Out of the tool, no boxes.
     View().SetEditMode(DocumentView::kEdit);
-    const uint64_t later = View().GetPresentedFrames();
-    View().Refresh();
-    ASSERT_TRUE(GuiTest::PumpUntil([&] { return View().GetPresentedFrames() > later; }, 10s));
-    ViewTesting::Pump(300ms);
+    ViewTesting::Redrawn(View());
     const PageScreenshot::Picture plain =
         PageScreenshot::CaptureScreenArea(folder, topLeft.x, topLeft.y, bottomRight.x - topLeft.x,
                                           bottomRight.y - topLeft.y, "tab-order-plain.png");

@@ -27,9 +27,11 @@ struct Recorder : TimerEventHandler {
     std::vector<Clock::time_point> times;
 };
 
-void Pump(std::chrono::milliseconds duration) {
-    const auto end = Clock::now() + duration;
-    GuiTest::PumpUntil([&] { return Clock::now() >= end; }, duration + 1s);
+// Pumps for the time, checking throughout that the probe gives the answer.
+template <class Probe, class Expected>
+::testing::AssertionResult StaysWhilePumping(Probe&& probe, const Expected& expected,
+                                             std::chrono::milliseconds time) {
+    return Polling::Stays(std::forward<Probe>(probe), expected, time, [] { GuiTest::PumpStep(); });
 }
 
 TEST(ToolkitTimers, PeriodsTickIndependently) {
@@ -38,20 +40,20 @@ TEST(ToolkitTimers, PeriodsTickIndependently) {
     Recorder slow;
     Timer fastTimer(fast, nullptr);
     Timer slowTimer(slow, nullptr);
+    const Clock::time_point started = Clock::now();
     ASSERT_TRUE(fastTimer.Start(50));
     ASSERT_TRUE(slowTimer.Start(120));
-    Pump(900ms);
+    EXPECT_TRUE(GuiTest::PumpUntil([&] { return slow.fired.size() >= 3; }));
     fastTimer.Start(0);
     slowTimer.Start(0);
+    const auto ran = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
     for (Timer* timer : fast.fired)
         EXPECT_EQ(timer, &fastTimer);
     for (Timer* timer : slow.fired)
         EXPECT_EQ(timer, &slowTimer);
-    // 18 and 7 on an idle machine; a loaded one loses ticks, never adds them.
-    EXPECT_GE(fast.fired.size(), 6u);
-    EXPECT_LE(fast.fired.size(), 18u);
-    EXPECT_GE(slow.fired.size(), 2u);
-    EXPECT_LE(slow.fired.size(), 7u);
+    // A loaded machine loses ticks, never adds them.
+    EXPECT_LE(fast.fired.size(), static_cast<size_t>(ran.count() / 50)) << ran.count() << " ms";
+    EXPECT_LE(slow.fired.size(), static_cast<size_t>(ran.count() / 120)) << ran.count() << " ms";
     EXPECT_GT(fast.fired.size(), slow.fired.size());
 }
 
@@ -59,15 +61,20 @@ TEST(ToolkitTimers, ARestartTicksOneNewPeriodLater) {
     InstallToolkitTimerDriver();
     Recorder recorder;
     Timer timer(recorder, nullptr);
-    ASSERT_TRUE(timer.Start(400));
-    Pump(200ms);
+    // A period long enough that the restart a fifth of the way through comes before the first
+    // tick on a loaded machine.
+    constexpr auto kPeriod = 1500ms;
+    const Clock::time_point start = Clock::now();
+    ASSERT_TRUE(timer.Start(kPeriod.count()));
+    GuiTest::PumpUntil([&] { return Clock::now() - start >= kPeriod / 5; });
     const Clock::time_point restart = Clock::now();
-    ASSERT_TRUE(timer.Start(400));
-    GuiTest::PumpUntil([&] { return !recorder.times.empty(); }, 5s);
+    ASSERT_TRUE(recorder.times.empty());
+    ASSERT_TRUE(timer.Start(kPeriod.count()));
+    GuiTest::PumpUntil([&] { return !recorder.times.empty(); }, 10s);
     timer.Start(0);
     ASSERT_FALSE(recorder.times.empty());
-    // Not at 400 ms from the first start (200 ms after the restart), but 400 ms after it.
-    EXPECT_GE(recorder.times.front() - restart, 380ms);
+    // Not a period from the first start, but a period after the restart.
+    EXPECT_GE(recorder.times.front() - restart, kPeriod - 20ms);
 }
 
 struct SelfEnding : TimerEventHandler {
@@ -84,15 +91,15 @@ TEST(ToolkitTimers, AHandlerEndsItsOwnTimerAndTheWindowStopsTheRest) {
     SelfEnding ending;
     ending.timer = std::make_unique<Timer>(ending, nullptr);
     ASSERT_TRUE(ending.timer->Start(30));
-    Pump(300ms);
-    EXPECT_EQ(ending.ticks, 1);
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return ending.ticks > 0; }));
+    // No tick in the periods after.
+    EXPECT_TRUE(StaysWhilePumping([&] { return ending.ticks; }, 1, 300ms));
 
     Recorder recorder;
     Timer timer(recorder, nullptr);
     ASSERT_TRUE(timer.Start(30));
     TimerWindow::Instance().DestroyWindow();
-    Pump(300ms);
-    EXPECT_TRUE(recorder.fired.empty());
+    EXPECT_TRUE(StaysWhilePumping([&] { return recorder.fired.size(); }, 0u, 300ms));
     InstallToolkitTimerDriver();
 }
 

@@ -39,9 +39,9 @@ void MoveTo(ViewWindow& window, wxPoint at) {
     GuiTest::Drive([&] {
         GuiTest::Activate(GuiTest::WaitForWindow("^" + window.Title() + "$", 20s));
         GuiTest::MoveMouse(at.x - 3, at.y - 3);
-        std::this_thread::sleep_for(60ms);
+        GuiTest::SettleFromDriver();
         GuiTest::MoveMouse(at.x, at.y);
-        std::this_thread::sleep_for(100ms);
+        GuiTest::SettleFromDriver();
     });
 }
 
@@ -53,8 +53,7 @@ TEST(ViewToolTip, ANotesTipShowsItsAuthorAndTextGoesWhenLeftAndPassesItsClickOn)
     view.OnVScroll(6, 0);
     view.SetEditMode(DocumentView::kEdit);
     window.Document().GetPage(0)->Load();
-    view.Refresh();
-    ViewTesting::Pump(200ms);
+    ViewTesting::Redrawn(view);
     ToolTip& tip = view.GetToolTip();
 
     MoveTo(window, ScreenPixel(window, {190.0f, 450.0f}));
@@ -77,9 +76,9 @@ TEST(ViewToolTip, ANotesTipShowsItsAuthorAndTextGoesWhenLeftAndPassesItsClickOn)
     ASSERT_TRUE(view.wxWindow::GetClientRect().Contains(client));
     GuiTest::Drive([&] {
         GuiTest::MoveMouse(onTip.x, onTip.y);
-        std::this_thread::sleep_for(100ms);
+        GuiTest::SettleFromDriver();
         GuiTest::Xdotool({"click", "1"});
-        std::this_thread::sleep_for(100ms);
+        GuiTest::SettleFromDriver();
     });
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return !tip.IsShown(); }, 5s));
     ASSERT_TRUE(GuiTest::PumpUntil(
@@ -126,8 +125,7 @@ TEST(ViewToolTip, HoveringAHighlightShowsItsTipAndSelectedLookAndGivesItsColourT
     view.SetEditMode(DocumentView::kEdit);
     window.Document().GetPage(0)->Load();
     view.SetHighlightColor(0x00FFFFu);
-    view.Refresh();
-    ViewTesting::Pump(200ms);
+    ViewTesting::Redrawn(view);
     ColourProbe probe;
     const std::shared_ptr<Action> highlight = ActionRegistry::Instance().GetAction(2336);
     ASSERT_NE(highlight, nullptr);

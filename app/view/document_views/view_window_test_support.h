@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -24,7 +25,10 @@
 #include "app/view/document_views/child_frame.h"
 #include "app/view/document_views/document_view.h"
 #include "app/view/document_views/view_test_support.h"
+#include "engine/document/model/page.h"
 #include "engine/document/structure/file_info.h"
+#include "tests/support/polling.h"
+#include "tests/support/test_scratch_folder.h"
 #include "tests/support/tool_runner.h"
 
 namespace ViewTesting {
@@ -90,15 +94,77 @@ private:
     std::shared_ptr<DocumentController> controller_;
 };
 
-// Lets the GUI thread run for the time.
-inline void Pump(std::chrono::milliseconds time) {
-    const auto end = std::chrono::steady_clock::now() + time;
-    GuiTest::PumpUntil([&] { return std::chrono::steady_clock::now() > end; }, time + 1s);
+// Waits until every page the view shows has its raster made at the view's zoom, and then for a
+// frame that shows them.
+inline void ShownPagesDrawn(DocumentView& view, Core::Document& document) {
+    const auto redrawn = [&view] {
+        const uint64_t before = view.GetPresentedFrames();
+        view.Invalidate();
+        EXPECT_TRUE(GuiTest::PumpUntil([&] { return view.GetPresentedFrames() > before; }, 30s));
+    };
+    // The frame asks for the rasters at the view's zoom.
+    redrawn();
+    EXPECT_TRUE(GuiTest::PumpUntilHolds(
+        [&] {
+            PageManager& pages = view.GetPageManager();
+            for (std::shared_ptr<PageView> shown = pages.FirstPageView(); shown;
+                 shown = pages.NextPageView()) {
+                const Core::Page* page = document.GetPageRepository().Find(shown->PageIndex());
+                if (page == nullptr || page->GetRenderState() != Core::Page::RenderDone)
+                    return false;
+            }
+            return true;
+        },
+        "the shown pages drawn", 30s));
+    redrawn();
+    GuiTest::Settle();
 }
+
+// An "xdg-open" first on PATH, in a folder of its own, that writes its arguments, one a line,
+// to a file.
+class XdgOpenStub {
+public:
+    XdgOpenStub() : oldPath_(getenv("PATH") != nullptr ? getenv("PATH") : "") {
+        std::filesystem::create_directories(scratch_ / "bin");
+        std::ofstream(Script()) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '"
+                                << Log().string() << "'\n";
+        std::filesystem::permissions(Script(), std::filesystem::perms::owner_all);
+        setenv("PATH", ((scratch_ / "bin").string() + ":" + oldPath_).c_str(), 1);
+    }
+    ~XdgOpenStub() { setenv("PATH", oldPath_.c_str(), 1); }
+    XdgOpenStub(const XdgOpenStub&) = delete;
+    XdgOpenStub& operator=(const XdgOpenStub&) = delete;
+
+    std::filesystem::path Log() const { return scratch_ / "calls.txt"; }
+    // What it was asked so far.
+    std::string Calls() const { return Core::Testing::ScratchFolder::Read(Log()); }
+    // What it was asked, once none of its runs is still going: a run started before has then
+    // written its line.
+    std::string SettledCalls() const {
+        EXPECT_TRUE(Polling::Holds([&] { return !Polling::ProcessRuns(Script().string()); },
+                                   "xdg-open ended"));
+        return Calls();
+    }
+
+private:
+    std::filesystem::path Script() const { return scratch_ / "bin" / "xdg-open"; }
+
+    Core::Testing::ScratchFolder scratch_;
+    std::string oldPath_;
+};
 
 // Waits until the view has presented a frame.
 inline void WaitForFrame(DocumentView& view) {
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return view.GetPresentedFrames() > 0; }, 30s));
+}
+
+// Draws the view anew and waits until it has presented the frame, and what that set off is
+// handled.
+inline void Redrawn(DocumentView& view) {
+    const uint64_t before = view.GetPresentedFrames();
+    view.Refresh();
+    EXPECT_TRUE(GuiTest::PumpUntil([&] { return view.GetPresentedFrames() > before; }, 30s));
+    GuiTest::Settle();
 }
 
 // The window pixel of a page point of the view's first page.

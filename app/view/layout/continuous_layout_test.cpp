@@ -83,16 +83,17 @@ TEST_P(ContinuousGeometry, ContentPagesAndRangesFollowTheColumn) {
     EXPECT_EQ(view.State().GetRangeTop(), 0);
     EXPECT_EQ(view.State().GetRangeBottom(), std::lround(23 + c.shown[0].second + 6) + 600 - 6);
 
-    // Page 2 at the top: its top edge is the range top, the next page follows after the gap.
+    // Page 2 at the top: its top edge is the range top and stands one pixel below the 23-pixel
+    // ruler, as page 1's does at the start; the next page follows after the gap.
     view.GoToPage(2);
     EXPECT_EQ(view.GetCurrentPage(), 2);
     const long top2 = std::lround(23 + c.shown[0].second + 6);
-    EXPECT_EQ(view.State().GetVerticalPosition(), top2);
+    EXPECT_EQ(view.State().GetVerticalPosition(), top2 - 23);
     EXPECT_EQ(view.State().GetRangeTop(), top2);
     pages = view.PageViews();
     ASSERT_GE(pages.size(), 1u);
     EXPECT_EQ(pages[0]->PageIndex(), 1);
-    EXPECT_NEAR(pages[0]->PageRectangle().top, 1.0, 0.5);
+    EXPECT_NEAR(pages[0]->PageRectangle().top, 24.0, 0.5);
     if (pages.size() > 1) {
         EXPECT_NEAR(pages[1]->PageRectangle().top, pages[0]->PageRectangle().bottom + 6, 0.01);
     }
@@ -197,7 +198,8 @@ TEST(ContinuousNavigation, PreviousPageReturnsToTheTopBeforeItGoesBack) {
 
     EXPECT_TRUE(manager.PreviousPage());
     EXPECT_EQ(view.GetCurrentPage(), 2);
-    EXPECT_EQ(view.State().GetVerticalPosition(), 1085);
+    // The page's top edge (1085) below the 23-pixel ruler.
+    EXPECT_EQ(view.State().GetVerticalPosition(), 1085 - 23);
     EXPECT_TRUE(manager.FirstPageTopVisible());
 
     EXPECT_TRUE(manager.PreviousPage());
@@ -382,10 +384,11 @@ TEST(TwoColumnPreparation, ThePositionMovesIntoThePairRows) {
     FakeView& view = opened.view;
     auto* state = dynamic_cast<StateContinuous*>(&view.State());
     ASSERT_NE(state, nullptr);
-    // Page 2 (the right page of the first pair), 100 pixels into it.
+    // Page 2 (the right page of the first pair), 100 pixels into it: the jump leaves its top
+    // edge below the 23-pixel ruler.
     view.GoToPage(2);
     view.GetPageManager().ScrollVertically(view.State().GetVerticalPosition(),
-                                           view.State().GetVerticalPosition() + 100,
+                                           view.State().GetVerticalPosition() + 23 + 100,
                                            LayoutState::kByPixels);
     view.Refresh();
     ASSERT_EQ(view.State().GetVerticalPosition(), 1185);

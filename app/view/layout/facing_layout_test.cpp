@@ -303,8 +303,9 @@ TEST_P(LayoutRoundTrip, KeepsThePageAndTheOffsetIntoIt) {
     view.SetZoom(100);
     view.GoToPage(static_cast<uint32_t>(page));
     PageManager& manager = view.GetPageManager();
-    const int32_t top = manager.GetState().GetVerticalPosition();
-    manager.ScrollVertically(top, top + 100, LayoutState::kByPixels);
+    // The jump leaves the page's top edge below the 23-pixel ruler.
+    const int32_t top = manager.GetState().GetVerticalPosition() + 23;
+    manager.ScrollVertically(top - 23, top + 100, LayoutState::kByPixels);
     manager.ScrollHorizontally(20);
     view.Refresh();
     const Math::Rectangle shown = opened.Page(page - 1)->PageRectangle();

@@ -25,6 +25,7 @@
 #include "engine/render/graphics/cairo_bitmap.h"
 #include "engine/render/graphics/cairo_image.h"
 #include "engine/render/graphics/cairo_surface.h"
+#include "tests/support/polling.h"
 
 namespace {
 
@@ -603,18 +604,16 @@ TEST(Navigator, AFinishedThumbnailDropsTheOverviewOnlyOnTheGuiThread) {
     // Run on the GUI thread, a notice drops the cached picture; the next paint builds it again.
     document.GetPageRepository().Find(1)->RequestThumbnail(surface, 25, 0,
                                                            Math::Rectangle(0, 0, 200, 260));
-    while (a.view.PostedCount() == 0 &&
-           std::chrono::steady_clock::now() < until + std::chrono::seconds(20))
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(Polling::Holds([&] { return a.view.PostedCount() != 0; }, "a notice posted",
+                               std::chrono::seconds(20)));
     a.view.RunPosted();
     EXPECT_FALSE(zoomer.GetNavigator()->HasThumbnail());
     // A notice that arrives after the overview is gone finds nothing to drop.
     document.GetPageRepository().Find(2)->RequestThumbnail(surface, 25, 0,
                                                            Math::Rectangle(0, 0, 200, 260));
     zoomer.Resize();
-    while (a.view.PostedCount() == 0 &&
-           std::chrono::steady_clock::now() < until + std::chrono::seconds(20))
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(Polling::Holds([&] { return a.view.PostedCount() != 0; }, "a notice posted",
+                               std::chrono::seconds(20)));
     a.view.RunPosted();
     EXPECT_TRUE(zoomer.GetNavigator() != nullptr);
 }

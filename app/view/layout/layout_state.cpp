@@ -26,7 +26,8 @@ LayoutState::LayoutState(const LayoutState& other)
       horizontalPosition_(other.horizontalPosition_),
       verticalPosition_(other.verticalPosition_),
       rangeTop_(other.rangeTop_),
-      rangeBottom_(other.rangeBottom_) {}
+      rangeBottom_(other.rangeBottom_),
+      rangeLead_(0) {}
 
 SIZE LayoutState::ClientSize() const {
     SIZE size;
@@ -92,7 +93,8 @@ bool LayoutState::FirstPageAlone() const {
 void LayoutState::ClampScroll() {
     const SIZE client = ClientSize();
     const int32_t lowest = rangeTop_ + std::max(0, rangeBottom_ - rangeTop_ - client.cy);
-    verticalPosition_ = std::clamp(verticalPosition_, rangeTop_, std::max(rangeTop_, lowest));
+    verticalPosition_ =
+        std::clamp(verticalPosition_, rangeTop_ - rangeLead_, std::max(rangeTop_, lowest));
     const int32_t widest = std::max(0, Math::RoundToInt32(contentWidth_) - client.cx);
     horizontalPosition_ = std::clamp(horizontalPosition_, 0, widest);
     if (static_cast<float>(client.cx) > contentWidth_) {
@@ -105,6 +107,7 @@ void LayoutState::ClearExtent() {
     contentHeight_ = 0.0f;
     rangeTop_ = 0;
     rangeBottom_ = 0;
+    rangeLead_ = 0;
 }
 
 void LayoutState::ScrollToPage(int32_t page) {
@@ -124,7 +127,7 @@ bool LayoutState::ClampVerticalPosition(int32_t& position) {
 
 void LayoutState::ScrollVertically(int32_t from, int32_t to, int32_t kind) {
     const SIZE client = ClientSize();
-    if (rangeTop_ <= to && to <= rangeBottom_ - client.cy) {
+    if (rangeTop_ - rangeLead_ <= to && to <= rangeBottom_ - client.cy) {
         verticalPosition_ = to;
     } else {
         // The scroll leaves the current page: the new position is measured from the row of the

@@ -82,6 +82,9 @@ public:
     // Puts the top of the page's row at the top of the view (0 for the first).
     virtual void ScrollToPage(int32_t page);
     virtual void ScrollToPagePoint(int32_t page, const Math::Point& point, bool centre) = 0;
+    // After a jump that put a page's top (or a point) at the client's top: moves it down out of
+    // the band the horizontal ruler covers, where the layout scrolls continuously.
+    virtual void UncoverFromRuler() {}
     virtual int32_t CurrentPageFromPosition(const Math::Matrix& matrix) = 0;
     // The unit that the zoom modes fit (a page or a pair) and the room around it, in pixels.
     virtual void MeasureForFit(const Math::Matrix& matrix, Core::Document& document,
@@ -169,4 +172,6 @@ protected:
     int32_t verticalPosition_ = 0;
     int32_t rangeTop_ = 0;
     int32_t rangeBottom_ = 0;
+    // How far above the range top the position may stand in the same page.
+    int32_t rangeLead_ = 0;
 };

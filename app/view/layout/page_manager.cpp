@@ -280,6 +280,7 @@ bool PageManager::PreviousPage() {
 
 void PageManager::ShowCurrentPage() {
     state_->ScrollToPage(view_.GetCurrentPage());
+    state_->UncoverFromRuler();
     view_.StoreZoom(view_.GetEffectiveZoom());
     view_.Refresh();
 }

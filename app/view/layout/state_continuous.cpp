@@ -39,8 +39,8 @@ void StateContinuous::ComputeExtent(const Math::Matrix& matrix) {
 void StateContinuous::UpdatePageRange(const Math::Matrix& matrix) {
     const int32_t current = view_.GetCurrentPage();
     Math::Size size;
-    rangeTop_ = Round(HeightOfPages(0, current - 2, matrix, size));
-    rangeBottom_ = Round(HeightOfPages(0, current - 1, matrix, size)) + ClientSize().cy - kRowGap;
+    SetRowRange(Round(HeightOfPages(0, current - 2, matrix, size)),
+                Round(HeightOfPages(0, current - 1, matrix, size)) + ClientSize().cy - kRowGap);
 }
 
 bool StateContinuous::IsAtLastPage() {

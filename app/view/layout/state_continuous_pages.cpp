@@ -99,3 +99,16 @@ bool StateContinuousPages::AutoScrollStep(int32_t directionX, int32_t directionY
                       false);
     return true;
 }
+
+void StateContinuousPages::SetRowRange(int32_t rowTop, int32_t rowBottom) {
+    rangeTop_ = rowTop;
+    rangeBottom_ = rowBottom;
+    // The first row has the top margin above it, as deep as the ruler.
+    const int32_t band = view_.GetRulers().AreShown() ? kRulerThickness : 0;
+    rangeLead_ = rowTop > 0 ? std::min(band, rowTop) : 0;
+}
+
+void StateContinuousPages::UncoverFromRuler() {
+    UpdatePageRange(PageMatrix());
+    verticalPosition_ = std::max(rangeTop_ - rangeLead_, verticalPosition_ - rangeLead_);
+}

@@ -20,4 +20,10 @@ public:
     virtual void LayOutFromCurrentPage(const Math::Matrix& matrix, bool allPages) = 0;
     // The vertical range of the view's current page.
     virtual void UpdatePageRange(const Math::Matrix& matrix) = 0;
+    void UncoverFromRuler() override;
+
+protected:
+    // The range of the current row; below the first row it reaches as far above the row's top
+    // edge as the horizontal ruler is thick, so that a jump can show the edge below the ruler.
+    void SetRowRange(int32_t rowTop, int32_t rowBottom);
 };

@@ -44,8 +44,8 @@ void StateFacingContinuous::UpdatePageRange(const Math::Matrix& matrix) {
     Math::Size size;
     // From the current row's top edge until its bottom edge (and the bottom margin after the
     // last row) reaches the client's top.
-    rangeTop_ = Round(HeightOfPages(0, start - 1, matrix, size));
-    rangeBottom_ = Round(HeightOfPages(0, start, matrix, size)) + ClientSize().cy - kRowGap;
+    SetRowRange(Round(HeightOfPages(0, start - 1, matrix, size)),
+                Round(HeightOfPages(0, start, matrix, size)) + ClientSize().cy - kRowGap);
 }
 
 bool StateFacingContinuous::IsAtLastPage() {

@@ -34,12 +34,11 @@ public:
         view_ = new wxWindow(frame_, wxID_ANY);
         wxTheApp->SetTopWindow(frame_);
         frame_->Show();
-        GuiTest::PumpUntil([this] { return frame_->IsShownOnScreen(); }, 5s);
-        GuiTest::Pump(100ms);
+        GuiTest::WaitShown(*frame_);
     }
     ~Host() {
         frame_->Destroy();
-        GuiTest::Pump(50ms);
+        GuiTest::Settle();
     }
     wxFrame* Frame() const { return frame_; }
     wxWindow* View() const { return view_; }
@@ -61,7 +60,7 @@ TEST(LayeredOverlays, TheFadeHoldsFromTheStartStepsBy16AndComesBackUnderThePoint
     bar->CreateSubstrate();
     bar->Show();
     bar->Move(100, 100);
-    GuiTest::Pump(100ms);
+    GuiTest::Settle();
     ASSERT_TRUE(bar->IsShown());
     EXPECT_EQ(bar->GetAlpha(), 255);
 
@@ -142,7 +141,7 @@ TEST(LayeredOverlays, BothBarsLayTheirControlsOutAndTakeThePictureSize) {
         new LayeredDialog<FullscreenNavigationDialogSubstrate>(host.View()));
     navigation->CreateSubstrate();
     navigation->Show();
-    GuiTest::Pump(100ms);
+    GuiTest::Settle();
 
     EXPECT_EQ(exitBar->GetClientSize(), wxSize(168, 47));
     UnborderButton* exitButton = exitBar->GetSubstrateObject()->GetButton();

@@ -15,6 +15,7 @@
 #include "engine/document/model/page.h"
 #include "engine/document/model/test_document.h"
 #include "engine/render/colour/test_started_engine.h"
+#include "tests/support/polling.h"
 
 namespace Core {
 namespace {
@@ -103,8 +104,8 @@ protected:
 
     // Runs the job to its end without asking it to stop.
     static void Finish(CompareDocuments& job) {
-        while (job.IsRunning())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(
+            Polling::Holds([&] { return !job.IsRunning(); }, "ended", std::chrono::seconds(60)));
         job.Wait();
     }
 
@@ -371,8 +372,8 @@ TEST_F(CompareDocumentsTest, ProgressRisesByEightyOverThePageCountPerHalfPair) {
     seen->job = &job;
     Event start(true);
     job.Start(&start, older.get(), 0, 0, newer.get(), 0, 0);
-    // Nothing moves before the start event.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Nothing moves before the start event: the job waits for it.
+    ASSERT_TRUE(Polling::Quiet());
     EXPECT_EQ(job.GetProgress(), 0.0f);
     EXPECT_TRUE(job.IsRunning());
     start.Set();

@@ -7,26 +7,25 @@
 #include <thread>
 
 #include "engine/base/runtime/access_gate.h"
+#include "tests/support/polling.h"
 
 namespace Core {
 namespace {
-
-using namespace std::chrono_literals;
 
 TEST(CriticalSection, IsRecursiveAndExcludesOtherThreads) {
     CriticalSection section;
     EXPECT_TRUE(section.Enter());
     EXPECT_TRUE(section.Enter());
     std::atomic<bool> entered{false};
-    std::thread other([&] {
+    Polling::TracedThread other([&] {
         Locker lock(section);
         entered = true;
     });
     EXPECT_TRUE(section.Leave());
-    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(other.Blocks());
     EXPECT_FALSE(entered) << "free only after the second Leave";
     EXPECT_TRUE(section.Leave());
-    other.join();
+    other.Join();
     EXPECT_TRUE(entered);
 }
 
@@ -55,15 +54,15 @@ TEST(AccessGate, TheLastSharedUserMayBeAnotherThread) {
     EXPECT_EQ(gate.GetSharedCount(), 2);
 
     std::atomic<bool> entered{false};
-    std::thread owner([&] {
+    Polling::TracedThread owner([&] {
         Locker lock(gate);  // waits for every shared user
         entered = true;
     });
     std::thread([&] { gate.ReleaseShared(); }).join();
-    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(owner.Blocks());
     EXPECT_FALSE(entered) << "one shared user is still inside";
     std::thread([&] { gate.ReleaseShared(); }).join();  // neither of the acquiring threads
-    owner.join();
+    owner.Join();
     EXPECT_TRUE(entered);
     EXPECT_EQ(gate.GetSharedCount(), 0);
 }
@@ -76,18 +75,19 @@ TEST(AccessGate, TheHolderKeepsSharedUsersOutButMayReadItself) {
     gate.ReleaseShared();
 
     std::atomic<bool> inside{false};
-    std::thread reader([&] {
+    Polling::TracedThread reader([&] {
         gate.AcquireShared();
         inside = true;
         gate.ReleaseShared();
     });
-    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(reader.Blocks());
     EXPECT_FALSE(inside);
     EXPECT_TRUE(gate.Leave());
-    std::this_thread::sleep_for(20ms);
+    // Woken by the Leave or not, the reader is back asleep while the gate is held.
+    ASSERT_TRUE(reader.Blocks());
     EXPECT_FALSE(inside) << "entered twice, left once";
     EXPECT_TRUE(gate.Leave());
-    reader.join();
+    reader.Join();
     EXPECT_TRUE(inside);
 }
 
@@ -97,13 +97,12 @@ TEST(AccessGate, AnOwnerWaitingToEnterGoesBeforeUsersBehindIt) {
     std::atomic<int> order{0};
     std::atomic<int> ownerIn{0};
     std::atomic<int> behindIn{0};
-    std::thread owner([&] {
+    Polling::TracedThread owner([&] {
         Locker lock(gate);
         ownerIn = ++order;
-        std::this_thread::sleep_for(20ms);
     });
-    std::this_thread::sleep_for(20ms);  // the owner now waits for the shared user
-    std::thread behind([&] {
+    ASSERT_TRUE(owner.Blocks());  // the owner now waits for the shared user
+    Polling::TracedThread behind([&] {
         gate.AcquireSharedBehindOwner();
         behindIn = ++order;
         gate.ReleaseShared();
@@ -117,11 +116,11 @@ TEST(AccessGate, AnOwnerWaitingToEnterGoesBeforeUsersBehindIt) {
     });
     plain.join();
     EXPECT_TRUE(plainIn);
-    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(behind.Blocks());
     EXPECT_EQ(behindIn, 0) << "an owner waits: users behind it stay out";
     gate.ReleaseShared();
-    owner.join();
-    behind.join();
+    owner.Join();
+    behind.Join();
     EXPECT_EQ(ownerIn, 1);
     EXPECT_EQ(behindIn, 2);
 }

@@ -68,6 +68,8 @@ public:
     void SetExtendSelection(bool extend) noexcept { extendSelection_ = extend; }
     bool IsFindBackward() const noexcept { return findBackward_; }
     void SetFindBackward(bool backward) noexcept { findBackward_ = backward; }
+    // The next quick find begins a cycle of its own (at the find start page when detached).
+    void EndFindCycle() noexcept { lastFindText_.clear(); }
     int32_t GetFindStartPage() const noexcept { return findStartPage_; }
     void SetFindStartPage(int32_t page) noexcept { findStartPage_ = page; }
     bool IsSearching() const noexcept { return searchProgress_.load() != nullptr; }

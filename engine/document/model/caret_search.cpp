@@ -5,9 +5,12 @@
 #include <optional>
 #include <stdexcept>
 
+#include "engine/base/runtime/core_exception.h"
 #include "engine/base/runtime/execution_log.h"
 #include "engine/document/model/caret.h"
 #include "engine/document/model/document.h"
+#include "engine/document/model/page.h"
+#include "engine/document/model/page_repository.h"
 #include "engine/document/model/page_search_text.h"
 #include "engine/document/model/search_result.h"
 #include "engine/document/model/text_walker.h"
@@ -61,24 +64,38 @@ int32_t MatchesAt(TextLocation at, const std::u16string& text, bool matchCase) {
 // The texts of the pages with text in order, as the scan reads them: the page being searched
 // first, then those read ahead for a match that runs on past its end. A page's blocks are built
 // only when the scan reaches it (or a match runs on into it), as a location stepping through the
-// text would build them.
+// text would build them. A page that cannot be read is told to the listener and passed over;
+// no match runs on across it.
 class PageTexts {
 public:
-    PageTexts(const TextLocation& begin, const SearchFolding& folding)
-        : next_(begin), folding_(folding) {}
+    PageTexts(PageRepository& pages, const SearchFolding& folding, SearchTextProgress& progress)
+        : pages_(pages), folding_(folding), progress_(progress) {}
 
     // The text `ahead` pages with text after the current one; null past the last.
     const PageSearchText* At(size_t ahead) {
         while (texts_.size() <= ahead) {
-            if (begun_)
-                next_.NextPage();
-            begun_ = true;
-            if (next_.IsEnd())
+            if (++next_ >= static_cast<int64_t>(pages_.GetCount()))
                 return nullptr;
-            texts_.emplace_back(next_.GetPage(), next_.GetPageField(), folding_);
+            Page* page = nullptr;
+            try {
+                page = pages_.GetLoadedPage(next_);
+                if (page != nullptr && !page->AreTextBlocksBuilt())
+                    page->BuildTextBlocks();
+            } catch (const CCore_Exception& failure) {
+                progress_.OnPageUnreadable(static_cast<int32_t>(next_), failure);
+                gap_ = true;
+                continue;
+            }
+            if (page == nullptr || page->GetTextBlockCount() == 0)
+                continue;
+            texts_.push_back({PageSearchText(*page, static_cast<int32_t>(next_), folding_), gap_});
+            gap_ = false;
         }
-        return &texts_[ahead];
+        return &texts_[ahead].text;
     }
+    // Whether a page that could not be read lies before the text `ahead` pages on, which At
+    // gave.
+    bool FollowsGap(size_t ahead) const { return texts_[ahead].afterGap; }
     // The current page is searched: the next one becomes current.
     void Pass() {
         if (!texts_.empty())
@@ -86,10 +103,16 @@ public:
     }
 
 private:
-    TextLocation next_;
+    struct Text {
+        PageSearchText text;
+        bool afterGap;
+    };
+    PageRepository& pages_;
     const SearchFolding& folding_;
-    bool begun_ = false;
-    std::deque<PageSearchText> texts_;
+    SearchTextProgress& progress_;
+    int64_t next_ = -1;
+    bool gap_ = false;
+    std::deque<Text> texts_;
 };
 
 // The end of the match that starts at the location: as many symbols as it takes, which is
@@ -190,7 +213,7 @@ uint32_t CCaret::Run() {
         const size_t length = text.size();
         const bool keep = progress->KeepsResults();
         const TextLocation begin = TextLocation::Begin(pages);
-        PageTexts texts(begin, folding);
+        PageTexts texts(*pages, folding, *progress);
         const auto report = [&](const PageSearchText& page, size_t unit, int32_t symbols) {
             const TextLocation start(pages, page.GetPosition(page.SymbolOf(unit)));
             std::shared_ptr<SearchResult> result =
@@ -235,7 +258,7 @@ uint32_t CCaret::Run() {
                 auto symbols = static_cast<int32_t>(page->GetSymbolCount() - page->SymbolOf(at));
                 for (size_t ahead = 1; matched < length; ++ahead) {
                     const PageSearchText* next = texts.At(ahead);
-                    if (next == nullptr)
+                    if (next == nullptr || texts.FollowsGap(ahead))
                         break;
                     const std::u32string& more = next->GetUnits();
                     const size_t taken = std::min(more.size(), length - matched);

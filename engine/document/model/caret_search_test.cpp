@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
+#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -42,6 +44,13 @@ public:
         if (release != nullptr)
             release->Release(page);
     }
+    void OnPageUnreadable(int32_t page, const std::exception& failure) override {
+        events.push_back("unreadable " + std::to_string(page));
+        reasons.push_back(failure.what());
+    }
+    void OnFailed(int32_t page, const std::exception&) override {
+        events.push_back("failed " + std::to_string(page));
+    }
     void OnFinish() override {
         std::lock_guard lock(mutex_);
         ++finishes;
@@ -58,6 +67,7 @@ public:
     std::vector<int32_t> pages;
     std::vector<std::shared_ptr<SearchResult>> found;
     std::vector<std::string> events;
+    std::vector<std::string> reasons;
     PageRepository* release = nullptr;
 
 private:
@@ -174,6 +184,73 @@ TEST_F(CaretSearchPagesTest, AMatchRunsOverAShortPageAndPassesAPageWithoutText) 
     // Past the last text nothing runs on.
     EXPECT_TRUE(Search(u"bar x", false).empty());
     EXPECT_EQ(Search(u"ar ", false).size(), 1u);
+}
+
+// "ab", a page that cannot be loaded (its resources are the number 42) or, to compare, one
+// without text, then "c de".
+class CaretSearchUnreadableTest : public CaretSearchTest {
+protected:
+    std::unique_ptr<Testing::TestDocument> Make(bool unreadable) {
+        return Open({
+            {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+            {2,
+             "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 /MediaBox [0 0 612 792] "
+             "/Resources << /Font << /F1 6 0 R >> >> >>"},
+            {3, "<< /Type /Page /Parent 2 0 R /Contents 7 0 R >>"},
+            {4, unreadable ? "<< /Type /Page /Parent 2 0 R /Contents 8 0 R /Resources 10 0 R >>"
+                           : "<< /Type /Page /Parent 2 0 R >>"},
+            {5, "<< /Type /Page /Parent 2 0 R /Contents 9 0 R >>"},
+            {6, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
+            {7, Testing::PdfBuilder::Stream("", "BT /F1 12 Tf 72 700 Td (ab) Tj ET")},
+            {8, Testing::PdfBuilder::Stream("", "BT /F1 12 Tf 72 700 Td (zz) Tj ET")},
+            {9, Testing::PdfBuilder::Stream("", "BT /F1 12 Tf 72 700 Td (c de) Tj ET")},
+            {10, "42"},
+        });
+    }
+    static std::vector<std::string> Hits(Document& searched, const std::u16string& text,
+                                         Recorder* heard = nullptr) {
+        Recorder recorder;
+        EXPECT_TRUE(searched.GetCaret().StartSearch(text, false, &recorder));
+        recorder.WaitForFinish();
+        searched.GetCaret().StopSearch();
+        std::vector<std::string> hits;
+        for (const auto& found : recorder.found) {
+            std::string line = Show(found->start) + " " + Show(found->end) + " ";
+            for (const std::u16string* part :
+                 {&found->textBefore, &found->matchText, &found->textAfter})
+                line += std::string(part->begin(), part->end()) + "|";
+            hits.push_back(line);
+        }
+        if (heard != nullptr) {
+            heard->events = recorder.events;
+            heard->reasons = recorder.reasons;
+        }
+        return hits;
+    }
+};
+
+TEST_F(CaretSearchUnreadableTest, APageThatCannotBeReadIsToldAndPassedOverAsAPageWithoutText) {
+    std::unique_ptr<Testing::TestDocument> damaged = Make(true);
+    std::unique_ptr<Testing::TestDocument> empty = Make(false);
+    for (const std::u16string text : {u"a", u"b", u"c", u"de", u"e"}) {
+        SCOPED_TRACE(std::string(text.begin(), text.end()));
+        Recorder heard;
+        const std::vector<std::string> hits = Hits(*damaged, text, &heard);
+        const std::vector<std::string>& events = heard.events;
+        EXPECT_EQ(hits.size(), 1u);
+        EXPECT_EQ(hits, Hits(*empty, text));
+        // Told once, with the reason, and the scan went on past it.
+        EXPECT_EQ(std::count(events.begin(), events.end(), "unreadable 1"), 1)
+            << ::testing::PrintToString(events);
+        ASSERT_EQ(heard.reasons.size(), 1u);
+        EXPECT_NE(heard.reasons[0].find("Reference is not Dictionary"), std::string::npos);
+        EXPECT_EQ(std::find(events.begin(), events.end(), "failed 1"), events.end());
+        EXPECT_NE(std::find(events.begin(), events.end(), "searched 2"), events.end());
+    }
+    // No match runs on across it, as one does across a page without text.
+    EXPECT_EQ(Hits(*empty, u"b c").size(), 1u);
+    EXPECT_TRUE(Hits(*damaged, u"b c").empty());
+    EXPECT_TRUE(Hits(*damaged, u"zz").empty());
 }
 
 TEST_F(CaretSearchPagesTest, EachPageWithTextIsSaidSearchedAfterTheHitsThatStartOnIt) {

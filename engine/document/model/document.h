@@ -215,12 +215,15 @@ public:
     // its whole box; null for no image.
     std::shared_ptr<XObjectForm> CreateFormXObjectFromImage(const std::shared_ptr<Image1>& image);
     // Places the image (with its mask, when given: a stencil as /Mask, else as /SMask) as one
-    // more element of the first page, at one page unit per pixel of a 96 dpi image and upright
-    // as the page is shown, and makes all five page boxes the image's bounds from the origin.
-    // Nothing without a first page or an image. `filterKind` is the filter the picture is
-    // written with (XObjectImage::SetFilterKind): 0 keeps it lossless.
+    // more element of the first page, at its size in inches (its pixels over its resolution,
+    // 96 dpi when it has none) and upright as the page is shown, and makes all five page boxes
+    // the image's bounds from the origin. Nothing without a first page or an image.
+    // `filterKind` is the filter the picture is written with (XObjectImage::SetFilterKind): 0
+    // keeps it lossless. `jpeg`, when given, is the JPEG file the image was decoded from: it is
+    // written as it stands (XObjectImage::SetSourceData).
     void SetFirstPageImage(const std::shared_ptr<Image1>& image,
-                           const std::shared_ptr<Image1>& mask, int32_t filterKind = 0);
+                           const std::shared_ptr<Image1>& mask, int32_t filterKind = 0,
+                           std::vector<uint8_t> jpeg = {});
     // Makes the first page the holder's form XObject of the source, copied into this document:
     // the form's elements replace the page's, its resource names become the page's, and its
     // /BBox all five boxes. The holder is asked for the form in the source's repository. False

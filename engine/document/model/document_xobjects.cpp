@@ -37,7 +37,9 @@ namespace {
 // The size a page gets when it names none.
 constexpr Math::Rectangle kDefaultBox(0.0f, 792.0f, 612.0f, 0.0f);
 // Page units per inch when one unit is one pixel of a 96 dpi image.
-constexpr float kUnitsPerInch = 96.0f;
+constexpr float kUnitsPerInch = 72.0f;
+// The resolution of a picture that states none, as the system's pictures take it.
+constexpr float kDefaultResolution = 96.0f;
 
 // A stream in the decoded state, so that the writer compresses it.
 std::shared_ptr<PDFObjectStream> DecodedStream(std::string_view bytes) {
@@ -131,7 +133,7 @@ std::unique_ptr<PDFObjectArray> BoxArray(const Math::Rectangle& box) {
 
 // The dots per inch of an image, 96 when it names none that can be used.
 float Resolution(float dpi) {
-    return std::isfinite(dpi) && dpi > 0.0f ? dpi : kUnitsPerInch;
+    return std::isfinite(dpi) && dpi > 0.0f ? dpi : kDefaultResolution;
 }
 
 void SetAllBoxes(PdfPage& leaf, const Math::Rectangle& box) {
@@ -235,7 +237,8 @@ std::shared_ptr<XObjectForm> Document::CreateFormXObjectFromImage(
 }
 
 void Document::SetFirstPageImage(const std::shared_ptr<Image1>& image,
-                                 const std::shared_ptr<Image1>& mask, int32_t filterKind) {
+                                 const std::shared_ptr<Image1>& mask, int32_t filterKind,
+                                 std::vector<uint8_t> jpeg) {
     Page* page = GetPage(0);
     if (page == nullptr || page->GetPdfPage() == nullptr || image == nullptr) {
         return;
@@ -243,11 +246,14 @@ void Document::SetFirstPageImage(const std::shared_ptr<Image1>& image,
     // The page makes the picture's element after loading what it shows, so that the picture
     // goes after the page's elements.
     std::unique_ptr<RasterImage> element = page->CreateRasterImage(image, mask);
+    auto& picture = static_cast<XObjectImage&>(*element->GetXObject());
     if (filterKind != 0)
-        static_cast<XObjectImage&>(*element->GetXObject()).SetFilterKind(filterKind);
+        picture.SetFilterKind(filterKind);
+    if (!jpeg.empty())
+        picture.SetSourceData(std::move(jpeg));
 
-    // One page unit per pixel of a 96 dpi image: an image of another resolution keeps its size
-    // in inches.
+    // The picture keeps its size in inches: its pixels over its resolution, at 72 page units
+    // to the inch.
     const float width =
         static_cast<float>(image->GetWidth()) * kUnitsPerInch / Resolution(image->GetXResolution());
     const float height = static_cast<float>(image->GetHeight()) * kUnitsPerInch /

@@ -341,14 +341,16 @@ TEST_F(DocumentXObjectsTest, AnImageBecomesTheFirstPage) {
         std::string matrix;
     };
     const Case cases[] = {
-        // One unit per pixel at 96 dpi.
-        {"96 dpi", 96.0f, 0, {0, 0, 40, 30}, "40.0000 0.0000 0.0000 30.0000 0.0000 0.0000"},
-        // Twice the resolution: the same size in inches, half the units.
-        {"192 dpi", 192.0f, 0, {0, 0, 20, 15}, "20.0000 0.0000 0.0000 15.0000 0.0000 0.0000"},
+        // Its size in inches at 72 units to the inch: 40 x 30 pixels at 96 dpi are 30 x 22.5.
+        {"96 dpi", 96.0f, 0, {0, 0, 30, 22.5f}, "30.0000 0.0000 0.0000 22.5000 0.0000 0.0000"},
+        // Twice the resolution: half the units.
+        {"192 dpi", 192.0f, 0, {0, 0, 15, 11.25f}, "15.0000 0.0000 0.0000 11.2500 0.0000 0.0000"},
+        // 72 dpi: one unit per pixel.
+        {"72 dpi", 72.0f, 0, {0, 0, 40, 30}, "40.0000 0.0000 0.0000 30.0000 0.0000 0.0000"},
         // Unknown resolution: taken as 96.
-        {"no dpi", 0.0f, 0, {0, 0, 40, 30}, "40.0000 0.0000 0.0000 30.0000 0.0000 0.0000"},
+        {"no dpi", 0.0f, 0, {0, 0, 30, 22.5f}, "30.0000 0.0000 0.0000 22.5000 0.0000 0.0000"},
         // A page turned a quarter clockwise gets the picture turned back, upright on screen.
-        {"turned", 96.0f, 90, {0, 0, 30, 40}, "0.0000 40.0000 -30.0000 0.0000 30.0000 0.0000"},
+        {"turned", 96.0f, 90, {0, 0, 22.5f, 30}, "0.0000 30.0000 -22.5000 0.0000 22.5000 0.0000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -411,7 +413,8 @@ TEST_F(DocumentXObjectsTest, TheFirstPageImageGoesAfterWhatThePageHad) {
             c.mask->FillSamples(std::vector<uint8_t>(8 * 3, 0x80));
         }
         auto document = Open(objects);
-        document->SetFirstPageImage(GreyImage(4, 2), c.mask);
+        // At 72 dpi: one unit per pixel.
+        document->SetFirstPageImage(GreyImage(4, 2, 72.0f), c.mask);
         Page* page = document->GetPageRepository().Find(0);
         ASSERT_EQ(page->GetContent().size(), 2u);
         EXPECT_EQ(page->GetContent().GetChild(0)->GetType(), PageElement::kTextObject);

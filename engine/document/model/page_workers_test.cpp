@@ -20,6 +20,7 @@
 #include "engine/render/graphics/cairo_image.h"
 #include "engine/render/graphics/cairo_surface.h"
 #include "engine/syntax/objects/pdf_objects.h"
+#include "tests/support/polling.h"
 
 namespace Core {
 namespace {
@@ -158,7 +159,7 @@ TEST_F(PageWorkersTest, WhileTheFileIsHeldQueuedPagesWaitUntouched) {
     document->GetPage(0);
     document->GetPage(1);
     document->GetPage(2);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(Polling::Quiet());
     EXPECT_EQ(document->GetPageLoader().GetQueueSize(), 3u);
     EXPECT_TRUE(recorder.Order().empty());
     // The holder loads pages itself while it holds the file.
@@ -234,7 +235,7 @@ TEST_F(PageWorkersTest, TheRendererDrawsLoadedPagesAndWaitsForTheOthers) {
     EXPECT_TRUE(Eventually([&] { return ready.GetRenderState() == Page::RenderDone; }));
     // The unloaded page stays queued, undrawn, while the renderer waits for its
     // load.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(Polling::Quiet());
     EXPECT_EQ(waiting.GetRenderState(), Page::RenderQueued);
     EXPECT_EQ(waiting.draws.load(), 0);
     EXPECT_TRUE(document->GetPageRenderer().IsQueued(&waiting));
@@ -327,14 +328,14 @@ TEST_F(PageWorkersTest, RenderNowDrawsARasterStillQueuedItselfAndWaitsForOneBein
     // The one the renderer is drawing: RenderNow returns once that drawing is done, and does
     // not draw it again.
     std::atomic<bool> returned{false};
-    std::thread painter([&] {
+    Polling::TracedThread painter([&] {
         busy.RenderNow(screen_, 100, 0, visible);
         returned = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_TRUE(painter.Blocks());
     EXPECT_FALSE(returned.load());
     busy.LetGo();
-    painter.join();
+    painter.Join();
     EXPECT_EQ(busy.GetRenderState(), Page::RenderDone);
     EXPECT_EQ(busy.draws.load(), 1);
     EXPECT_EQ(PaintedPixel(busy, 2, 2), 0xFFFF0000u);

@@ -37,6 +37,9 @@ public:
     // Whether the caret keeps the results for GetSearchResults; a listener that is done with
     // each result once it has heard of it lets them go.
     virtual bool KeepsResults() const { return true; }
+    // The page (from 0) cannot be read, for the `failure` given: the scan goes on with the next
+    // one, and no match runs on across it.
+    virtual void OnPageUnreadable(int32_t /*pageIndex*/, const std::exception& /*failure*/) {}
     // The scan could not go on past the page (from 0) it had reached: the text after it could
     // not be read, for the `failure` given. OnFinish follows.
     virtual void OnFailed(int32_t /*pageIndex*/, const std::exception& /*failure*/) {}

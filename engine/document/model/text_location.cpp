@@ -4,6 +4,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "engine/base/runtime/core_exception.h"
 #include "engine/document/model/page.h"
 #include "engine/document/model/page_repository.h"
 #include "engine/text/blocks/checked_index.h"
@@ -139,7 +140,15 @@ Page& TextLocation::PageAt(int32_t page) const {
 }
 
 bool TextLocation::HasText(int32_t page) const {
-    return PageAt(page).GetTextBlockCount() > 0;
+    // A page whose content cannot be read holds no text to step through: the text runs on from
+    // the page before it to the page after. The commands over the whole text name such a page.
+    Page* found = nullptr;
+    try {
+        found = &PageAt(page);
+    } catch (const CCore_Exception&) {
+        return false;
+    }
+    return found->GetTextBlockCount() > 0;
 }
 
 int32_t TextLocation::NextPageWithText(int32_t page) const {

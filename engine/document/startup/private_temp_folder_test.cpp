@@ -1,4 +1,5 @@
 #include "engine/document/startup/private_temp_folder.h"
+#include "tests/support/polling.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -54,9 +55,7 @@ TEST(PrivateTempFolder, EndedProcessesDoNotRun) {
     if (child == 0)
         ::_exit(0);
     // Until it is reaped the child is a zombie: it has ended already.
-    for (int i = 0; i < 1000 && PrivateTempFolder::RunningProcess(child); ++i)
-        ::usleep(1000);
-    EXPECT_FALSE(PrivateTempFolder::RunningProcess(child).has_value());
+    EXPECT_TRUE(Polling::Holds([&] { return !PrivateTempFolder::RunningProcess(child); }, "ended"));
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_FALSE(PrivateTempFolder::RunningProcess(child).has_value());

@@ -20,6 +20,7 @@
 #include "engine/syntax/parser/pdf_file.h"
 #include "engine/syntax/parser/save_context.h"
 #include "engine/syntax/parser/test_pdf_builder.h"
+#include "tests/support/polling.h"
 #include "tests/support/test_scratch_folder.h"
 
 namespace Core {
@@ -192,10 +193,7 @@ TEST_F(EmbeddedFileManagerTest, AChangedOpenedFileIsEmbeddedAgain) {
     EXPECT_NE(embedded->GetModDate().ToPDFString(), created.ToPDFString());
     // The older content is gone from every key of /EF.
     EXPECT_EQ(specification->GetEmbeddedFile(PDFFileSpecification::kSlotUF), nullptr);
-    for (int i = 0; i < 200 && updates == 0; ++i) {
-        std::this_thread::sleep_for(10ms);
-    }
-    EXPECT_GE(updates.load(), 1);
+    EXPECT_TRUE(Polling::Holds([&] { return updates > 0; }, "files updated"));
 
     // Once removed, the file is no longer watched.
     manager_->Remove(u"a.txt");
@@ -212,7 +210,8 @@ TEST_F(EmbeddedFileManagerTest, WithoutWatchingChangesAreNotEmbedded) {
     manager_->SetWatching(false);
     const fs::path path = manager_->Open(u"b");
     Rewrite(path, "ignored", 30s);
-    std::this_thread::sleep_for(200ms);
+    // A watcher, were there one, would have been woken by the change and be waiting again.
+    ASSERT_TRUE(Polling::Quiet());
     EXPECT_EQ(Modified(), 0);
     EXPECT_EQ(manager_->Find(u"b")->GetPreferredEmbeddedFile()->GetSize(), 6);
 }

@@ -55,17 +55,47 @@ PDFActionGoTo::PDFActionGoTo(CPDF_Root* catalog, std::unique_ptr<CPDF_Destinatio
       destination_(destination != nullptr ? std::move(destination)
                                           : std::make_unique<CPDF_Destination>()) {}
 
-PDFActionGoTo::PDFActionGoTo(CPDF_Root* catalog, const CPDF_Dictionary& dictionary)
-    : PDFAction(catalog, dictionary, kActionGoTo) {
-    const PDFObjectDictionary* loaded = LoadedDictionary();
+namespace {
+
+std::unique_ptr<CPDF_Destination> ReadGoToDestination(CPDF_Root& catalog,
+                                                      const CPDF_Dictionary& dictionary) {
+    const PDFObjectDictionary* loaded = nullptr;
+    try {
+        loaded = const_cast<CPDF_Dictionary&>(dictionary).Get_Dictionary(catalog.GetFile());
+    } catch (const CObjects_Exception&) {
+        // A reference to an object of another kind: no /D.
+    }
     const PDFObject* d = loaded == nullptr ? nullptr : loaded->GetObject("D");
     if (d == nullptr) {
         CORE_THROW(PDFActionException, 39, "Required Action.D (GoTo Action)");
     }
-    destination_ = ReadDestination(*catalog, d);
+    return ReadDestination(catalog, d);
+}
+
+}  // namespace
+
+PDFActionGoTo::PDFActionGoTo(CPDF_Root* catalog, const CPDF_Dictionary& dictionary)
+    : PDFAction(catalog, dictionary, kActionGoTo) {
+    destination_ = ReadGoToDestination(*catalog, dictionary);
     if (destination_ == nullptr) {
         CORE_THROW(PDFActionException, 88, "Cant find destination");
     }
+}
+
+PDFActionGoTo::PDFActionGoTo(CPDF_Root* catalog, const CPDF_Dictionary& dictionary,
+                             std::unique_ptr<CPDF_Destination> destination)
+    : PDFAction(catalog, dictionary, kActionGoTo),
+      destination_(destination != nullptr ? std::move(destination)
+                                          : std::make_unique<CPDF_Destination>()) {}
+
+std::shared_ptr<PDFActionGoTo> PDFActionGoTo::Read(CPDF_Root* catalog,
+                                                   const CPDF_Dictionary& dictionary) {
+    std::unique_ptr<CPDF_Destination> destination = ReadGoToDestination(*catalog, dictionary);
+    if (destination == nullptr) {
+        catalog->CountMissingDestination();
+        return nullptr;
+    }
+    return std::make_shared<PDFActionGoTo>(catalog, dictionary, std::move(destination));
 }
 
 PDFActionGoTo::~PDFActionGoTo() = default;

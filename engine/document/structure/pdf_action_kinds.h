@@ -19,7 +19,16 @@ public:
     // Throws PDFActionException 39 "Required Action.D (GoTo Action)" without /D and 88 "Cant
     // find destination" when /D names none.
     PDFActionGoTo(CPDF_Root* catalog, const CPDF_Dictionary& dictionary);
+    // The loaded action with the destination already read from its /D.
+    PDFActionGoTo(CPDF_Root* catalog, const CPDF_Dictionary& dictionary,
+                  std::unique_ptr<CPDF_Destination> destination);
     ~PDFActionGoTo() override;
+
+    // The GoTo of a loaded action dictionary; null when its /D names no destination of the
+    // document, which the catalog counts instead of throwing: a document with thousands of
+    // dangling links would otherwise trace every one. Throws as the constructor without /D.
+    static std::shared_ptr<PDFActionGoTo> Read(CPDF_Root* catalog,
+                                               const CPDF_Dictionary& dictionary);
 
     std::shared_ptr<PDFObjectDictionary> Save(const PDFObject* next) override;
     const CPDF_Destination& GetDestination() const noexcept { return *destination_; }

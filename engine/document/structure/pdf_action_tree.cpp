@@ -92,7 +92,9 @@ std::shared_ptr<PDFAction> PDFActionTree::CreateAction(const CPDF_Dictionary& di
     try {
         switch (kind) {
             case kActionGoTo:
-                return std::make_shared<PDFActionGoTo>(catalog_, dictionary);
+                if (std::shared_ptr<PDFActionGoTo> goTo = PDFActionGoTo::Read(catalog_, dictionary))
+                    return goTo;
+                return std::make_shared<PDFAction>(catalog_, dictionary);
             case kActionGoToR:
                 return std::make_shared<PDFActionGoToR>(catalog_, dictionary);
             case kActionGoToE:

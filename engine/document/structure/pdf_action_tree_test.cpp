@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "engine/base/runtime/execution_log.h"
 #include "engine/base/runtime/output_buffer.h"
 #include "engine/document/filespec/pdf_file_specification.h"
 #include "engine/document/structure/pdf_action_kinds.h"
@@ -273,6 +278,44 @@ TEST_F(PDFActionTreeTest, ATreeWithoutACatalogLoadsNothing) {
     const PDFObjectDictionary action;
     orphan.Load(CPDF_Dictionary(&action, 39, "Wrong Action"));
     EXPECT_EQ(orphan.GetTree().GetRoot()->GetFirstChild(), nullptr);
+}
+
+TEST_F(PDFActionTreeTest, DanglingDestinationsAreTracedOnceWithTheirCount) {
+    // Thousands of links of a merged file name destinations it lost: one record for all of
+    // them, when the document goes, not one per link as it loads.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("vorla-dangling-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    CloseExecutionLog();
+    ASSERT_TRUE(OpenExecutionLog(folder));
+    const auto traced = [&folder] {
+        std::ifstream in(folder / kExecutionLogFileName, std::ios::binary);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) {
+            if (line.find("destination") != std::string::npos)
+                lines.push_back(line);
+        }
+        return lines;
+    };
+    Load({{10, "<</S /GoTo /D (nowhere) /Next [11 0 R 12 0 R 13 0 R]>>"},
+          {11, "<</S /GoTo /D /nowhere>>"},
+          {12, "<</S /GoTo /D (chapter)>>"},
+          {13, "<</S /GoTo /D (gone)>>"}});
+    LoadChain(10);
+    // Found destinations still load; the lost ones stay plain actions, as before.
+    EXPECT_EQ(Kinds(), (std::vector<ActionKind>{kActionUnknown, kActionUnknown, kActionGoTo,
+                                                kActionUnknown}));
+    EXPECT_EQ(root_->GetMissingDestinationCount(), 3u);
+    EXPECT_TRUE(traced().empty());
+    tree_.reset();
+    root_.reset();
+    const std::vector<std::string> lines = traced();
+    CloseExecutionLog();
+    std::filesystem::remove_all(folder);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("Cant find destination: 3 actions name"), std::string::npos)
+        << lines[0];
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/base/runtime/core_exception.h"
+#include "engine/base/runtime/execution_log.h"
 #include "engine/document/structure/catalog_name_trees.h"
 #include "engine/document/structure/object_cast.h"
 #include "engine/document/structure/pdf_named_destinations.h"
@@ -163,7 +164,13 @@ CPDF_Root::CPDF_Root(PDFFile& file, const PDFObjectDictionary& catalog,
     }
 }
 
-CPDF_Root::~CPDF_Root() = default;
+CPDF_Root::~CPDF_Root() {
+    if (const uint64_t missing = missingDestinations_.load(); missing > 0) {
+        (void)WriteExecutionLog("Cant find destination: " + std::to_string(missing) +
+                                (missing == 1 ? " action names" : " actions name") +
+                                " a destination the document does not have");
+    }
+}
 
 const PDFObjectDictionary* CPDF_Root::ResolvePageLabels() const {
     if (pageLabelsReference_) {

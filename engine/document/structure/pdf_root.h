@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -74,9 +76,15 @@ public:
     }
     const PDFObjectReference& GetRootReference() const noexcept { return *rootReference_; }
     void SetRootReference(const PDFObjectReference& reference);
+    // An action's destination that names nothing in the document. They are traced once, as a
+    // count, when the catalog goes; any thread may count.
+    void CountMissingDestination() noexcept { missingDestinations_.fetch_add(1); }
+    uint64_t GetMissingDestinationCount() const noexcept { return missingDestinations_.load(); }
 
 private:
     struct WrapperKeys;
+
+    std::atomic<uint64_t> missingDestinations_{0};
 
     std::unique_ptr<CatalogNameTrees> nameTrees_;
     std::unique_ptr<CPDF_Named_Destinations> namedDests_;

@@ -15,6 +15,7 @@
 #include "engine/page/elements/graphics_object.h"
 #include "engine/page/elements/vector_clip_object.h"
 #include "engine/page/elements/vector_image.h"
+#include "tests/support/polling.h"
 
 namespace Core {
 namespace {
@@ -105,17 +106,17 @@ TEST_F(MatrixClippingActionsTest, AnActionWaitsForThePageContentLock) {
     const Matrix after = Matrix::MatrixFromCoefficients(1, 0, 0, 1, 7, 7);
     move.SetMatrices(image.params.ctm, after);
     std::atomic<bool> done{false};
-    std::thread editor;
+    std::unique_ptr<Polling::TracedThread> editor;
     {
         std::unique_lock held(page_->GetContentLock());
-        editor = std::thread([&] {
+        editor = std::make_unique<Polling::TracedThread>([&] {
             move.Apply(*document_);
             done = true;
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(editor->Blocks());
         EXPECT_FALSE(done.load());
     }
-    editor.join();
+    editor->Join();
     EXPECT_TRUE(done.load());
     EXPECT_EQ(image.params.ctm, after);
 }

@@ -23,6 +23,7 @@
 #include "engine/text/blocks/word.h"
 #include "engine/text/blocks/word_part.h"
 #include "engine/text/blocks/word_space.h"
+#include "tests/support/polling.h"
 
 namespace Core {
 namespace {
@@ -215,15 +216,15 @@ TEST_F(RunFormatActionsTest, AFormatChangeWaitsForTheContentLock) {
     ChangeFontAction action(ab, request);
     std::atomic<bool> applied{false};
     std::unique_lock held(ab.GetPage().GetContentLock());
-    std::thread editor([&] {
+    Polling::TracedThread editor([&] {
         action.Apply(*document);
         applied = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(editor.Blocks());
     EXPECT_FALSE(applied.load());
     EXPECT_NEAR(ab.GetPhrase()->GetFontSize(), 10.0f, 1e-4);
     held.unlock();
-    editor.join();
+    editor.Join();
     EXPECT_NEAR(ab.GetPhrase()->GetFontSize(), 30.0f, 1e-4);
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/document/model/test_text_pages.h"
 #include "engine/text/blocks/text_block.h"
+#include "tests/support/polling.h"
 
 namespace Core {
 namespace {
@@ -108,15 +109,15 @@ TEST_F(TextBlockGeometryTest, ARelayoutWaitsForTheContentLock) {
     UpdateTextBlockAction relayout(false, At(0, 0, 0, 0, 0, 0));
     std::atomic<bool> done{false};
     std::unique_lock held(Page0().GetContentLock());
-    std::thread editor([&] {
+    Polling::TracedThread editor([&] {
         relayout.Apply(*document);
         done = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(editor.Blocks());
     EXPECT_FALSE(done.load());
     EXPECT_FLOAT_EQ(Block0().GetSize().width, 20.0f);
     held.unlock();
-    editor.join();
+    editor.Join();
     EXPECT_GT(Block0().GetSize().width, 33.0f);
 }
 

@@ -18,6 +18,7 @@
 #include "engine/text/blocks/word.h"
 #include "engine/text/blocks/word_part.h"
 #include "engine/text/blocks/word_space.h"
+#include "tests/support/polling.h"
 
 namespace Core {
 namespace {
@@ -177,15 +178,15 @@ TEST_F(TextModelActionsTest, AnEditWaitsForTheContentLock) {
     SymbolAction insert(At(0, 0, 0, 0, 0, 0), u'z');
     std::atomic<bool> applied{false};
     std::unique_lock held(page.GetContentLock());
-    std::thread editor([&] {
+    Polling::TracedThread editor([&] {
         insert.Apply(*document);
         applied = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(editor.Blocks());
     EXPECT_FALSE(applied.load());
     EXPECT_EQ(At(0, 0, 0, 0, 0, 0).GetPhrase()->GetText(), u"ab");
     held.unlock();
-    editor.join();
+    editor.Join();
     EXPECT_TRUE(applied.load());
     EXPECT_EQ(At(0, 0, 0, 0, 0, 0).GetPhrase()->GetText(), u"zab");
 }

@@ -18,6 +18,7 @@
 #include "engine/render/colour/color_space_device.h"
 #include "engine/render/graphics/cairo_image_attributes.h"
 #include "engine/render/graphics/surface.h"
+#include "engine/render/images/dct_codec.h"
 #include "engine/render/images/image1.h"
 #include "engine/render/pictures/image_export.h"
 #include "engine/syntax/filters/stream_makers.h"
@@ -85,6 +86,7 @@ void XObjectImage::SetImage(std::shared_ptr<Image1> image) {
     std::lock_guard<std::mutex> hold(lock_);
     image_ = std::move(image);
     displayImage_.reset();
+    sourceData_.clear();
     modified_ = true;
 }
 
@@ -135,6 +137,24 @@ int32_t XObjectImage::GetFilterKind() const {
 void XObjectImage::SetFilterKind(int32_t filterKind) {
     std::lock_guard<std::mutex> hold(lock_);
     filterKind_ = filterKind;
+}
+
+void XObjectImage::SetSourceData(std::vector<uint8_t> jpeg) {
+    std::lock_guard<std::mutex> hold(lock_);
+    sourceData_ = std::move(jpeg);
+}
+
+std::unique_ptr<PDFObjectStream> XObjectImage::SourceStream() const {
+    if (sourceData_.empty() || image_ == nullptr || image_->IsImageMask() ||
+        image_->GetComponentCount() != 3 || image_->GetBitsPerComponent() != 8 ||
+        !image_->GetDecodeRanges().empty())
+        return nullptr;
+    // Only a frame that decodes to exactly these samples: three components of this size.
+    ImageCodecInfo frame;
+    if (!ReadDCTHeader(sourceData_, frame) || frame.family != ImageColorFamily::Rgb ||
+        frame.width != image_->GetWidth() || frame.height != image_->GetHeight())
+        return nullptr;
+    return MakeEncodedStream(sourceData_, SFK_DCTDecode);
 }
 
 int32_t XObjectImage::GetMaxWidth() const {
@@ -457,6 +477,7 @@ std::unique_ptr<PDFObject> XObjectImage::DoSave(ResourceContext* context) {
                     static_cast<float>(target), method)) {
                 image_ = std::move(resampled);
                 displayImage_.reset();
+                sourceData_.clear();
             }
         }
     } else if (HasReference() && !modified_) {
@@ -478,8 +499,17 @@ std::unique_ptr<PDFObject> XObjectImage::DoSave(ResourceContext* context) {
         filterKind_ = ChooseFilter(true);
     }
 
+    // A JPEG's own bytes, unless the save asks for an encoding of its own: decoding and encoding
+    // again would only lose more of the picture.
     bool lossy = false;
-    std::unique_ptr<PDFObjectStream> stream = Encode(lossy);
+    std::unique_ptr<PDFObjectStream> stream = optimised ? nullptr : SourceStream();
+    if (stream != nullptr) {
+        filterKind_ = SFK_DCTDecode;
+        // As any JPEG: 8 bits a component, no decode ranges.
+        lossy = true;
+    } else {
+        stream = Encode(lossy);
+    }
     if (stream == nullptr)
         return nullptr;
     if (stream->GetDataState() == StreamDataState::Decrypted && stream->GetData() != nullptr)

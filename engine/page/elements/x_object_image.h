@@ -57,6 +57,10 @@ public:
     // image made in memory is written losslessly (Flate) unless its samples came from a lossy
     // source, such as a JPEG picture, which may be written as JPEG again.
     void SetFilterKind(int32_t filterKind);
+    // The JPEG file the samples were decoded from: written as it stands, as long as the samples
+    // stay as they are and no optimised save asks for another encoding, when its frame is the
+    // samples' size in three components. SetImage forgets it.
+    void SetSourceData(std::vector<uint8_t> jpeg);
 
     // The largest width (height) of the image, its mask and its soft mask.
     int32_t GetMaxWidth() const;
@@ -86,6 +90,8 @@ private:
     // The stream of the samples, encoded as the save asks; none when encoding fails. `lossy`
     // tells whether the samples went through a lossy encoder (converted to 8-bit grey or RGB).
     std::unique_ptr<PDFObjectStream> Encode(bool& lossy);
+    // The source JPEG as the stream of the samples, when it shows them; null otherwise.
+    std::unique_ptr<PDFObjectStream> SourceStream() const;
     // The filter for rewriting an image that did not change.
     int32_t ChooseFilter(bool keepLossless) const;
     bool CanEncodeLossy() const;
@@ -108,6 +114,7 @@ private:
     std::shared_ptr<ColorSpace> loadedSpace_;
     bool modified_ = false;
     int32_t filterKind_ = 0;
+    std::vector<uint8_t> sourceData_;
     // The largest placement noted, across and down in page units; 0 when none.
     float placedAcross_ = 0.0f;
     float placedDown_ = 0.0f;

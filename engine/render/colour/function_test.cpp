@@ -28,6 +28,7 @@ protected:
         ++evaluations;
         if (!input.empty() && input[0] < 0)
             throw std::runtime_error("negative input");
+        // A costly function, that evaluations on other threads overlap: the test's input.
         if (slow)
             std::this_thread::sleep_for(std::chrono::microseconds(50));
         return {input.empty() ? 0.0f : 2 * input[0], static_cast<float>(input.size())};

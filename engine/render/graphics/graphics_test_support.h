@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/render/graphics/cairo_path.h"
+#include "tests/support/golden_file.h"
 
 extern char** environ;
 
@@ -134,17 +135,21 @@ inline uint32_t PixelAt(cairo_surface_t* surface, int x, int y) {
     return (a << 24) | un((p >> 16) & 0xFF) << 16 | un((p >> 8) & 0xFF) << 8 | un(p & 0xFF);
 }
 
-// Compares a surface with the golden PNG beside the test; a missing golden, or the variable
-// VORLA_UPDATE_GOLDEN, writes it. Returns an empty text on success, else what differs; the
-// actual image is then kept in the build folder.
+// Compares a surface with the golden PNG beside the test. Returns an empty text on success,
+// else what differs; a missing golden fails too. The image drawn is then kept beside the build
+// (tests/support/golden_file.h).
 inline std::string CompareWithGolden(cairo_surface_t* surface, const std::string& name,
                                      int tolerance, int allowedPixels = 0) {
-    std::filesystem::path golden =
+    const std::filesystem::path golden =
         std::filesystem::path(VORLA_TEST_SOURCE_DIR) / "golden" / (name + ".png");
-    if (std::getenv("VORLA_UPDATE_GOLDEN") != nullptr || !std::filesystem::exists(golden)) {
-        std::filesystem::create_directories(golden.parent_path());
-        cairo_surface_write_to_png(surface, golden.c_str());
-        return std::getenv("VORLA_UPDATE_GOLDEN") != nullptr ? "" : "golden written: " + name;
+    const std::filesystem::path actual = GoldenFile::ActualPath(golden);
+    const auto keep = [&] {
+        std::filesystem::create_directories(actual.parent_path());
+        cairo_surface_write_to_png(surface, actual.c_str());
+    };
+    if (!std::filesystem::exists(golden)) {
+        keep();
+        return GoldenFile::Missing(golden, actual);
     }
     cairo_surface_t* expected = cairo_image_surface_create_from_png(golden.c_str());
     int width = cairo_image_surface_get_width(surface);
@@ -182,10 +187,8 @@ inline std::string CompareWithGolden(cairo_surface_t* surface, const std::string
     }
     cairo_surface_destroy(expected);
     if (!report.str().empty()) {
-        std::filesystem::path actual =
-            std::filesystem::path(VORLA_BINARY_DIR) / "golden-actual" / (name + ".png");
-        std::filesystem::create_directories(actual.parent_path());
-        cairo_surface_write_to_png(surface, actual.c_str());
+        keep();
+        report << "; the image drawn is " << actual.string();
     }
     return report.str();
 }

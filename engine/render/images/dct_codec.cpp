@@ -112,6 +112,38 @@ bool DecodeWithLibjpeg(const uint8_t* data, size_t size, int64_t limit, DecodeSt
     return true;
 }
 
+// Holds only trivially destructible state, since the library leaves through longjmp.
+struct HeaderState {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t components = 0;
+    J_COLOR_SPACE space = JCS_UNKNOWN;
+};
+
+bool ReadHeaderWithLibjpeg(const uint8_t* data, size_t size, HeaderState& state) {
+    jpeg_decompress_struct cinfo;
+    ErrorManager errors;
+    std::memset(&cinfo, 0, sizeof cinfo);
+    InstallErrorManager(errors);
+    cinfo.err = &errors.pub;
+    if (setjmp(errors.jump) != 0) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    state.width = static_cast<int32_t>(cinfo.image_width);
+    state.height = static_cast<int32_t>(cinfo.image_height);
+    state.components = cinfo.num_components;
+    state.space = cinfo.jpeg_color_space;
+    jpeg_destroy_decompress(&cinfo);
+    return true;
+}
+
 // A destination that grows a block of the C allocator, owned by this code and not by the
 // library, so that an error in the middle of a frame frees it exactly once.
 struct GrowingDestination {
@@ -205,6 +237,24 @@ bool DecodeDCT(std::span<const uint8_t> data, MallocBuffer& output, ImageCodecIn
                        : state.components == 4 ? ImageColorFamily::Cmyk
                                                : ImageColorFamily::None;
     }
+    return true;
+}
+
+bool ReadDCTHeader(std::span<const uint8_t> data, ImageCodecInfo& info) {
+    info = ImageCodecInfo{};
+    HeaderState state;
+    if (data.size() < 2 || !ReadHeaderWithLibjpeg(data.data(), data.size(), state))
+        return false;
+    info.width = state.width;
+    info.height = state.height;
+    info.componentCount = state.components;
+    info.bitsPerComponent = 8;
+    const bool rgb = state.components == 3 && (state.space == JCS_YCbCr || state.space == JCS_RGB);
+    const bool cmyk = state.components == 4 && (state.space == JCS_CMYK || state.space == JCS_YCCK);
+    info.family = state.components == 1 ? ImageColorFamily::Gray
+                  : rgb                 ? ImageColorFamily::Rgb
+                  : cmyk                ? ImageColorFamily::Cmyk
+                                        : ImageColorFamily::None;
     return true;
 }
 

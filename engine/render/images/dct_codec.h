@@ -17,6 +17,11 @@ namespace Core {
 bool DecodeDCT(std::span<const uint8_t> data, MallocBuffer& output, ImageCodecInfo* info = nullptr,
                const ImageDecodeLimits& limits = {});
 
+// Reads the frame header of JPEG data without decoding it: its width, height and component
+// count (family RGB for three components stored as YCbCr or RGB, grey for one, CMYK for four,
+// None for another transform). False for data whose header the library does not read.
+bool ReadDCTHeader(std::span<const uint8_t> data, ImageCodecInfo& info);
+
 // JPEG quality of a quality index: 0 to 4 give 10, 20, 30, 60 and 90; -1 (any other index)
 // leaves the library's default.
 int32_t JpegQualityForIndex(int32_t qualityIndex);

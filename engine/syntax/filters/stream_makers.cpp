@@ -98,6 +98,18 @@ std::unique_ptr<PDFObjectStream> MakeImageStreamWithQuality(const std::shared_pt
     return EncodeSamples(RawSamples(*image), kind);
 }
 
+std::unique_ptr<PDFObjectStream> MakeEncodedStream(std::span<const uint8_t> data, int32_t kind) {
+    if (data.empty() || data.size() > UINT32_MAX || kind < SFK_ASCIIHexDecode ||
+        kind > SFK_JPXDecode) {
+        return nullptr;
+    }
+    MallocBuffer copy;
+    if (!copy.Append(data.data(), data.size(), UINT32_MAX)) {
+        return nullptr;
+    }
+    return EncodedStream(copy, static_cast<StreamFilterKind>(kind));
+}
+
 std::unique_ptr<PDFObjectStream> MakeFlateStream(const uint8_t* buffer, int32_t size) {
     if (buffer == nullptr || size <= 0) {
         return nullptr;

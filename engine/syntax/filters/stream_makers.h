@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 namespace Core {
 
@@ -23,6 +24,10 @@ std::unique_ptr<PDFObjectStream> MakeImageStream(const std::shared_ptr<Image1>& 
 std::unique_ptr<PDFObjectStream> MakeImageStreamWithQuality(const std::shared_ptr<Image1>& image,
                                                             int32_t kind, int32_t quality,
                                                             int32_t tileSize);
+
+// A copy of data that is already encoded by filter kind 1 to 9 (a JPEG file for 8), with that
+// /Filter; null for no data or another kind.
+std::unique_ptr<PDFObjectStream> MakeEncodedStream(std::span<const uint8_t> data, int32_t kind);
 
 // The bytes Flate-compressed; null for a size of 0 or less. The caller keeps its buffer.
 std::unique_ptr<PDFObjectStream> MakeFlateStream(const uint8_t* buffer, int32_t size);

@@ -107,14 +107,23 @@ void IndirectObjectStore::Clear() {
     broken_.clear();
 }
 
-void IndirectObjectStore::MarkBroken(uint32_t number) {
+void IndirectObjectStore::MarkBroken(uint32_t number, std::string reason) {
     std::unique_lock lock(lock_);
-    broken_.insert(number);
+    broken_.insert_or_assign(number, std::move(reason));
 }
 
 bool IndirectObjectStore::IsBroken(uint32_t number) const {
     std::shared_lock lock(lock_);
     return !broken_.empty() && broken_.contains(number);
+}
+
+std::optional<std::string> IndirectObjectStore::GetBrokenReason(uint32_t number) const {
+    std::shared_lock lock(lock_);
+    const auto found = broken_.find(number);
+    if (found == broken_.end()) {
+        return std::nullopt;
+    }
+    return found->second;
 }
 
 size_t IndirectObjectStore::CountRetired() const {

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <shared_mutex>
-#include <unordered_set>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/runtime/object_pool.h"
@@ -69,10 +71,12 @@ public:
     // Both maps, the retired entries and the failures emptied; the next number is kept.
     void Clear();
 
-    // The number's object could not be read from the file: it reads as null until the number
-    // is set or the store cleared.
-    void MarkBroken(uint32_t number);
+    // The number's object could not be read from the file, for the reason given: it reads as
+    // null until the number is set or the store cleared.
+    void MarkBroken(uint32_t number, std::string reason);
     bool IsBroken(uint32_t number) const;
+    // Why the number's object could not be read; none when it was not found broken.
+    std::optional<std::string> GetBrokenReason(uint32_t number) const;
     // Entries replaced since the last Clear.
     size_t CountRetired() const;
 
@@ -95,7 +99,7 @@ private:
     ObjectNumberMap<std::shared_ptr<PDFObjectIndirect>> loaded_;
     std::map<uint32_t, std::shared_ptr<PDFObjectIndirect>> changed_;
     std::vector<std::shared_ptr<PDFObjectIndirect>> retired_;
-    std::unordered_set<uint32_t> broken_;
+    std::unordered_map<uint32_t, std::string> broken_;
     int32_t nextNumber_;
 };
 

@@ -95,11 +95,14 @@ TEST(IndirectObjectStoreTest, ReplacedEntriesStayAliveUntilTheStoreIsCleared) {
 
 TEST(IndirectObjectStoreTest, BrokenNumbersAreForgottenWhenSetOrCleared) {
     IndirectObjectStore store(10);
-    store.MarkBroken(3);
-    store.MarkBroken(4);
+    store.MarkBroken(3, "three");
+    store.MarkBroken(4, "four");
     EXPECT_TRUE(store.IsBroken(3));
+    EXPECT_EQ(store.GetBrokenReason(4), "four");
+    EXPECT_EQ(store.GetBrokenReason(5), std::nullopt);
     store.Set(3, Int(3));
     EXPECT_FALSE(store.IsBroken(3));
+    EXPECT_EQ(store.GetBrokenReason(3), std::nullopt);
     EXPECT_TRUE(store.IsBroken(4));
     store.Clear();
     EXPECT_FALSE(store.IsBroken(4));

@@ -386,21 +386,25 @@ PDFObject* PDFFile::LoadObjByRef(const PDFObjectReference& reference) {
     }
     LoadingScope scope(loading_, number);
     parseCount_.fetch_add(1, std::memory_order_relaxed);
+    std::string reason;
     try {
         if (copy.type == 1) {
             return LoadFromFile(number, copy);
         }
         if (copy.type == 2) {
-            if (PDFObject* object = LoadFromObjectStream(number, copy); object != NullObject()) {
+            if (PDFObject* object = LoadFromObjectStream(number, copy, reason);
+                object != NullObject()) {
                 return object;
             }
         }
-    } catch (const std::exception&) {
-        // A broken object reads as null; the error stays in the engine trace.
+    } catch (const std::exception& failure) {
+        // A broken object reads as null; the error stays in the engine trace, and its reason
+        // with the number, for a save that would leave the object out.
+        reason = FailureReason(failure);
     }
     // Read as null until the file changes: a broken object named many times is parsed once.
     if (copy.type == 1 || copy.type == 2) {
-        store_->MarkBroken(number);
+        store_->MarkBroken(number, std::move(reason));
     }
     return NullObject();
 }
@@ -566,11 +570,17 @@ const DecodedObjectStream* PDFFile::OutlineObjectStreamOf(const XrefEntry& entry
     return outlineStream_.get();
 }
 
-PDFObject* PDFFile::LoadFromObjectStream(uint32_t number, const XrefEntry& entry) {
+PDFObject* PDFFile::LoadFromObjectStream(uint32_t number, const XrefEntry& entry,
+                                         std::string& reason) {
     const DecodedObjectStream* decoded = DecodedObjectStreamOf(entry);
+    if (decoded == nullptr) {
+        reason = "its object stream " + std::to_string(entry.offset) + " cannot be read";
+        return NullObject();
+    }
     // A stream that does not hold the number answers null rather than another object.
     uint64_t offset = 0;
-    if (decoded == nullptr || !decoded->Locate(number, entry.generation, offset)) {
+    if (!decoded->Locate(number, entry.generation, offset)) {
+        reason = "not in its object stream " + std::to_string(entry.offset);
         return NullObject();
     }
     MemoryViewInputBuffer buffer(decoded->data.Data() + offset, decoded->data.Size() - offset);

@@ -230,6 +230,9 @@ private:
     // fewer at the end of the file, none when they cannot be read. Under the own section.
     std::string_view OutlineBytes(int64_t offset, int64_t count);
     void DropOutlineWindow();
+    // Throws, with the object and its reason in saveFailure_, when the file has the object but
+    // it could not be read; nothing for an object the file does not have.
+    void RefuseBrokenObject(const PDFObjectReference& reference);
     // SaveIndirectObject, recording the object and the reason in saveFailure_ when it throws.
     void SaveNamingFailure(const PDFObject& object, const PDFObjectReference& reference,
                            OutputBuffer& out, std::vector<PDFObjectReference>& workList);
@@ -268,7 +271,8 @@ private:
 
     // The two kinds of entry, inside the own section.
     PDFObject* LoadFromFile(uint32_t number, const XrefEntry& entry);
-    PDFObject* LoadFromObjectStream(uint32_t number, const XrefEntry& entry);
+    // Null, with the reason, for an object its stream cannot give.
+    PDFObject* LoadFromObjectStream(uint32_t number, const XrefEntry& entry, std::string& reason);
     // The object stream an entry of type 2 names, decoded (and kept in the cache); null when it
     // cannot be read. Under the own section.
     const DecodedObjectStream* DecodedObjectStreamOf(const XrefEntry& entry);
@@ -282,8 +286,9 @@ private:
     // A stream's /Length given as a reference: an integer, else 0.
     int64_t ResolveLength(const PDFObjectReference& reference);
     // The data length of a stream whose /Length is wrong: the bytes up to the white space
-    // before the first "endstream".
-    int64_t FindStreamEnd(InputBuffer& buffer, int64_t dataOffset);
+    // before the first "endstream"; when "endobj" comes first, the declared length (-1: none)
+    // if its bytes end before it, else the bytes up to the white space before "endobj".
+    int64_t FindStreamEnd(InputBuffer& buffer, int64_t dataOffset, int64_t declared);
     // The trailer value resolved when it is a reference.
     PDFObject* ResolveTrailerValue(PDFObject* value);
 

@@ -104,11 +104,23 @@ std::unique_ptr<PDFObjectStream> PDFFile::Load_Stream_Description(
         CORE_THROW(CToken_Exception, 24, "Wrong token instead of obj");
     }
     ResolveDecodeParameters(*dictionary);
+    // A /Length that is no number, or none at all, leaves the data to be measured: the bytes
+    // are the file's own, and dropping the stream would drop them from every save.
+    bool declared = false;
+    if (const PDFObject* value = dictionary->GetObject("Length")) {
+        declared = value->GetType() == EPOT_Int || value->GetType() == EPOT_Reference;
+        if (!declared) {
+            dictionary->RemoveObject("Length");
+        }
+    }
     auto stream = std::make_unique<PDFObjectStream>(*dictionary);
     dictionary.reset();
-    int64_t length = stream->GetLength();
+    int64_t length = declared ? stream->GetLength() : -1;
     if (const PDFObjectReference* reference = stream->GetLengthReference()) {
-        length = ResolveLength(*reference);
+        const PDFObject* value = LoadObjByRef(*reference);
+        length = value->GetType() == EPOT_Int
+                     ? static_cast<const PDFObjectInt*>(value)->GetInteger()
+                     : -1;
     }
 
     // The data starts after the end of the line of "stream".
@@ -137,7 +149,7 @@ std::unique_ptr<PDFObjectStream> PDFFile::Load_Stream_Description(
         // The Length is wrong: the data runs up to the white space before "endstream". The
         // measured length replaces an indirect one, which would be read wrong again.
         buffer.Restore();
-        length = FindStreamEnd(buffer, dataOffset);
+        length = FindStreamEnd(buffer, dataOffset, length);
         stream->SetLengthReference(nullptr);
     }
     stream->SetLength(
@@ -145,9 +157,11 @@ std::unique_ptr<PDFObjectStream> PDFFile::Load_Stream_Description(
     return stream;
 }
 
-int64_t PDFFile::FindStreamEnd(InputBuffer& buffer, int64_t dataOffset) {
+int64_t PDFFile::FindStreamEnd(InputBuffer& buffer, int64_t dataOffset, int64_t declared) {
     static constexpr char kEndstream[] = "endstream";
+    static constexpr char kEndobj[] = "endobj";
     constexpr size_t kLength = sizeof kEndstream - 1;
+    constexpr size_t kObjLength = sizeof kEndobj - 1;
     // The last bytes read, each with the end of the last non-white byte before it.
     uint8_t window[kLength] = {};
     int64_t solidBefore[kLength] = {};
@@ -170,13 +184,24 @@ int64_t PDFFile::FindStreamEnd(InputBuffer& buffer, int64_t dataOffset) {
         if (filled < kLength) {
             ++filled;
         }
-        if (c != 'm' || filled < kLength || std::memcmp(window, kEndstream, kLength) != 0) {
-            continue;
-        }
-        // "endstream" must end as a keyword does; the end of the data ends it too.
         const uint8_t next = buffer.PeekByte();
-        if ((next == 0xFF && buffer.GetSize() == 0) || !IsKeywordPart(next)) {
+        // A keyword ends where the data ends, or before a byte that cannot continue it.
+        const bool keywordEnds = (next == 0xFF && buffer.GetSize() == 0) || !IsKeywordPart(next);
+        if (c == 'm' && filled == kLength && std::memcmp(window, kEndstream, kLength) == 0 &&
+            keywordEnds) {
             return solidBefore[0] - dataOffset;
+        }
+        // The object ends before any "endstream" (one misspelt or missing): the declared length
+        // holds when its bytes end before "endobj", else the data runs up to the white space
+        // before it. Scanning on would take in the objects that follow.
+        if (c == 'j' && filled >= kObjLength &&
+            std::memcmp(window + kLength - kObjLength, kEndobj, kObjLength) == 0 && keywordEnds &&
+            (filled == kObjLength || !IsKeywordPart(window[kLength - kObjLength - 1]))) {
+            const int64_t keywordStart = position - static_cast<int64_t>(kObjLength);
+            if (declared >= 0 && dataOffset + declared <= keywordStart) {
+                return declared;
+            }
+            return solidBefore[kLength - kObjLength] - dataOffset;
         }
     }
 }

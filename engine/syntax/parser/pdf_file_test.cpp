@@ -6,7 +6,12 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/base/runtime/access_gate.h"
 #include "engine/base/runtime/core_exception.h"
@@ -17,6 +22,7 @@
 #include "engine/syntax/parser/indirect_object_store.h"
 #include "engine/syntax/parser/test_pdf_builder.h"
 #include "engine/syntax/parser/xref_table.h"
+#include "tests/support/polling.h"
 #include "tests/support/test_scratch_folder.h"
 
 namespace Core {
@@ -459,6 +465,16 @@ std::string DataOf(PDFObjectStream& stream) {
     return std::string(reinterpret_cast<const char*>(stream.GetData()), stream.GetDataSize());
 }
 
+// The decoded data of the file's stream `number`, or what it is instead.
+std::string DecodedData(PDFFile& file, uint32_t number) {
+    PDFObject* object = file.LoadObjByRef(PDFObjectReference(number, 0));
+    if (object->GetType() != EPOT_Stream) {
+        return "(no stream)";
+    }
+    auto& stream = static_cast<PDFObjectStream&>(*object);
+    return file.LoadStreamData(stream) ? DataOf(stream) : "(not decoded)";
+}
+
 TEST_F(PdfFileTest, StreamLengthsRightWrongAndIndirect) {
     const std::string data = "0123456789 some stream bytes\nendstreamX not the end";
     PdfBuilder pdf;
@@ -487,7 +503,63 @@ TEST_F(PdfFileTest, StreamLengthsRightWrongAndIndirect) {
     auto& indirect = static_cast<PDFObjectStream&>(*Get(*file, 6));
     ASSERT_TRUE(file->LoadStreamData(indirect));
     EXPECT_EQ(DataOf(indirect), std::string(120, 'z'));
-    EXPECT_EQ(Get(*file, 10), PDFFile::NullObject());
+    // No "endstream" before "endobj": the three bytes the Length declares.
+    auto& unended = static_cast<PDFObjectStream&>(*Get(*file, 10));
+    ASSERT_TRUE(file->LoadStreamData(unended));
+    EXPECT_EQ(DataOf(unended), "abc");
+}
+
+TEST_F(PdfFileTest, StreamsWithAnUnusableLengthOrNoEndstreamKeepTheirData) {
+    const std::string data = "BT /F1 24 Tf 72 720 Td (Potato) Tj ET";
+    const std::string size = std::to_string(data.size());
+    const auto unended = [](std::string_view entries, std::string_view bytes) {
+        return "<<" + std::string(entries) + ">>\nstream\n" + std::string(bytes) + "\nenxstream";
+    };
+    struct Case {
+        uint32_t number;
+        std::string body;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {3, PdfBuilder::StreamWithLength("", data, "()"), data},
+        {4, PdfBuilder::StreamWithLength("", data, "/Long"), data},
+        {5, PdfBuilder::StreamWithLength("", data, "[1 2]"), data},
+        {6, "<< >>\nstream\n" + data + "\nendstream", data},
+        {7, PdfBuilder::StreamWithLength("", data, "-5"), data},
+        {8, PdfBuilder::StreamWithLength("", data, "20 0 R"), data},
+        // "endstream" misspelt: the declared length, when it ends before "endobj" ...
+        {9, unended(" /Length " + size, data), data},
+        // ... else everything up to the white space before "endobj".
+        {10, unended(" /Length 400", data), data + "\nenxstream"},
+        {11, unended(" /Length ()", data), data + "\nenxstream"},
+        // The next object's "endstream" is not this one's.
+        {12, unended("", data), data + "\nenxstream"},
+        {13, PdfBuilder::Stream("", "the next stream"), "the next stream"},
+    };
+    PdfBuilder pdf;
+    pdf.Object(1, kCatalog);
+    pdf.Object(2, kPages);
+    for (const Case& c : cases) {
+        pdf.Object(c.number, c.body);
+    }
+    pdf.Object(20, "(not a number)");
+    // Neither "endstream" nor "endobj" up to the end of the file.
+    std::map<uint32_t, PdfBuilder::Entry> entries = pdf.Objects();
+    entries[21] = {pdf.Offset(), 0, 'n'};
+    pdf.Raw("21 0 obj\n<< /Length () >>\nstream\n" + data + "\n");
+    auto file = Load(pdf.Finish(pdf.Xref(entries, "/Size 22 /Root 1 0 R")));
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        EXPECT_EQ(DecodedData(*file, c.number), c.expected);
+        PDFObject* object = Get(*file, c.number);
+        ASSERT_EQ(object->GetType(), EPOT_Stream);
+        EXPECT_EQ(static_cast<PDFObjectStream*>(object)->GetLength(),
+                  static_cast<int32_t>(c.expected.size()));
+    }
+    EXPECT_EQ(Get(*file, 21), PDFFile::NullObject());
+    EXPECT_EQ(file->GetObjectStore()->GetBrokenReason(21), "Unexpected end of token stream");
+    EXPECT_EQ(file->GetObjectStore()->GetBrokenReason(3), std::nullopt);
 }
 
 TEST_F(PdfFileTest, StreamDataStatesAndFilters) {
@@ -561,11 +633,7 @@ TEST_F(PdfFileTest, DecodeParametersByReferenceOrNull) {
     };
     for (const Case& c : {Case{3, decoded}, Case{4, decoded}, Case{5, text}, Case{6, text}}) {
         SCOPED_TRACE(c.number);
-        PDFObject* object = Get(*file, c.number);
-        ASSERT_EQ(object->GetType(), EPOT_Stream);
-        auto& stream = static_cast<PDFObjectStream&>(*object);
-        ASSERT_TRUE(file->LoadStreamData(stream));
-        EXPECT_EQ(DataOf(stream), c.expected);
+        EXPECT_EQ(DecodedData(*file, c.number), c.expected);
     }
 }
 
@@ -647,6 +715,20 @@ std::string ObjectStreamFile(bool compressed, const std::string& objectStreamBod
         pdf.Object(11, PdfBuilder::Stream(entries, all));
     }
     return pdf.Finish(xref);
+}
+
+TEST_F(PdfFileTest, AnObjectItsObjectStreamCannotGiveReadsAsNullWithTheReason) {
+    // Data that does not inflate; then a stream whose header names other numbers only.
+    auto file = Load(ObjectStreamFile(
+        false, PdfBuilder::Stream("/Type /ObjStm /N 3 /First 12 /Filter /FlateDecode", "no zlib")));
+    EXPECT_EQ(Get(*file, 4), PDFFile::NullObject());
+    EXPECT_EQ(file->GetObjectStore()->GetBrokenReason(4), "its object stream 10 cannot be read");
+    size_t first = 0;
+    const std::string others = PdfBuilder::ObjectStreamData({{7, "(seven)"}}, first);
+    file = Load(ObjectStreamFile(
+        false, PdfBuilder::Stream("/Type /ObjStm /N 1 /First " + std::to_string(first), others)));
+    EXPECT_EQ(Get(*file, 4), PDFFile::NullObject());
+    EXPECT_EQ(file->GetObjectStore()->GetBrokenReason(4), "not in its object stream 10");
 }
 
 TEST_F(PdfFileTest, ReadsCrossReferenceAndObjectStreams) {
@@ -997,18 +1079,18 @@ TEST_F(PdfFileTest, CountedAccessHoldsTheOwnersGateForAllUsers) {
     }
     // The owner waits while a user is inside; the last release may come from another thread.
     std::atomic<bool> entered = false;
-    std::thread owner([&] {
+    Polling::TracedThread owner([&] {
         gate.Enter();
         entered = true;
         // The owner may read while it holds the gate.
         EXPECT_EQ(NameOf(Get(*file, 1), "Type"), "Catalog");
         gate.Leave();
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(owner.Blocks());
     EXPECT_FALSE(entered);
     std::thread releaser([&] { file->ReleaseAccess(); });
     releaser.join();
-    owner.join();
+    owner.Join();
     EXPECT_TRUE(entered);
     EXPECT_EQ(file->GetAccessCount(), 0);
     EXPECT_EQ(gate.GetSharedCount(), 0);
@@ -1019,14 +1101,14 @@ TEST_F(PdfFileTest, CountedAccessHoldsTheOwnersGateForAllUsers) {
     // A reader waits while the owner holds the gate.
     gate.Enter();
     std::atomic<bool> read = false;
-    std::thread reader([&] {
+    Polling::TracedThread reader([&] {
         Get(*file, 2);
         read = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(reader.Blocks());
     EXPECT_FALSE(read);
     gate.Leave();
-    reader.join();
+    reader.Join();
     EXPECT_TRUE(read);
 }
 

@@ -3,6 +3,7 @@
 // number and generation; unchanged streams are copied as stored.
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,18 @@ void PDFFile::SaveNamingFailure(const PDFObject& object, const PDFObjectReferenc
                        std::to_string(reference.GetGeneration()) + ": " + FailureReason(failure);
         throw;
     }
+}
+
+void PDFFile::RefuseBrokenObject(const PDFObjectReference& reference) {
+    // The file has the object but it could not be read: the copy would still name it, and its
+    // content (a page's text, say) would be gone without a word.
+    const std::optional<std::string> broken = store_->GetBrokenReason(reference.GetObjectNumber());
+    if (!broken) {
+        return;
+    }
+    saveFailure_ = "object " + std::to_string(reference.GetObjectNumber()) + " " +
+                   std::to_string(reference.GetGeneration()) + ": cannot be read: " + *broken;
+    CORE_THROW(CObjects_Exception, 17, "An object of the file cannot be read");
 }
 
 bool PDFFile::Save(File& target, SaveContext& context) {
@@ -190,6 +203,7 @@ void PDFFile::SaveIndirects(const PDFObject& root, OutputBuffer& out, CPDF_Xref_
         }
         const PDFObject* object = LoadObjByRef(reference);
         if (object == nullptr || object->GetType() == EPOT_Null) {
+            RefuseBrokenObject(reference);
             continue;
         }
         table.SetEntry(reference.GetObjectNumber(),

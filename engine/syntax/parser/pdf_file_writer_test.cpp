@@ -7,7 +7,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,15 +42,94 @@ protected:
         return file;
     }
 
-    // Saves into a new file of the scratch folder; answers its bytes.
+    // Saves into a new file of the scratch folder; answers its bytes. Every saved file holds
+    // each object it names that the document had.
     std::string Save(PDFFile& file, SaveContext* context = nullptr) {
+        const std::set<uint32_t> had = NumbersHeld(file);
         lastSaved_ = scratch_ / ("out-" + std::to_string(++files_) + ".pdf");
         File target;
         EXPECT_TRUE(target.Create(lastSaved_));
         SaveContext own;
         EXPECT_TRUE(file.Save(target, context != nullptr ? *context : own));
         target.Close();
+        ExpectNothingLeftOut(had);
         return ScratchFolder::Read(lastSaved_);
+    }
+
+    // The numbers of the objects the file has: in its table or in memory.
+    static std::set<uint32_t> NumbersHeld(PDFFile& file) {
+        std::set<uint32_t> numbers;
+        file.GetXrefTable()->ForEachEntry([&numbers](uint32_t number, const XrefEntry& entry) {
+            if (entry.type != 0) {
+                numbers.insert(number);
+            }
+        });
+        for (const auto& changed : file.GetObjectStore()->GetChanged()) {
+            numbers.insert(changed->GetObjectNumber());
+        }
+        return numbers;
+    }
+
+    // Every reference of the last saved file, trailer included, names an object written into
+    // it, or one the document did not have either.
+    void ExpectNothingLeftOut(const std::set<uint32_t>& had) {
+        auto copy = Reload();
+        const CPDF_Xref_Table& table = *copy->GetXrefTable();
+        std::vector<const PDFObject*> pending;
+        for (const PDFObject* value : {table.GetRoot(), table.GetInfo(), table.GetEncrypt()}) {
+            if (value != nullptr) {
+                pending.push_back(value);
+            }
+        }
+        table.ForEachEntry(
+            [&](uint32_t number, const XrefEntry&) { pending.push_back(Get(*copy, number)); });
+        while (!pending.empty()) {
+            const PDFObject* object = pending.back();
+            pending.pop_back();
+            switch (object->GetType()) {
+                case EPOT_Reference: {
+                    const uint32_t number =
+                        static_cast<const PDFObjectReference*>(object)->GetObjectNumber();
+                    EXPECT_TRUE(table.Contains(number) || !had.contains(number))
+                        << "object " << number << " is named but was left out";
+                    break;
+                }
+                case EPOT_Array:
+                    for (size_t i = 0; i < static_cast<const PDFObjectArray*>(object)->GetCount();
+                         ++i) {
+                        pending.push_back(static_cast<const PDFObjectArray*>(object)->Get(i));
+                    }
+                    break;
+                case EPOT_Dictionary:
+                    for (const auto& [key, value] :
+                         static_cast<const PDFObjectDictionary*>(object)->GetEntries()) {
+                        pending.push_back(value.get());
+                    }
+                    break;
+                case EPOT_Stream: {
+                    const auto* stream = static_cast<const PDFObjectStream*>(object);
+                    for (const auto& [key, value] : stream->GetEntries()) {
+                        pending.push_back(value.get());
+                    }
+                    for (const PDFObject* kept :
+                         {static_cast<const PDFObject*>(stream->GetLengthReference()),
+                          static_cast<const PDFObject*>(stream->GetFilterReference()),
+                          static_cast<const PDFObject*>(stream->GetFilterArray()),
+                          static_cast<const PDFObject*>(stream->GetFileSpecification()),
+                          static_cast<const PDFObject*>(stream->GetDecodeParmsDictionary()),
+                          static_cast<const PDFObject*>(stream->GetDecodeParmsArray()),
+                          static_cast<const PDFObject*>(stream->GetFDecodeParmsDictionary()),
+                          static_cast<const PDFObject*>(stream->GetFDecodeParmsArray())}) {
+                        if (kept != nullptr) {
+                            pending.push_back(kept);
+                        }
+                    }
+                    break;
+                }
+                default:
+                    break;
+            }
+        }
     }
 
     std::unique_ptr<PDFFile> Reload() {
@@ -524,6 +606,74 @@ TEST_F(PdfWriterTest, AnObjectThatCannotBeWrittenIsNamedWithTheReason) {
     file->SetObject(std::make_shared<PDFObjectLiteral>(std::string("mended")), 5, 0);
     Save(*file);
     EXPECT_EQ(file->GetSaveFailure(), "");
+}
+
+// A page whose content stream is object 4, written by `content` at the end of the objects.
+std::string PageWithContent(const std::function<void(PdfBuilder&)>& content,
+                            std::map<uint32_t, PdfBuilder::Entry>* entries = nullptr) {
+    PdfBuilder pdf;
+    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>");
+    std::map<uint32_t, PdfBuilder::Entry> own;
+    std::map<uint32_t, PdfBuilder::Entry>& table = entries != nullptr ? *entries : own;
+    table = pdf.Objects();
+    table[4] = {pdf.Offset(), 0, 'n'};
+    content(pdf);
+    for (const auto& [number, entry] : pdf.Objects()) {
+        table.try_emplace(number, entry);
+    }
+    return pdf.Finish(pdf.Xref(table, "/Size 5 /Root 1 0 R"));
+}
+
+TEST_F(PdfWriterTest, DamagedStreamsAreWrittenWithTheirData) {
+    const std::string data = "BT /F1 24 Tf 72 720 Td (Potato) Tj ET";
+    struct Case {
+        const char* name;
+        std::string object;
+        std::string written;
+    };
+    const std::vector<Case> cases = {
+        {"length not a number", PdfBuilder::StreamWithLength("", data, "()"), data},
+        {"length too long", PdfBuilder::StreamWithLength("", data, "300"), data},
+        {"endstream misspelt",
+         "<< /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nenxstream",
+         data},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto file = Load(PageWithContent([&](PdfBuilder& pdf) { pdf.Object(4, c.object); }));
+        const std::string saved = Save(*file);
+        EXPECT_THAT(saved, HasSubstr("4 0 obj\r\n<</Length " + std::to_string(c.written.size()) +
+                                     ">>stream\r\n" + c.written + "\r\nendstream"));
+    }
+}
+
+TEST_F(PdfWriterTest, AnObjectTheFileHasButCannotReadStopsTheSaveNamingIt) {
+    struct Case {
+        const char* name;
+        std::function<void(PdfBuilder&)> content;
+        const char* failure;
+    };
+    const std::vector<Case> cases = {
+        // Neither "endstream" nor "endobj" before the table.
+        {"stream without end",
+         [](PdfBuilder& pdf) { pdf.Raw("4 0 obj\n<< /Length () >>\nstream\nBT ET\n"); },
+         "object 4 0: cannot be read: Unexpected end of token stream"},
+        // The table's offset holds another object.
+        {"offset of another object", [](PdfBuilder& pdf) { pdf.Raw("5 0 obj\n(five)\nendobj\n"); },
+         "object 4 0: cannot be read: Reference and object number mismatch"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto file = Load(PageWithContent(c.content));
+        lastSaved_ = scratch_ / "refused.pdf";
+        File target;
+        ASSERT_TRUE(target.Create(lastSaved_));
+        SaveContext context;
+        EXPECT_THROW(file->Save(target, context), CCore_Exception);
+        EXPECT_EQ(file->GetSaveFailure(), c.failure);
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "common/registry/registry.h"
 #include "platform/process/run_program.h"
 #include "platform/shell_folders/test_environment.h"
+#include "tests/support/polling.h"
 #include "tests/support/test_scratch_folder.h"
 
 namespace {
@@ -56,8 +57,11 @@ protected:
         return std::nullopt;
     }
     bool NotStarted() const {
-        // A started stub writes at once; give a started one its chance to show.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // The verb has ended, and a program it started was running by then: once none runs,
+        // a started one would have left its record.
+        EXPECT_TRUE(
+            Polling::Holds([&] { return !Polling::ProcessRuns((Folder() / "vorla-pdf").string()); },
+                           "the main program ended"));
         return !fs::exists(Record());
     }
     int Run(std::vector<std::string> arguments) const {

@@ -17,6 +17,7 @@
 #include "integrations/viewer_hosts/channel/viewer_channel.h"
 #include "platform/pipe_socket/pipe_server_socket.h"
 #include "platform/shell_folders/test_environment.h"
+#include "tests/support/polling.h"
 #include "tests/support/test_scratch_folder.h"
 
 namespace {
@@ -132,8 +133,8 @@ TEST_F(ViewerChannelTest, AnEmptyOrFalseReplyStopsTheWindowThread) {
         ViewerChannel channel(u"/docs/a.pdf", 7, AttachMode::ByRequest, server.Starter());
         channel.Start();
         ASSERT_TRUE(WaitUntil([&] { return channel.GetState() == ViewerChannel::State::Idle; }));
-        // The pipe stays open, and nothing more is asked.
-        std::this_thread::sleep_for(50ms);
+        // The pipe stays open, and nothing more is asked: both ends wait.
+        ASSERT_TRUE(Polling::Quiet());
         EXPECT_EQ(server.Received().size(), c.requests);
         EXPECT_FALSE(server.ClientClosed());
         channel.Shutdown();
@@ -225,9 +226,9 @@ TEST_F(ViewerChannelTest, AServerThatNeverListensIsTriedUntilShutdown) {
     ViewerChannel channel(u"/docs/a.pdf", 7, AttachMode::ByRequest, server.Starter());
     channel.Start();
     ASSERT_TRUE(WaitUntil([&] { return channel.GetState() == ViewerChannel::State::Connecting; }));
-    // Still trying after several pauses.
-    std::this_thread::sleep_for(1200ms);
-    EXPECT_EQ(channel.GetState(), ViewerChannel::State::Connecting);
+    // Still trying through several of its pauses of half a second.
+    EXPECT_TRUE(Polling::Stays([&] { return channel.GetState(); }, ViewerChannel::State::Connecting,
+                               1200ms));
     const auto before = std::chrono::steady_clock::now();
     channel.Shutdown();
     EXPECT_LT(std::chrono::steady_clock::now() - before, 5s);

@@ -129,6 +129,22 @@ std::vector<Reference<uno::XInterface>> Paragraphs(const Reference<uno::XInterfa
     return found;
 }
 
+// The paragraph that holds the end of the text, found from a cursor there: enumerating every
+// paragraph of a document that grows page by page makes each request slower than the last.
+Reference<beans::XPropertySet> LastParagraph(const Reference<uno::XInterface>& document) {
+    const Reference<text::XText> text = TextOf(document);
+    const Reference<container::XEnumeration> elements =
+        Reference<container::XEnumerationAccess>(text->createTextCursorByRange(text->getEnd()),
+                                                 UNO_QUERY_THROW)
+            ->createEnumeration();
+    Reference<beans::XPropertySet> last;
+    while (elements->hasMoreElements())
+        last.set(elements->nextElement(), UNO_QUERY);
+    if (!last.is())
+        throw std::runtime_error("the document has no paragraph");
+    return last;
+}
+
 Reference<container::XNameContainer> PageStyles(const Reference<uno::XInterface>& document) {
     return Reference<container::XNameContainer>(
         Reference<style::XStyleFamiliesSupplier>(document, UNO_QUERY_THROW)
@@ -439,7 +455,7 @@ OfficeBridge::Fields OfficeBridge::ParagraphAfter(const std::string& number) {
 
 OfficeBridge::Fields OfficeBridge::Paragraph(const std::string& number, const std::string& name,
                                              const std::string& value) {
-    const Reference<beans::XPropertySet> last = Set(Paragraphs(Find(number)).back());
+    const Reference<beans::XPropertySet> last = LastParagraph(Find(number));
     const auto hundredths = [&] { return Rounded(Real(value) * 2540 / 72); };
     if (name == "Alignment") {
         last->setPropertyValue("ParaAdjust",
@@ -460,7 +476,7 @@ OfficeBridge::Fields OfficeBridge::Paragraph(const std::string& number, const st
 
 OfficeBridge::Fields OfficeBridge::PageBreak(const std::string& number) {
     const Document document = Find(number);
-    const Reference<beans::XPropertySet> last = Set(Paragraphs(document).back());
+    const Reference<beans::XPropertySet> last = LastParagraph(document);
     // A section of its own: the page starts with a copy of the page style before it.
     const OUString before =
         Set(TextOf(document)->getEnd())->getPropertyValue("PageStyleName").get<OUString>();

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "common/errors/system_error.h"
+#include "tests/support/polling.h"
 #include "tests/support/test_scratch_folder.h"
 
 namespace {
@@ -54,8 +55,7 @@ TEST(ProcessCreator, TheProgramStartsInItsFolderWithTheUsersEnvironment) {
     ProcessCreator::Create(::geteuid(), creator);
     ::unsetenv("VORLA_SERVICE_SECRET");
     ASSERT_GT(creator.Process(), 0);
-    for (int i = 0; i < 500 && !fs::exists(record); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(Polling::Holds([&] { return fs::exists(record); }, "recorded"));
     ::waitpid(creator.Process(), nullptr, 0);
     const std::string text = Core::Testing::ScratchFolder::Read(record);
     EXPECT_EQ(text.substr(0, text.find('\n')), fs::canonical(program.parent_path()).string());
@@ -80,11 +80,12 @@ TEST(ProcessCreator, TheProgramEndsOnSigtermThoughTheServiceBlocksIt) {
     ASSERT_EQ(::kill(creator.Process(), SIGTERM), 0);
     int status = 0;
     pid_t ended = 0;
-    for (int i = 0; i < 500 && ended == 0; ++i) {
-        ended = ::waitpid(creator.Process(), &status, WNOHANG);
-        if (ended == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    Polling::Holds(
+        [&] {
+            ended = ::waitpid(creator.Process(), &status, WNOHANG);
+            return ended != 0;
+        },
+        "ended");
     if (ended == 0) {
         ::kill(creator.Process(), SIGKILL);
         ::waitpid(creator.Process(), nullptr, 0);

@@ -39,13 +39,11 @@ TEST(JobThreads, EndedThreadsAreDroppedWhenTheNextIsAdded) {
     threads.JoinAll();
     EXPECT_EQ(done.load(), 5);
     std::atomic<bool> release{false};
-    threads.Add([&] {
-        while (!release)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    });
+    threads.Add([&] { release.wait(false); });
     // The five that ended are gone; the running one stays.
     EXPECT_EQ(threads.Count(), 1u);
     release = true;
+    release.notify_all();
     threads.JoinAll();
 }
 

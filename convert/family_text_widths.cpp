@@ -1,0 +1,98 @@
+#include "convert/family_text_widths.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <exception>
+
+#include "common/strings/string_helpers.h"
+#include "engine/base/runtime/critical_section.h"
+#include "engine/fonts/font_family_handle.h"
+#include "engine/fonts/free_type.h"
+#include "engine/fonts/free_type_face.h"
+#include "engine/fonts/system_font_list.h"
+
+namespace Converter {
+
+FamilyTextWidths::FamilyTextWidths(const Core::SystemFontList* fonts) : fonts_(fonts) {}
+
+FamilyTextWidths::~FamilyTextWidths() = default;
+
+FamilyTextWidths::Face* FamilyTextWidths::FindFace(const std::u16string& family, bool bold,
+                                                   bool italic) {
+    const auto key = std::make_tuple(family, bold, italic);
+    if (const auto known = faces_.find(key); known != faces_.end())
+        return known->second ? &*known->second : nullptr;
+    std::optional<Face>& made = faces_[key];
+    if (fonts_ == nullptr)
+        return nullptr;
+    const std::string name = StringHelpers::ToNarrow(family, '?');
+    const int32_t style = bold && italic ? Core::kStyleBoldItalic
+                          : bold         ? Core::kStyleBold
+                          : italic       ? Core::kStyleItalic
+                                         : Core::kStyleRegular;
+    auto entry = fonts_->end();
+    for (auto at = fonts_->begin(); at != fonts_->end(); ++at) {
+        if (at->familyName == name && at->style == style) {
+            entry = at;
+            break;
+        }
+    }
+    // Without a face of the style the word processor makes one from the regular face, whose
+    // advances it keeps.
+    if (entry == fonts_->end())
+        entry = fonts_->FindByFamilyName(name);
+    if (entry == fonts_->end())
+        return nullptr;
+    try {
+        if (freeType_ == nullptr)
+            freeType_ = std::make_unique<Core::CFree_Type>();
+        std::shared_ptr<Core::FreeTypeFace> face = freeType_->OpenFace(entry->path);
+        if (face == nullptr || face->UnitsPerEm() == 0)
+            return nullptr;
+        if (face->HasUnicodeCharmap())
+            face->SelectUnicodeCharmap();
+        const auto unitsPerEm = static_cast<float>(face->UnitsPerEm());
+        made = Face{std::move(face), unitsPerEm, {}};
+        return &*made;
+    } catch (const std::exception&) {
+        made.reset();
+        return nullptr;
+    }
+}
+
+float FamilyTextWidths::Advance(Face& face, char32_t character) {
+    if (const auto known = face.advances.find(character); known != face.advances.end())
+        return known->second;
+    float advance = 0.0f;
+    {
+        Core::Locker lock(Core::FreeTypeFace::FaceLock());
+        const FT_Face record = face.face->GetFace();
+        const FT_UInt glyph = FT_Get_Char_Index(record, character);
+        if (FT_Load_Glyph(record, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0 &&
+            record->glyph != nullptr)
+            advance = static_cast<float>(record->glyph->advance.x) / face.unitsPerEm;
+    }
+    face.advances.emplace(character, advance);
+    return advance;
+}
+
+std::optional<float> FamilyTextWidths::Width(const std::u16string& family, bool bold, bool italic,
+                                             std::u16string_view text) {
+    Face* face = FindFace(family, bold, italic);
+    if (face == nullptr)
+        return std::nullopt;
+    float width = 0.0f;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t character = text[i];
+        if (character >= 0xD800 && character <= 0xDBFF && i + 1 < text.size() &&
+            text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            character = 0x10000 + ((character - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        }
+        width += Advance(*face, character);
+    }
+    return width;
+}
+
+}  // namespace Converter

@@ -1,0 +1,50 @@
+#include "convert/family_text_widths.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/fonts/system_font_list.h"
+
+namespace Converter {
+namespace {
+
+const std::string kDejaVu = "/usr/share/fonts/truetype/dejavu/";
+
+// The widths at one point come from Pillow's advances of the same faces (the sum of each
+// character's length at 2048 pixels, the faces' units to the em, divided by 2048).
+TEST(FamilyTextWidths, AdvancesOfTheInstalledFaceOfTheStyle) {
+    FamilyTextWidths widths(&Core::SystemFonts());
+    const struct {
+        std::u16string family;
+        bool bold;
+        std::u16string text;
+        float width;
+    } cases[] = {
+        {u"DejaVu Sans", false, u"Hello world", 5.60595703125f},
+        {u"DejaVu Serif", true, u"Staff office", 6.19287109375f},
+        {u"DejaVu Serif", false, u"caf\u00e9 \u2014 fine", 5.6796875f},
+        {u"Liberation Sans", false, u"Budget Overview", 7.61474609375f},
+        {u"DejaVu Sans", false, u"", 0.0f},
+    };
+    for (const auto& c : cases) {
+        const std::optional<float> width = widths.Width(c.family, c.bold, false, c.text);
+        ASSERT_TRUE(width.has_value()) << testing::PrintToString(c.text);
+        EXPECT_NEAR(*width, c.width, 1e-4f) << testing::PrintToString(c.text);
+    }
+}
+
+TEST(FamilyTextWidths, AStyleWithoutAFaceTakesTheRegularOneAndAnUnknownFamilyNone) {
+    const Core::SystemFontList fonts(
+        Core::SystemFontList::DescribeFiles({kDejaVu + "DejaVuSans.ttf"}, {}));
+    FamilyTextWidths widths(&fonts);
+    const std::optional<float> bold = widths.Width(u"DejaVu Sans", true, true, u"Hello world");
+    ASSERT_TRUE(bold.has_value());
+    EXPECT_NEAR(*bold, 5.60595703125f, 1e-4f);
+    EXPECT_FALSE(widths.Width(u"Nowhere Sans", false, false, u"Hello").has_value());
+    EXPECT_FALSE(FamilyTextWidths(nullptr).Width(u"DejaVu Sans", false, false, u"a").has_value());
+}
+
+}  // namespace
+}  // namespace Converter

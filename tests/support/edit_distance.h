@@ -1,0 +1,31 @@
+#pragma once
+
+// Test and benchmark support: the edit distance of two texts, for reading accuracies.
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+namespace Core::Testing {
+
+// The Levenshtein distance of two sequences (strings of bytes or of code points): the fewest
+// insertions, deletions and replacements of one element that make `a` into `b`.
+template <typename Text>
+size_t EditDistance(const Text& a, const Text& b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) {
+        row[j] = j;
+    }
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+}  // namespace Core::Testing
