@@ -163,7 +163,9 @@ void VariableTextWidget::DrawCaretAndSelection(DrawContext& context) {
     surface.ApplyTransform();
     if (HasText()) {
         DrawSelection(surface);
-        if (caretDrawn_) {
+        // Only a field someone is typing in has a caret: one whose appearance was merely built
+        // from its value (a form that asks for its appearances) is drawn, and printed, without.
+        if (caretDrawn_ && GetCaret() != VariableText::kNoPosition) {
             const Math::Rectangle caret = VariableText::GetCaretRect();
             surface.DrawLine(Math::Point(caret.left, caret.top),
                              Math::Point(caret.left, caret.bottom),

@@ -3,6 +3,7 @@
 // draws it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -27,6 +28,7 @@ constexpr FieldBox kBoxes[] = {{"Name", 150, 700, 350, 724},
                                {"Other", 150, 640, 350, 664},
                                {"Colour", 150, 470, 300, 540},
                                {"Size", 150, 420, 300, 444}};
+constexpr FieldBox kBlank{"Blank", 400, 700, 560, 724};
 
 // Dark pixels inside the field of a page drawn at 2 pixels a point, its border left out.
 int InkIn(const PageScreenshot::Picture& page, const FieldBox& box) {
@@ -41,6 +43,24 @@ int InkIn(const PageScreenshot::Picture& page, const FieldBox& box) {
                        : 0;
         }
     return ink;
+}
+
+// The tallest unbroken column of dark pixels inside the field: a letter's stem, or a caret
+// line, which spans the whole line height and so stands taller than any capital.
+int TallestInkIn(const PageScreenshot::Picture& page, const FieldBox& box) {
+    constexpr int kMargin = 6;
+    int tallest = 0;
+    for (int x = box.left * 2 + kMargin; x < box.right * 2 - kMargin; ++x) {
+        int run = 0;
+        for (int y = (792 - box.top) * 2 + kMargin; y < (792 - box.bottom) * 2 - kMargin; ++y) {
+            const uint32_t pixel = page.At(x, y);
+            const bool dark = ((pixel >> 16) & 0xFF) < 0x70 && ((pixel >> 8) & 0xFF) < 0x70 &&
+                              (pixel & 0xFF) < 0x70;
+            run = dark ? run + 1 : 0;
+            tallest = std::max(tallest, run);
+        }
+    }
+    return tallest;
 }
 
 TEST(RequestedAppearances, EveryValueIsDrawnAtOnceWherePdftoppmDrawsIt) {
@@ -67,6 +87,11 @@ TEST(RequestedAppearances, EveryValueIsDrawnAtOnceWherePdftoppmDrawsIt) {
         EXPECT_GT(InkIn(ours, box), expected / 2) << box.name;
         EXPECT_LT(InkIn(ours, box), expected * 2) << box.name;
     }
+    // A page drawn for output shows no caret: nobody is typing in these fields.
+    for (const FieldBox& box : {kBoxes[0], kBoxes[1], kBlank}) {
+        EXPECT_LE(TallestInkIn(ours, box), TallestInkIn(theirs, box) + 2) << box.name;
+    }
+    EXPECT_EQ(InkIn(ours, kBlank), 0);
 }
 
 }  // namespace
