@@ -455,7 +455,7 @@ TEST(FormWidgetsOnScreen, ARadioButtonClickIsOneUndoStep) {
             return found != nullptr && found->GetPageView() != nullptr;
         },
         10s));
-    GuiTest::Settle();
+    ASSERT_TRUE(GuiTest::Settle());
     GUIWidgetAnnotation* small = Named(window, "size", 0);
     GUIWidgetAnnotation* medium = Named(window, "size", 1);
     ASSERT_TRUE(small && medium);

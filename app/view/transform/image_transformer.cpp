@@ -7,7 +7,9 @@
 #include "engine/document/model/core_colontitle_mng.h"
 #include "engine/document/model/document.h"
 #include "engine/document/model/page.h"
+#include "engine/edit/actions/clipping_action.h"
 #include "engine/edit/actions/matrix_object_action.h"
+#include "engine/edit/undo/multiple_action.h"
 #include "engine/page/elements/clipping.h"
 #include "engine/page/elements/draw_context.h"
 #include "engine/page/elements/graphics_object.h"
@@ -83,9 +85,19 @@ void ImageTransformer::OnMouseUp(const Math::Point& point, const Math::Rectangle
     }
     auto matrixAction = std::make_unique<Core::MatrixObjectAction>(*image_, GetPageIndex());
     matrixAction->SetMatrices(placement, ownMatrix_);
-    matrixAction->Apply(*document_);
-    UpdateAnchors();
     std::unique_ptr<Core::RollableAction> action = std::move(matrixAction);
+    if (const std::shared_ptr<Core::CClipping>& clipping = image_->params.clipping;
+        clipping != nullptr && !clipping->GetObjects().empty()) {
+        // The clip moves, scales and turns with the image; the image gets a clipping of its own,
+        // so that elements sharing the old one keep it.
+        auto compound = std::make_unique<Core::MultipleAction>();
+        compound->Add(std::move(action));
+        compound->Add(std::make_unique<Core::ClippingReplaceAction>(
+            *image_, clipping->Transformed(placement.GetInverted() * ownMatrix_), GetPageIndex()));
+        action = std::move(compound);
+    }
+    action->Apply(*document_);
+    UpdateAnchors();
     if (!OfferToHeaders(action)) {
         document_->GetUndoHistory().Add(std::move(action));
         MarkPageChanged();

@@ -6,11 +6,13 @@
 // goes to the header/footer manager. Expected placements are worked out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/view/transform/image_transformer.h"
@@ -23,6 +25,7 @@
 #include "engine/document/model/core_colontitle_mng.h"
 #include "engine/edit/actions/matrix_object_action.h"
 #include "engine/page/elements/inline_image.h"
+#include "tests/support/ppm_raster.h"
 
 namespace {
 
@@ -236,6 +239,125 @@ TEST_F(HeaderImage, AHeadersImageMoveIsRecordedByTheHeaderManager) {
     ExpectMatrix(image_->params.ctm, Matrix::MatrixFromCoefficients(20, 0, 0, 20, 100, 740),
                  0.0001f, "undone");
     EXPECT_GT(document_->modifiedCalls, 0);
+}
+
+// For each image of a file, the outlines of the clip paths in force where mutool draws it, in
+// page space (mutool's device has y downward, 792 points high).
+std::vector<std::vector<std::vector<Point>>> TracedImageClips(const std::string& path) {
+    const CodecInterop::ToolResult trace =
+        CodecInterop::RunTool(Scratch(), {"mutool", "trace", path});
+    EXPECT_EQ(trace.exitCode, 0) << trace.err;
+    static const std::regex kTag(R"re(<(clip_path|moveto|lineto|pop_clip|fill_image)\b([^>]*)>)re");
+    const auto attribute = [](const std::string& attributes, const std::string& name) {
+        const std::regex value(" " + name + "=\"([^\"]*)\"");
+        std::smatch found;
+        return std::regex_search(attributes, found, value) ? found[1].str() : std::string();
+    };
+    std::vector<std::vector<std::vector<Point>>> images;
+    std::vector<std::vector<Point>> open;
+    float t[6] = {1, 0, 0, 1, 0, 0};
+    for (auto it = std::sregex_iterator(trace.out.begin(), trace.out.end(), kTag);
+         it != std::sregex_iterator(); ++it) {
+        const std::string tag = (*it)[1].str();
+        const std::string attributes = (*it)[2].str();
+        if (tag == "clip_path") {
+            std::istringstream values(attribute(attributes, "transform"));
+            for (float& v : t) {
+                values >> v;
+            }
+            open.emplace_back();
+        } else if ((tag == "moveto" || tag == "lineto") && !open.empty()) {
+            const float x = std::stof(attribute(attributes, "x"));
+            const float y = std::stof(attribute(attributes, "y"));
+            open.back().push_back(
+                {t[0] * x + t[2] * y + t[4], 792.0f - (t[1] * x + t[3] * y + t[5])});
+        } else if (tag == "pop_clip" && !open.empty()) {
+            open.pop_back();
+        } else if (tag == "fill_image") {
+            images.push_back(open);
+        }
+    }
+    return images;
+}
+
+// Every expected corner is a point of the outline.
+void ExpectCorners(const std::vector<Point>& outline, const std::vector<Point>& corners,
+                   const char* what) {
+    SCOPED_TRACE(what);
+    for (const Point& corner : corners) {
+        const bool found = std::any_of(outline.begin(), outline.end(), [&](const Point& p) {
+            return std::fabs(p.x - corner.x) < 0.05f && std::fabs(p.y - corner.y) < 0.05f;
+        });
+        EXPECT_TRUE(found) << "no outline point at (" << corner.x << ", " << corner.y << ")";
+    }
+}
+
+TEST(ImageTransformer, ATurnedPictureTurnsItsOwnClipWithItAndUndoTurnsItBack) {
+    // The picture spans (100, 450) to (200, 550) under a clip of that rectangle; its top-right
+    // corner handle is taken to 75 degrees about the centre (150, 500): 30 degrees on.
+    const float turn = 30.0f * 3.1415927f / 180.0f;
+    const float cosine = std::cos(turn);
+    const float sine = std::sin(turn);
+    const auto turned = [&](float x, float y) {
+        return Point{150 + (x - 150) * cosine - (y - 500) * sine,
+                     500 + (x - 150) * sine + (y - 500) * cosine};
+    };
+    const std::vector<Point> upright = {{100, 450}, {200, 450}, {200, 550}, {100, 550}};
+    const std::vector<Point> rotated = {turned(100, 450), turned(200, 450), turned(200, 550),
+                                        turned(100, 550)};
+    const Matrix expected = Matrix::MatrixFromCoefficients(
+        100 * cosine, 100 * sine, -100 * sine, 100 * cosine, 150 - 50 * cosine + 50 * sine,
+        500 - 50 * sine - 50 * cosine);
+    const float handleTo = 75.0f * 3.1415927f / 180.0f;
+
+    enum Stage { kEdited, kUndone, kRedone };
+    const auto saved = [&](Stage stage) {
+        OpenPage page(TransformTesting::PictureInItsClipPage());
+        EXPECT_EQ(page.images.size(), 1u);
+        ImageTransformer frame(page.document, 0, *page.images[0], true);
+        const Matrix view = ViewMatrix(1.0f, 0);
+        frame.SetViewMatrix(view);
+        frame.SetActive(true);
+        // The press in the outer strip just right of the corner (device 200, 242).
+        Drag(frame, PageAt(view, 205, 242),
+             Point{150 + 70 * std::cos(handleTo), 500 + 70 * std::sin(handleTo)});
+        Core::UndoHistory& history = page.document.GetUndoHistory();
+        EXPECT_EQ(history.GetCount(), 1u);
+        ExpectMatrix(page.images[0]->params.ctm, expected, 0.01f, "in memory");
+        if (stage != kEdited) {
+            history.Undo(page.document);
+        }
+        if (stage == kRedone) {
+            history.Redo(page.document);
+        }
+        static const char* const kNames[] = {"turned-clip-edited.pdf", "turned-clip-undone.pdf",
+                                             "turned-clip-redone.pdf"};
+        const std::string path = page.Save(kNames[stage]).string();
+        ExpectQpdfAccepts(path);
+        return path;
+    };
+    const std::string edited = saved(kEdited);
+    for (const auto& [name, path, corners] :
+         {std::tuple{"edited", edited, rotated}, std::tuple{"undone", saved(kUndone), upright},
+          std::tuple{"redone", saved(kRedone), rotated}}) {
+        SCOPED_TRACE(name);
+        const auto clips = TracedImageClips(path);
+        ASSERT_EQ(clips.size(), 1u);
+        ASSERT_EQ(clips[0].size(), 1u);
+        ExpectCorners(clips[0][0], corners, "clip of the picture");
+    }
+
+    // The picture's turned top corner, at 85 % of the way out from the centre, lies above the
+    // old clip (y 550): pdftoppm draws the picture there, not the white page.
+    const CodecInterop::ToolResult drawn = CodecInterop::RunTool(
+        Scratch(), {"pdftoppm", "-r", "72", "-singlefile", edited, edited + "-page"});
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+    const DocumentInterop::Raster raster = DocumentInterop::ReadPpm(edited + "-page.ppm");
+    const Point inside = turned(150 + 0.85f * 50, 500 + 0.85f * 50);
+    ASSERT_GT(inside.y, 552.0f);
+    const std::vector<int> pixel =
+        raster.At(static_cast<int>(inside.x), 792 - static_cast<int>(std::ceil(inside.y)));
+    EXPECT_NE(pixel, (std::vector<int>{255, 255, 255}));
 }
 
 TEST(CropTransformer, AReleaseOnlyUpdatesThePreviewAndTheClippedPartIsWhatTheFrameCovers) {

@@ -76,6 +76,15 @@ inline fs::path ClippedImagesPage() {
                                          "71 100 100 400 100 picture\nshowpage\n");
 }
 
+// A picture clipped to its own rectangle, as office suites write pictures: 100 x 100 points at
+// (100, 450) under a clip of the same rectangle.
+inline fs::path PictureInItsClipPage() {
+    return MakePdf("picture-in-its-clip", std::string(PicturePrologue()) +
+                                              "gsave 100 450 100 100 rectclip\n"
+                                              "13 100 100 100 450 picture\n"
+                                              "grestore\nshowpage\n");
+}
+
 // The image elements of a sequence in drawing order, nested groups included.
 inline void CollectImages(Core::PageElementSequence& sequence,
                           std::vector<Core::GraphicsObject*>& images) {

@@ -25,6 +25,24 @@ std::shared_ptr<CClipping> CClipping::Clone() const {
     return std::make_shared<CClipping>(*this);
 }
 
+std::shared_ptr<CClipping> CClipping::Transformed(const Math::Matrix& by) const {
+    auto result = std::make_shared<CClipping>();
+    for (const std::shared_ptr<CClip_Object>& object : objects_) {
+        const auto* vector = dynamic_cast<const CVector_Clip_Object*>(object.get());
+        if (vector == nullptr || vector->GetPath() == nullptr) {
+            result->AddClipObject(object);
+            continue;
+        }
+        std::shared_ptr<VectorImage> path = vector->GetPath()->Clone();
+        // The points take the whole placement, so that no matrix and inverse pair is written
+        // for the clip: rounding a turned pair would shift what follows it.
+        path->MapPath(path->params.ctm * by);
+        path->params.ctm = Math::Matrix::MatrixFromCoefficients(1, 0, 0, 1, 0, 0);
+        result->AddClipObject(std::make_shared<CVector_Clip_Object>(std::move(path)));
+    }
+    return result;
+}
+
 void CClipping::AddClipObject(std::shared_ptr<CClip_Object> object) {
     if (object == nullptr)
         return;

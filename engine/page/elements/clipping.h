@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/base/geometry/matrix.h"
 #include "engine/page/elements/clip_object.h"
 
 namespace Core {
@@ -24,6 +25,10 @@ public:
 
     // A new copy that shares the clip objects.
     std::shared_ptr<CClipping> Clone() const;
+    // A new clipping whose path clips are copies placed through `by` after their own matrix
+    // (their points in page space), so that they follow an element moved by it; text clips are
+    // shared unchanged.
+    std::shared_ptr<CClipping> Transformed(const Math::Matrix& by) const;
     void AddClipObject(std::shared_ptr<CClip_Object> object);
     // Takes out the first entry of the object; false when the clipping does not hold it.
     bool RemoveClipObject(const CClip_Object* object);

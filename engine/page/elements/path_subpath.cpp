@@ -111,4 +111,66 @@ void CPE_Subpath::CollectPoints(std::vector<Math::Point>& points) const {
         segment->CollectPoints(points);
 }
 
+namespace {
+
+std::unique_ptr<CPath_Element> MappedSegment(const CPath_Element& segment,
+                                             const Math::Matrix& matrix) {
+    const auto map = [&matrix](float x, float y) {
+        Math::Point point(x, y);
+        matrix.TransformPoint(point);
+        return point;
+    };
+    if (const auto* subpath = dynamic_cast<const CPE_Subpath*>(&segment))
+        return subpath->MappedSubpath(matrix);
+    if (const auto* move = dynamic_cast<const CPE_Move*>(&segment)) {
+        const Math::Point p = map(move->x, move->y);
+        return std::make_unique<CPE_Move>(p.x, p.y);
+    }
+    if (const auto* line = dynamic_cast<const CPE_Line*>(&segment)) {
+        const Math::Point p = map(line->x, line->y);
+        return std::make_unique<CPE_Line>(p.x, p.y);
+    }
+    if (const auto* curve = dynamic_cast<const CPE_C_Curve*>(&segment)) {
+        const Math::Point p1 = map(curve->x1, curve->y1);
+        const Math::Point p2 = map(curve->x2, curve->y2);
+        const Math::Point p3 = map(curve->x3, curve->y3);
+        return std::make_unique<CPE_C_Curve>(p1.x, p1.y, p2.x, p2.y, p3.x, p3.y);
+    }
+    if (const auto* curve = dynamic_cast<const CPE_V_Curve*>(&segment)) {
+        const Math::Point p2 = map(curve->x2, curve->y2);
+        const Math::Point p3 = map(curve->x3, curve->y3);
+        return std::make_unique<CPE_V_Curve>(p2.x, p2.y, p3.x, p3.y);
+    }
+    if (const auto* curve = dynamic_cast<const CPE_Y_Curve*>(&segment)) {
+        const Math::Point p1 = map(curve->x1, curve->y1);
+        const Math::Point p3 = map(curve->x3, curve->y3);
+        return std::make_unique<CPE_Y_Curve>(p1.x, p1.y, p3.x, p3.y);
+    }
+    if (const auto* rect = dynamic_cast<const CPE_Rect*>(&segment)) {
+        auto corners = std::make_unique<CPE_Subpath>();
+        const Math::Point p0 = map(rect->x, rect->y);
+        const Math::Point p1 = map(rect->x + rect->width, rect->y);
+        const Math::Point p2 = map(rect->x + rect->width, rect->y + rect->height);
+        const Math::Point p3 = map(rect->x, rect->y + rect->height);
+        corners->AddElement(std::make_unique<CPE_Move>(p0.x, p0.y));
+        corners->AddElement(std::make_unique<CPE_Line>(p1.x, p1.y));
+        corners->AddElement(std::make_unique<CPE_Line>(p2.x, p2.y));
+        corners->AddElement(std::make_unique<CPE_Line>(p3.x, p3.y));
+        corners->Close();
+        return corners;
+    }
+    return segment.Clone();
+}
+
+}  // namespace
+
+std::unique_ptr<CPE_Subpath> CPE_Subpath::MappedSubpath(const Math::Matrix& matrix) const {
+    auto mapped = std::make_unique<CPE_Subpath>();
+    for (const std::unique_ptr<CPath_Element>& segment : elements_)
+        mapped->AddElement(MappedSegment(*segment, matrix));
+    if (closed_)
+        mapped->Close();
+    return mapped;
+}
+
 }  // namespace Core

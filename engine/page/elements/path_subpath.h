@@ -33,6 +33,9 @@ public:
     Math::Point GetStartPoint() const;
     // The same with a fresh copy of every segment.
     std::unique_ptr<CPE_Subpath> CloneSubpath() const;
+    // The same figure with every point mapped through the matrix; a rectangle becomes its four
+    // corners, closed, since a turned rectangle is no longer one.
+    std::unique_ptr<CPE_Subpath> MappedSubpath(const Math::Matrix& matrix) const;
 
     // Each segment in order, then the figure closed when the container is. After "h" the
     // current point returns to the start of the closed figure and after "re" it is the

@@ -52,6 +52,11 @@ public:
 
     // Null until the first segment.
     CPE_Subpath* GetPath() const noexcept { return path_.get(); }
+    // Maps the segments through the matrix in place.
+    void MapPath(const Math::Matrix& matrix) {
+        if (path_ != nullptr)
+            path_ = path_->MappedSubpath(matrix);
+    }
     int32_t GetPaintOperation() const noexcept { return paintOperation_; }
     void SetPaintOperation(int32_t operation) noexcept { paintOperation_ = operation; }
     bool IsClip() const noexcept { return clip_; }
