@@ -62,6 +62,16 @@ inline void RunChecked(std::vector<std::string> arguments,
     }
 }
 
+// The median of the values (of the two middle ones, for an even count); 0 for none.
+inline double Median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0.0;
+    }
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
 // One run of a program: wall seconds, processor seconds (user and system, of the programs it
 // waited for too) and peak memory in megabytes.
 struct Measure {

@@ -167,10 +167,7 @@ bool Measure(const std::vector<std::string>& command, const std::vector<std::str
     return drawn;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
+using BenchPrograms::Median;
 
 void OpenBesideMupdf(benchmark::State& state, const fs::path& file) {
     const std::vector<std::string> ours = {std::string(VORLA_BINARY_DIR) + "/app/vorla-pdf",

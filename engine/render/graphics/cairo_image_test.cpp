@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "engine/render/graphics/cairo_surface.h"
 #include "engine/render/graphics/graphics_test_support.h"
 #include "engine/render/graphics/pixel_formats.h"
+#include "tests/support/pdf_from_objects.h"
 
 namespace Graphics {
 namespace {
@@ -628,6 +630,92 @@ TEST(CairoImageSaveTest, PngRowsChooseTheirFilter) {
             ASSERT_EQ(pnm.Rgb(x, y), rowColour(x, y)) << x << "," << y;
         }
     }
+}
+
+// A page of text drawn in grey by mutool, its samples read back by pngtopnm, is saved again by
+// us: an independent decoder reads the file as 8-bit grey (colour type 0, bit depth 8) with the
+// same samples, and the file is no larger than mutool's own of those pixels.
+TEST(CairoImageSaveTest, GreyTextPageIsWrittenAsSmallAsThePeers) {
+    ScratchFolder folder("save-grey-page");
+    // Lines of common words in a made-up order, as running text is.
+    const std::vector<std::string> words = {
+        "the", "of",   "and",   "to",    "in",  "is",   "that", "for",  "it",  "as",
+        "was", "with", "be",    "by",    "on",  "not",  "he",   "this", "are", "or",
+        "his", "from", "at",    "which", "but", "have", "an",   "they", "you", "were",
+        "her", "she",  "there", "one",   "all", "we",   "their"};
+    std::string content = "BT /F1 10 Tf 12 TL 54 740 Td\n";
+    uint32_t seed = 12345;
+    for (int line = 0; line < 55; ++line) {
+        content += "(";
+        for (int word = 0; word < 13; ++word) {
+            seed = (seed * 1103515245u + 12345u) & 0x7FFFFFFFu;
+            content += (word > 0 ? " " : "") + words[(seed >> 8) % words.size()];
+        }
+        content += ") '\n";
+    }
+    content += "ET\n";
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+        "/Resources << /Font << /F1 5 0 R >> >> >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+    const std::filesystem::path source = folder.Path() / "text.pdf";
+    std::ofstream(source, std::ios::binary) << PdfFromObjects::Write(objects);
+
+    const std::filesystem::path peer = folder.Path() / "peer.png";
+    ASSERT_EQ(GraphicsTest::RunToFile({"mutool", "draw", "-q", "-r", "150", "-c", "gray", "-o",
+                                       peer.string(), source.string()},
+                                      folder.Path() / "mutool.txt"),
+              0);
+    const std::filesystem::path peerPixels = folder.Path() / "peer.pgm";
+    ASSERT_EQ(GraphicsTest::RunToFile({"pngtopnm", peer.string()}, peerPixels), 0);
+    Pnm page;
+    ASSERT_TRUE(GraphicsTest::ReadPnm(peerPixels, page));
+    ASSERT_EQ(page.channels, 1);
+
+    CairoImage image(static_cast<uint32_t>(page.width), static_cast<uint32_t>(page.height),
+                     kImageFormatRgb24);
+    LockedBits bits = image.LockBits(true);
+    for (int y = 0; y < page.height; ++y) {
+        for (int x = 0; x < page.width; ++x) {
+            uint8_t* p = bits.second + static_cast<size_t>(bits.first) * y + size_t(x) * 3;
+            p[0] = p[1] = p[2] = page.samples[static_cast<size_t>(y) * page.width + x];
+        }
+    }
+    image.UnlockBits();
+    const std::filesystem::path ours = folder.Path() / "ours.png";
+    image.Save(ours);
+    ASSERT_EQ(image.GetLastStatus(), CAIRO_STATUS_SUCCESS);
+
+    const std::filesystem::path samples = folder.Path() / "ours.raw";
+    const std::filesystem::path described = folder.Path() / "ours.txt";
+    ASSERT_EQ(
+        GraphicsTest::RunToFile({"/usr/bin/python3", "-c",
+                                 "import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1])\n"
+                                 "open(sys.argv[2], 'wb').write(im.tobytes())\n"
+                                 "print(im.format, im.mode, im.size[0], im.size[1])",
+                                 ours.string(), samples.string()},
+                                described),
+        0);
+    std::ifstream describedIn(described);
+    const std::string description((std::istreambuf_iterator<char>(describedIn)), {});
+    EXPECT_EQ(description,
+              "PNG L " + std::to_string(page.width) + " " + std::to_string(page.height) + "\n");
+    std::ifstream oursIn(ours, std::ios::binary);
+    std::string header(26, '\0');
+    oursIn.read(header.data(), 26);
+    EXPECT_EQ(static_cast<int>(header[24]), 8);  // bit depth
+    EXPECT_EQ(static_cast<int>(header[25]), 0);  // colour type: grey
+    std::ifstream samplesIn(samples, std::ios::binary);
+    const std::string decoded((std::istreambuf_iterator<char>(samplesIn)), {});
+    ASSERT_EQ(decoded.size(), page.samples.size());
+    EXPECT_TRUE(std::equal(decoded.begin(), decoded.end(), page.samples.begin(),
+                           [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; }));
+
+    const auto peerBytes = static_cast<double>(std::filesystem::file_size(peer));
+    EXPECT_LE(static_cast<double>(std::filesystem::file_size(ours)), peerBytes)
+        << "mutool wrote " << peerBytes << " bytes";
 }
 
 // ---- Pixel conversions

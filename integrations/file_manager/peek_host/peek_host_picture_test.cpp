@@ -13,6 +13,7 @@
 
 #include "common/file_association/desktop_entry.h"
 #include "tests/support/page_screenshot.h"
+#include "tests/support/pdf_from_objects.h"
 
 namespace {
 
@@ -102,22 +103,7 @@ std::string CommentedPage() {
         "<< /Type /XObject /Subtype /Form /BBox [0 0 200 150] /Length " +
             std::to_string(appearance.size()) + " >>\nstream\n" + appearance + "endstream",
     };
-    std::string pdf = "%PDF-1.7\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (const size_t offset : offsets) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
-           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
+    return PdfFromObjects::Write(objects, "%PDF-1.7");
 }
 
 TEST_F(PeekPictureTest, TheFirstPageAsPdftoppmDrawsIt) {
