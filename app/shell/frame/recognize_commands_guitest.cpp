@@ -124,10 +124,11 @@ protected:
         return commands;
     }
 
+    // The dialog's status, or "closed" once it is no longer the open Recognize window.
     static std::string StatusOf(RecognizeDialog* dialog) {
-        std::string status;
+        std::string status = "closed";
         GuiTest::RunOnGuiThread([&] {
-            if (dialog != nullptr)
+            if (dialog != nullptr && OpenRecognizeDialog() == dialog)
                 status = dialog->GetStatus()->GetLabel().utf8_string();
         });
         return status;
@@ -223,30 +224,36 @@ TEST_F(RecognizeCommands, StopAtOnceGivesNoTextAndTheSavedDocumentIsTheScan) {
             });
             if (!window.empty() && dialog != nullptr) {
                 GuiTest::ClickAt(stop.x, stop.y);
+                // A reading that ended before the click put Cancel in Stop's place, and the
+                // click closed the window: the attempt is tried again.
                 GuiTest::WaitUntil(
                     [&] {
                         const std::string now = StatusOf(dialog);
-                        return now == "Canceled by user" || now == "Done";
+                        return now == "Canceled by user" || now == "Done" || now == "closed";
                     },
                     30s);
                 // A text that might still be on its way must not arrive: the worker ends, and
                 // what it posted is handled.
                 GuiTest::WaitUntil([&] {
-                    bool running = true;
-                    GuiTest::RunOnGuiThread([&] { running = dialog->GetWorker().IsRunning(); });
+                    bool running = false;
+                    GuiTest::RunOnGuiThread([&] {
+                        running =
+                            OpenRecognizeDialog() == dialog && dialog->GetWorker().IsRunning();
+                    });
                     return !running;
                 });
                 GuiTest::SettleFromDriver();
-                GuiTest::RunOnGuiThread([&] {
-                    status = dialog->GetStatus()->GetLabel().utf8_string();
-                    shown = dialog->GetTextControl()->GetValue().utf8_string();
-                });
                 // Cancel, which stands in Stop's place once the reading ended, closes it.
                 const wxPoint cancel = GuiTest::OnGuiThread([&] {
+                    if (OpenRecognizeDialog() != dialog)
+                        return wxPoint(-1, -1);
+                    status = dialog->GetStatus()->GetLabel().utf8_string();
+                    shown = dialog->GetTextControl()->GetValue().utf8_string();
                     const wxRect rect = dialog->GetCancelButton()->GetScreenRect();
                     return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
                 });
-                GuiTest::ClickAt(cancel.x, cancel.y);
+                if (cancel.x >= 0)
+                    GuiTest::ClickAt(cancel.x, cancel.y);
             } else {
                 ADD_FAILURE() << "no Recognize window";
             }
