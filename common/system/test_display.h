@@ -54,10 +54,19 @@ public:
             name_ = ":" + number;
     }
     ~PrivateDisplay() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
+        if (pid_ <= 0)
+            return;
+        // A TERM that reaches the server while it still sets itself up can go unheeded: it is
+        // sent again every half second, and a server still there after five is killed.
+        for (int tick = 0; tick < 50; ++tick) {
+            if (tick % 5 == 0)
+                ::kill(pid_, SIGTERM);
+            if (::waitpid(pid_, nullptr, WNOHANG) == pid_)
+                return;
+            ::usleep(100 * 1000);
         }
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
     }
     PrivateDisplay(const PrivateDisplay&) = delete;
     PrivateDisplay& operator=(const PrivateDisplay&) = delete;
