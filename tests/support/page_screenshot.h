@@ -5,12 +5,15 @@
 
 #include <cairo.h>
 
+#include <chrono>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -74,6 +77,24 @@ inline Picture CaptureScreenArea(const Core::Testing::ScratchFolder& scratch, in
                                             std::to_string(x) + "+" + std::to_string(y),
                                         "+repage", "png:" + path.string()});
     return result.exitCode == 0 ? ReadPng(path) : Picture{};
+}
+
+// The same part of the screen once two shots in a row agree: the toolkit fades a focus ring or
+// a hover in over a few frames. The last shot taken once the time is up.
+inline Picture CaptureStillScreenArea(const Core::Testing::ScratchFolder& scratch, int x, int y,
+                                      int width, int height, const std::string& name,
+                                      std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+    Picture shot = CaptureScreenArea(scratch, x, y, width, height, name);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        Picture next = CaptureScreenArea(scratch, x, y, width, height, name);
+        const bool same = next.width > 0 && next.width == shot.width &&
+                          next.height == shot.height && next.pixels == shot.pixels;
+        shot = std::move(next);
+        if (same)
+            break;
+    }
+    return shot;
 }
 
 // A page of the file drawn by pdftoppm at exactly that size.

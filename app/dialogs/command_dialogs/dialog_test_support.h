@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <utility>
 
 #include "app/dialogs/message_box/message_dialog.h"
 #include "app/dialogs/skin_dialog/wx_strings.h"
@@ -46,19 +45,8 @@ inline void ExpectLooksAsGolden(wxDialog& dialog, const Core::Testing::ScratchFo
         const wxSize s = dialog.GetClientSize();
         return wxPoint(s.x, s.y);
     });
-    // The toolkit fades a focus ring or a hover in over a few frames: the picture is taken once
-    // two shots in a row agree.
-    PageScreenshot::Picture shot = PageScreenshot::CaptureScreenArea(scratch, origin.x, origin.y,
-                                                                     size.x, size.y, name + ".png");
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (std::chrono::steady_clock::now() < deadline) {
-        PageScreenshot::Picture next = PageScreenshot::CaptureScreenArea(
-            scratch, origin.x, origin.y, size.x, size.y, name + ".png");
-        const bool same = PageScreenshot::DifferingShareOfWhole(next, shot) == 0.0;
-        shot = std::move(next);
-        if (same)
-            break;
-    }
+    PageScreenshot::CaptureStillScreenArea(scratch, origin.x, origin.y, size.x, size.y,
+                                           name + ".png");
     EXPECT_TRUE(PageScreenshot::MatchesGolden(
         scratch / (name + ".png"), fs::path(VORLA_TEST_SOURCE_DIR) / "goldens" / (name + ".png")));
 }
