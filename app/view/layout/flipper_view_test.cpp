@@ -608,12 +608,14 @@ TEST(Navigator, AFinishedThumbnailDropsTheOverviewOnlyOnTheGuiThread) {
                                std::chrono::seconds(20)));
     a.view.RunPosted();
     EXPECT_FALSE(zoomer.GetNavigator()->HasThumbnail());
-    // A notice that arrives after the overview is gone finds nothing to drop.
+    // A notice posted while the overview lived and run after it is gone finds nothing to drop.
+    // (Resizing first would let the thumbnail finish between the old overview's disconnect and
+    // the new one's connect, and then nobody posts.)
     document.GetPageRepository().Find(2)->RequestThumbnail(surface, 25, 0,
                                                            Math::Rectangle(0, 0, 200, 260));
-    zoomer.Resize();
     ASSERT_TRUE(Polling::Holds([&] { return a.view.PostedCount() != 0; }, "a notice posted",
                                std::chrono::seconds(20)));
+    zoomer.Resize();
     a.view.RunPosted();
     EXPECT_TRUE(zoomer.GetNavigator() != nullptr);
 }
