@@ -1,11 +1,15 @@
 #include "platform/printing/printer_list.h"
 
 #include <cups/cups.h>
+#include <cups/ppd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace Platform {
 
@@ -39,12 +43,93 @@ void ReadOption(http_t* http, cups_dest_t& dest, cups_dinfo_t* info, const char*
     }
 }
 
+// A paper size of the queue's printer description: the name it shows, its keyword's standard
+// media name (empty when it has none) and its size in hundredths of a millimetre.
+struct DescribedSize {
+    std::string text;
+    std::string standardName;
+    int width = 0;
+    int length = 0;
+};
+
+int HundredthsOfMm(float points) {
+    return static_cast<int>(std::lround(points * 2540.0 / 72.0));
+}
+
+// The papers the queue's printer description names, in the user's language where it has it;
+// none for a queue without one (a raw or a driverless queue).
+std::vector<DescribedSize> ReadDescribedSizes(http_t* http, const char* queue) {
+    std::vector<DescribedSize> sizes;
+// The description is read for its names alone, which the destination's media list lacks.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    const char* file = cupsGetPPD2(http, queue);
+    if (file == nullptr)
+        return sizes;
+    const std::string copy = file;
+    ppd_file_t* ppd = ppdOpenFile(copy.c_str());
+    ::unlink(copy.c_str());
+    if (ppd == nullptr)
+        return sizes;
+    ppdLocalize(ppd);
+    if (ppd_option_t* option = ppdFindOption(ppd, "PageSize")) {
+        for (int i = 0; i < option->num_choices; ++i) {
+            const ppd_choice_t& choice = option->choices[i];
+            const ppd_size_t* size = ppdPageSize(ppd, choice.choice);
+            if (size == nullptr || size->width <= 0 || size->length <= 0)
+                continue;
+            DescribedSize described;
+            described.text = choice.text[0] != '\0' ? choice.text : choice.choice;
+            if (const pwg_media_t* media = pwgMediaForPPD(choice.choice))
+                described.standardName = media->pwg;
+            described.width = HundredthsOfMm(size->width);
+            described.length = HundredthsOfMm(size->length);
+            sizes.push_back(std::move(described));
+        }
+    }
+    ppdClose(ppd);
+#pragma GCC diagnostic pop
+    return sizes;
+}
+
+// The name the description gives a medium: the size whose keyword stands for that medium, else
+// the first of its size (the scheduler names a size it has no standard name for after its
+// measures, "custom_182.74x256.47mm_..."); empty when the description has none.
+std::string DescribedName(const std::vector<DescribedSize>& sizes, const cups_size_t& size) {
+    std::string media = size.media;
+    constexpr std::string_view kBorderless = "_borderless";
+    if (media.size() > kBorderless.size() &&
+        media.compare(media.size() - kBorderless.size(), kBorderless.size(), kBorderless) == 0)
+        media.resize(media.size() - kBorderless.size());
+    for (const DescribedSize& described : sizes)
+        if (!described.standardName.empty() && described.standardName == media)
+            return described.text;
+    // The scheduler's measures are the description's, rounded once.
+    for (const DescribedSize& described : sizes)
+        if (std::abs(described.width - size.width) <= 1 &&
+            std::abs(described.length - size.length) <= 1)
+            return described.text;
+    return {};
+}
+
+struct ConnectionCloser {
+    void operator()(http_t* http) const { httpClose(http); }
+};
+
 void ReadCapabilities(cups_dest_t& dest, PrinterInfo& printer) {
-    http_t* http = CUPS_HTTP_DEFAULT;
+    // A connection of its own: the media names are put into words only over one, never over
+    // the default connection.
+    const std::unique_ptr<http_t, ConnectionCloser> connection(httpConnect2(
+        cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr));
+    http_t* http = connection ? connection.get() : CUPS_HTTP_DEFAULT;
     cups_dinfo_t* info = cupsCopyDestInfo(http, &dest);
     if (info == nullptr)
         return;
     printer.reachable = true;
+    const std::vector<DescribedSize> described = ReadDescribedSizes(http, dest.name);
+    cups_size_t fallback;
+    if (cupsGetDestMediaDefault(http, &dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &fallback))
+        printer.defaultMedia = fallback.media;
     const int count = cupsGetDestMediaCount(http, &dest, info, CUPS_MEDIA_FLAGS_DEFAULT);
     for (int i = 0; i < count; ++i) {
         cups_size_t size;
@@ -52,18 +137,30 @@ void ReadCapabilities(cups_dest_t& dest, PrinterInfo& printer) {
             continue;
         PrinterPaper paper;
         paper.media = size.media;
-        const char* shown =
-            cupsLocalizeDestMedia(http, &dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size);
-        paper.name = shown != nullptr ? shown : size.media;
         // CUPS measures in hundredths of a millimetre.
         paper.width = static_cast<int32_t>(std::lround(size.width / 10.0));
         paper.length = static_cast<int32_t>(std::lround(size.length / 10.0));
-        if (paper.width > 0 && paper.length > 0)
-            printer.papers.push_back(std::move(paper));
+        if (paper.width <= 0 || paper.length <= 0)
+            continue;
+        // A medium offered with and without borders, or in several types or trays, is one paper.
+        const auto listed = std::find_if(
+            printer.papers.begin(), printer.papers.end(), [&paper](const PrinterPaper& other) {
+                return other.width == paper.width && other.length == paper.length;
+            });
+        if (listed != printer.papers.end()) {
+            // The one the printer takes when none is asked for stands for them all.
+            if (paper.media == printer.defaultMedia)
+                listed->media = paper.media;
+            continue;
+        }
+        paper.name = DescribedName(described, size);
+        if (paper.name.empty()) {
+            const char* shown =
+                cupsLocalizeDestMedia(http, &dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size);
+            paper.name = shown != nullptr ? shown : size.media;
+        }
+        printer.papers.push_back(std::move(paper));
     }
-    cups_size_t fallback;
-    if (cupsGetDestMediaDefault(http, &dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &fallback))
-        printer.defaultMedia = fallback.media;
     ReadOption(http, dest, info, CUPS_MEDIA_SOURCE, printer.sources, printer.defaultSource);
     for (const char* name : {CUPS_PRINT_COLOR_MODE, CUPS_SIDES, CUPS_PRINT_QUALITY}) {
         PrinterOption option;
