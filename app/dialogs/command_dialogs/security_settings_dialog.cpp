@@ -7,6 +7,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/textwrapper.h>
 
 #include <algorithm>
 
@@ -38,6 +39,23 @@ SecuritySettingsDialog::Answerer& TheAnswerer() {
     static SecuritySettingsDialog::Answerer answerer;
     return answerer;
 }
+
+// The text broken into lines no wider than a width in a window's font.
+class LineBreaker : public wxTextWrapper {
+public:
+    wxString Break(wxWindow* window, const wxString& text, int width) {
+        lines_.clear();
+        Wrap(window, text, width);
+        return lines_;
+    }
+
+protected:
+    void OnOutputLine(const wxString& line) override { lines_ += line; }
+    void OnNewLine() override { lines_ += wxS('\n'); }
+
+private:
+    wxString lines_;
+};
 
 }  // namespace
 
@@ -148,6 +166,33 @@ void SecuritySettingsDialog::OnFinish() {
     EndModal(Message::kOk);
 }
 
+void SecuritySettingsDialog::Label(int id, const wxString& text, const wxRect& box) {
+    // Its box stays the template's whatever the font: FitTextsToTheirBoxes fits the text in.
+    new wxStaticText(this, id, text, box.GetPosition(), box.GetSize(), wxST_NO_AUTORESIZE);
+}
+
+void SecuritySettingsDialog::FitTextsToTheirBoxes() {
+    // The templates were measured in another font than the desktop's.
+    LineBreaker breaker;
+    for (wxWindow* child : GetChildren()) {
+        auto* label = dynamic_cast<wxStaticText*>(child);
+        auto* box = dynamic_cast<wxCheckBox*>(child);
+        if (label == nullptr && box == nullptr)
+            continue;
+        const wxRect given = child->GetRect();
+        if (child->GetBestSize().x > given.width) {
+            // A check box's text starts after its indicator.
+            const int indicator =
+                box != nullptr ? box->GetBestSize().x - box->GetTextExtent(box->GetLabel()).x : 0;
+            child->SetLabel(breaker.Break(child, child->GetLabel(), given.width - indicator));
+            // A label that keeps its box keeps the measure of its former text too.
+            child->InvalidateBestSize();
+        }
+        child->SetSize(given.x, given.y, given.width,
+                       std::max(given.height, child->GetBestSize().y));
+    }
+}
+
 void SecuritySettingsDialog::PaintContent(wxDC& dc) {
     if (!picture_.IsEmpty())
         picture_.Draw(12, 7, &dc);
@@ -158,20 +203,16 @@ void SecuritySettingsDialog::PaintContent(wxDC& dc) {
 UserPasswordDialog::UserPasswordDialog(PDFDocument* document, wxWindow* parent)
     : SecuritySettingsDialog(document, parent, kBox, 3403, 3404, 3424) {
     // Template 3402, 282 x 159 dialog units.
-    new wxStaticText(this, 3451, Text(3428), Units(56, 12, 216, 20).GetPosition(),
-                     Units(56, 12, 216, 20).GetSize());
-    new wxStaticText(this, 3441, Text(3429), Units(56, 38, 70, 10).GetPosition(),
-                     Units(56, 38, 70, 10).GetSize());
+    Label(3451, Text(3428), Units(56, 12, 216, 20));
+    Label(3441, Text(3429), Units(56, 38, 70, 10));
     algorithm_->SetSize(Units(130, 36, 100, 14));
     new wxStaticBox(this, 3442, Text(3430), Units(7, 56, 268, 74).GetPosition(),
                     Units(7, 56, 268, 74).GetSize());
     box_->SetLabel(Text(3431));
     box_->SetSize(Units(16, 70, 250, 11));
-    new wxStaticText(this, 3443, Text(3432), Units(16, 90, 70, 10).GetPosition(),
-                     Units(16, 90, 70, 10).GetSize());
+    Label(3443, Text(3432), Units(16, 90, 70, 10));
     password_->SetSize(Units(96, 88, 120, 13));
-    new wxStaticText(this, 3444, Text(3433), Units(16, 108, 78, 10).GetPosition(),
-                     Units(16, 108, 78, 10).GetSize());
+    Label(3444, Text(3433), Units(16, 108, 78, 10));
     confirmation_->SetSize(Units(96, 106, 120, 13));
     FindWindow(kFinish)->SetSize(Units(164, 138, 52, 14));
     FindWindow(wxID_CANCEL)->SetSize(Units(222, 138, 52, 14));
@@ -187,6 +228,7 @@ bool UserPasswordDialog::OnInitDialog() {
     current.WipePasswords();
     ApplyBoxRule();
     UpdateDialogFont();
+    FitTextsToTheirBoxes();
     return true;
 }
 
@@ -218,27 +260,21 @@ void UserPasswordDialog::ApplyBoxRule() {
 OwnerPasswordDialog::OwnerPasswordDialog(PDFDocument* document, wxWindow* parent)
     : SecuritySettingsDialog(document, parent, kBox, 3405, 3406, 3425) {
     // Template 3550, 282 x 245 dialog units.
-    new wxStaticText(this, 3451, Text(3589), Units(56, 8, 218, 28).GetPosition(),
-                     Units(56, 8, 218, 28).GetSize());
-    new wxStaticText(this, 3441, Text(3429), Units(56, 40, 70, 10).GetPosition(),
-                     Units(56, 40, 70, 10).GetSize());
+    Label(3451, Text(3589), Units(56, 8, 218, 28));
+    Label(3441, Text(3429), Units(56, 40, 70, 10));
     algorithm_->SetSize(Units(130, 38, 100, 14));
     new wxStaticBox(this, 3445, Text(3434), Units(7, 58, 268, 160).GetPosition(),
                     Units(7, 58, 268, 160).GetSize());
     box_->SetLabel(Text(3435));
     box_->SetSize(Units(16, 70, 250, 20));
-    new wxStaticText(this, 3446, Text(3432), Units(16, 96, 76, 10).GetPosition(),
-                     Units(16, 96, 76, 10).GetSize());
+    Label(3446, Text(3432), Units(16, 96, 76, 10));
     password_->SetSize(Units(96, 94, 120, 13));
-    new wxStaticText(this, 3447, Text(3433), Units(16, 114, 78, 10).GetPosition(),
-                     Units(16, 114, 78, 10).GetSize());
+    Label(3447, Text(3433), Units(16, 114, 78, 10));
     confirmation_->SetSize(Units(96, 112, 120, 13));
-    new wxStaticText(this, 3448, Text(3436), Units(16, 134, 76, 10).GetPosition(),
-                     Units(16, 134, 76, 10).GetSize());
+    Label(3448, Text(3436), Units(16, 134, 76, 10));
     printing_ = new wxChoice(this, kPrinting, Units(96, 132, 120, 14).GetPosition(),
                              Units(96, 132, 120, 14).GetSize());
-    new wxStaticText(this, 3449, Text(3437), Units(16, 152, 76, 10).GetPosition(),
-                     Units(16, 152, 76, 10).GetSize());
+    Label(3449, Text(3437), Units(16, 152, 76, 10));
     changes_ = new wxChoice(this, kChanges, Units(96, 150, 172, 14).GetPosition(),
                             Units(96, 150, 172, 14).GetSize());
     copying_ = new wxCheckBox(this, kCopying, Text(3438), Units(16, 172, 250, 11).GetPosition(),
@@ -268,6 +304,7 @@ bool OwnerPasswordDialog::OnInitDialog() {
     current.WipePasswords();
     ApplyBoxRule();
     UpdateDialogFont();
+    FitTextsToTheirBoxes();
     return true;
 }
 

@@ -61,6 +61,12 @@ protected:
     void InitialiseCommon(int32_t algorithmIndex, const std::u16string& password);
     void PaintContent(wxDC& dc) override;
     wxRect Units(int x, int y, int width, int height);
+    // A label of the template in its box.
+    void Label(int id, const wxString& text, const wxRect& box);
+    // Once the dialog has its font: each label and check box whose text is wider than the box
+    // the template gives it breaks its text into lines at that width, and grows downward when
+    // its lines need more height.
+    void FitTextsToTheirBoxes();
 
     PDFDocument* document_;
     SmartBitmap picture_;

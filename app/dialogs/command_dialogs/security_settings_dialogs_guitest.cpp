@@ -1,13 +1,16 @@
 // The two security dialogs in the process, on a document without security: what they show at
 // first, the box and copying rules, the permissions each control state gives, and the
-// refusals of Finish.
+// refusals of Finish, and every text whole in the desktop's font.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <string>
+#include <vector>
 
 #include "app/dialogs/command_dialogs/security_settings_dialog.h"
 
@@ -49,6 +52,50 @@ TEST(SecuritySettingsDialogs, AnUnprotectedDocumentOpensBothWithTheDefaults) {
     // The box clear: Finish passes with nothing typed.
     EXPECT_EQ(owner.Validate(), 0u);
     EXPECT_EQ(user.Validate(), 0u);
+}
+
+// The toolkit's own measure of each label and check box (its preferred size, the indicator
+// included) fits in the control's box, inside the dialog and over no other control, and the longest
+// texts keep every word (the texts as the strings table has them).
+TEST(SecuritySettingsDialogs, EveryTextFitsItsBoxWholeInTheDesktopsFont) {
+    UserPasswordDialog user(nullptr, nullptr);
+    user.InitDialog();
+    OwnerPasswordDialog owner(nullptr, nullptr);
+    owner.InitDialog();
+    for (SecuritySettingsDialog* dialog : {static_cast<SecuritySettingsDialog*>(&user),
+                                           static_cast<SecuritySettingsDialog*>(&owner)}) {
+        SCOPED_TRACE(dialog->GetTitle().utf8_string());
+        std::vector<wxWindow*> controls;
+        for (wxWindow* child : dialog->GetChildren())
+            if (dynamic_cast<wxStaticBox*>(child) == nullptr)
+                controls.push_back(child);
+        for (wxWindow* child : controls) {
+            const bool text = dynamic_cast<wxStaticText*>(child) != nullptr ||
+                              dynamic_cast<wxCheckBox*>(child) != nullptr;
+            if (!text)
+                continue;
+            wxString shown = child->GetLabel();
+            shown.Replace(wxS("\n"), wxS(" "));
+            SCOPED_TRACE(shown.utf8_string());
+            EXPECT_LE(child->GetBestSize().x, child->GetSize().x);
+            EXPECT_LE(child->GetBestSize().y, child->GetSize().y);
+            EXPECT_TRUE(wxRect(dialog->GetClientSize()).Contains(child->GetRect()));
+            for (wxWindow* other : controls)
+                if (other != child)
+                    EXPECT_FALSE(child->GetRect().Intersects(other->GetRect()))
+                        << other->GetLabel().utf8_string();
+        }
+    }
+    const auto joined = [](wxWindow* control) {
+        wxString text = control->GetLabel();
+        text.Replace(wxS("\n"), wxS(" "));
+        return text.utf8_string();
+    };
+    EXPECT_EQ(joined(owner.GetBox()),
+              "Require a password to change security settings and access specific functions");
+    EXPECT_EQ(joined(owner.FindWindow(3451)),
+              "Create a new security setting or use an existing setting. Restrict the "
+              "permissions and specify any password to protect the permissions.");
 }
 
 TEST(SecuritySettingsDialogs, TheBoxTurnsTheFieldsOnAndClearingItEmptiesThem) {
