@@ -27,6 +27,7 @@
 #include <functional>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -867,6 +868,41 @@ TEST_F(PrintDialogTest, APrinterWithoutPapersAndSettingsThatCannotBeHad) {
         return wxID_CANCEL;
     });
     controller_->Print();
+}
+
+// The cups-pdf queue's Size list as the user opens it: each paper of its description once, by
+// the name its "*PageSize" line gives it, as read here from the description itself; sizes that
+// two names share (US Letter and ANSI A) are one paper.
+TEST_F(PrintDialogTest, TheSizeListShowsEachPaperOnceByItsDescriptionsName) {
+    if (const std::string why = StartCups(); !why.empty())
+        GTEST_SKIP() << why;
+    std::set<std::string> names;
+    std::set<std::string> dimensions;
+    std::istringstream description(FileText(PrivateCups::kCupsPdfPpd));
+    for (std::string line; std::getline(description, line);) {
+        const size_t slash = line.find('/');
+        const size_t colon = line.find(':', slash == std::string::npos ? 0 : slash);
+        if (line.rfind("*PageSize ", 0) == 0 && slash != std::string::npos &&
+            colon != std::string::npos)
+            names.insert(line.substr(slash + 1, colon - slash - 1));
+        if (line.rfind("*PaperDimension ", 0) == 0)
+            dimensions.insert(line.substr(line.find('"')));
+    }
+    ASSERT_TRUE(names.count("B5 (JIS)")) << "the description changed";
+    ASSERT_TRUE(Open(TenPages()));
+    std::vector<std::string> shown;
+    PrintDialog::SetAnswerer([&](PrintDialog& dialog) {
+        dialog.ChoosePrinter(PrinterIndex(dialog, kPdfQueue));
+        for (unsigned int i = 0; i < dialog.GetPaperList()->GetCount(); ++i)
+            shown.push_back(Utf8(dialog.GetPaperList()->GetString(i)));
+        return wxID_CANCEL;
+    });
+    controller_->Print();
+    EXPECT_EQ(shown.size(), dimensions.size());
+    EXPECT_EQ(std::set<std::string>(shown.begin(), shown.end()).size(), shown.size());
+    for (const std::string& name : shown)
+        EXPECT_TRUE(names.count(name)) << name;
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "B5 (JIS)"), 1);
 }
 
 TEST_F(PrintDialogTest, ThePropertiesOfferTheQueuesOwnOptionsAndTheChoiceReachesTheJob) {
