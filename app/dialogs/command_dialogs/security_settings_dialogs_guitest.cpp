@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/dialogs/command_dialogs/security_settings_dialog.h"
+#include "common/localization/localization.h"
 
 namespace {
 
@@ -57,45 +58,57 @@ TEST(SecuritySettingsDialogs, AnUnprotectedDocumentOpensBothWithTheDefaults) {
 // The toolkit's own measure of each label and check box (its preferred size, the indicator
 // included) fits in the control's box, inside the dialog and over no other control, and the longest
 // texts keep every word (the texts as the strings table has them).
-TEST(SecuritySettingsDialogs, EveryTextFitsItsBoxWholeInTheDesktopsFont) {
-    UserPasswordDialog user(nullptr, nullptr);
-    user.InitDialog();
-    OwnerPasswordDialog owner(nullptr, nullptr);
-    owner.InitDialog();
-    for (SecuritySettingsDialog* dialog : {static_cast<SecuritySettingsDialog*>(&user),
-                                           static_cast<SecuritySettingsDialog*>(&owner)}) {
-        SCOPED_TRACE(dialog->GetTitle().utf8_string());
-        std::vector<wxWindow*> controls;
-        for (wxWindow* child : dialog->GetChildren())
-            if (dynamic_cast<wxStaticBox*>(child) == nullptr)
-                controls.push_back(child);
-        for (wxWindow* child : controls) {
-            const bool text = dynamic_cast<wxStaticText*>(child) != nullptr ||
-                              dynamic_cast<wxCheckBox*>(child) != nullptr;
-            if (!text)
-                continue;
-            wxString shown = child->GetLabel();
-            shown.Replace(wxS("\n"), wxS(" "));
-            SCOPED_TRACE(shown.utf8_string());
-            EXPECT_LE(child->GetBestSize().x, child->GetSize().x);
-            EXPECT_LE(child->GetBestSize().y, child->GetSize().y);
-            EXPECT_TRUE(wxRect(dialog->GetClientSize()).Contains(child->GetRect()));
-            for (wxWindow* other : controls)
-                if (other != child)
-                    EXPECT_FALSE(child->GetRect().Intersects(other->GetRect()))
-                        << other->GetLabel().utf8_string();
-        }
+// Each text and check box of both dialogs in the language's strings.
+void ExpectEveryTextInItsBox(SecuritySettingsDialog& dialog) {
+    SCOPED_TRACE(dialog.GetTitle().utf8_string());
+    std::vector<wxWindow*> controls;
+    for (wxWindow* child : dialog.GetChildren())
+        if (dynamic_cast<wxStaticBox*>(child) == nullptr)
+            controls.push_back(child);
+    for (wxWindow* child : controls) {
+        const bool text = dynamic_cast<wxStaticText*>(child) != nullptr ||
+                          dynamic_cast<wxCheckBox*>(child) != nullptr;
+        if (!text)
+            continue;
+        wxString shown = child->GetLabel();
+        shown.Replace(wxS("\n"), wxS(" "));
+        SCOPED_TRACE(shown.utf8_string());
+        EXPECT_LE(child->GetBestSize().x, child->GetSize().x);
+        EXPECT_LE(child->GetBestSize().y, child->GetSize().y);
+        EXPECT_TRUE(wxRect(dialog.GetClientSize()).Contains(child->GetRect()));
+        for (wxWindow* other : controls)
+            if (other != child)
+                EXPECT_FALSE(child->GetRect().Intersects(other->GetRect()))
+                    << other->GetLabel().utf8_string();
     }
-    const auto joined = [](wxWindow* control) {
-        wxString text = control->GetLabel();
-        text.Replace(wxS("\n"), wxS(" "));
-        return text.utf8_string();
-    };
-    EXPECT_EQ(joined(owner.GetBox()),
-              "Require a password to change security settings and access specific functions");
-    EXPECT_EQ(joined(owner.FindWindow(3451)),
-              "Create a new security setting or use an existing setting. Restrict the "
-              "permissions and specify any password to protect the permissions.");
+}
+
+std::string Joined(wxWindow* control) {
+    wxString text = control->GetLabel();
+    text.Replace(wxS("\n"), wxS(" "));
+    return text.utf8_string();
+}
+
+TEST(SecuritySettingsDialogs, EveryTextFitsItsBoxWholeInTheDesktopsFont) {
+    for (const uint32_t language :
+         {Localization::Language::English, Localization::Language::Spanish}) {
+        SCOPED_TRACE(language);
+        Localization::SetLanguage(language);
+        UserPasswordDialog user(nullptr, nullptr);
+        user.InitDialog();
+        OwnerPasswordDialog owner(nullptr, nullptr);
+        owner.InitDialog();
+        ExpectEveryTextInItsBox(user);
+        ExpectEveryTextInItsBox(owner);
+        if (language != Localization::Language::English)
+            continue;
+        EXPECT_EQ(Joined(owner.GetBox()),
+                  "Require a password to change security settings and access specific functions");
+        EXPECT_EQ(Joined(owner.FindWindow(3451)),
+                  "Create a new security setting or use an existing setting. Restrict the "
+                  "permissions and specify any password to protect the permissions.");
+    }
+    Localization::SetLanguage(Localization::Language::English);
 }
 
 TEST(SecuritySettingsDialogs, TheBoxTurnsTheFieldsOnAndClearingItEmptiesThem) {
