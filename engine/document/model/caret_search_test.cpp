@@ -186,6 +186,44 @@ TEST_F(CaretSearchPagesTest, AMatchRunsOverAShortPageAndPassesAPageWithoutText) 
     EXPECT_EQ(Search(u"ar ", false).size(), 1u);
 }
 
+TEST_F(CaretSearchPagesTest, QuickFindRunsOverPagesBothWaysAndStartsOnAPageWithoutText) {
+    CCaret& caret = Caret();
+    // As the document-wide search found it: from the b of page 1 to the d of page 4.
+    EXPECT_TRUE(caret.QuickFindNext(u"B C D"));
+    EXPECT_EQ(Show(caret.GetAnchor()), "(0 0 0 0 0 1)");
+    EXPECT_EQ(Show(caret.GetCaret()), "(3 0 0 0 0 1)");
+    EXPECT_FALSE(caret.QuickFindNext(u"B C D"));
+    // Backward the caret stands at the first symbol, the anchor after the last.
+    caret.Detach();
+    caret.SetFindStartPage(4);
+    EXPECT_TRUE(caret.QuickFindPrevious(u"b c d"));
+    EXPECT_EQ(Show(caret.GetCaret()), "(0 0 0 0 0 1)");
+    EXPECT_EQ(Show(caret.GetAnchor()), "(3 0 0 0 0 1)");
+    // "c" stands alone on page 3 and begins "cafe" on page 5: from page 5 back to page 3's,
+    // then round to page 5's, then the cycle is done.
+    caret.Detach();
+    caret.SetFindStartPage(4);
+    EXPECT_TRUE(caret.QuickFindPrevious(u"c"));
+    EXPECT_EQ(Show(caret.GetCaret()), "(2 0 0 0 0 0)");
+    EXPECT_TRUE(caret.QuickFindPrevious(u"c"));
+    EXPECT_EQ(Show(caret.GetCaret()), "(4 0 0 0 0 0)");
+    EXPECT_FALSE(caret.QuickFindPrevious(u"c"));
+    // From the page without text the find starts at the next page with text.
+    caret.Detach();
+    caret.SetFindStartPage(1);
+    EXPECT_TRUE(caret.QuickFindNext(u"c"));
+    EXPECT_EQ(Show(caret.GetAnchor()), "(2 0 0 0 0 0)");
+    EXPECT_TRUE(caret.QuickFindNext(u"c"));
+    EXPECT_EQ(Show(caret.GetAnchor()), "(4 0 0 0 0 0)");
+    EXPECT_FALSE(caret.QuickFindNext(u"c"));
+    // The accent inside the match is passed over, as the whole search passes it.
+    caret.Detach();
+    caret.SetFindStartPage(0);
+    EXPECT_TRUE(caret.QuickFindNext(u"\u00C9 B"));
+    EXPECT_EQ(caret.GetCaretPageIndex(), 4);
+    EXPECT_FALSE(caret.QuickFindNext(u"cafe"));
+}
+
 // "ab", a page that cannot be loaded (its resources are the number 42) or, to compare, one
 // without text, then "c de".
 class CaretSearchUnreadableTest : public CaretSearchTest {
