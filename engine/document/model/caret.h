@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -244,6 +245,9 @@ public:
     // The first match that starts in [from, to), or `to`.
     TextLocation FindForward(const TextLocation& from, const TextLocation& to,
                              const std::u16string& text) const;
+    // The last match that starts in [low, high), when there is one.
+    std::optional<TextLocation> FindLastIn(const TextLocation& low, const TextLocation& high,
+                                           const std::u16string& text) const;
 
 protected:
     // The text search; nothing to do until a search is asked for.

@@ -68,8 +68,11 @@ int32_t MatchesAt(TextLocation at, const std::u16string& text, bool matchCase) {
 // no match runs on across it.
 class PageTexts {
 public:
-    PageTexts(PageRepository& pages, const SearchFolding& folding, SearchTextProgress& progress)
-        : pages_(pages), folding_(folding), progress_(progress) {}
+    // From page `first` on; without a listener an unreadable page is passed over unheard, as a
+    // location stepping through the text passes over it.
+    PageTexts(PageRepository& pages, const SearchFolding& folding, SearchTextProgress* progress,
+              int32_t first = 0)
+        : pages_(pages), folding_(folding), progress_(progress), next_(first - 1) {}
 
     // The text `ahead` pages with text after the current one; null past the last.
     const PageSearchText* At(size_t ahead) {
@@ -82,7 +85,8 @@ public:
                 if (page != nullptr && !page->AreTextBlocksBuilt())
                     page->BuildTextBlocks();
             } catch (const CCore_Exception& failure) {
-                progress_.OnPageUnreadable(static_cast<int32_t>(next_), failure);
+                if (progress_ != nullptr)
+                    progress_->OnPageUnreadable(static_cast<int32_t>(next_), failure);
                 gap_ = true;
                 continue;
             }
@@ -109,11 +113,62 @@ private:
     };
     PageRepository& pages_;
     const SearchFolding& folding_;
-    SearchTextProgress& progress_;
-    int64_t next_ = -1;
+    SearchTextProgress* progress_;
+    int64_t next_;
     bool gap_ = false;
     std::deque<Text> texts_;
 };
+
+// Every match of the folded text that starts on the current page of `texts`, in order, each
+// as its first unit and the number of symbols it takes: `found`(unit, symbols) until it answers
+// false or `stop` holds. A match may run on into the pages after it.
+template <typename Stop, typename Found>
+void ForEachMatch(PageTexts& texts, const std::u32string& text, const Stop& stop,
+                  const Found& found) {
+    const PageSearchText* page = texts.At(0);
+    const size_t length = text.size();
+    if (page == nullptr || length == 0)
+        return;
+    const std::u32string& units = page->GetUnits();
+    // A match starts at a symbol's first unit, or inside a symbol that reads as several
+    // letters (a ligature), once for each symbol.
+    std::optional<uint32_t> reported;
+    const auto starts = [&](size_t at) {
+        if (!page->StartsSymbol(at) && reported == page->SymbolOf(at))
+            return false;
+        reported = page->SymbolOf(at);
+        return true;
+    };
+    for (size_t at = units.find(text); at != std::u32string::npos && !stop();
+         at = units.find(text, at + 1)) {
+        if (starts(at) && !found(at, static_cast<int32_t>(page->SymbolOf(at + length - 1) -
+                                                          page->SymbolOf(at) + 1))) {
+            return;
+        }
+    }
+    // Matches that begin in the page's last units and run on into the next pages.
+    const size_t count = units.size();
+    for (size_t at = count >= length ? count - length + 1 : 0; at < count && !stop(); ++at) {
+        if (units.compare(at, count - at, text, 0, count - at) != 0 || !starts(at))
+            continue;
+        size_t matched = count - at;
+        auto symbols = static_cast<int32_t>(page->GetSymbolCount() - page->SymbolOf(at));
+        for (size_t ahead = 1; matched < length; ++ahead) {
+            const PageSearchText* next = texts.At(ahead);
+            if (next == nullptr || texts.FollowsGap(ahead))
+                break;
+            const std::u32string& more = next->GetUnits();
+            const size_t taken = std::min(more.size(), length - matched);
+            if (more.compare(0, taken, text, matched, taken) != 0)
+                break;
+            matched += taken;
+            symbols += static_cast<int32_t>(matched == length ? next->SymbolOf(taken - 1) + 1
+                                                              : next->GetSymbolCount());
+        }
+        if (matched == length && !found(at, symbols))
+            return;
+    }
+}
 
 // The end of the match that starts at the location: as many symbols as it takes, which is
 // fewer than the text's units where a ligature stands for several.
@@ -213,7 +268,7 @@ uint32_t CCaret::Run() {
         const size_t length = text.size();
         const bool keep = progress->KeepsResults();
         const TextLocation begin = TextLocation::Begin(pages);
-        PageTexts texts(*pages, folding, *progress);
+        PageTexts texts(*pages, folding, progress);
         const auto report = [&](const PageSearchText& page, size_t unit, int32_t symbols) {
             const TextLocation start(pages, page.GetPosition(page.SymbolOf(unit)));
             std::shared_ptr<SearchResult> result =
@@ -230,47 +285,12 @@ uint32_t CCaret::Run() {
             }
             if (length == 0)
                 continue;
-            const std::u32string& units = page->GetUnits();
-            // A match starts at a symbol's first unit, or inside a symbol that reads as several
-            // letters (a ligature), once for each symbol.
-            std::optional<uint32_t> reported;
-            const auto starts = [&](size_t at) {
-                if (!page->StartsSymbol(at) && reported == page->SymbolOf(at))
-                    return false;
-                reported = page->SymbolOf(at);
-                return true;
-            };
-            for (size_t at = units.find(text); at != std::u32string::npos && !IsStopRequested();
-                 at = units.find(text, at + 1)) {
-                if (starts(at)) {
-                    report(*page, at,
-                           static_cast<int32_t>(page->SymbolOf(at + length - 1) -
-                                                page->SymbolOf(at) + 1));
-                }
-            }
-            // Matches that begin in the page's last units and run on into the next pages.
-            const size_t count = units.size();
-            for (size_t at = count >= length ? count - length + 1 : 0;
-                 at < count && !IsStopRequested(); ++at) {
-                if (units.compare(at, count - at, text, 0, count - at) != 0 || !starts(at))
-                    continue;
-                size_t matched = count - at;
-                auto symbols = static_cast<int32_t>(page->GetSymbolCount() - page->SymbolOf(at));
-                for (size_t ahead = 1; matched < length; ++ahead) {
-                    const PageSearchText* next = texts.At(ahead);
-                    if (next == nullptr || texts.FollowsGap(ahead))
-                        break;
-                    const std::u32string& more = next->GetUnits();
-                    const size_t taken = std::min(more.size(), length - matched);
-                    if (more.compare(0, taken, text, matched, taken) != 0)
-                        break;
-                    matched += taken;
-                    symbols += static_cast<int32_t>(
-                        matched == length ? next->SymbolOf(taken - 1) + 1 : next->GetSymbolCount());
-                }
-                if (matched == length)
-                    report(*page, at, symbols);
-            }
+            ForEachMatch(
+                texts, text, [this] { return IsStopRequested(); },
+                [&](size_t unit, int32_t symbols) {
+                    report(*page, unit, symbols);
+                    return true;
+                });
             if (!IsStopRequested())
                 progress->OnPageSearched(page->GetPageIndex());
         }
@@ -314,13 +334,63 @@ void CCaret::SelectSearchResult(const std::shared_ptr<SearchResult>& result) {
     MarkSelection(true);
 }
 
+// Page by page through the page's text, as the document-wide search reads it: stepping a
+// location symbol by symbol and comparing at each costs more than building the pages' texts.
 TextLocation CCaret::FindForward(const TextLocation& from, const TextLocation& to,
                                  const std::u16string& text) const {
-    for (TextLocation at = from; !at.IsEnd() && at.Less(to); at.NextSymbol()) {
-        if (MatchesAt(at, text, false))
-            return at;
+    if (repository_ == nullptr || text.empty() || from.IsEnd() || !from.Less(to))
+        return to;
+    const SearchFolding folding(false);
+    const std::u32string folded = folding.Fold(text);
+    const TextPosition low = from.GetPosition();
+    PageTexts texts(*repository_, folding, nullptr, low.page);
+    for (const PageSearchText* page = texts.At(0); page != nullptr;
+         texts.Pass(), page = texts.At(0)) {
+        if (!to.IsEnd() && page->GetPageIndex() > to.GetPageIndex())
+            break;
+        const uint32_t first = page->GetPageIndex() == low.page ? page->FirstSymbolFrom(low) : 0;
+        std::optional<TextLocation> hit;
+        ForEachMatch(
+            texts, folded, [] { return false; },
+            [&](size_t unit, int32_t) {
+                const uint32_t symbol = page->SymbolOf(unit);
+                if (symbol < first)
+                    return true;
+                hit = TextLocation(repository_, page->GetPosition(symbol));
+                return false;
+            });
+        if (hit)
+            return hit->Less(to) ? *hit : to;
     }
     return to;
+}
+
+std::optional<TextLocation> CCaret::FindLastIn(const TextLocation& low, const TextLocation& high,
+                                               const std::u16string& text) const {
+    if (repository_ == nullptr || text.empty() || !low.Less(high))
+        return std::nullopt;
+    const SearchFolding folding(false);
+    const std::u32string folded = folding.Fold(text);
+    for (int32_t index = high.GetPageIndex(); index >= low.GetPageIndex() && index >= 0; --index) {
+        PageTexts texts(*repository_, folding, nullptr, index);
+        const PageSearchText* page = texts.At(0);
+        if (page == nullptr || page->GetPageIndex() != index)
+            continue;
+        std::optional<TextLocation> hit;
+        ForEachMatch(
+            texts, folded, [] { return false; },
+            [&](size_t unit, int32_t) {
+                const TextLocation at(repository_, page->GetPosition(page->SymbolOf(unit)));
+                if (!at.Less(high))
+                    return false;
+                if (!at.Less(low))
+                    hit = at;
+                return true;
+            });
+        if (hit)
+            return hit;
+    }
+    return std::nullopt;
 }
 
 bool CCaret::QuickFind(const std::u16string& text, bool backward) {
@@ -406,19 +476,8 @@ bool CCaret::QuickFindPrevious(const std::u16string& text) {
     const TextLocation end = TextLocation::End(repository_);
     const auto length = static_cast<int32_t>(text.size());
     // The nearest match that starts in [low, high).
-    const auto last = [&](const TextLocation& low,
-                          const TextLocation& high) -> std::optional<TextLocation> {
-        if (!low.Less(high))
-            return std::nullopt;
-        TextLocation at = high;
-        do {
-            at.PreviousSymbol();
-            if (at.Less(low))
-                break;
-            if (MatchesAt(at, text, false))
-                return at;
-        } while (at.NotEqual(begin) && at.NotEqual(low));
-        return std::nullopt;
+    const auto last = [&](const TextLocation& low, const TextLocation& high) {
+        return FindLastIn(low, high, text);
     };
     std::optional<TextLocation> r;
     if (backwardCycle && lastFindText_ == text) {

@@ -186,6 +186,40 @@ TEST_F(CaretSearchPagesTest, AMatchRunsOverAShortPageAndPassesAPageWithoutText) 
     EXPECT_EQ(Search(u"ar ", false).size(), 1u);
 }
 
+TEST_F(CaretSearchPagesTest, QuickFindRunsOverPagesBothWaysAndStartsOnAPageWithoutText) {
+    CCaret& caret = Caret();
+    // A whole cycle from the first position of the page: the first symbol of each hit in turn
+    // (the anchor forward, the caret backward), then nothing more.
+    const auto cycle = [&](int32_t page, bool backward, const std::u16string& text,
+                           const std::vector<std::string>& hits) {
+        caret.Detach();
+        caret.SetFindStartPage(page);
+        for (const std::string& hit : hits) {
+            ASSERT_TRUE(caret.QuickFind(text, backward)) << hit;
+            EXPECT_EQ(Show(backward ? caret.GetCaret() : caret.GetAnchor()), hit);
+        }
+        EXPECT_FALSE(caret.QuickFind(text, backward));
+    };
+    // As the document-wide search found it: from the b of page 1 to the d of page 4.
+    cycle(0, false, u"B C D", {"(0 0 0 0 0 1)"});
+    cycle(4, true, u"b c d", {"(0 0 0 0 0 1)"});
+    // Backward the anchor stands after the last symbol.
+    caret.Detach();
+    ASSERT_TRUE(caret.QuickFindPrevious(u"b c d"));
+    EXPECT_EQ(Show(caret.GetAnchor()), "(3 0 0 0 0 1)");
+    // "c" stands alone on page 3 and begins "cafe" on page 5: from page 5 back to page 3's,
+    // then round to page 5's.
+    cycle(4, true, u"c", {"(2 0 0 0 0 0)", "(4 0 0 0 0 0)"});
+    // From the page without text the find starts at the next page with text.
+    cycle(1, false, u"c", {"(2 0 0 0 0 0)", "(4 0 0 0 0 0)"});
+    // The accent inside the match is passed over, as the whole search passes it.
+    caret.Detach();
+    caret.SetFindStartPage(0);
+    EXPECT_TRUE(caret.QuickFindNext(u"\u00C9 B"));
+    EXPECT_EQ(caret.GetCaretPageIndex(), 4);
+    EXPECT_FALSE(caret.QuickFindNext(u"cafe"));
+}
+
 // "ab", a page that cannot be loaded (its resources are the number 42) or, to compare, one
 // without text, then "c de".
 class CaretSearchUnreadableTest : public CaretSearchTest {

@@ -1,6 +1,8 @@
 #include "engine/document/model/page_search_text.h"
 
+#include <algorithm>
 #include <mutex>
+#include <tuple>
 
 #include "engine/base/runtime/unicode_library.h"
 #include "engine/document/model/page.h"
@@ -133,6 +135,22 @@ void PageSearchText::AddUnit(char32_t unit, Filling& filling) {
 TextPosition PageSearchText::GetPosition(uint32_t symbol) const {
     const Place& place = positions_.at(symbol);
     return {pageIndex_, place.block, place.paragraph, place.word, place.part, place.symbol};
+}
+
+}  // namespace Core
+
+namespace Core {
+
+uint32_t PageSearchText::FirstSymbolFrom(const TextPosition& position) const {
+    // The symbols stand in the order of their positions.
+    const auto key =
+        std::tie(position.block, position.paragraph, position.word, position.part, position.symbol);
+    const auto found = std::lower_bound(
+        positions_.begin(), positions_.end(), key, [](const Place& place, const auto& wanted) {
+            return std::tie(place.block, place.paragraph, place.word, place.part, place.symbol) <
+                   wanted;
+        });
+    return static_cast<uint32_t>(found - positions_.begin());
 }
 
 }  // namespace Core

@@ -48,6 +48,8 @@ public:
         return unit == 0 || unitSymbols_[unit] != unitSymbols_[unit - 1];
     }
     TextPosition GetPosition(uint32_t symbol) const;
+    // The first symbol at or after the position on this page (the symbol count past the last).
+    uint32_t FirstSymbolFrom(const TextPosition& position) const;
 
 private:
     struct Place {
