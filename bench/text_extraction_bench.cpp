@@ -6,6 +6,7 @@
 // each wrote, and pdfcore's time and memory as ratios to theirs (below 1: pdfcore does better).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -220,7 +221,57 @@ void BM_WriterPdfcore(benchmark::State& state) {
     ExtractWith(state, "writer", "pdfcore", kPdfcoreText);
 }
 
+// Real manuals set by TeX, full of links: `pdfcore text` and `mutool draw -F txt` take turns on
+// each file, and the peak memory and time of each are the medians of their runs.
+void BM_LinkedManualsPairs(benchmark::State& state) {
+    constexpr int kPairs = 5;
+    const std::string root = "/usr/share/doc/texlive-doc/latex/";
+    Core::Testing::ScratchFolder scratch;
+    const fs::path out = scratch / "out.txt";
+    for (auto _ : state) {
+        double worst = 0;
+        double ourSeconds = 0;
+        for (const char* manual : {"memoir/memman.pdf", "lwarp/lwarp.pdf",
+                                   "beamer/beameruserguide.pdf", "microtype/microtype-code.pdf"}) {
+            const std::string pdf = root + manual;
+            if (!fs::exists(pdf)) {
+                continue;
+            }
+            std::vector<double> ourPeak, theirPeak, ourTime, theirTime;
+            for (int pair = 0; pair < kPairs; ++pair) {
+                Measure ours, theirs;
+                if (!BenchPrograms::RunTimed(kMutool.command(pdf, out), scratch / "time.txt",
+                                             theirs) ||
+                    !BenchPrograms::RunTimed(kPdfcoreText.command(pdf, out), scratch / "time.txt",
+                                             ours, out)) {
+                    state.SkipWithError("a command failed");
+                    return;
+                }
+                ourPeak.push_back(ours.peakMegabytes);
+                theirPeak.push_back(theirs.peakMegabytes);
+                ourTime.push_back(ours.seconds);
+                theirTime.push_back(theirs.seconds);
+            }
+            const std::string name = fs::path(manual).stem().string();
+            const double ratio = BenchPrograms::Median(ourPeak) / BenchPrograms::Median(theirPeak);
+            state.counters[name + "_memory_vs_mutool"] = ratio;
+            state.counters[name + "_time_vs_mutool"] =
+                BenchPrograms::Median(ourTime) / BenchPrograms::Median(theirTime);
+            worst = std::max(worst, ratio);
+            ourSeconds += BenchPrograms::Median(ourTime);
+        }
+        if (worst == 0) {
+            state.SkipWithError("no manual installed");
+            return;
+        }
+        state.counters["worst_memory_vs_mutool"] = worst;
+        state.SetIterationTime(ourSeconds);  // pdfcore's medians over the manuals
+    }
+    state.SetLabel("aim: worst_memory_vs_mutool <= 1.3");
+}
+
 // The references first, so that pdfcore's run can report the ratios.
+BENCHMARK(BM_LinkedManualsPairs)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_BashManualMutool)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_BashManualPdftotext)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_BashManualPdftotextBoxes)

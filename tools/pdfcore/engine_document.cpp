@@ -77,10 +77,14 @@ void ReportUnloadablePage(int32_t number, const std::string& reason, std::ostrea
     err << "pdfcore: page " << number << " cannot be loaded: " << reason << "\n";
 }
 
-Core::Page* LoadPage(ToolDocument& document, int32_t number, std::ostream& err) {
+Core::Page* LoadPage(ToolDocument& document, int32_t number, std::ostream& err,
+                     Core::Page::LoadParts parts) {
     try {
-        if (Core::Page* page = document.GetPageRepository().GetLoadedPage(number - 1))
+        if (Core::Page* page = document.GetPageRepository().Find(number - 1)) {
+            if (!page->IsLoaded())
+                page->Load(parts);
             return page;
+        }
         err << "pdfcore: page " << number << " cannot be loaded: no such page\n";
     } catch (const std::exception& e) {
         ReportUnloadablePage(number, FailureText(e), err);

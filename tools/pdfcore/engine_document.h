@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/document/model/document.h"
+#include "engine/document/model/page.h"
 
 namespace Core {
 class Page;
@@ -24,8 +25,10 @@ public:
 bool LoadDocument(ToolDocument& document, const std::string& path, std::ostream& err);
 
 // Page `number` (from 1) loaded; null after reporting, as one line naming the page and the
-// engine's reason, a page that cannot be loaded.
-Core::Page* LoadPage(ToolDocument& document, int32_t number, std::ostream& err);
+// engine's reason, a page that cannot be loaded. `parts` says whether its annotations are read
+// with it.
+Core::Page* LoadPage(ToolDocument& document, int32_t number, std::ostream& err,
+                     Core::Page::LoadParts parts = Core::Page::LoadParts::kContentAndAnnotations);
 // The line of a page (`number` from 1) that cannot be loaded: "pdfcore: page N cannot be
 // loaded: " and the reason. Every command over many pages names each such page so, does the
 // others, and ends with the status 1.

@@ -60,7 +60,8 @@ int RunText(const std::vector<std::string>& arguments, std::ostream& out, std::o
     }
     int status = 0;
     for (int32_t number = first; number <= last; ++number) {
-        Core::Page* page = LoadPage(document, number, err);
+        // The text is the content's: the page's annotations are not read.
+        Core::Page* page = LoadPage(document, number, err, Core::Page::LoadParts::kContent);
         if (page == nullptr) {
             out << "\f";
             status = 1;

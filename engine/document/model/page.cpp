@@ -237,7 +237,7 @@ PDFFile::AccessGuard Page::FileAccess() {
     return PDFFile::AccessGuard(document_->GetFile());
 }
 
-void Page::Load() {
+void Page::Load(LoadParts parts) {
     const auto access = FileAccess();
     // Off the loader's queue first; a load in progress on the loader holds the load lock, and
     // this one waits for it.
@@ -250,7 +250,7 @@ void Page::Load() {
             return;
         }
         try {
-            DoLoad();
+            DoLoad(parts);
         } catch (...) {
             if (GetLoadState() != Loaded) {
                 loadState_.store(NotLoaded);
@@ -279,7 +279,7 @@ void Page::RequestLoad() {
     document_->GetPageLoader().Enqueue(this);
 }
 
-void Page::DoLoad() {
+void Page::DoLoad(LoadParts parts) {
     // The whole load runs under the content lock: what it reads of the page object (Resources,
     // Contents) and what it builds (resources, elements) are what foreground edits change under
     // that same lock, so an edit never meets a load of the same page half-way, on whichever
@@ -289,7 +289,7 @@ void Page::DoLoad() {
         return;
     }
     LoadResourcesAndContent();
-    {
+    if (parts == LoadParts::kContentAndAnnotations) {
         std::lock_guard annotations(annotationsMutex_);
         LoadAnnotations();
     }

@@ -95,8 +95,12 @@ public:
     float GetInchesPerUnit() const;
     float GetMillimetresPerUnit() const;
 
+    // What a load reads besides the content. The annotations can wait: the annotation manager
+    // reads them when it is first asked for, and reading a page's text never asks, so a long
+    // document read page by page does not keep every page's annotation objects in its file.
+    enum class LoadParts { kContentAndAnnotations, kContent };
     // Loads the page now, on the calling thread.
-    void Load();
+    void Load(LoadParts parts = LoadParts::kContentAndAnnotations);
     // Asks for the page to be loaded; a loaded or queued page is left alone.
     void RequestLoad();
     // Drops what loading built (the elements and every resource but the fonts); the annotations
@@ -308,7 +312,7 @@ private:
     // holding the file's gate never waits for a page lock held by a thread that waits for the
     // gate. Nothing without a document.
     PDFFile::AccessGuard FileAccess();
-    void DoLoad();
+    void DoLoad(LoadParts parts = LoadParts::kContentAndAnnotations);
     void LoadResourcesAndContent();
     // The page object's Contents and Resources as PDF syntax.
     std::string LoadedEntries() const;

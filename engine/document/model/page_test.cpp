@@ -216,5 +216,47 @@ TEST_F(PageTest, ABrokenObjectNamedTenThousandTimesIsParsedOnce) {
     EXPECT_EQ(file.LoadObjByRef(PDFObjectReference(7, 0))->GetType(), EPOT_Int);
 }
 
+TEST_F(PageTest, AContentLoadLeavesTheAnnotationsUnreadUntilTheyAreAskedFor) {
+    // The second page holds 200 links, each an object of its own.
+    constexpr int kLinks = 200;
+    auto objects = TwoPageObjects();
+    std::string annots;
+    for (int i = 0; i < kLinks; ++i) {
+        const uint32_t number = 100 + static_cast<uint32_t>(i);
+        objects[number] = "<< /Type /Annot /Subtype /Link /Rect [10 " + std::to_string(i) + " 20 " +
+                          std::to_string(i + 1) + "] /Border [0 0 0] /Dest [3 0 R /Fit] >>";
+        annots += std::to_string(number) + " 0 R ";
+    }
+    objects[4] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 5 0 R /Annots [" +
+                 annots + "] >>";
+    struct Case {
+        Page::LoadParts parts;
+        bool annotationsRead;
+    } cases[] = {
+        {Page::LoadParts::kContent, false},
+        {Page::LoadParts::kContentAndAnnotations, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.annotationsRead ? "content and annotations" : "content");
+        auto document = Open(objects);
+        Page& page = *document->GetPageRepository().Find(1);
+        ASSERT_FALSE(page.IsLoaded());
+        PDFFile& file = document->GetFile();
+        const uint64_t before = file.GetParseCount();
+        page.Load(c.parts);
+        EXPECT_TRUE(page.IsLoaded());
+        EXPECT_EQ(page.GetContent().size(), 1u);
+        const uint64_t read = file.GetParseCount() - before;
+        if (c.annotationsRead) {
+            EXPECT_GE(read, static_cast<uint64_t>(kLinks));
+        } else {
+            EXPECT_LT(read, 10u);
+        }
+        // Asked for, the links are there either way.
+        EXPECT_EQ(page.GetAnnotationsManager().GetLinks().size(), static_cast<size_t>(kLinks));
+        EXPECT_GE(file.GetParseCount() - before, static_cast<uint64_t>(kLinks));
+    }
+}
+
 }  // namespace
 }  // namespace Core

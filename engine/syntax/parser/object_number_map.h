@@ -55,6 +55,15 @@ public:
         return it->second;
     }
 
+    // Makes room in the vector for the numbers up to `last` at once, so that many thousand
+    // numbers stored in order fill it without its growing step by step (each step copies it
+    // and touches fresh memory). The caller bounds `last` by what the data can hold.
+    void Reserve(uint32_t last) {
+        if (last >= dense_.size()) {
+            GrowTo(last, static_cast<size_t>(last) + 1);
+        }
+    }
+
     // Removes the number; false when it was not there.
     bool Erase(uint32_t number) {
         if (number < dense_.size()) {
@@ -114,9 +123,10 @@ private:
                static_cast<uint64_t>(number) < 4 * (count_ + 1) + kAlwaysDense;
     }
 
-    void GrowTo(uint32_t number) {
-        const size_t wanted =
-            std::max<size_t>(static_cast<size_t>(number) + 1, dense_.size() + dense_.size() / 2);
+    void GrowTo(uint32_t number) { GrowTo(number, dense_.size() + dense_.size() / 2); }
+
+    void GrowTo(uint32_t number, size_t atLeast) {
+        const size_t wanted = std::max<size_t>(static_cast<size_t>(number) + 1, atLeast);
         dense_.resize(wanted);
         // Keep the invariant: numbers now inside the vector leave the tree.
         while (!sparse_.empty() && sparse_.begin()->first < dense_.size()) {

@@ -40,5 +40,26 @@ TEST(ObjectNumberMapTest, DenseAndFarNumbersInOneOrder) {
     EXPECT_EQ(map.MaxNumber(), std::nullopt);
 }
 
+TEST(ObjectNumberMapTest, RoomMadeAheadKeepsEveryNumberAndItsOrder) {
+    ObjectNumberMap<std::string> map;
+    map.Set(1, "one");
+    map.Set(200000, "far");  // beyond what the vector takes for one entry: kept aside
+    map.Set(4000000000u, "very far");
+    map.Reserve(250000);
+    map.Reserve(10);  // below what is there: nothing changes
+    EXPECT_EQ(map.Size(), 3u);
+    EXPECT_EQ(*map.Find(1), "one");
+    EXPECT_EQ(*map.Find(200000), "far");
+    EXPECT_EQ(*map.Find(4000000000u), "very far");
+    EXPECT_EQ(map.Find(249999), nullptr);
+    EXPECT_EQ(map.Find(250000), nullptr);
+    map.Set(250000, "last");
+    map.Set(199999, "before");
+    std::vector<uint32_t> order;
+    map.ForEach([&order](uint32_t number, const std::string&) { order.push_back(number); });
+    EXPECT_EQ(order, (std::vector<uint32_t>{1, 199999, 200000, 250000, 4000000000u}));
+    EXPECT_EQ(map.MaxNumber(), 4000000000u);
+}
+
 }  // namespace
 }  // namespace Core

@@ -196,6 +196,10 @@ bool PDFFile::Load_One_Xref(int64_t& offset) {
             if (reader.PeekIs(TK_Int)) {
                 CTokenData count;
                 reader.Next(count);
+                // Each entry takes 20 bytes of the file: a count beyond what the rest of the
+                // file can hold is not trusted with memory.
+                const int64_t room = (fileSize_ - reader.Buffer().GetPosition()) / 20;
+                xrefTable_->ReserveEntries(first.integer, std::min(count.integer, room));
                 xrefTable_->ReadSubsection(reader.Buffer(), first.integer, count.integer);
             }
         }

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -179,6 +180,25 @@ TEST_F(PdfFileTest, NewerSectionsWinAndFreeEntriesAddNothing) {
     EXPECT_EQ(IntValue(Get(*file, 6)), 6);
     // Root comes from the older trailer, the only one that has it.
     EXPECT_EQ(file->GetXrefTable()->GetRoot()->AsReference()->GetObjectNumber(), 1u);
+}
+
+TEST_F(PdfFileTest, ASubsectionCountFarBeyondTheFileReservesNoMemoryForIt) {
+    // Two billion entries announced, three written: the count swallows the trailer, as a count
+    // too large always has, and the load fails for that, not for the 48 GB that room for the
+    // announced entries would take.
+    PdfBuilder pdf;
+    const int64_t catalog = pdf.Object(1, kCatalog);
+    const int64_t pages = pdf.Object(2, kPages);
+    const int64_t xref = pdf.Offset();
+    auto entry = [](int64_t offset, char kind) {
+        char line[21];
+        std::snprintf(line, sizeof line, "%010lld 00000 %c \n", static_cast<long long>(offset),
+                      kind);
+        return std::string(line, 20);
+    };
+    pdf.Raw("xref\n0 2000000000\n" + entry(0, 'f') + entry(catalog, 'n') + entry(pages, 'n'));
+    pdf.Raw("trailer\n<< /Size 3 /Root 1 0 R >>\n");
+    ExpectLoadFailure<CTrailer_Exception>(pdf.Finish(xref), 12, "There is no trailer in file");
 }
 
 TEST_F(PdfFileTest, PrevChainsThatLoopEnd) {

@@ -42,6 +42,9 @@ public:
     // Reads `count` classic 20-byte entries for the numbers first, first + 1, ...; the buffer
     // stands after the subsection header. Stops early when the data ends.
     void ReadSubsection(InputBuffer& buffer, int64_t first, int64_t count);
+    // Makes room for the entries `first` to `first + count - 1` of a subsection; `count` must
+    // already be bounded by the bytes that can hold them.
+    void ReserveEntries(int64_t first, int64_t count);
     // Takes the trailer values of a classic section.
     void ReadTrailer(const PDFObjectDictionary& trailer);
     // Takes the trailer values and entries of a cross-reference stream; the file decodes its
