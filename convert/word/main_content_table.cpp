@@ -207,6 +207,12 @@ float MainContentTable::WriteRow(WriteContext& context, size_t index, float y) {
         section_->SetRightMargin(section_->GetPageSize().first - row.Box().right);
     if (count > 1)
         section_->SetColumnCount(static_cast<int32_t>(count));
+    // Writer lowers every column of a section by the space above the section's first
+    // paragraph, so that a later column's own space above would count twice.
+    float columnsLowered = 0.0f;
+    if (context.useWord && count > 1 && row.GetCell(0).ObjectCount() > 0 &&
+        std::dynamic_pointer_cast<TextObject>(row.GetCell(0).GetObject(0)))
+        columnsLowered = std::max(row.GetCell(0).GetObject(0)->GetBoundingBox().top - y, 0.0f);
     float height = 0.0f;
     for (size_t j = 0; j < count; ++j) {
         if (Cancelled())
@@ -229,13 +235,14 @@ float MainContentTable::WriteRow(WriteContext& context, size_t index, float y) {
             if (overlap > 0.0f)
                 overlap = 0.0f;
         }
-        height = std::max(height, WriteCell(context, cell, y, overlap, position));
+        height = std::max(
+            height, WriteCell(context, cell, y, overlap, position, j == 0 ? 0.0f : columnsLowered));
     }
     return height;
 }
 
 float MainContentTable::WriteCell(WriteContext& context, const Cell& cell, float y, float overlap,
-                                  CellPosition position) {
+                                  CellPosition position, float columnsLowered) {
     ParagraphProperty writer(&context.stream->GetStream(), context.packageOutput);
     float cursor = y;
     float total = 0.0f;
@@ -245,6 +252,12 @@ float MainContentTable::WriteCell(WriteContext& context, const Cell& cell, float
         writer.Reset(k == 0 && (position == kMiddle || position == kLast));
         const Math::Rectangle box = cell.GetObject(k)->GetBoundingBox();
         float before = box.top - cursor;
+        // The column already starts that much lower; the text cannot stand higher than that.
+        float lowered = 0.0f;
+        if (k == 0 && columnsLowered > 0.0f) {
+            lowered = columnsLowered;
+            before = std::max(before - lowered, 0.0f);
+        }
         float after = 0.0f;
         if (k + 1 < cell.ObjectCount()) {
             after = cell.GetObject(k + 1)->GetBoundingBox().top - box.bottom;
@@ -256,7 +269,7 @@ float MainContentTable::WriteCell(WriteContext& context, const Cell& cell, float
         float textHeight = 0.0f;
         if (std::dynamic_pointer_cast<TextObject>(cell.GetObject(k)))
             textHeight = WriteObjectParagraphs(context, writer, cell, k, before, after, false);
-        before = std::max(before, 0.0f);
+        before = std::max(before, 0.0f) + lowered;
         cursor += before + textHeight;
         total += before + textHeight;
         writer.InsertParagraphBreak();
