@@ -578,4 +578,61 @@ TEST_F(WordConverterInterop, TheColumnsOfABandStandOnTheirLinesAndThePagesKeepTh
     }
 }
 
+// A list as a word processor draws it between two paragraphs: the marks in a column of their
+// own, narrower than a mark and its space together, and the items beside them.
+fs::path BulletedList(const ScratchFolder& scratch) {
+    const fs::path pdf = scratch / "list.pdf";
+    cairo_surface_t* surface = cairo_pdf_surface_create(pdf.c_str(), 595, 842);
+    CairoPage(surface, 595, 842, [](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_select_font_face(cr, "DejaVu Serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+        cairo_set_font_size(cr, 14);
+        cairo_move_to(cr, 57, 120);
+        cairo_show_text(cr, "Highlights");
+        cairo_set_font_size(cr, 11);
+        const char* lines[] = {
+            "This report reviews the office affair of the last quarter. The fluffy file flow from",
+            "the regional teams was steady, and every team delivered its figures on time."};
+        for (int i = 0; i < 2; ++i) {
+            cairo_move_to(cr, 57, 80 + 12.8 * i);
+            cairo_show_text(cr, lines[i]);
+            cairo_move_to(cr, 57, 210 + 12.8 * i);
+            cairo_show_text(cr, lines[i]);
+        }
+        cairo_select_font_face(cr, "DejaVu Serif", CAIRO_FONT_SLANT_NORMAL,
+                               CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(cr, 11);
+        const char* items[] = {"Sales grew in every region.", "Two new offices opened in spring.",
+                               "Costs stayed within the plan."};
+        for (int i = 0; i < 3; ++i) {
+            cairo_move_to(cr, 74, 145 + 12.8 * i);
+            cairo_show_text(cr, "\u2022");
+            cairo_move_to(cr, 91, 145 + 12.8 * i);
+            cairo_show_text(cr, items[i]);
+        }
+    });
+    cairo_surface_destroy(surface);
+    return pdf;
+}
+
+TEST_F(WordConverterInterop, TheWordProcessorShowsEveryMarkOfAListBesideItsItem) {
+    const fs::path source = BulletedList(scratch_);
+    const fs::path out = scratch_ / "list.docx";
+    const auto run = Word({source.string(), out.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // Where pdftotext finds the marks and the items' first words on the source page.
+    const auto want = WordTops(source);
+    ASSERT_EQ(want.count("\u2022"), 1u);
+    ASSERT_EQ(want.at("\u2022").size(), 3u);
+    const auto got = WordTops(ToPdf(out));
+    ASSERT_EQ(got.count("\u2022"), 1u);
+    ASSERT_EQ(got.at("\u2022").size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(got.at("\u2022")[i], want.at("\u2022")[i], 3.0) << i;
+    for (const char* word : {"Sales", "Two", "Costs"}) {
+        ASSERT_EQ(got.count(word), 1u) << word;
+        EXPECT_NEAR(got.at(word)[0], want.at(word)[0], 3.0) << word;
+    }
+}
+
 }  // namespace
