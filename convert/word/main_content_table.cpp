@@ -2,12 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "convert/word/main_stream.h"
 #include "convert/word/paragraph_property.h"
 #include "convert/word/text_block_paragraphs.h"
+#include "convert/word/word_units.h"
 
 namespace Converter::WordConverter {
+
+namespace {
+
+// One point, in centimetres: the height of the paragraph that opens a band's first column.
+constexpr float kSpacerHeight = 2.54f / 72.0f;
+
+}  // namespace
 
 void MainContentTable::Cell::AddObject(std::shared_ptr<ExtractedObject> object) {
     objects_.push_back(std::move(object));
@@ -208,11 +217,30 @@ float MainContentTable::WriteRow(WriteContext& context, size_t index, float y) {
     if (count > 1)
         section_->SetColumnCount(static_cast<int32_t>(count));
     // Writer lowers every column of a section by the space above the section's first
-    // paragraph, so that a later column's own space above would count twice.
+    // paragraph, so that a later column's own space above would count twice. Where a later
+    // column starts higher than the first, a paragraph of one point with the least of those
+    // spaces above it opens the first column, and the columns are lowered by that much only.
     float columnsLowered = 0.0f;
-    if (context.useWord && count > 1 && row.GetCell(0).ObjectCount() > 0 &&
-        std::dynamic_pointer_cast<TextObject>(row.GetCell(0).GetObject(0)))
-        columnsLowered = std::max(row.GetCell(0).GetObject(0)->GetBoundingBox().top - y, 0.0f);
+    float spacer = -1.0f;
+    const auto spaceAbove = [&](const Cell& cell) -> std::optional<float> {
+        if (cell.ObjectCount() == 0 || !std::dynamic_pointer_cast<TextObject>(cell.GetObject(0)))
+            return std::nullopt;
+        return std::max(cell.GetObject(0)->GetBoundingBox().top - y, 0.0f);
+    };
+    if (context.useWord && count > 1) {
+        if (const std::optional<float> first = spaceAbove(row.GetCell(0))) {
+            float least = *first;
+            for (size_t j = 1; j < count; ++j) {
+                if (const std::optional<float> space = spaceAbove(row.GetCell(j)))
+                    least = std::min(least, *space);
+            }
+            columnsLowered = *first;
+            if (*first - least > kSpacerHeight) {
+                spacer = least;
+                columnsLowered = least;
+            }
+        }
+    }
     float height = 0.0f;
     for (size_t j = 0; j < count; ++j) {
         if (Cancelled())
@@ -235,17 +263,27 @@ float MainContentTable::WriteRow(WriteContext& context, size_t index, float y) {
             if (overlap > 0.0f)
                 overlap = 0.0f;
         }
-        height = std::max(
-            height, WriteCell(context, cell, y, overlap, position, j == 0 ? 0.0f : columnsLowered));
+        height =
+            std::max(height, WriteCell(context, cell, y, overlap, position,
+                                       j == 0 ? 0.0f : columnsLowered, j == 0 ? spacer : -1.0f));
     }
     return height;
 }
 
 float MainContentTable::WriteCell(WriteContext& context, const Cell& cell, float y, float overlap,
-                                  CellPosition position, float columnsLowered) {
+                                  CellPosition position, float columnsLowered, float spacer) {
     ParagraphProperty writer(&context.stream->GetStream(), context.packageOutput);
     float cursor = y;
     float total = 0.0f;
+    if (spacer >= 0.0f) {
+        writer.Reset(false);
+        writer.SetSpacingBefore(spacer);
+        writer.SetLineRule(u"exact");
+        writer.SetLineSpacing(CentimetresToPoints(kSpacerHeight));
+        writer.InsertParagraphBreak();
+        cursor += spacer + kSpacerHeight;
+        total += spacer + kSpacerHeight;
+    }
     for (size_t k = 0; k < cell.ObjectCount(); ++k) {
         if (Cancelled())
             break;

@@ -535,7 +535,8 @@ TEST_F(WordConverterInterop, ShapesAPictureTurnedTextAndTablesStandWhereTheSourc
 }
 
 // An A4 page of ten bands: a line across the page, then three columns of a label over a value,
-// each column's first line lower than the line above it by the same space.
+// each column's first line lower than the line above it by the same space, or in every second
+// band the first column's by 8 points more.
 std::string ColumnBands() {
     std::string ps =
         "%!PS\n<< /PageSize [595 842] >> setpagedevice\n"
@@ -546,9 +547,12 @@ std::string ColumnBands() {
         ps += "72 " + std::to_string(y) + " moveto (Band " + n +
               " begins with a line of text that runs across the whole width of the page.) show\n";
         y -= 40;
+        // In the even bands the first column starts 8 points lower than the others.
+        const int lower = band % 2 == 0 ? 8 : 0;
         for (const auto& [x, name] : {std::pair{72, "Left"}, {300, "Middle"}, {470, "Right"}}) {
-            ps += std::to_string(x) + " " + std::to_string(y) + " moveto (" + name + " label " + n +
-                  ") show\n" + std::to_string(x) + " " + std::to_string(y - 12) +
+            const int top = x == 72 ? y - lower : y;
+            ps += std::to_string(x) + " " + std::to_string(top) + " moveto (" + name + " label " +
+                  n + ") show\n" + std::to_string(x) + " " + std::to_string(top - 12) +
                   " moveto (value " + n + ") show\n";
         }
         y -= 32;
