@@ -2,12 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "convert/word/main_stream.h"
 #include "convert/word/paragraph_property.h"
 #include "convert/word/text_block_paragraphs.h"
+#include "convert/word/word_units.h"
 
 namespace Converter::WordConverter {
+
+namespace {
+
+// One point, in centimetres: the height of the paragraph that opens a band's first column.
+constexpr float kSpacerHeight = 2.54f / 72.0f;
+
+}  // namespace
 
 void MainContentTable::Cell::AddObject(std::shared_ptr<ExtractedObject> object) {
     objects_.push_back(std::move(object));
@@ -207,6 +216,31 @@ float MainContentTable::WriteRow(WriteContext& context, size_t index, float y) {
         section_->SetRightMargin(section_->GetPageSize().first - row.Box().right);
     if (count > 1)
         section_->SetColumnCount(static_cast<int32_t>(count));
+    // Writer lowers every column of a section by the space above the section's first
+    // paragraph, so that a later column's own space above would count twice. Where a later
+    // column starts higher than the first, a paragraph of one point with the least of those
+    // spaces above it opens the first column, and the columns are lowered by that much only.
+    float columnsLowered = 0.0f;
+    float spacer = -1.0f;
+    const auto spaceAbove = [&](const Cell& cell) -> std::optional<float> {
+        if (cell.ObjectCount() == 0 || !std::dynamic_pointer_cast<TextObject>(cell.GetObject(0)))
+            return std::nullopt;
+        return std::max(cell.GetObject(0)->GetBoundingBox().top - y, 0.0f);
+    };
+    if (context.useWord && count > 1) {
+        if (const std::optional<float> first = spaceAbove(row.GetCell(0))) {
+            float least = *first;
+            for (size_t j = 1; j < count; ++j) {
+                if (const std::optional<float> space = spaceAbove(row.GetCell(j)))
+                    least = std::min(least, *space);
+            }
+            columnsLowered = *first;
+            if (*first - least > kSpacerHeight) {
+                spacer = least;
+                columnsLowered = least;
+            }
+        }
+    }
     float height = 0.0f;
     for (size_t j = 0; j < count; ++j) {
         if (Cancelled())
@@ -229,22 +263,39 @@ float MainContentTable::WriteRow(WriteContext& context, size_t index, float y) {
             if (overlap > 0.0f)
                 overlap = 0.0f;
         }
-        height = std::max(height, WriteCell(context, cell, y, overlap, position));
+        height =
+            std::max(height, WriteCell(context, cell, y, overlap, position,
+                                       j == 0 ? 0.0f : columnsLowered, j == 0 ? spacer : -1.0f));
     }
     return height;
 }
 
 float MainContentTable::WriteCell(WriteContext& context, const Cell& cell, float y, float overlap,
-                                  CellPosition position) {
+                                  CellPosition position, float columnsLowered, float spacer) {
     ParagraphProperty writer(&context.stream->GetStream(), context.packageOutput);
     float cursor = y;
     float total = 0.0f;
+    if (spacer >= 0.0f) {
+        writer.Reset(false);
+        writer.SetSpacingBefore(spacer);
+        writer.SetLineRule(u"exact");
+        writer.SetLineSpacing(CentimetresToPoints(kSpacerHeight));
+        writer.InsertParagraphBreak();
+        cursor += spacer + kSpacerHeight;
+        total += spacer + kSpacerHeight;
+    }
     for (size_t k = 0; k < cell.ObjectCount(); ++k) {
         if (Cancelled())
             break;
         writer.Reset(k == 0 && (position == kMiddle || position == kLast));
         const Math::Rectangle box = cell.GetObject(k)->GetBoundingBox();
         float before = box.top - cursor;
+        // The column already starts that much lower; the text cannot stand higher than that.
+        float lowered = 0.0f;
+        if (k == 0 && columnsLowered > 0.0f) {
+            lowered = columnsLowered;
+            before = std::max(before - lowered, 0.0f);
+        }
         float after = 0.0f;
         if (k + 1 < cell.ObjectCount()) {
             after = cell.GetObject(k + 1)->GetBoundingBox().top - box.bottom;
@@ -256,7 +307,7 @@ float MainContentTable::WriteCell(WriteContext& context, const Cell& cell, float
         float textHeight = 0.0f;
         if (std::dynamic_pointer_cast<TextObject>(cell.GetObject(k)))
             textHeight = WriteObjectParagraphs(context, writer, cell, k, before, after, false);
-        before = std::max(before, 0.0f);
+        before = std::max(before, 0.0f) + lowered;
         cursor += before + textHeight;
         total += before + textHeight;
         writer.InsertParagraphBreak();

@@ -92,7 +92,7 @@ private:
     void WriteEmptyPage(const WriteContext& context, int32_t pagePosition);
     float WriteRow(WriteContext& context, size_t index, float y);
     float WriteCell(WriteContext& context, const Cell& cell, float y, float overlap,
-                    CellPosition position);
+                    CellPosition position, float columnsLowered, float spacer);
     bool Cancelled() const { return cancel_ && cancel_(); }
 
     std::vector<Row> rows_;

@@ -1,6 +1,7 @@
 #include "convert/word/open_xml_page_package.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
@@ -229,6 +230,98 @@ std::u16string Extension(const std::u16string& name) {
     return dot == std::u16string::npos ? std::u16string(u".png") : name.substr(dot);
 }
 
+// Whether the shape whose start tag ends where `rest` begins is a text box of straight text:
+// the text box shape type, its own text box first within it, without a turned flow.
+bool IsStraightTextBox(const std::vector<Attribute>& attributes, std::u16string_view rest) {
+    const std::u16string* type = Find(attributes, u"o:spt");
+    if (type == nullptr || *type != u"202")
+        return false;
+    const size_t box = rest.find(u"<v:textbox");
+    if (box == std::u16string_view::npos || rest.find(u"<v:shape") < box ||
+        rest.find(u"</v:shape>") < box)
+        return false;
+    const size_t close = rest.find(u'>', box);
+    return close != std::u16string_view::npos &&
+           rest.substr(box, close - box).find(u"layout-flow") == std::u16string_view::npos;
+}
+
+std::u16string_view Trimmed(std::u16string_view text) {
+    while (!text.empty() && IsSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsSpace(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// A length in centimetres ("2.60349cm").
+std::optional<double> Centimetres(std::u16string_view value) {
+    value = Trimmed(value);
+    if (!value.ends_with(u"cm"))
+        return std::nullopt;
+    value.remove_suffix(2);
+    std::string ascii;
+    for (const char16_t c : value) {
+        if (!((c >= u'0' && c <= u'9') || c == u'.' || c == u'-'))
+            return std::nullopt;
+        ascii.push_back(static_cast<char>(c));
+    }
+    char* end = nullptr;
+    const double number = std::strtod(ascii.c_str(), &end);
+    if (ascii.empty() || end != ascii.c_str() + ascii.size() || !std::isfinite(number))
+        return std::nullopt;
+    return number;
+}
+
+// Writer sets the text of a text box shape 0.15 cm inside each of its edges, whatever inner
+// margins the box asks, so that a box as narrow as its words breaks them apart and loses the
+// lines that fall below its edge: the box grows by that margin on every side, which puts the
+// text where it stood. A table in the box keeps to the box's sides, and so its box grows only
+// at the top and bottom. A style whose place and size are not in centimetres stays as it is.
+std::u16string WidenedForWriter(const std::u16string& style, bool table) {
+    constexpr double kMargin = 0.15;
+    std::vector<std::pair<std::u16string, std::u16string>> pairs;
+    size_t at = 0;
+    while (at < style.size()) {
+        size_t end = style.find(u';', at);
+        if (end == std::u16string::npos)
+            end = style.size();
+        const std::u16string_view pair = std::u16string_view(style).substr(at, end - at);
+        const size_t colon = pair.find(u':');
+        if (colon != std::u16string_view::npos)
+            pairs.emplace_back(Trimmed(pair.substr(0, colon)), Trimmed(pair.substr(colon + 1)));
+        at = end + 1;
+    }
+    const auto find = [&](std::u16string_view name) -> std::u16string* {
+        for (auto& [key, value] : pairs) {
+            if (key == name)
+                return &value;
+        }
+        return nullptr;
+    };
+    constexpr std::pair<std::u16string_view, double> kChanges[] = {
+        {u"left", -kMargin}, {u"top", -kMargin}, {u"width", 2 * kMargin}, {u"height", 2 * kMargin}};
+    std::optional<double> lengths[4];
+    for (size_t i = 0; i < 4; ++i) {
+        const std::u16string* value = find(kChanges[i].first);
+        if (value == nullptr || !(lengths[i] = Centimetres(*value)))
+            return style;
+    }
+    for (size_t i = 0; i < 4; ++i) {
+        if (table && (i == 0 || i == 2))
+            continue;
+        char number[32];
+        std::snprintf(number, sizeof number, "%.5fcm", *lengths[i] + kChanges[i].second);
+        std::u16string wide;
+        for (const char* c = number; *c != 0; ++c)
+            wide.push_back(static_cast<char16_t>(*c));
+        *find(kChanges[i].first) = wide;
+    }
+    std::u16string out;
+    for (const auto& [key, value] : pairs)
+        out += key + u":" + value + u"; ";
+    return out;
+}
+
 }  // namespace
 
 std::u16string TranslateToOpenXml(std::u16string_view document, const PictureSink& addPicture) {
@@ -305,6 +398,17 @@ std::u16string TranslateToOpenXml(std::u16string_view document, const PictureSin
                     pictureIds.emplace(picture, id);
             }
             continue;
+        }
+        if (tag->name == u"v:shape" && !tag->end && !tag->empty &&
+            IsStraightTextBox(tag->attributes, document.substr(at))) {
+            const std::u16string_view rest = document.substr(at);
+            const size_t table = rest.find(u"<w:tbl>");
+            const bool holdsTable =
+                table != std::u16string_view::npos && table < rest.find(u"</w:txbxContent>");
+            for (Attribute& attribute : tag->attributes) {
+                if (attribute.name == u"style")
+                    attribute.value = WidenedForWriter(attribute.value, holdsTable);
+            }
         }
         if (tag->name == u"v:imagedata" && !tag->end) {
             std::vector<Attribute> attributes;

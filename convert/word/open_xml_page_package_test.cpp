@@ -86,6 +86,52 @@ TEST(OpenXmlPagePackage, APictureWithoutItsDataShowsNone) {
     EXPECT_EQ(Utf8(out), "<w:pict><v:imagedata/></w:pict>");
 }
 
+// Text boxes as the converter writes them; the places and sizes the package gives Writer
+// worked out by hand, 0.15 cm more on each side that grows.
+TEST(OpenXmlPagePackage, ATextBoxGrowsByWritersInnerMarginWhereItsTextWouldBreak) {
+    const auto box = [](const std::string& style, const std::string& textbox,
+                        const std::string& content) {
+        return "<v:shape coordsize=\"21600,21600\" o:spt=\"202\" stroked=\"false\" style=\"" +
+               style + "\">\n<v:textbox style=\"" + textbox + "\">\n<w:txbxContent>\n" + content +
+               "</w:txbxContent>\n</v:textbox>\n</v:shape>";
+    };
+    const std::string place =
+        "position:absolute; left:2.60349cm; top:5.39549cm; "
+        "width:0.40158cm; height:1.33415cm; z-index:1; ";
+    const std::string straight = "padding-left:0.00000pt; padding-top:0.00000pt; ";
+    const std::string text = "<w:p><w:r><w:t>a</w:t></w:r></w:p>";
+    const std::string table = "<w:tbl><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl>";
+    struct Case {
+        const char* name;
+        std::string shape;
+        std::string style;
+    };
+    const Case cases[] = {
+        {"text", box(place, straight, text),
+         "position:absolute; left:2.45349cm; top:5.24549cm; width:0.70158cm; "
+         "height:1.63415cm; z-index:1; "},
+        {"table", box(place, straight, table),
+         "position:absolute; left:2.60349cm; top:5.24549cm; width:0.40158cm; "
+         "height:1.63415cm; z-index:1; "},
+        // Turned text turns with the shape, which keeps its place; so do a place in points and
+        // a shape of another type.
+        {"turned", box(place, "layout-flow:vertical; " + straight, text), place},
+        {"points", box("left:10pt; top:10pt; width:20pt; height:20pt; ", straight, text),
+         "left:10pt; top:10pt; width:20pt; height:20pt; "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = Utf8(TranslateToOpenXml(
+            Wide(c.shape), [](const std::u16string&, const auto&) { return std::u16string(); }));
+        EXPECT_NE(out.find("style=\"" + c.style + "\">"), std::string::npos) << out;
+    }
+    std::string line = box(place, straight, text);
+    line.replace(line.find("o:spt=\"202\""), 11, "o:spt=\"20\"");
+    const std::string kept = Utf8(TranslateToOpenXml(
+        Wide(line), [](const std::u16string&, const auto&) { return std::u16string(); }));
+    EXPECT_NE(kept.find("style=\"" + place + "\">"), std::string::npos) << kept;
+}
+
 TEST(OpenXmlPagePackage, AFileOfAnotherKindWritesNoPackage) {
     ScratchFolder scratch;
     const fs::path docx = scratch.Write("page.docx", "left over");

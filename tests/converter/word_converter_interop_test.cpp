@@ -127,6 +127,27 @@ protected:
         return words;
     }
 
+    int PageCount(const fs::path& pdf) {
+        const auto info = RunTool(scratch_, {"pdfinfo", pdf.string()});
+        std::smatch pages;
+        if (!std::regex_search(info.out, pages, std::regex("Pages: +([0-9]+)")))
+            return -1;
+        return std::stoi(pages[1].str());
+    }
+
+    // The top of each word pdftotext finds on the first page, in its reading order.
+    std::map<std::string, std::vector<double>> WordTops(const fs::path& pdf) {
+        const auto boxes =
+            RunTool(scratch_, {"pdftotext", "-f", "1", "-l", "1", "-bbox", pdf.string(), "-"});
+        EXPECT_EQ(boxes.exitCode, 0) << boxes.err;
+        std::map<std::string, std::vector<double>> tops;
+        const std::regex word("<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>");
+        for (std::sregex_iterator it(boxes.out.begin(), boxes.out.end(), word), end; it != end;
+             ++it)
+            tops[(*it)[2].str()].push_back(std::stod((*it)[1].str()));
+        return tops;
+    }
+
     std::string PageSize(const fs::path& pdf) {
         const auto info = RunTool(scratch_, {"pdfinfo", pdf.string()});
         std::smatch size;
@@ -510,6 +531,111 @@ TEST_F(WordConverterInterop, ShapesAPictureTurnedTextAndTablesStandWhereTheSourc
     for (int r = 0; r < 2; ++r) {
         for (int c = 0; c < 63; ++c)
             EXPECT_TRUE(words.count(WideCell(r, c))) << WideCell(r, c);
+    }
+}
+
+// An A4 page of ten bands: a line across the page, then three columns of a label over a value,
+// each column's first line lower than the line above it by the same space, or in every second
+// band the first column's by 8 points more.
+std::string ColumnBands() {
+    std::string ps =
+        "%!PS\n<< /PageSize [595 842] >> setpagedevice\n"
+        "/Helvetica findfont 10 scalefont setfont\n";
+    int y = 780;
+    for (int band = 1; band <= 10; ++band) {
+        const std::string n = std::to_string(band);
+        ps += "72 " + std::to_string(y) + " moveto (Band " + n +
+              " begins with a line of text that runs across the whole width of the page.) show\n";
+        y -= 40;
+        // In the even bands the first column starts 8 points lower than the others.
+        const int lower = band % 2 == 0 ? 8 : 0;
+        for (const auto& [x, name] : {std::pair{72, "Left"}, {300, "Middle"}, {470, "Right"}}) {
+            const int top = x == 72 ? y - lower : y;
+            ps += std::to_string(x) + " " + std::to_string(top) + " moveto (" + name + " label " +
+                  n + ") show\n" + std::to_string(x) + " " + std::to_string(top - 12) +
+                  " moveto (value " + n + ") show\n";
+        }
+        y -= 32;
+    }
+    return ps + "showpage\n";
+}
+
+TEST_F(WordConverterInterop, TheColumnsOfABandStandOnTheirLinesAndThePagesKeepTheirCount) {
+    const fs::path source = Ghostscript("bands", ColumnBands());
+    const fs::path out = scratch_ / "bands.docx";
+    const auto run = Word({source.string(), out.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const fs::path pdf = ToPdf(out);
+    ASSERT_EQ(PageCount(source), 1);
+    EXPECT_EQ(PageCount(pdf), PageCount(source));
+    // Every line where pdftotext finds it on the source page, within 3 points: the later
+    // columns of a band no longer stand lower than the first.
+    const auto want = WordTops(source);
+    const auto got = WordTops(pdf);
+    for (const char* word : {"Band", "Left", "Middle", "Right", "value"}) {
+        SCOPED_TRACE(word);
+        ASSERT_EQ(want.count(word), 1u);
+        ASSERT_EQ(got.count(word), 1u);
+        ASSERT_EQ(got.at(word).size(), want.at(word).size());
+        for (size_t i = 0; i < want.at(word).size(); ++i)
+            EXPECT_NEAR(got.at(word)[i], want.at(word)[i], 3.0) << i;
+    }
+}
+
+// A list as a word processor draws it between two paragraphs: the marks in a column of their
+// own, narrower than a mark and its space together, and the items beside them.
+fs::path BulletedList(const ScratchFolder& scratch) {
+    const fs::path pdf = scratch / "list.pdf";
+    cairo_surface_t* surface = cairo_pdf_surface_create(pdf.c_str(), 595, 842);
+    CairoPage(surface, 595, 842, [](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_select_font_face(cr, "DejaVu Serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+        cairo_set_font_size(cr, 14);
+        cairo_move_to(cr, 57, 120);
+        cairo_show_text(cr, "Highlights");
+        cairo_set_font_size(cr, 11);
+        const char* lines[] = {
+            "This report reviews the office affair of the last quarter. The fluffy file flow from",
+            "the regional teams was steady, and every team delivered its figures on time."};
+        for (int i = 0; i < 2; ++i) {
+            cairo_move_to(cr, 57, 80 + 12.8 * i);
+            cairo_show_text(cr, lines[i]);
+            cairo_move_to(cr, 57, 210 + 12.8 * i);
+            cairo_show_text(cr, lines[i]);
+        }
+        cairo_select_font_face(cr, "DejaVu Serif", CAIRO_FONT_SLANT_NORMAL,
+                               CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(cr, 11);
+        const char* items[] = {"Sales grew in every region.", "Two new offices opened in spring.",
+                               "Costs stayed within the plan."};
+        for (int i = 0; i < 3; ++i) {
+            cairo_move_to(cr, 74, 145 + 12.8 * i);
+            cairo_show_text(cr, "\u2022");
+            cairo_move_to(cr, 91, 145 + 12.8 * i);
+            cairo_show_text(cr, items[i]);
+        }
+    });
+    cairo_surface_destroy(surface);
+    return pdf;
+}
+
+TEST_F(WordConverterInterop, TheWordProcessorShowsEveryMarkOfAListBesideItsItem) {
+    const fs::path source = BulletedList(scratch_);
+    const fs::path out = scratch_ / "list.docx";
+    const auto run = Word({source.string(), out.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // Where pdftotext finds the marks and the items' first words on the source page.
+    const auto want = WordTops(source);
+    ASSERT_EQ(want.count("\u2022"), 1u);
+    ASSERT_EQ(want.at("\u2022").size(), 3u);
+    const auto got = WordTops(ToPdf(out));
+    ASSERT_EQ(got.count("\u2022"), 1u);
+    ASSERT_EQ(got.at("\u2022").size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(got.at("\u2022")[i], want.at("\u2022")[i], 3.0) << i;
+    for (const char* word : {"Sales", "Two", "Costs"}) {
+        ASSERT_EQ(got.count(word), 1u) << word;
+        EXPECT_NEAR(got.at(word)[0], want.at(word)[0], 3.0) << word;
     }
 }
 
