@@ -21,6 +21,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "bench/bench_programs.h"
@@ -107,14 +108,18 @@ std::string Output(const std::vector<std::string>& command) {
 }
 
 // Whether the middle of the window holds black (the page's text).
-bool PageDrawn(const std::string& window) {
+// The window's width and height, as xdotool reads them.
+std::pair<int, int> WindowSize(const std::string& window) {
     const std::string geometry = Output({"xdotool", "getwindowgeometry", "--shell", window});
     const auto value = [&geometry](const std::string& key) {
         const size_t at = geometry.find(key + "=");
         return at == std::string::npos ? 0 : std::atoi(geometry.c_str() + at + key.size() + 1);
     };
-    const int width = value("WIDTH");
-    const int height = value("HEIGHT");
+    return {value("WIDTH"), value("HEIGHT")};
+}
+
+bool PageDrawn(const std::string& window) {
+    const auto [width, height] = WindowSize(window);
     if (width < 100 || height < 100)
         return false;
     const std::string crop = std::to_string(width * 2 / 5) + "x" + std::to_string(height / 2) +
@@ -237,23 +242,30 @@ std::string Shown(const std::string& window) {
 // waited for until the window shows something else (or a few seconds pass: a page may look like
 // the one before).
 bool PageThrough(const std::vector<std::string>& command, const std::vector<std::string>& search,
-                 int pages, double& first, double& after) {
+                 int pages, double& first, double& after, int& changed) {
     Sample sample;
     const Started started = StartAndDraw(command, search, sample);
     if (!started.drawn) {
         Stop(started);
         return false;
     }
+    // Keys go to the focused window through the X test extension: sent to a window directly,
+    // the toolkit ignores them. A click in the middle of the page gives it the focus.
     BenchPrograms::Run({"xdotool", "windowactivate", "--sync", started.window},
                        Scratch() / "activate.txt");
+    const auto [width, height] = WindowSize(started.window);
+    BenchPrograms::Run({"xdotool", "mousemove", "--window", started.window,
+                        std::to_string(width / 2), std::to_string(height / 2), "click", "1"},
+                       Scratch() / "click.txt");
     first = ResidentMiB(started.pid);
     for (int page = 0; page < pages; ++page) {
         const std::string before = Shown(started.window);
-        BenchPrograms::Run({"xdotool", "key", "--window", started.window, "Next"},
-                           Scratch() / "key.txt");
-        const Clock::time_point deadline = Clock::now() + std::chrono::seconds(3);
-        while (Clock::now() < deadline && Shown(started.window) == before)
+        BenchPrograms::Run({"xdotool", "key", "Next"}, Scratch() / "key.txt");
+        const Clock::time_point deadline = Clock::now() + std::chrono::seconds(2);
+        bool same = true;
+        while (Clock::now() < deadline && (same = Shown(started.window) == before))
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        changed += same ? 0 : 1;
     }
     after = ResidentMiB(started.pid);
     Stop(started);
@@ -270,10 +282,12 @@ void BM_MemoryAfter100PagesOfManual(benchmark::State& state) {
     const std::vector<std::string> theirs = {"mupdf", kManual.string()};
     for (auto _ : state) {
         std::vector<double> ourFirst, ourAfter, theirFirst, theirAfter;
+        // Page Downs after which the window showed something else, over all runs.
+        int ourChanges = 0, theirChanges = 0;
         for (int pair = 0; pair < kPagingPairs; ++pair) {
             double a = 0, b = 0, c = 0, d = 0;
-            if (!PageThrough(ours, {"--pid", "{pid}"}, kPages, a, b) ||
-                !PageThrough(theirs, {"--class", "MuPDF"}, kPages, c, d)) {
+            if (!PageThrough(ours, {"--pid", "{pid}"}, kPages, a, b, ourChanges) ||
+                !PageThrough(theirs, {"--class", "MuPDF"}, kPages, c, d, theirChanges)) {
                 state.SkipWithError("a program drew no page");
                 return;
             }
@@ -289,6 +303,8 @@ void BM_MemoryAfter100PagesOfManual(benchmark::State& state) {
         state.counters["mupdf_first_MiB"] = Median(theirFirst);
         state.counters["mupdf_after100_MiB"] = Median(theirAfter);
         state.counters["mupdf_growth"] = Median(theirAfter) / Median(theirFirst);
+        state.counters["ours_pages_changed"] = ourChanges / kPagingPairs;
+        state.counters["mupdf_pages_changed"] = theirChanges / kPagingPairs;
     }
 }
 BENCHMARK(BM_MemoryAfter100PagesOfManual)->UseManualTime()->Iterations(1);
