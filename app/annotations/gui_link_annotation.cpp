@@ -57,7 +57,9 @@ void GUILinkAnnotation::SetPageView(std::shared_ptr<PageView> pageView) {
     const int32_t pageIndex = pageView->PageIndex();
     if (document == nullptr || pageIndex < 0 || pageIndex >= document->GetPageCount())
         return;
-    if (Core::Page* page = document->GetPage(pageIndex)) {
+    // The page from the list, not loaded for it: links keep their records while their pages are
+    // off screen, and asking for the page reloaded every page left behind at each layout.
+    if (Core::Page* page = document->GetPageRepository().Find(pageIndex)) {
         page_ = page;
         pageView_ = std::move(pageView);
     }

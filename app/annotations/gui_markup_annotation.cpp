@@ -244,7 +244,7 @@ void GUIMarkupAnnotation::SetPageView(std::shared_ptr<PageView> pageView) {
         Core::Document* document = view_->GetEngineDocument();
         const int32_t index = pageView_->PageIndex();
         if (document != nullptr && index >= 0 && index < document->GetPageCount())
-            page_ = document->GetPage(index);
+            page_ = document->GetPageRepository().Find(index);
     }
     const std::shared_ptr<Core::PopupAnnotation> popup = GetPopup();
     if (HasWindow()) {

@@ -395,3 +395,64 @@ TEST(LinkAnnotations, ALinkOnTheLastOfNineThousandPagesIsFollowed) {
     EXPECT_TRUE(GuiTest::PumpUntil([&] { return view.GetCurrentPage() == 2; }, 10s))
         << view.GetCurrentPage();
 }
+
+namespace {
+
+constexpr int kLinkedCount = 40;
+
+// Letter pages, each with a link back to page 1.
+fs::path EveryPageLinkedPdf() {
+    std::string marks;
+    for (int page = 1; page <= kLinkedCount; ++page) {
+        marks +=
+            "[/Rect [200 300 400 400] /Border [0 0 1] /Page 1 /View [/XYZ 0 792 null] "
+            "/Subtype /Link /SrcPg " +
+            std::to_string(page) + " /ANN pdfmark\n";
+    }
+    return ViewTesting::MakePdf("links-every-page", ViewTesting::Letters(kLinkedCount), marks);
+}
+
+}  // namespace
+
+// The on-screen links of the pages left behind stay with the view, but their pages give up their
+// content: placing those links again at each layout must not load the pages again.
+TEST(LinkAnnotations, PagesLeftBehindStayUnloadedThoughTheirLinksAreKept) {
+    const fs::path pdf = EveryPageLinkedPdf();
+    // Every page carries its link, as qpdf reads the file.
+    static const char kLinked[] =
+        "import json,subprocess,sys\n"
+        "d=json.loads(subprocess.run(['qpdf','--json',sys.argv[1]],capture_output=True).stdout)\n"
+        "o=d['qpdf'][1]\n"
+        "print(sum(1 for p in d['pages'] if o['obj:'+p['object']]['value'].get('/Annots')))\n";
+    EXPECT_EQ(CodecInterop::RunTool(ViewTesting::FixtureFolder(),
+                                    {"python3", "-c", kLinked, pdf.string()})
+                  .out,
+              std::to_string(kLinkedCount) + "\n");
+
+    ViewWindow window(pdf);
+    DocumentView& view = window.View();
+    Ready(window, DocumentView::kHand);
+    Core::Document& document = *view.GetEngineDocument();
+    for (int page = 2; page <= kLinkedCount; ++page) {
+        ASSERT_TRUE(view.GoToPage(page));
+        ASSERT_TRUE(GuiTest::PumpUntil(
+            [&] {
+                return view.GetCurrentPage() == page &&
+                       view.GetPageManager().PageViewOfPage(page - 1) != nullptr;
+            },
+            10s))
+            << page;
+        // Right after the layout: the pages two and more before the one shown are neither
+        // loaded nor waiting to be.
+        std::vector<int32_t> held;
+        for (int32_t index = 0; index <= page - 3; ++index) {
+            if (document.GetPageRepository().Find(index)->GetLoadState() != Core::Page::NotLoaded)
+                held.push_back(index);
+        }
+        EXPECT_TRUE(held.empty()) << "at page " << page << " page " << held.front() + 1 << " and "
+                                  << held.size() - 1 << " more are held";
+    }
+    GuiTest::Settle();
+    // The links of the pages walked past are still the view's, one a page.
+    EXPECT_GE(view.GetLinkAnnotations().GetObjects().size(), static_cast<size_t>(kLinkedCount - 1));
+}

@@ -1,5 +1,6 @@
 #include "common/system/system_helpers.h"
 
+#include <malloc.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -24,6 +25,10 @@ std::u16string GetCurrentUserName() {
             return {};
         return Platform::Utf8::Decode(found->pw_name);
     }
+}
+
+void ReturnFreedMemory() {
+    malloc_trim(0);
 }
 
 }  // namespace SystemHelpers

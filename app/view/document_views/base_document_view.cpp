@@ -13,6 +13,7 @@
 #include "app/shell/constants/shell_settings_names.h"
 #include "app/shell/constants/zoom_ladder.h"
 #include "common/registry/registry.h"
+#include "common/system/system_helpers.h"
 #include "engine/document/model/document.h"
 #include "engine/document/model/page.h"
 #include "engine/document/structure/pdf_destination.h"
@@ -137,7 +138,8 @@ void BaseDocumentView::ReleaseHiddenPages() {
     const int32_t count = document->GetPageCount();
     const PageViewList& laidOut = pageManager_.GetPageViews();
     const int32_t after = laidOut.empty() ? count : laidOut.back()->PageIndex() + 1;
-    auto release = [this, document](int32_t index) {
+    int32_t released = 0;
+    auto release = [this, document, &released](int32_t index) {
         if (KeepsPageContent(index)) {
             return;
         }
@@ -147,6 +149,7 @@ void BaseDocumentView::ReleaseHiddenPages() {
         if (page != nullptr && page->GetLoadState() != Core::Page::NotLoaded &&
             !page->IsModified()) {
             page->Unload(false);
+            ++released;
         }
     };
     for (int32_t index = 0; index <= currentPage_ - 2 && index < count; ++index) {
@@ -154,6 +157,11 @@ void BaseDocumentView::ReleaseHiddenPages() {
     }
     for (int32_t index = std::max(after, 0); index < count; ++index) {
         release(index);
+    }
+    // The content of the pages went to the allocator, in pieces among those of the pages still
+    // shown: without this, paging through a long document grew the window by megabytes a page.
+    if (released > 0) {
+        SystemHelpers::ReturnFreedMemory();
     }
 }
 
