@@ -373,6 +373,36 @@ TEST_F(PagesPane, EveryPageShowsAsItsLabelledThumbnailAndAClickTakesTheEditorThe
     EXPECT_TRUE(GuiTest::PumpUntil([&] { return view->GetCurrentPage() == 2; }, 5s));
 }
 
+TEST_F(PagesPane, ATurnedPageShowsTurnedWithItsProportionsAsPdftoppmDrawsIt) {
+    // Letter pages, the second turned a quarter (/Rotate 90) and the third three quarters, by
+    // qpdf.
+    const fs::path upright = Boxes("pane-upright", {{612, 792}, {612, 792}, {612, 792}});
+    const fs::path file = scratch_ / "pane-turned.pdf";
+    const CodecInterop::ToolResult turned = CodecInterop::RunTool(
+        scratch_,
+        {"qpdf", upright.string(), "--rotate=+90:2", "--rotate=+270:3", "--", file.string()});
+    ASSERT_EQ(turned.exitCode, 0) << turned.err;
+    DocumentView* view = OpenFile(file);
+    ASSERT_NE(view, nullptr);
+    PagesPreview* preview = OpenPagesPane();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return AllPictured(*preview); }, 20s));
+    Repainted(*preview);
+    const PageScreenshot::Picture shot = Shot(*preview);
+    ASSERT_GT(shot.width, 0);
+    const PageViewList views = preview->GetPageManager().GetPageViews();
+    ASSERT_EQ(views.size(), 3u);
+    for (const auto& pageView : views) {
+        const int32_t index = pageView->PageIndex();
+        SCOPED_TRACE("page " + std::to_string(index + 1));
+        const Math::Rectangle& r = pageView->PageRectangle();
+        // A turned letter page lies on its side: 792 by 612.
+        const double ratio = (r.right - r.left) / (r.bottom - r.top);
+        EXPECT_NEAR(ratio, index == 0 ? 612.0 / 792.0 : 792.0 / 612.0, 0.03);
+        EXPECT_LT(ShareOfPage(scratch_, shot, file, index + 1, r, 0), PageScreenshot::kTolerance);
+    }
+}
+
 TEST_F(PagesPane, CtrlWithTheWheelGrowsTheCellsTwoPercentANotchBetweenFiftyAndFourHundred) {
     DocumentView* view = OpenFile(Mixed());
     ASSERT_NE(view, nullptr);
