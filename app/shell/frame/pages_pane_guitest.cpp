@@ -303,21 +303,33 @@ protected:
                document->GetThumbRenderer().GetQueueSize() == 0;
     }
 
+    // The file open with its pages pane, every thumbnail drawn, and the pane's picture on the
+    // screen; null when the pane does not come.
+    PagesPreview* ShownPane(const fs::path& file, PageScreenshot::Picture& shot) {
+        if (OpenFile(file) == nullptr)
+            return nullptr;
+        PagesPreview* preview = OpenPagesPane();
+        if (preview == nullptr)
+            return nullptr;
+        EXPECT_TRUE(GuiTest::PumpUntil([&] { return AllPictured(*preview); }, 20s));
+        // The last thumbnail taken from the queue is drawn.
+        Repainted(*preview);
+        shot = Shot(*preview);
+        EXPECT_GT(shot.width, 0);
+        return preview;
+    }
+
     int shots_ = 0;
 };
 
 TEST_F(PagesPane, EveryPageShowsAsItsLabelledThumbnailAndAClickTakesTheEditorThere) {
     const fs::path file = Mixed();
-    DocumentView* view = OpenFile(file);
-    ASSERT_NE(view, nullptr);
-    PagesPreview* preview = OpenPagesPane();
-    ASSERT_NE(preview, nullptr);
     // Three columns of 160-pixel cells.
-    ASSERT_TRUE(GuiTest::PumpUntil([&] { return AllPictured(*preview); }, 20s));
-    // The last thumbnail taken from the queue is drawn.
-    Repainted(*preview);
-    const PageScreenshot::Picture shot = Shot(*preview);
+    PageScreenshot::Picture shot;
+    PagesPreview* preview = ShownPane(file, shot);
+    ASSERT_NE(preview, nullptr);
     ASSERT_GT(shot.width, 0);
+    DocumentView* view = view_;
 
     const std::vector<std::u16string> labels = {u"i",   u"ii",  u"A/1", u"A/2",
                                                 u"A/3", u"A/4", u"A/5", u"A/6"};
@@ -382,13 +394,9 @@ TEST_F(PagesPane, ATurnedPageShowsTurnedWithItsProportionsAsPdftoppmDrawsIt) {
         scratch_,
         {"qpdf", upright.string(), "--rotate=+90:2", "--rotate=+270:3", "--", file.string()});
     ASSERT_EQ(turned.exitCode, 0) << turned.err;
-    DocumentView* view = OpenFile(file);
-    ASSERT_NE(view, nullptr);
-    PagesPreview* preview = OpenPagesPane();
+    PageScreenshot::Picture shot;
+    PagesPreview* preview = ShownPane(file, shot);
     ASSERT_NE(preview, nullptr);
-    ASSERT_TRUE(GuiTest::PumpUntil([&] { return AllPictured(*preview); }, 20s));
-    Repainted(*preview);
-    const PageScreenshot::Picture shot = Shot(*preview);
     ASSERT_GT(shot.width, 0);
     const PageViewList views = preview->GetPageManager().GetPageViews();
     ASSERT_EQ(views.size(), 3u);

@@ -213,12 +213,10 @@ const Word* FindWord(const std::vector<Word>& words, const std::string& text) {
     return nullptr;
 }
 
-TEST(DocumentViewMouse, ADoubleClickOnEmptySpaceStartsTextThereAndATopEdgeDragMovesABlock) {
-    ViewWindow window(EditToolPage());
-    DocumentView& view = window.View();
-    ReadyForEditing(window);
-
-    const wxPoint empty = ScreenPixel(window, {400.0f, 350.0f});
+// Double-clicks empty space at the page point and types the keys there.
+void TypeIntoANewBlock(ViewWindow& window, const Math::Point& at,
+                       const std::vector<std::vector<std::string>>& keys) {
+    const wxPoint empty = ScreenPixel(window, {at.x, at.y});
     GuiTest::Drive([&] {
         GuiTest::Activate(GuiTest::WaitForWindow("^" + window.Title() + "$", 20s));
         GuiTest::MoveMouse(empty.x, empty.y);
@@ -229,9 +227,19 @@ TEST(DocumentViewMouse, ADoubleClickOnEmptySpaceStartsTextThereAndATopEdgeDragMo
                        return wxPoint(window.Document().GetCaret().IsPlaced(), 0);
                    }).x != 0;
         });
-        GuiTest::Xdotool({"type", "--delay", "60", "abc"});
-        GuiTest::SettleFromDriver();
+        for (const std::vector<std::string>& command : keys) {
+            GuiTest::Xdotool(command);
+            GuiTest::SettleFromDriver();
+        }
     });
+}
+
+TEST(DocumentViewMouse, ADoubleClickOnEmptySpaceStartsTextThereAndATopEdgeDragMovesABlock) {
+    ViewWindow window(EditToolPage());
+    DocumentView& view = window.View();
+    ReadyForEditing(window);
+
+    TypeIntoANewBlock(window, {400.0f, 350.0f}, {{"type", "--delay", "60", "abc"}});
     ASSERT_TRUE(GuiTest::PumpUntil(
         [&] { return window.Document().GetCaret().IsPlaced() && window.Document().IsModified(); },
         5s));
@@ -272,27 +280,6 @@ TEST(DocumentViewMouse, ADoubleClickOnEmptySpaceStartsTextThereAndATopEdgeDragMo
     EXPECT_NEAR(move->yMin, 81.948 + 15.0, 1.0);
     EXPECT_NEAR(beneath->yMin, 98.748, 0.01);
     EXPECT_NEAR(move->xMin, 72.0, 0.5);
-}
-
-// Double-clicks empty space at the page point and types the keys there.
-void TypeIntoANewBlock(ViewWindow& window, const Math::Point& at,
-                       const std::vector<std::vector<std::string>>& keys) {
-    const wxPoint empty = ScreenPixel(window, {at.x, at.y});
-    GuiTest::Drive([&] {
-        GuiTest::Activate(GuiTest::WaitForWindow("^" + window.Title() + "$", 20s));
-        GuiTest::MoveMouse(empty.x, empty.y);
-        GuiTest::SettleFromDriver();
-        GuiTest::Xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
-        GuiTest::WaitUntil([&] {
-            return GuiTest::OnGuiThread([&] {
-                       return wxPoint(window.Document().GetCaret().IsPlaced(), 0);
-                   }).x != 0;
-        });
-        for (const std::vector<std::string>& command : keys) {
-            GuiTest::Xdotool(command);
-            GuiTest::SettleFromDriver();
-        }
-    });
 }
 
 TEST(DocumentViewMouse, TextTypedIntoANewBlockRunsAlongItsLineUntilEnterOrAChosenWidth) {
