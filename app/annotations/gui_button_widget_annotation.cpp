@@ -22,6 +22,8 @@ constexpr uint32_t kWidgetEventsText = 6866;
 constexpr uint32_t kCaptionText = 6807;
 constexpr uint32_t kIconText = 6873;
 constexpr uint32_t kActionText = 6871;
+// The group of the undo, redo and clipboard commands.
+constexpr uint32_t kUndoCommandGroup = 2234;
 constexpr int32_t kSpace = 32;
 constexpr int32_t kEnter = 13;
 
@@ -129,6 +131,8 @@ void GUIButtonWidgetAnnotation::CommitValue() {
     if (view_ != nullptr)
         view_->Invalidate();
     ActionRegistry::Instance().UpdateAction(kSaveCommand);
+    // The click is a step of the history now: Undo and Redo (Ctrl+Z, the ribbon) offer it.
+    ActionRegistry::Instance().UpdateActions(kUndoCommandGroup);
 }
 
 std::u16string GUIButtonWidgetAnnotation::GetCaption() const {

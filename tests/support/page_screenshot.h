@@ -101,12 +101,20 @@ inline Picture CaptureStillScreenArea(const Core::Testing::ScratchFolder& scratc
 inline Picture RenderPage(const Core::Testing::ScratchFolder& scratch,
                           const std::filesystem::path& pdf, int page, int width, int height) {
     static int counter = 0;
-    const std::string stem = (scratch / ("page-" + std::to_string(++counter))).string();
-    const CodecInterop::ToolResult result = CodecInterop::RunTool(
-        scratch, {"pdftoppm", "-png", "-singlefile", "-f", std::to_string(page), "-l",
-                  std::to_string(page), "-scale-to-x", std::to_string(width), "-scale-to-y",
-                  std::to_string(height), pdf.string(), stem});
-    return result.exitCode == 0 ? ReadPng(stem + ".png") : Picture{};
+    const auto render = [&](int x, int y) {
+        const std::string stem = (scratch / ("page-" + std::to_string(++counter))).string();
+        const CodecInterop::ToolResult result = CodecInterop::RunTool(
+            scratch, {"pdftoppm", "-png", "-singlefile", "-f", std::to_string(page), "-l",
+                      std::to_string(page), "-scale-to-x", std::to_string(x), "-scale-to-y",
+                      std::to_string(y), pdf.string(), stem});
+        return result.exitCode == 0 ? ReadPng(stem + ".png") : Picture{};
+    };
+    Picture picture = render(width, height);
+    // pdftoppm takes the two sizes as the sides of a page turned a quarter before its turn, so
+    // such a page comes out squeezed into the sides swapped: asked again the other way round.
+    if (width != height && picture.width == height && picture.height == width)
+        picture = render(height, width);
+    return picture;
 }
 
 // A page of the file drawn by pdftoppm at the resolution in dots per inch.

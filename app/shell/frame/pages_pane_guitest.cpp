@@ -303,21 +303,33 @@ protected:
                document->GetThumbRenderer().GetQueueSize() == 0;
     }
 
+    // The file open with its pages pane, every thumbnail drawn, and the pane's picture on the
+    // screen; null when the pane does not come.
+    PagesPreview* ShownPane(const fs::path& file, PageScreenshot::Picture& shot) {
+        if (OpenFile(file) == nullptr)
+            return nullptr;
+        PagesPreview* preview = OpenPagesPane();
+        if (preview == nullptr)
+            return nullptr;
+        EXPECT_TRUE(GuiTest::PumpUntil([&] { return AllPictured(*preview); }, 20s));
+        // The last thumbnail taken from the queue is drawn.
+        Repainted(*preview);
+        shot = Shot(*preview);
+        EXPECT_GT(shot.width, 0);
+        return preview;
+    }
+
     int shots_ = 0;
 };
 
 TEST_F(PagesPane, EveryPageShowsAsItsLabelledThumbnailAndAClickTakesTheEditorThere) {
     const fs::path file = Mixed();
-    DocumentView* view = OpenFile(file);
-    ASSERT_NE(view, nullptr);
-    PagesPreview* preview = OpenPagesPane();
-    ASSERT_NE(preview, nullptr);
     // Three columns of 160-pixel cells.
-    ASSERT_TRUE(GuiTest::PumpUntil([&] { return AllPictured(*preview); }, 20s));
-    // The last thumbnail taken from the queue is drawn.
-    Repainted(*preview);
-    const PageScreenshot::Picture shot = Shot(*preview);
+    PageScreenshot::Picture shot;
+    PagesPreview* preview = ShownPane(file, shot);
+    ASSERT_NE(preview, nullptr);
     ASSERT_GT(shot.width, 0);
+    DocumentView* view = view_;
 
     const std::vector<std::u16string> labels = {u"i",   u"ii",  u"A/1", u"A/2",
                                                 u"A/3", u"A/4", u"A/5", u"A/6"};
@@ -371,6 +383,32 @@ TEST_F(PagesPane, EveryPageShowsAsItsLabelledThumbnailAndAClickTakesTheEditorThe
         wxPoint(second.right + 5, (second.top + second.bottom) / 2));
     GuiTest::Drive([&] { GuiTest::ClickAt(at.x, at.y); });
     EXPECT_TRUE(GuiTest::PumpUntil([&] { return view->GetCurrentPage() == 2; }, 5s));
+}
+
+TEST_F(PagesPane, ATurnedPageShowsTurnedWithItsProportionsAsPdftoppmDrawsIt) {
+    // Letter pages, the second turned a quarter (/Rotate 90) and the third three quarters, by
+    // qpdf.
+    const fs::path upright = Boxes("pane-upright", {{612, 792}, {612, 792}, {612, 792}});
+    const fs::path file = scratch_ / "pane-turned.pdf";
+    const CodecInterop::ToolResult turned = CodecInterop::RunTool(
+        scratch_,
+        {"qpdf", upright.string(), "--rotate=+90:2", "--rotate=+270:3", "--", file.string()});
+    ASSERT_EQ(turned.exitCode, 0) << turned.err;
+    PageScreenshot::Picture shot;
+    PagesPreview* preview = ShownPane(file, shot);
+    ASSERT_NE(preview, nullptr);
+    ASSERT_GT(shot.width, 0);
+    const PageViewList views = preview->GetPageManager().GetPageViews();
+    ASSERT_EQ(views.size(), 3u);
+    for (const auto& pageView : views) {
+        const int32_t index = pageView->PageIndex();
+        SCOPED_TRACE("page " + std::to_string(index + 1));
+        const Math::Rectangle& r = pageView->PageRectangle();
+        // A turned letter page lies on its side: 792 by 612.
+        const double ratio = (r.right - r.left) / (r.bottom - r.top);
+        EXPECT_NEAR(ratio, index == 0 ? 612.0 / 792.0 : 792.0 / 612.0, 0.03);
+        EXPECT_LT(ShareOfPage(scratch_, shot, file, index + 1, r, 0), PageScreenshot::kTolerance);
+    }
 }
 
 TEST_F(PagesPane, CtrlWithTheWheelGrowsTheCellsTwoPercentANotchBetweenFiftyAndFourHundred) {

@@ -213,12 +213,10 @@ const Word* FindWord(const std::vector<Word>& words, const std::string& text) {
     return nullptr;
 }
 
-TEST(DocumentViewMouse, ADoubleClickOnEmptySpaceStartsTextThereAndATopEdgeDragMovesABlock) {
-    ViewWindow window(EditToolPage());
-    DocumentView& view = window.View();
-    ReadyForEditing(window);
-
-    const wxPoint empty = ScreenPixel(window, {400.0f, 350.0f});
+// Double-clicks empty space at the page point and types the keys there.
+void TypeIntoANewBlock(ViewWindow& window, const Math::Point& at,
+                       const std::vector<std::vector<std::string>>& keys) {
+    const wxPoint empty = ScreenPixel(window, {at.x, at.y});
     GuiTest::Drive([&] {
         GuiTest::Activate(GuiTest::WaitForWindow("^" + window.Title() + "$", 20s));
         GuiTest::MoveMouse(empty.x, empty.y);
@@ -229,9 +227,19 @@ TEST(DocumentViewMouse, ADoubleClickOnEmptySpaceStartsTextThereAndATopEdgeDragMo
                        return wxPoint(window.Document().GetCaret().IsPlaced(), 0);
                    }).x != 0;
         });
-        GuiTest::Xdotool({"type", "--delay", "60", "abc"});
-        GuiTest::SettleFromDriver();
+        for (const std::vector<std::string>& command : keys) {
+            GuiTest::Xdotool(command);
+            GuiTest::SettleFromDriver();
+        }
     });
+}
+
+TEST(DocumentViewMouse, ADoubleClickOnEmptySpaceStartsTextThereAndATopEdgeDragMovesABlock) {
+    ViewWindow window(EditToolPage());
+    DocumentView& view = window.View();
+    ReadyForEditing(window);
+
+    TypeIntoANewBlock(window, {400.0f, 350.0f}, {{"type", "--delay", "60", "abc"}});
     ASSERT_TRUE(GuiTest::PumpUntil(
         [&] { return window.Document().GetCaret().IsPlaced() && window.Document().IsModified(); },
         5s));
@@ -272,6 +280,84 @@ TEST(DocumentViewMouse, ADoubleClickOnEmptySpaceStartsTextThereAndATopEdgeDragMo
     EXPECT_NEAR(move->yMin, 81.948 + 15.0, 1.0);
     EXPECT_NEAR(beneath->yMin, 98.748, 0.01);
     EXPECT_NEAR(move->xMin, 72.0, 0.5);
+}
+
+TEST(DocumentViewMouse, TextTypedIntoANewBlockRunsAlongItsLineUntilEnterOrAChosenWidth) {
+    ViewWindow window(EditToolPage());
+    ReadyForEditing(window);
+    TypeIntoANewBlock(window, {150.0f, 350.0f},
+                      {{"type", "--delay", "40", "alpha beta gamma delta"},
+                       {"key", "Return"},
+                       {"type", "--delay", "40", "epsilon zeta"}});
+    ASSERT_TRUE(GuiTest::PumpUntil(
+        [&] {
+            const Core::CCaret& caret = window.Document().GetCaret();
+            if (!caret.IsPlaced())
+                return false;
+            const Core::TextBlock& block = caret.GetCaret().GetTextBlock();
+            return block.GetParagraphCount() == 2 &&
+                   block.GetText().find(u"zeta") != std::u16string::npos;
+        },
+        10s));
+    GuiTest::Settle();
+
+    // Read back by pdftotext: one line per typed line, each starting where the click was.
+    const Core::Testing::ScratchFolder scratch;
+    const std::vector<Word> typed = Words(SaveCopy(window, scratch, "typed.pdf"));
+    const std::vector<std::pair<std::string, int>> lines = {
+        {"alpha", 0}, {"beta", 0}, {"gamma", 0}, {"delta", 0}, {"epsilon", 1}, {"zeta", 1}};
+    const Word* first = FindWord(typed, "alpha");
+    const Word* second = FindWord(typed, "epsilon");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NEAR(first->xMin, 150.0, 3.0);
+    EXPECT_NEAR(second->xMin, first->xMin, 0.5);
+    // 14-point text at single spacing: the second line is a line's height lower.
+    EXPECT_GT(second->yMin - first->yMin, 12.0);
+    EXPECT_LT(second->yMin - first->yMin, 20.0);
+    double right = first->xMin;
+    for (const auto& [text, line] : lines) {
+        const Word* word = FindWord(typed, text);
+        ASSERT_NE(word, nullptr) << text;
+        EXPECT_NEAR(word->yMin, (line == 0 ? first : second)->yMin, 0.5) << text;
+        if (line == 0) {
+            EXPECT_GE(word->xMin, right) << text << " does not follow the word before it";
+            right = word->xMin;
+        }
+    }
+
+    // The block's right edge dragged to its middle is a width the user chose: the long line
+    // breaks there.
+    DocumentView& view = window.View();
+    ASSERT_TRUE(GuiTest::PumpUntil(
+        [&] {
+            return view.GetActiveTransformer() != nullptr &&
+                   view.GetActiveTransformer()->GetKind() == Transformer::kTextBlock;
+        },
+        5s));
+    const Math::Rectangle box = view.GetActiveTransformer()->GetBoundingRectangle();
+    const float middleY = (box.top + box.bottom) / 2.0f;
+    const float left = std::min(box.left, box.right);
+    const float edgeX = std::max(box.left, box.right);
+    const size_t before = window.Document().GetUndoHistory().GetCount();
+    DragOnScreen(window, ScreenPixel(window, {edgeX, middleY}),
+                 ScreenPixel(window, {left + (edgeX - left) * 0.55f, middleY}));
+    ASSERT_TRUE(GuiTest::PumpUntil(
+        [&] { return window.Document().GetUndoHistory().GetCount() == before + 1; }, 10s));
+    GuiTest::Settle();
+    const std::vector<Word> narrowed = Words(SaveCopy(window, scratch, "narrowed.pdf"));
+    const Word* alpha = FindWord(narrowed, "alpha");
+    const Word* delta = FindWord(narrowed, "delta");
+    ASSERT_NE(alpha, nullptr);
+    ASSERT_NE(delta, nullptr);
+    EXPECT_GT(delta->yMin - alpha->yMin, 12.0) << "the narrowed block keeps its long line";
+    // The broken line goes on at the block's left edge.
+    double lineStart = delta->xMin;
+    for (const Word& word : narrowed) {
+        if (std::fabs(word.yMin - delta->yMin) < 0.5)
+            lineStart = std::min(lineStart, word.xMin);
+    }
+    EXPECT_NEAR(lineStart, alpha->xMin, 0.5);
 }
 
 TEST(DocumentViewMouse, AGuideSnapsADraggedImageAndAGuideDragLeavingTheWindowIsCancelled) {

@@ -1,11 +1,16 @@
 #include "app/view/document_views/tool_tip.h"
 
 #include <wx/dcclient.h>
+#include <wx/modalhook.h>
 #include <wx/popupwin.h>
 #include <wx/settings.h>
 #include <wx/utils.h>
 
+#include <wx/timer.h>
+#include <wx/toplevel.h>
+
 #include <algorithm>
+#include <functional>
 
 #include "app/dialogs/edit_fields/click_relay.h"
 #include "platform/utf8/utf8.h"
@@ -15,6 +20,8 @@ namespace {
 constexpr int kPadding = 4;
 // The tip stands this far below and right of the pointer, clear of the cursor's picture.
 constexpr int kPointerOffset = 16;
+// How often a shown tip checks whether it still belongs on the screen.
+constexpr int kWatchMilliseconds = 100;
 
 wxString ToolkitText(const std::u16string& text) {
     std::string utf8;
@@ -35,6 +42,20 @@ public:
              {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK}) {
             Bind(type, &TipPopup::Relay, this);
         }
+        Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            if (check_)
+                check_();
+        });
+    }
+
+    // The check runs while the tip shows, until StopWatching.
+    void StartWatching(std::function<void()> check) {
+        check_ = std::move(check);
+        watch_.Start(kWatchMilliseconds);
+    }
+    void StopWatching() {
+        watch_.Stop();
+        check_ = nullptr;
     }
 
     void SetContent(const wxString& title, const wxString& text) {
@@ -72,6 +93,23 @@ private:
 
     wxString title_;
     wxString text_;
+    wxTimer watch_{this};
+    std::function<void()> check_;
+};
+
+// A modal dialog opening anywhere in the program takes the tip away before it shows.
+class TipDialogWatch final : public wxModalDialogHook {
+public:
+    explicit TipDialogWatch(ToolTip& tip) : tip_(tip) { Register(); }
+
+protected:
+    int Enter(wxDialog* /*dialog*/) override {
+        tip_.Hide();
+        return wxID_NONE;
+    }
+
+private:
+    ToolTip& tip_;
 };
 
 ToolTip::ToolTip() = default;
@@ -82,8 +120,10 @@ ToolTip::~ToolTip() {
 
 void ToolTip::Create(wxWindow* parent) {
     parent_ = parent;
-    if (parent != nullptr && popup_ == nullptr)
+    if (parent != nullptr && popup_ == nullptr) {
         popup_ = new TipPopup(parent);  // Owned by the parent window.
+        dialogWatch_ = std::make_unique<TipDialogWatch>(*this);
+    }
 }
 
 void ToolTip::Show(const RECT& rectangle, const POINT& point) {
@@ -95,11 +135,37 @@ void ToolTip::Show(const RECT& rectangle, const POINT& point) {
     popup_->Position(parent_->ClientToScreen(wxPoint(point.x, point.y)),
                      wxSize(kPointerOffset, kPointerOffset));
     popup_->Show();
+    // The view hears no motion once the pointer is off it, its tab is left or a dialog takes
+    // the input, so the tip looks for itself whether it still belongs.
+    popup_->StartWatching([this] {
+        if (!Belongs())
+            Hide();
+    });
 }
 
 void ToolTip::Hide() {
-    if (popup_ != nullptr)
+    if (popup_ != nullptr) {
+        popup_->StopWatching();
         popup_->Hide();
+    }
+}
+
+bool ToolTip::Belongs() const {
+    if (popup_ == nullptr || !parent_->IsShownOnScreen())
+        return false;
+    const wxWindow* top = wxGetTopLevelParent(parent_);
+    // A modal dialog disables the frame under it.
+    if (top == nullptr || !top->IsEnabled())
+        return false;
+    const wxPoint pointer = wxGetMousePosition();
+    // Over the tip the pointer may be about to click through it.
+    if (popup_->GetScreenRect().Contains(pointer))
+        return true;
+    if (!parent_->GetScreenRect().Contains(pointer))
+        return false;
+    const wxPoint client = parent_->ScreenToClient(pointer);
+    return client.x >= rectangle_.left && client.x <= rectangle_.right &&
+           client.y >= rectangle_.top && client.y <= rectangle_.bottom;
 }
 
 bool ToolTip::IsShown() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/base/geometry/win_structs.h"
@@ -7,10 +8,12 @@
 class wxPoint;
 class wxWindow;
 class TipPopup;
+class TipDialogWatch;
 
 // The tip of the view: a small window with a bold title over its text, shown at the pointer
-// while it stays inside the rectangle the tip is about. A click on the tip hides it and goes
-// on, as the same click, to the window under it, so that the tip never swallows a click.
+// while it stays inside the rectangle the tip is about and the view is on the screen and takes
+// input. A click on the tip hides it and goes on, as the same click, to the window under it, so
+// that the tip never swallows a click.
 class ToolTip {
 public:
     ToolTip();
@@ -35,8 +38,12 @@ public:
     wxWindow* GetWindow() const;
 
 private:
+    // Whether the shown tip still stands over its rectangle in a view the user can reach.
+    bool Belongs() const;
+
     wxWindow* parent_ = nullptr;
     TipPopup* popup_ = nullptr;
+    std::unique_ptr<TipDialogWatch> dialogWatch_;
     RECT rectangle_{0, 0, 0, 0};
     std::u16string title_;
     std::u16string text_;

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <thread>
 
+#include <wx/msgdlg.h>
+
 #include "app/annotations/gui_markup_annotations_manager.h"
 #include "app/commands/actions/action_control.h"
 #include "app/commands/actions/action_params.h"
@@ -17,6 +19,8 @@
 #include "app/view/document_views/view_test_support.h"
 #include "app/view/document_views/view_window_test_support.h"
 #include "engine/document/model/page.h"
+#include "tests/support/pdf_from_objects.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 
@@ -87,6 +91,71 @@ TEST(ViewToolTip, ANotesTipShowsItsAuthorAndTextGoesWhenLeftAndPassesItsClickOn)
         },
         5s))
         << "the click on the tip did not reach the page";
+}
+
+// A text field at (100, 600)-(300, 630) whose tip is "Your full name".
+std::filesystem::path FieldWithTip(const Core::Testing::ScratchFolder& scratch) {
+    const std::string content = "BT /F1 14 Tf 100 650 Td (Name:) Tj ET";
+    return scratch.Write(
+        "field-tip.pdf",
+        PdfFromObjects::Write(
+            {"<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R] /DA (/F1 12 Tf 0 g) "
+             "/DR << /Font << /F1 5 0 R >> >> >> >>",
+             "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [4 0 R] /Contents 6 0 "
+             "R /Resources << /Font << /F1 5 0 R >> >> >>",
+             "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /TU (Your full name) /Rect [100 "
+             "600 300 630] /F 4 /P 3 0 R /DA (/F1 12 Tf 0 g) /MK << /BC [0 0 0] >> >>",
+             "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+             "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                 "\nendstream"}));
+}
+
+TEST(ViewToolTip, AFieldsTipGoesWhenThePointerLeavesTheViewTheViewIsHiddenOrADialogOpens) {
+    const Core::Testing::ScratchFolder scratch;
+    ViewWindow window(FieldWithTip(scratch));
+    DocumentView& view = window.View();
+    WaitForFrame(view);
+    view.SetZoom(100.0f);
+    view.OnVScroll(6, 0);
+    view.SetEditMode(DocumentView::kHand);
+    ViewTesting::Redrawn(view);
+    ToolTip& tip = view.GetToolTip();
+    const auto hover = [&] {
+        // Over the page beside the field first, so that the field sees the pointer come in.
+        MoveTo(window, ScreenPixel(window, {200.0f, 500.0f}));
+        MoveTo(window, ScreenPixel(window, {200.0f, 615.0f}));
+        return GuiTest::PumpUntil([&] { return tip.IsShown(); }, 5s);
+    };
+
+    ASSERT_TRUE(hover()) << "no tip over the field";
+    EXPECT_EQ(tip.GetText(), u"Your full name");
+    // Straight off the window, with no motion over the page on the way.
+    const wxRect frame = window.Frame().GetScreenRect();
+    GuiTest::Drive([&] { GuiTest::MoveMouse(frame.GetRight() + 40, frame.GetBottom() + 40); });
+    EXPECT_TRUE(GuiTest::PumpUntil([&] { return !tip.IsShown(); }, 5s))
+        << "the tip stayed after the pointer left the view";
+
+    // The view hidden, as when another document's tab is chosen.
+    ASSERT_TRUE(hover());
+    view.wxWindow::Hide();
+    EXPECT_TRUE(GuiTest::PumpUntil([&] { return !tip.IsShown(); }, 5s))
+        << "the tip stayed over a hidden view";
+    view.wxWindow::Show();
+    ViewTesting::Redrawn(view);
+
+    // A modal dialog over the frame, with the pointer still on the field.
+    ASSERT_TRUE(hover());
+    wxMessageDialog dialog(&window.Frame(), "Go on?", "Tip Check", wxOK | wxCANCEL);
+    bool hiddenUnderDialog = false;
+    GuiTest::RunModal(dialog, [&] {
+        const std::string id = GuiTest::WaitForWindow("^Tip Check$", 10s);
+        hiddenUnderDialog = GuiTest::WaitUntil(
+            [&] { return GuiTest::OnGuiThread([&] { return wxPoint(tip.IsShown(), 0); }).x == 0; },
+            5s);
+        GuiTest::Key(id, "Escape");
+    });
+    EXPECT_TRUE(hiddenUnderDialog) << "the tip stayed over the dialog";
 }
 
 // A line of text with a red highlight by "Marker" over it.

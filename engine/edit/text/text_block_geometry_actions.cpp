@@ -159,7 +159,9 @@ ChangeTextBlockWidth::ChangeTextBlockWidth(PageRepository* repository, int32_t p
 void ChangeTextBlockWidth::Apply(Document& document) {
     UnderLock(document, [this](TextBlock& block) {
         oldWidth_ = block.GetSize().width;
+        oldGrowsAlongLines_ = block.GrowsAlongLines();
         block.SetWidth(newWidth_);
+        block.SetGrowsAlongLines(false);
         if (adjustIndents_)
             block.SetRightIndents(newRightIndents_);
         forward_ = false;
@@ -169,6 +171,7 @@ void ChangeTextBlockWidth::Apply(Document& document) {
 void ChangeTextBlockWidth::Revert(Document& document) {
     UnderLock(document, [this](TextBlock& block) {
         block.SetWidth(oldWidth_);
+        block.SetGrowsAlongLines(oldGrowsAlongLines_);
         if (adjustIndents_)
             block.SetRightIndents(oldRightIndents_);
         forward_ = true;

@@ -54,8 +54,9 @@ TextBlockAction::TextBlockAction(const TextLocation& location, const Math::Point
 TextBlockAction::TextBlockAction(const TextLocation& location) : TextModelAction(location, false) {}
 
 void TextBlockAction::Insert() {
-    location_.GetPage().InsertTextBlock(Index(location_.GetBlockIndex()),
-                                        TextBlock(origin_, width_, angle_, mirrored_));
+    TextBlock block(origin_, width_, angle_, mirrored_);
+    block.SetGrowsAlongLines(growsAlongLines_);
+    location_.GetPage().InsertTextBlock(Index(location_.GetBlockIndex()), std::move(block));
 }
 
 void TextBlockAction::Remove() {
@@ -64,6 +65,7 @@ void TextBlockAction::Remove() {
     width_ = block.GetSize().width;
     angle_ = block.GetAngle();
     mirrored_ = block.IsMirrored();
+    growsAlongLines_ = block.GrowsAlongLines();
     location_.GetPage().RemoveTextBlock(Index(location_.GetBlockIndex()));
 }
 

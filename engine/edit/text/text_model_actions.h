@@ -64,6 +64,7 @@ private:
     float width_ = 0.0f;
     float angle_ = 0.0f;
     bool mirrored_ = false;
+    bool growsAlongLines_ = false;
 };
 
 class ParagraphAction final : public TextModelAction {
