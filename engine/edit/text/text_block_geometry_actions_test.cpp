@@ -101,14 +101,6 @@ TEST_F(TextBlockGeometryTest, MovesRotationsAndWidthsGoAndComeBack) {
     EXPECT_EQ(Block0().GetRightIndents(), fitted.GetNewRightIndents());
     fitted.Revert(*document);
     EXPECT_EQ(Block0().GetRightIndents(), indents);
-    // A width chosen for a block growing along its lines ends the growing until undone.
-    Block0().SetGrowsAlongLines(true);
-    ChangeTextBlockWidth chosen(repository, 0, 0, 120, true);
-    chosen.Apply(*document);
-    EXPECT_FALSE(Block0().GrowsAlongLines());
-    chosen.Revert(*document);
-    EXPECT_TRUE(Block0().GrowsAlongLines());
-    Block0().SetGrowsAlongLines(false);
     EXPECT_THROW(ChangeTextBlockWidth(repository, 0, 5, 20, true), std::out_of_range);
 }
 

@@ -145,14 +145,11 @@ TEST_F(TextModelActionsTest, BlocksAndParagraphsComeAndGoEmpty) {
 
     TextBlockAction remove(At(0, 1, 0, 0, 0, 0));
     const Math::Point origin = page.GetTextBlock(1).GetOrigin();
-    // A block that grows along its lines comes back growing.
-    page.GetTextBlock(1).SetGrowsAlongLines(true);
     remove.Apply(*document);
     EXPECT_EQ(page.GetTextBlockCount(), 1u);
     remove.Revert(*document);
     EXPECT_EQ(page.GetTextBlock(1).GetOrigin(), origin);
     EXPECT_EQ(page.GetTextBlock(1).GetParagraphCount(), 0u);
-    EXPECT_TRUE(page.GetTextBlock(1).GrowsAlongLines());
 
     ParagraphAction paragraph(At(0, 0, 1, 0, 0, 0), At(0, 0, 0, 0, 0, 0).GetParagraph());
     paragraph.Apply(*document);

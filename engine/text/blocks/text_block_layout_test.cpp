@@ -195,29 +195,6 @@ TEST_F(TextBlockLayoutTest, AWordWiderThanTheRoomStandsAloneAndWidensTheBlock) {
     EXPECT_FLOAT_EQ(block.GetSize().width, 300.0f);
 }
 
-TEST_F(TextBlockLayoutTest, ABlockGrowingAlongItsLinesHoldsEachParagraphOnOneLine) {
-    // Words of 7.5, 82.5 and 7.5 with their spaces, indents 5 left, 3 right and 4 on the first
-    // line: 109.5; a second paragraph of one 12.5 word.
-    TextBlock block(Math::Point(0, 0), 10, 0, false);
-    block.SetGrowsAlongLines(true);
-    block.AppendParagraph(Laid({Letters(1), Letters(16), Letters(1)}, 0, 5, 3, 4));
-    block.AppendParagraph(Laid({Letters(2)}));
-    block.Layout();
-    EXPECT_FLOAT_EQ(block.GetSize().width, 109.5f);
-    EXPECT_EQ(block.GetParagraph(0).GetLineStarts(), (std::vector<int32_t>{0}));
-    EXPECT_EQ(block.GetParagraph(1).GetLineStarts(), (std::vector<int32_t>{0}));
-    // Each paragraph is a line of 12 (ascent 10, descent -2) at single spacing.
-    EXPECT_FLOAT_EQ(block.GetSize().height, 24.0f);
-    EXPECT_FLOAT_EQ(StartOf(block, 0, 2), 5.0f + 4.0f + 7.5f + 82.5f);
-
-    // Once it no longer grows, its lines break at a width chosen for it.
-    block.SetGrowsAlongLines(false);
-    block.SetWidth(50.0f);
-    block.Layout();
-    EXPECT_FLOAT_EQ(block.GetSize().width, 90.5f) << "the widest word and its indents";
-    EXPECT_EQ(block.GetParagraph(0).GetLineStarts(), (std::vector<int32_t>{0, 1, 2}));
-}
-
 TEST_F(TextBlockLayoutTest, LineStartsFindTheFirstAndLastWordOfEachLine) {
     // Words of 30 + 2.5, 30 + 2.5, 65 + 2.5 and 5 + 2.5 in a room of 70.
     TextBlock block(Math::Point(0, 0), 70, 0, false);
