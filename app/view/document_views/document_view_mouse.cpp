@@ -527,16 +527,9 @@ void DocumentView::StartNewTextBlock(Core::Document& document, int32_t pageIndex
         return;
     page->BuildTextBlocks();
     Core::CCaret& caret = document.GetCaret();
-    const size_t blocksBefore = page->GetTextBlockCount();
     caret.CreateTextBlockCommand(&document.GetPageRepository(), pageIndex, pagePoint);
     if (!caret.IsPlaced())
         return;
-    if (page->GetTextBlockCount() > blocksBefore && caret.GetCaretPageIndex() == pageIndex) {
-        // Text typed onto empty page space runs along its line, as in any editor, until the
-        // user drags the block's width; only Enter starts a new line.
-        std::lock_guard content(page->GetContentLock());
-        page->GetTextBlock(page->GetTextBlockCount() - 1).SetGrowsAlongLines(true);
-    }
     AttachTextTransformer(document, pageIndex, true);
     UpdateCaretPosition();
     Invalidate();

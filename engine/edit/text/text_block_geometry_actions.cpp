@@ -159,9 +159,7 @@ ChangeTextBlockWidth::ChangeTextBlockWidth(PageRepository* repository, int32_t p
 void ChangeTextBlockWidth::Apply(Document& document) {
     UnderLock(document, [this](TextBlock& block) {
         oldWidth_ = block.GetSize().width;
-        oldGrowsAlongLines_ = block.GrowsAlongLines();
         block.SetWidth(newWidth_);
-        block.SetGrowsAlongLines(false);
         if (adjustIndents_)
             block.SetRightIndents(newRightIndents_);
         forward_ = false;
@@ -171,7 +169,6 @@ void ChangeTextBlockWidth::Apply(Document& document) {
 void ChangeTextBlockWidth::Revert(Document& document) {
     UnderLock(document, [this](TextBlock& block) {
         block.SetWidth(oldWidth_);
-        block.SetGrowsAlongLines(oldGrowsAlongLines_);
         if (adjustIndents_)
             block.SetRightIndents(oldRightIndents_);
         forward_ = true;

@@ -135,8 +135,6 @@ public:
 private:
     float newWidth_;
     float oldWidth_ = 0.0f;
-    // A chosen width ends a new block's growing along its lines; undo brings it back.
-    bool oldGrowsAlongLines_ = false;
     bool adjustIndents_;
     std::vector<float> oldRightIndents_;
     std::vector<float> newRightIndents_;

@@ -54,9 +54,8 @@ TextBlockAction::TextBlockAction(const TextLocation& location, const Math::Point
 TextBlockAction::TextBlockAction(const TextLocation& location) : TextModelAction(location, false) {}
 
 void TextBlockAction::Insert() {
-    TextBlock block(origin_, width_, angle_, mirrored_);
-    block.SetGrowsAlongLines(growsAlongLines_);
-    location_.GetPage().InsertTextBlock(Index(location_.GetBlockIndex()), std::move(block));
+    location_.GetPage().InsertTextBlock(Index(location_.GetBlockIndex()),
+                                        TextBlock(origin_, width_, angle_, mirrored_));
 }
 
 void TextBlockAction::Remove() {
@@ -65,7 +64,6 @@ void TextBlockAction::Remove() {
     width_ = block.GetSize().width;
     angle_ = block.GetAngle();
     mirrored_ = block.IsMirrored();
-    growsAlongLines_ = block.GrowsAlongLines();
     location_.GetPage().RemoveTextBlock(Index(location_.GetBlockIndex()));
 }
 

@@ -64,7 +64,6 @@ private:
     float width_ = 0.0f;
     float angle_ = 0.0f;
     bool mirrored_ = false;
-    bool growsAlongLines_ = false;
 };
 
 class ParagraphAction final : public TextModelAction {

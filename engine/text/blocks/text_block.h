@@ -38,10 +38,6 @@ public:
     void SetHeight(float height) noexcept { height_ = height; }
     float GetAngle() const noexcept { return angle_; }
     bool IsMirrored() const noexcept { return mirrored_; }
-    // A block started on empty page space grows along its lines as it is typed into, until a
-    // width is chosen for it; any other block breaks its lines at its width.
-    bool GrowsAlongLines() const noexcept { return growsAlongLines_; }
-    void SetGrowsAlongLines(bool grows) noexcept { growsAlongLines_ = grows; }
 
     // Left x, bottom y - height, right x + width, top y, in block space.
     Math::Rectangle GetBounds() const;
@@ -91,8 +87,7 @@ public:
     // lays the paragraphs out from the origin down and sets the height.
     void Layout();
     // Widens the block so that every single word fits with its space and its paragraph's
-    // indents (the first word with a positive first-line indent too), or, for a block that
-    // grows along its lines, every paragraph on one line; never narrows it.
+    // indents (the first word with a positive first-line indent too); never narrows it.
     void UpdateWidth();
     // One right indent per paragraph that makes its present lines fit the new width.
     std::vector<float> GetRightIndentsForWidth(float width) const;
@@ -107,7 +102,6 @@ private:
     float height_ = 0.0f;
     float angle_ = 0.0f;
     bool mirrored_ = false;
-    bool growsAlongLines_ = false;
     std::vector<Paragraph> paragraphs_;
 };
 

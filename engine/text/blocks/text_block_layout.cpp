@@ -22,18 +22,11 @@ constexpr float kFitTolerance = 0.01f;
 void TextBlock::UpdateWidth() {
     for (const Paragraph& paragraph : paragraphs_) {
         const ParagraphIndents& indents = paragraph.GetIndents();
-        const float margins = indents.leftIndent + indents.rightIndent;
-        const float opening = std::max(indents.firstLineIndent, 0.0f);
-        if (growsAlongLines_) {
-            float line = margins + opening;
-            for (const Word& word : paragraph.GetWords())
-                line += word.GetWidth();
-            width_ = std::max(width_, line);
-            continue;
-        }
         bool first = true;
         for (const Word& word : paragraph.GetWords()) {
-            const float width = word.GetWidth() + margins + (first ? opening : 0.0f);
+            float width = word.GetWidth() + indents.leftIndent + indents.rightIndent;
+            if (first && indents.firstLineIndent > 0.0f)
+                width += indents.firstLineIndent;
             first = false;
             width_ = std::max(width_, width);
         }
