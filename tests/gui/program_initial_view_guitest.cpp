@@ -177,11 +177,10 @@ TEST_F(ProgramInitialViewTest, TheFirstFitShowsTheWholePage) {
         fs::path file;
         std::string title;
         double ratio;  // height over width on the screen
-        bool turned;   // pdftoppm's sizes apply to the page before its /Rotate
     } cases[] = {
-        {fit, "fit", 792.0 / 612.0, false},
-        {landscape, "landscape", 612.0 / 792.0, false},
-        {turned, "turned", 612.0 / 792.0, true},
+        {fit, "fit", 792.0 / 612.0},
+        {landscape, "landscape", 612.0 / 792.0},
+        {turned, "turned", 612.0 / 792.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
@@ -202,9 +201,7 @@ TEST_F(ProgramInitialViewTest, TheFirstFitShowsTheWholePage) {
                 const int height = static_cast<int>(std::lround(whole->width * c.ratio));
                 share = PageScreenshot::DifferingShare(
                     shot, *whole,
-                    c.turned
-                        ? PageScreenshot::RenderPage(scratch_, c.file, 1, height, whole->width)
-                        : PageScreenshot::RenderPage(scratch_, c.file, 1, whole->width, height));
+                    PageScreenshot::RenderPage(scratch_, c.file, 1, whole->width, height));
                 return share < PageScreenshot::kTolerance;
             },
             seconds(30));
