@@ -20,10 +20,18 @@ inline bool Run(const std::vector<std::string>& argv) {
 }
 
 // A Letter page of text set by LibreOffice, printed at 300 dpi to a 1-bit picture and wrapped
-// into a PDF of its own by libtiff's tools: a scan.
-inline std::filesystem::path Scan(const Core::Testing::ScratchFolder& scratch) {
+// into a PDF of its own by libtiff's tools: a scan. `fullLines` lines of 12-point text below the
+// two big ones fill the page, for a reading that takes long enough to be stopped midway.
+inline std::filesystem::path Scan(const Core::Testing::ScratchFolder& scratch, int fullLines = 0) {
+    std::string more;
+    for (int line = 0; line < fullLines; ++line)
+        more +=
+            "<text:p text:style-name=\"Small\">Pack my box with five dozen liquor jugs, "
+            "line " +
+            std::to_string(line + 1) + "</text:p>";
+    const std::string stem = fullLines > 0 ? "full" : "letter";
     const std::filesystem::path odt = scratch.Write(
-        "letter.fodt",
+        stem + ".fodt",
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
         "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
@@ -36,19 +44,23 @@ inline std::filesystem::path Scan(const Core::Testing::ScratchFolder& scratch) {
         "<style:style style:name=\"Big\" style:family=\"paragraph\"><style:text-properties "
         "style:font-name=\"Liberation Sans\" fo:font-family=\"'Liberation Sans'\" "
         "fo:font-size=\"16pt\"/></style:style>"
+        "<style:style style:name=\"Small\" style:family=\"paragraph\"><style:text-properties "
+        "style:font-name=\"Liberation Sans\" fo:font-family=\"'Liberation Sans'\" "
+        "fo:font-size=\"12pt\"/></style:style>"
         "</office:automatic-styles><office:master-styles><style:master-page "
         "style:name=\"Standard\" style:page-layout-name=\"Letter\"/></office:master-styles>\n"
         "<office:body><office:text><text:p text:style-name=\"Big\">Hello world</text:p>"
-        "<text:p text:style-name=\"Big\">the quick brown fox</text:p>"
-        "</office:text></office:body></office:document>\n");
+        "<text:p text:style-name=\"Big\">the quick brown fox</text:p>" +
+            more + "</office:text></office:body></office:document>\n");
     const std::string s = scratch.Path().string() + "/";
     if (!Run({"soffice", "-env:UserInstallation=file://" + s + "profile", "--headless",
               "--convert-to", "pdf", "--outdir", scratch.Path().string(), odt.string()}) ||
-        !Run({"pdftoppm", "-r", "300", "-mono", "-tiff", s + "letter.pdf", s + "m"}) ||
-        !Run({"tiffcp", "-c", "g4", s + "m-1.tif", s + "m4.tif"}) ||
-        !Run({"tiff2pdf", "-o", s + "scan.pdf", s + "m4.tif"}))
+        !Run({"pdftoppm", "-r", "300", "-mono", "-tiff", "-f", "1", "-l", "1", s + stem + ".pdf",
+              s + stem}) ||
+        !Run({"tiffcp", "-c", "g4", s + stem + "-1.tif", s + stem + "4.tif"}) ||
+        !Run({"tiff2pdf", "-o", s + stem + "-scan.pdf", s + stem + "4.tif"}))
         return {};
-    return scratch / "scan.pdf";
+    return scratch / (stem + "-scan.pdf");
 }
 
 }  // namespace RecognizeTesting

@@ -46,12 +46,20 @@ RecognizeDialog* OpenRecognizeDialog() {
 
 class RecognizeCommands : public ShellTesting::FrameDocumentTest {
 protected:
-    static void SetUpTestSuite() { Scan() = RecognizeTesting::Scan(Fixtures()); }
+    static void SetUpTestSuite() {
+        Scan() = RecognizeTesting::Scan(Fixtures());
+        FullScan() = RecognizeTesting::Scan(Fixtures(), 40);
+    }
     static ScratchFolder& Fixtures() {
         static ScratchFolder folder;
         return folder;
     }
     static fs::path& Scan() {
+        static fs::path path;
+        return path;
+    }
+    // A page full of text: its reading lasts long enough for a click to stop it.
+    static fs::path& FullScan() {
         static fs::path path;
         return path;
     }
@@ -200,7 +208,8 @@ TEST_F(RecognizeCommands, ThePicturesTextIsReadShownAndCopiedAsPdfcoreReadsIt) {
 }
 
 TEST_F(RecognizeCommands, StopAtOnceGivesNoTextAndTheSavedDocumentIsTheScan) {
-    Open(Scan());
+    ASSERT_FALSE(FullScan().empty());
+    Open(FullScan());
     const std::vector<uint32_t> menu = RightClickThePicture();
     ASSERT_NE(std::find(menu.begin(), menu.end(), kExtractText), menu.end());
     ASSERT_NE(view_->GetSelectedImage(), nullptr);
@@ -284,9 +293,9 @@ TEST_F(RecognizeCommands, StopAtOnceGivesNoTextAndTheSavedDocumentIsTheScan) {
     ASSERT_TRUE(controller_->Save(saved, false));
     EXPECT_EQ(Platform::RunProgram({"qpdf", "--check", saved.string()}).exitCode, 0);
     EXPECT_EQ(Platform::RunProgram({"pdftotext", saved.string(), "-"}).output,
-              Platform::RunProgram({"pdftotext", Scan().string(), "-"}).output);
+              Platform::RunProgram({"pdftotext", FullScan().string(), "-"}).output);
     EXPECT_EQ(ShellTesting::Pdfcore(scratch_, {"ocr", saved.string(), "1"}),
-              ShellTesting::Pdfcore(scratch_, {"ocr", Scan().string(), "1"}));
+              ShellTesting::Pdfcore(scratch_, {"ocr", FullScan().string(), "1"}));
 }
 
 TEST_F(RecognizeCommands, ADocumentThatForbidsCopyingShowsTheNoticeAndNoDialog) {
