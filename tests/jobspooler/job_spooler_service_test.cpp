@@ -991,6 +991,32 @@ TEST(JobSpoolerService, AJobPrintedWhileNoServiceRunsBecomesAPdfOnceItRuns) {
     EXPECT_FALSE(fs::exists(PortFileOf(cancelled)));
 }
 
+TEST(JobSpoolerService, ASecondServiceThatCannotHaveTheNameLeavesThePrinterAlone) {
+    ServiceProcess first;
+    ASSERT_TRUE(first.WaitReady());
+    // A finished job whose file the first service has not taken yet, as at the moment its
+    // port ends: the service that holds the name takes it with its client's record.
+    const fs::path ps = PagesPostScript("Second service", 1);
+    const int printed = PrintForId(ps);
+    ASSERT_GT(printed, 0);
+    ASSERT_TRUE(WaitUntil([&] { return Completed(printed); }));
+    const fs::path named = OutputFolder() / "Second service.pdf";
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(named); }, std::chrono::seconds(60)));
+    ASSERT_TRUE(WaitUntil([] { return Empty(UserPortFolder()); }));
+    fs::remove(named);
+    std::ofstream(PortFileOf(printed), std::ios::binary) << Core::Testing::ScratchFolder::Read(ps);
+
+    ServiceProcess second;
+    ASSERT_TRUE(second.WaitEnd(std::chrono::seconds(30)));
+    EXPECT_NE(second.ExitCode(), 0);
+    EXPECT_EQ(OwnerPid(Names::kService), first.Pid());
+    const std::string log = LogOf(second.Pid());
+    EXPECT_EQ(log.find("PrinterNotificationsLoop start"), std::string::npos) << log;
+    EXPECT_TRUE(fs::exists(PortFileOf(printed))) << log;
+    EXPECT_FALSE(fs::exists(named));
+    fs::remove(PortFileOf(printed));
+}
+
 TEST(JobSpoolerService, PrintingALoadOfFourClientsLosesNothing) {
     ServiceProcess service;
     ASSERT_TRUE(service.WaitReady());

@@ -79,16 +79,19 @@ JobSpoolerModule::HResult JobSpoolerModule::Run() {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     try {
         WorkModule& work = work_();
-        work.Create();
-        Log(u"PDF Conversion Service started");
-
         auto connection = sdbus::createSessionBusConnection();
         std::atomic<int64_t> lastCall{Clock::now().time_since_epoch().count()};
         {
             COMConversion conversion(*connection, work);
             conversion.SetActivityCallback(
                 [&lastCall] { lastCall = Clock::now().time_since_epoch().count(); });
+            // The printer is watched only once the name is ours: a second service that cannot
+            // have it would take up the other's finished jobs without their clients' records.
+            // The calls wait until the loop runs, so the jobs left from before are all counted
+            // before a client can announce a new one.
             connection->requestName(Common::Bus::JobSpooler::kService);
+            work.Create();
+            Log(u"PDF Conversion Service started");
             std::optional<Common::Bus::BusEventLoop> loop(std::in_place, *connection);
             if (asService_) {
                 sd_notify(0, "READY=1");
