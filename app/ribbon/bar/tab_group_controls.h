@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <wx/menu.h>
 #include <wx/ribbon/panel.h>
@@ -37,6 +38,16 @@ public:
     wxSize GetMinSize() const override {
         return IsShown() ? wxRibbonPanel::GetMinSize() : wxSize(0, 0);
     }
+    // Every measuring context made on the panel asks for its font and colours, and without
+    // colours of its own the toolkit looks them up in its style each time: looked up once.
+    wxVisualAttributes GetDefaultAttributes() const override {
+        if (!defaults_)
+            defaults_ = wxRibbonPanel::GetDefaultAttributes();
+        return *defaults_;
+    }
+
+private:
+    mutable std::optional<wxVisualAttributes> defaults_;
 };
 
 // The small option button at the corner of a group: it owns a menu of its own and shows it
