@@ -29,25 +29,31 @@ private:
     wxRibbonPage* page_;
 };
 
-// The panel of a group: a hidden one takes no room on its tab.
-class GroupPanel : public wxRibbonPanel {
+// Every measuring context made on a ribbon window asks for its font and colours, and without
+// colours of its own the toolkit looks them up in its style each time: looked up once.
+template <class Window>
+class KeptToolkitAttributes : public Window {
 public:
-    GroupPanel(wxWindow* parent, wxWindowID id, long style)
-        : wxRibbonPanel(parent, id, wxString(), wxNullBitmap, wxDefaultPosition, wxDefaultSize,
-                        style) {}
-    wxSize GetMinSize() const override {
-        return IsShown() ? wxRibbonPanel::GetMinSize() : wxSize(0, 0);
-    }
-    // Every measuring context made on the panel asks for its font and colours, and without
-    // colours of its own the toolkit looks them up in its style each time: looked up once.
+    using Window::Window;
     wxVisualAttributes GetDefaultAttributes() const override {
         if (!defaults_)
-            defaults_ = wxRibbonPanel::GetDefaultAttributes();
+            defaults_ = Window::GetDefaultAttributes();
         return *defaults_;
     }
 
 private:
     mutable std::optional<wxVisualAttributes> defaults_;
+};
+
+// The panel of a group: a hidden one takes no room on its tab.
+class GroupPanel : public KeptToolkitAttributes<wxRibbonPanel> {
+public:
+    GroupPanel(wxWindow* parent, wxWindowID id, long style)
+        : KeptToolkitAttributes(parent, id, wxString(), wxNullBitmap, wxDefaultPosition,
+                                wxDefaultSize, style) {}
+    wxSize GetMinSize() const override {
+        return IsShown() ? wxRibbonPanel::GetMinSize() : wxSize(0, 0);
+    }
 };
 
 // The small option button at the corner of a group: it owns a menu of its own and shows it
