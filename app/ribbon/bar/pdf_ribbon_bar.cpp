@@ -26,7 +26,8 @@ PDFRibbonBar::~PDFRibbonBar() {
 }
 
 wxRibbonPage* PDFRibbonBar::AddActionTab(uint32_t id) {
-    auto* page = new wxRibbonPage(this, static_cast<wxWindowID>(id), wxString());
+    auto* page =
+        new KeptToolkitAttributes<wxRibbonPage>(this, static_cast<wxWindowID>(id), wxString());
     tabs_.push_back(page);
     tabIds_[page] = id;
     if (ActionSlot* slot = ActionRegistry::Instance().Find(id); slot != nullptr && slot->action) {

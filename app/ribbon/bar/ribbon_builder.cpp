@@ -277,7 +277,7 @@ void RibbonBuilder::AddControl(wxRibbonPanel* panel, const RibbonLayout::Control
     // A button of a button bar; a new block starts a new bar.
     if (!bar || control.newBlock) {
         bar = std::make_shared<ButtonBarControl::Bar>();
-        bar->window = new wxRibbonButtonBar(panel, wxID_ANY);
+        bar->window = new KeptToolkitAttributes<wxRibbonButtonBar>(panel, wxID_ANY);
         sizer->Add(bar->window, 0, wxEXPAND | wxALL, 1);
         std::weak_ptr<ButtonBarControl::Bar> weak = bar;
         auto find = [weak](int id) -> ButtonBarControl* {

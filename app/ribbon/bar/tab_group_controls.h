@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <wx/menu.h>
 #include <wx/ribbon/panel.h>
@@ -28,12 +29,28 @@ private:
     wxRibbonPage* page_;
 };
 
+// Every measuring context made on a ribbon window asks for its font and colours, and without
+// colours of its own the toolkit looks them up in its style each time: looked up once.
+template <class Window>
+class KeptToolkitAttributes : public Window {
+public:
+    using Window::Window;
+    wxVisualAttributes GetDefaultAttributes() const override {
+        if (!defaults_)
+            defaults_ = Window::GetDefaultAttributes();
+        return *defaults_;
+    }
+
+private:
+    mutable std::optional<wxVisualAttributes> defaults_;
+};
+
 // The panel of a group: a hidden one takes no room on its tab.
-class GroupPanel : public wxRibbonPanel {
+class GroupPanel : public KeptToolkitAttributes<wxRibbonPanel> {
 public:
     GroupPanel(wxWindow* parent, wxWindowID id, long style)
-        : wxRibbonPanel(parent, id, wxString(), wxNullBitmap, wxDefaultPosition, wxDefaultSize,
-                        style) {}
+        : KeptToolkitAttributes(parent, id, wxString(), wxNullBitmap, wxDefaultPosition,
+                                wxDefaultSize, style) {}
     wxSize GetMinSize() const override {
         return IsShown() ? wxRibbonPanel::GetMinSize() : wxSize(0, 0);
     }
