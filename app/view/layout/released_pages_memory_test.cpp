@@ -20,6 +20,20 @@ using ViewTesting::OpenDocument;
 
 constexpr int32_t kPages = 100;
 
+// The sanitizers bring allocators of their own, which hold freed memory back on purpose (a
+// quarantine that catches uses after free) and do not give it to the system when asked.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kOwnAllocator = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kOwnAllocator = true;
+#else
+constexpr bool kOwnAllocator = false;
+#endif
+#else
+constexpr bool kOwnAllocator = false;
+#endif
+
 // Resident anonymous memory of this process, in bytes, as the kernel counts it: the heap and
 // the allocator's other arenas, not the mapped libraries.
 int64_t ResidentAnonymousBytes() {
@@ -117,6 +131,8 @@ TEST(ReleasedPagesMemory, PagingThroughAHundredPagesKeepsTheMemoryOfTheFirst) {
     EXPECT_LE(withRaster, PageManager::kRasterBudget / (816 * 1056));
     EXPECT_GT(withRaster, 1);
     ASSERT_GT(afterFirst, 0);
+    if (kOwnAllocator)
+        GTEST_SKIP() << "the sanitizer's allocator keeps freed memory: only the pages are counted";
     // Measured before memory was given back: 4.4 times the memory after the first pages; after,
     // 1.2.
     EXPECT_LE(static_cast<double>(afterAll), 1.5 * static_cast<double>(afterFirst))
