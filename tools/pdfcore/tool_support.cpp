@@ -1,12 +1,11 @@
 #include "tools/pdfcore/tool_support.h"
 
-#include <malloc.h>
-
 #include <charconv>
 #include <ostream>
 #include <sstream>
 
 #include "common/strings/string_helpers.h"
+#include "common/system/system_helpers.h"
 #include "engine/base/runtime/core_exception.h"
 #include "engine/base/runtime/output_buffer.h"
 #include "engine/security/encryption/crypt_params.h"
@@ -147,7 +146,7 @@ void ReturnFreedMemoryAfterPage(int64_t pagesDone) {
     // after each page it cost a quarter more time, every 32 pages nothing measurable.
     constexpr int64_t kPages = 32;
     if (pagesDone > 0 && pagesDone % kPages == 0)
-        malloc_trim(0);
+        SystemHelpers::ReturnFreedMemory();
 }
 
 }  // namespace PdfcoreTool
