@@ -475,21 +475,17 @@ bool CCaret::QuickFindPrevious(const std::u16string& text) {
     const TextLocation begin = TextLocation::Begin(repository_);
     const TextLocation end = TextLocation::End(repository_);
     const auto length = static_cast<int32_t>(text.size());
-    // The nearest match that starts in [low, high).
-    const auto last = [&](const TextLocation& low, const TextLocation& high) {
-        return FindLastIn(low, high, text);
-    };
     std::optional<TextLocation> r;
     if (backwardCycle && lastFindText_ == text) {
         MarkSelection(false);
         if (!backwardWrapped_) {
-            r = last(begin, findCursor_);
+            r = FindLastIn(begin, findCursor_, text);
             if (!r) {
                 backwardWrapped_ = true;
-                r = last(findOrigin_, end);
+                r = FindLastIn(findOrigin_, end, text);
             }
         } else {
-            r = last(findOrigin_, findCursor_);
+            r = FindLastIn(findOrigin_, findCursor_, text);
         }
     } else {
         if (!lastFindText_.empty())
@@ -502,10 +498,10 @@ bool CCaret::QuickFindPrevious(const std::u16string& text) {
             caret_ = TextLocation::PageStart(repository_, findStartPage_);
         findCursor_ = findOrigin_ = caret_;
         lastFindText_ = text;
-        r = last(begin, findCursor_);
+        r = FindLastIn(begin, findCursor_, text);
         if (!r) {
             backwardWrapped_ = true;
-            r = last(findOrigin_, end);
+            r = FindLastIn(findOrigin_, end, text);
         }
     }
     if (!r) {

@@ -137,10 +137,6 @@ TextPosition PageSearchText::GetPosition(uint32_t symbol) const {
     return {pageIndex_, place.block, place.paragraph, place.word, place.part, place.symbol};
 }
 
-}  // namespace Core
-
-namespace Core {
-
 uint32_t PageSearchText::FirstSymbolFrom(const TextPosition& position) const {
     // The symbols stand in the order of their positions.
     const auto key =
