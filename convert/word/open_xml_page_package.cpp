@@ -1,7 +1,6 @@
 #include "convert/word/open_xml_page_package.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
@@ -139,10 +138,8 @@ std::u16string AttributeName(const std::u16string& name) {
 
 // A decimal with a fraction ("22.00000", "-113.38583"): the 2003 writers' lengths and sizes,
 // which the package's readers take as whole numbers only.
-std::optional<long long> FractionalNumber(std::u16string_view value) {
-    const size_t point = value.find(u'.');
-    if (point == std::u16string_view::npos || point + 1 >= value.size())
-        return std::nullopt;
+// A plain decimal number: digits and points, a minus only in front.
+std::optional<double> DecimalNumber(std::u16string_view value) {
     std::string ascii;
     for (const char16_t c : value) {
         if (!((c >= u'0' && c <= u'9') || c == u'.' || (c == u'-' && ascii.empty())))
@@ -151,9 +148,18 @@ std::optional<long long> FractionalNumber(std::u16string_view value) {
     }
     char* end = nullptr;
     const double number = std::strtod(ascii.c_str(), &end);
-    if (end != ascii.c_str() + ascii.size() || !std::isfinite(number))
+    if (ascii.empty() || end != ascii.c_str() + ascii.size() || !std::isfinite(number))
         return std::nullopt;
-    return std::llround(number);
+    return number;
+}
+
+std::optional<long long> FractionalNumber(std::u16string_view value) {
+    const size_t point = value.find(u'.');
+    if (point == std::u16string_view::npos || point + 1 >= value.size())
+        return std::nullopt;
+    if (const std::optional<double> number = DecimalNumber(value))
+        return std::llround(*number);
+    return std::nullopt;
 }
 
 bool IsLowerWords(std::u16string_view value) {
@@ -259,17 +265,7 @@ std::optional<double> Centimetres(std::u16string_view value) {
     if (!value.ends_with(u"cm"))
         return std::nullopt;
     value.remove_suffix(2);
-    std::string ascii;
-    for (const char16_t c : value) {
-        if (!((c >= u'0' && c <= u'9') || c == u'.' || c == u'-'))
-            return std::nullopt;
-        ascii.push_back(static_cast<char>(c));
-    }
-    char* end = nullptr;
-    const double number = std::strtod(ascii.c_str(), &end);
-    if (ascii.empty() || end != ascii.c_str() + ascii.size() || !std::isfinite(number))
-        return std::nullopt;
-    return number;
+    return DecimalNumber(value);
 }
 
 // Writer sets the text of a text box shape 0.15 cm inside each of its edges, whatever inner
@@ -309,12 +305,7 @@ std::u16string WidenedForWriter(const std::u16string& style, bool table) {
     for (size_t i = 0; i < 4; ++i) {
         if (table && (i == 0 || i == 2))
             continue;
-        char number[32];
-        std::snprintf(number, sizeof number, "%.5fcm", *lengths[i] + kChanges[i].second);
-        std::u16string wide;
-        for (const char* c = number; *c != 0; ++c)
-            wide.push_back(static_cast<char16_t>(*c));
-        *find(kChanges[i].first) = wide;
+        *find(kChanges[i].first) = FormatFixed(*lengths[i] + kChanges[i].second, 5) + u"cm";
     }
     std::u16string out;
     for (const auto& [key, value] : pairs)
