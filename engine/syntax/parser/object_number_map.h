@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <utility>
@@ -55,14 +56,23 @@ public:
         return it->second;
     }
 
-    // Makes room in the vector for the numbers up to `last` at once, so that many thousand
-    // numbers stored in order fill it without its growing step by step (each step copies it
-    // and touches fresh memory). The caller bounds `last` by what the data can hold.
-    void Reserve(uint32_t last) {
-        if (last >= dense_.size()) {
+    // Makes room in the vector at once for `count` numbers from `first` on, so that many
+    // thousand numbers stored in order fill it without its growing step by step (each step
+    // copies it and touches fresh memory). The caller bounds `count` by what the data can hold;
+    // the room is made only where those numbers would be held in the vector once stored, so a
+    // damaged file's far first number costs no more than its entries.
+    void Reserve(uint32_t first, uint32_t count) {
+        if (count == 0 || first > std::numeric_limits<uint32_t>::max() - (count - 1)) {
+            return;
+        }
+        const uint32_t last = first + (count - 1);
+        if (last >= dense_.size() && WantsDense(last, count_ + count)) {
             GrowTo(last, static_cast<size_t>(last) + 1);
         }
     }
+
+    // The numbers the vector has room for: what the map costs beside its tree.
+    size_t DenseCapacity() const { return dense_.size(); }
 
     // Removes the number; false when it was not there.
     bool Erase(uint32_t number) {
@@ -118,9 +128,9 @@ public:
 
 private:
     // Dense while the vector would stay within a small multiple of the entries it holds.
-    bool WantsDense(uint32_t number) const {
-        return number < kAlwaysDense ||
-               static_cast<uint64_t>(number) < 4 * (count_ + 1) + kAlwaysDense;
+    bool WantsDense(uint32_t number) const { return WantsDense(number, count_ + 1); }
+    static bool WantsDense(uint32_t number, size_t entries) {
+        return number < kAlwaysDense || static_cast<uint64_t>(number) < 4 * entries + kAlwaysDense;
     }
 
     void GrowTo(uint32_t number) { GrowTo(number, dense_.size() + dense_.size() / 2); }

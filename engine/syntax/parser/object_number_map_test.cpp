@@ -45,8 +45,8 @@ TEST(ObjectNumberMapTest, RoomMadeAheadKeepsEveryNumberAndItsOrder) {
     map.Set(1, "one");
     map.Set(200000, "far");  // beyond what the vector takes for one entry: kept aside
     map.Set(4000000000u, "very far");
-    map.Reserve(250000);
-    map.Reserve(10);  // below what is there: nothing changes
+    map.Reserve(2, 249999);
+    map.Reserve(0, 10);  // below what is there: nothing changes
     EXPECT_EQ(map.Size(), 3u);
     EXPECT_EQ(*map.Find(1), "one");
     EXPECT_EQ(*map.Find(200000), "far");
@@ -59,6 +59,33 @@ TEST(ObjectNumberMapTest, RoomMadeAheadKeepsEveryNumberAndItsOrder) {
     map.ForEach([&order](uint32_t number, const std::string&) { order.push_back(number); });
     EXPECT_EQ(order, (std::vector<uint32_t>{1, 199999, 200000, 250000, 4000000000u}));
     EXPECT_EQ(map.MaxNumber(), 4000000000u);
+}
+
+// A damaged subsection header ("4200000000 65535") names numbers no vector should be grown to:
+// room ahead is made only where the entries would be held in the vector, so what the map costs
+// stays a small multiple of what it holds.
+TEST(ObjectNumberMapTest, RoomAheadForFarNumbersCostsNoMoreThanTheirEntries) {
+    struct Case {
+        uint32_t first;
+        uint32_t count;
+        size_t room;  // the vector's room after the reserve
+    };
+    const Case cases[] = {
+        {4200000000u, 65535, 0},  // the fuzzer's input: 4.2e9 slots for 65,535 entries
+        {1000000, 3, 0},          // far beyond four slots an entry
+        {4294967295u, 1, 0},      // the largest number
+        {4294967295u, 2, 0},      // past the largest number: nothing
+        {0, 186531, 186531},      // a large real file's one subsection
+        {100000, 50000, 150000},  // a late subsection that its entries fill densely enough
+    };
+    for (const Case& c : cases) {
+        ObjectNumberMap<int> map;
+        map.Reserve(c.first, c.count);
+        EXPECT_EQ(map.DenseCapacity(), c.room) << c.first << " " << c.count;
+        // Whatever the room, the numbers stored are found.
+        map.Set(c.first, 7);
+        EXPECT_EQ(*map.Find(c.first), 7);
+    }
 }
 
 }  // namespace

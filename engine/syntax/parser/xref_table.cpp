@@ -116,7 +116,7 @@ void CPDF_Xref_Table::ReserveEntries(int64_t first, int64_t count) {
     if (first < 0 || count < 1 || first > std::numeric_limits<uint32_t>::max() - count + 1) {
         return;
     }
-    entries_.Reserve(static_cast<uint32_t>(first + count - 1));
+    entries_.Reserve(static_cast<uint32_t>(first), static_cast<uint32_t>(count));
 }
 
 void CPDF_Xref_Table::ReadSubsection(InputBuffer& buffer, int64_t first, int64_t count) {
