@@ -17,12 +17,12 @@
 
 namespace FuzzInput {
 
-// The file under $TMPDIR (else the working folder) in a folder named after `prefix`.
+// The file under the system's temporary folder ($TMPDIR, else /tmp) in a folder named after
+// `prefix`: never the working folder, where a run that aborts would leave its folder behind.
 inline const std::filesystem::path& Path(const char* prefix) {
     static const std::filesystem::path path = [prefix] {
-        const char* base = std::getenv("TMPDIR");
         std::string pattern =
-            std::string(base != nullptr && *base != '\0' ? base : ".") + "/" + prefix + "-XXXXXX";
+            (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             std::abort();
         }
