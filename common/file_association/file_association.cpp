@@ -5,6 +5,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "common/file_association/default_application.h"
 #include "common/file_association/desktop_entry.h"
 #include "common/file_association/mime_apps_list.h"
 #include "common/registry/registry.h"
@@ -92,13 +93,9 @@ std::string FileAssociation::CurrentHandler(const std::string& type) const {
     std::string id = MimeAppsList(MimeAppsList::UserFile()).First(MimeAppsList::kDefaults, type);
     if (!id.empty())
         return id;
-    Platform::ProgramResult query = Platform::RunProgram({"xdg-mime", "query", "default", type});
-    if (query.exitCode != 0)
-        return {};
-    std::string& out = query.output;
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
-        out.pop_back();
-    return out.find('\n') == std::string::npos ? out : std::string();
+    // Found here rather than by asking xdg-mime, a shell script of some forty processes: the
+    // commands ask at every refresh.
+    return Platform::DefaultApplication(type);
 }
 
 bool FileAssociation::IsRegistered() const {

@@ -74,12 +74,15 @@ std::size_t MimeAppsList::Line(std::string_view group, std::string_view type) co
 }
 
 std::string MimeAppsList::First(std::string_view group, std::string_view type) const {
+    std::vector<std::string> ids = Ids(group, type);
+    return ids.empty() ? std::string() : ids.front();
+}
+
+std::vector<std::string> MimeAppsList::Ids(std::string_view group, std::string_view type) const {
     const std::size_t line = Line(group, type);
     if (line == npos)
         return {};
-    std::vector<std::string> ids =
-        SplitList(std::string_view(lines_[line]).substr(type.size() + 1));
-    return ids.empty() ? std::string() : ids.front();
+    return SplitList(std::string_view(lines_[line]).substr(type.size() + 1));
 }
 
 void MimeAppsList::Set(std::string_view group, std::string_view type, std::string_view id) {

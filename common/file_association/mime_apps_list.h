@@ -22,6 +22,8 @@ public:
 
     // The first id of a type's line in a group; empty without one.
     std::string First(std::string_view group, std::string_view type) const;
+    // Every id of a type's line in a group, in order.
+    std::vector<std::string> Ids(std::string_view group, std::string_view type) const;
     // Makes `id` the whole value of a type's line, adding the line (and group) when missing.
     void Set(std::string_view group, std::string_view type, std::string_view id);
     // Removes a type's line; whether there was one.

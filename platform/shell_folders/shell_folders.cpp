@@ -82,6 +82,23 @@ fs::path ReadUserDir(const fs::path& file, std::string_view key) {
     return found;
 }
 
+// The absolute entries of a colon-separated list in the environment, else the defaults.
+std::vector<fs::path> FolderList(const char* variable, std::vector<fs::path> defaults) {
+    std::vector<fs::path> folders;
+    const char* value = std::getenv(variable);
+    std::string_view list = value != nullptr ? value : "";
+    while (!list.empty()) {
+        const size_t colon = list.find(':');
+        const std::string_view entry = list.substr(0, colon);
+        if (!entry.empty() && entry.front() == '/')
+            folders.emplace_back(entry);
+        if (colon == std::string_view::npos)
+            break;
+        list.remove_prefix(colon + 1);
+    }
+    return folders.empty() ? defaults : folders;
+}
+
 }  // namespace
 
 fs::path HomeFolder() {
@@ -123,21 +140,11 @@ fs::path DocumentsFolder() {
 }
 
 std::vector<fs::path> DataFolders() {
-    std::vector<fs::path> folders;
-    const char* value = std::getenv("XDG_DATA_DIRS");
-    std::string_view list = value != nullptr ? value : "";
-    while (!list.empty()) {
-        const size_t colon = list.find(':');
-        const std::string_view entry = list.substr(0, colon);
-        if (!entry.empty() && entry.front() == '/')
-            folders.emplace_back(entry);
-        if (colon == std::string_view::npos)
-            break;
-        list.remove_prefix(colon + 1);
-    }
-    if (folders.empty())
-        folders = {"/usr/local/share", "/usr/share"};
-    return folders;
+    return FolderList("XDG_DATA_DIRS", {"/usr/local/share", "/usr/share"});
+}
+
+std::vector<fs::path> ConfigFolders() {
+    return FolderList("XDG_CONFIG_DIRS", {"/etc/xdg"});
 }
 
 fs::path RuntimeFolder() {

@@ -20,6 +20,10 @@ std::vector<std::filesystem::path> DataFolders();
 // The per-user settings folder: $XDG_CONFIG_HOME, else ~/.config.
 std::filesystem::path ConfigHomeFolder();
 
+// The system settings folders, most important first: the absolute entries of
+// $XDG_CONFIG_DIRS, else /etc/xdg.
+std::vector<std::filesystem::path> ConfigFolders();
+
 // The per-user cache folder: $XDG_CACHE_HOME, else ~/.cache.
 std::filesystem::path CacheHomeFolder();
 
