@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <future>
 #include <limits>
 #include <memory>
 #include <system_error>
@@ -225,9 +226,42 @@ int32_t EditDistance(std::string_view a, std::string_view b) {
     return previous[b.size()];
 }
 
+namespace {
+
+// The list's one build: begun ahead on a thread of its own by PrepareSystemFonts, else run by
+// the first use.
+class SystemFontsBuild {
+public:
+    static SystemFontsBuild& Instance() {
+        static SystemFontsBuild build;
+        return build;
+    }
+
+    void Start(std::launch launch) {
+        std::call_once(started_, [this, launch] {
+            list_ =
+                std::async(launch, [] { return std::make_unique<const SystemFontList>(); }).share();
+        });
+    }
+
+    const SystemFontList& List() {
+        Start(std::launch::deferred);
+        return *list_.get();
+    }
+
+private:
+    std::once_flag started_;
+    std::shared_future<std::unique_ptr<const SystemFontList>> list_;
+};
+
+}  // namespace
+
 const SystemFontList& SystemFonts() {
-    static const SystemFontList list;
-    return list;
+    return SystemFontsBuild::Instance().List();
+}
+
+void PrepareSystemFonts() {
+    SystemFontsBuild::Instance().Start(std::launch::async);
 }
 
 std::string GetFontsFolder() {

@@ -83,8 +83,14 @@ private:
     std::shared_ptr<NearestNames> nearest_ = std::make_shared<NearestNames>();
 };
 
-// The one list of the process, built on first use.
+// The one list of the process, built on first use, or waited for when PrepareSystemFonts began
+// it.
 const SystemFontList& SystemFonts();
+// Begins building the list on a thread of its own, so that a program that will need it (the
+// font box, fonts without their program) does not wait for every installed face to be opened.
+// A program that calls it asks for SystemFonts before it exits, so that the build is over
+// before the process's statics go.
+void PrepareSystemFonts();
 
 // The folder that bare font file names are found in.
 std::string GetFontsFolder();

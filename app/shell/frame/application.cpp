@@ -50,6 +50,7 @@
 #include "common/timers/timer_window.h"
 #include "convert/worker_dialogs.h"
 #include "engine/document/startup/pdf_core.h"
+#include "engine/fonts/system_font_list.h"
 #include "engine/forms/acro_form.h"
 #include "platform/recent_documents/recent_documents.h"
 #include "platform/single_instance/instance_channel.h"
@@ -209,6 +210,9 @@ bool Application::InitInstance() {
     if (OfferUpdate())
         return false;
 
+    // Opening every installed face for the font box takes a while; it goes on while the frame
+    // is built and the document opens, after fontconfig has learnt the aliases above.
+    Core::PrepareSystemFonts();
     CreateMainFrame();
     ActionRegistry::Instance().UpdateAll();
 
@@ -527,6 +531,8 @@ int Application::ExitInstance() {
     JSApi::SetNoticePresenter({});
     JSApi::SetScriptUserInterface(nullptr);
     JSApi::ReleaseGlobals();
+    // The font list begun at start finishes before the statics it uses go.
+    (void)Core::SystemFonts();
     // The toolkit's timers stop with the timers window, before the toolkit goes.
     TimerWindow::Instance().DestroyWindow();
     return 0;
