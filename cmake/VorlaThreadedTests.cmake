@@ -6,7 +6,7 @@ set(VORLA_THREADED_TESTS
     "pdfcore_base=*"
     "pdfcore_codecs=FlateDecode.FiltersDecodeInParallel:FlateCompress.*"
     "pdfcore_colour=ColorSpaces.Threads*:FunctionCache.*"
-    "pdfcore_fonts=FreeTypeFace.*Thread*:FreeTypeFace.FaceLockIsRecursive:FontCMap.*Threads:ParsedCMapCacheTest.*Threads"
+    "pdfcore_fonts=FreeTypeFace.*Thread*:FreeTypeFace.FaceLockIsRecursive:FontCMap.*Threads:ParsedCMapCacheTest.*Threads:SystemFontList.Threads*"
     "pdfcore_graphics=GlyphMaskCacheTest.*:CairoSurfaceKindsTest.*"
     "pdfcore_parser=PdfFileTest.*Access*:PdfFileTest.Threads*:SaveContext.*"
     "pdfcore_pdf_document=*"

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/fonts/font_family_handle.h"
@@ -174,6 +175,26 @@ TEST(SystemFontList, DescribesFilesAsTheirFacesReport) {
     EXPECT_EQ(list[2].path, kLiberation + "/LiberationSerif-Regular.ttf");
     EXPECT_EQ(list[2].style, 0);
     EXPECT_EQ(list[2], list[3]);
+}
+
+// The list begun ahead on its own thread is the one every thread then gets, and it holds what a
+// list built in place holds.
+TEST(SystemFontList, ThreadsAskingForAListBegunAheadGetItWhole) {
+    PrepareSystemFonts();
+    PrepareSystemFonts();  // a second call begins nothing more
+    std::vector<const SystemFontList*> seen(6, nullptr);
+    {
+        std::vector<std::jthread> threads;
+        for (size_t i = 0; i < seen.size(); ++i)
+            threads.emplace_back([&seen, i] { seen[i] = &SystemFonts(); });
+    }
+    const SystemFontList inPlace;
+    for (const SystemFontList* list : seen) {
+        ASSERT_EQ(list, &SystemFonts());
+        ASSERT_EQ(list->size(), inPlace.size());
+        EXPECT_TRUE(std::equal(list->begin(), list->end(), inPlace.begin()));
+    }
+    EXPECT_FALSE(inPlace.empty());
 }
 
 TEST(SystemFontList, InstalledFonts) {
