@@ -50,6 +50,8 @@
 #include "app/shell/gui_test_support/gui_driver.h"
 #include "app/view/document_views/document_view.h"
 #include "app/view/document_views/view_test_support.h"
+#include "app/view/document_views/view_window_test_support.h"
+#include "engine/document/model/page.h"
 #include "engine/document/startup/pdf_core.h"
 #include "engine/render/graphics/cairo_image.h"
 #include "engine/render/graphics/cairo_surface.h"
@@ -978,6 +980,54 @@ TEST_F(PrintDialogTest, TheLegendsSamplesAreTheSharedPenAndBrushesOverWhite) {
     }
     // Beside the line the paper stays white.
     EXPECT_EQ(image.GetRed(x, middle - 3), 255);
+}
+
+// A page has one raster, and the preview draws the page it shows into it at its own, smaller
+// zoom: the page under the dialog was then drawn from that small picture scaled up, blurred or
+// empty-looking, while the dialog was open and after it. The view makes its raster again at its
+// own zoom when it next paints.
+TEST_F(PrintDialogTest, ThePageUnderTheDialogIsDrawnAtTheViewsZoomWhileAndAfterThePreviewDrawsIt) {
+    MainFrame* main = TheApp().GetMainFrame();
+    ASSERT_NE(main, nullptr);
+    main->Show();
+    ASSERT_TRUE(Open(TenPages()));
+    auto* view = dynamic_cast<DocumentView*>(controller_->GetView());
+    ASSERT_NE(view, nullptr);
+    Core::Document* document = view->GetEngineDocument();
+    ASSERT_NE(document, nullptr);
+    ViewTesting::ShownPagesDrawn(*view, *document);
+    Core::Page* page = document->GetPageRepository().Find(0);
+    ASSERT_NE(page, nullptr);
+    const float viewZoom = view->GetZoom();
+    ASSERT_FLOAT_EQ(page->GetFrontRaster().zoom, viewZoom);
+    const auto drawnAt = [page](float zoom) {
+        return page->GetRenderState() == Core::Page::RenderDone &&
+               page->GetFrontRaster().zoom == zoom;
+    };
+    // What a dialog moved over the view gives it: a paint, without a new layout.
+    const auto repainted = [view] {
+        const uint64_t frames = view->GetPresentedFrames();
+        view->Invalidate();
+        EXPECT_TRUE(GuiTest::PumpUntil([&] { return view->GetPresentedFrames() > frames; }, 30s));
+    };
+    bool answered = false;
+    PrintDialog::SetAnswerer([&](PrintDialog& dialog) {
+        PrintDialogView& preview = *dialog.GetPreview();
+        (void)DrawnSheet(preview);
+        const float previewZoom = preview.GetZoom();
+        EXPECT_LT(previewZoom, viewZoom);
+        // The preview shows the first page, the one under the dialog.
+        EXPECT_TRUE(GuiTest::PumpUntil([&] { return drawnAt(previewZoom); }, 30s));
+        repainted();
+        EXPECT_TRUE(GuiTest::PumpUntil([&] { return drawnAt(viewZoom); }, 30s))
+            << "the raster stays at " << page->GetFrontRaster().zoom;
+        answered = true;
+        return static_cast<int>(wxID_CANCEL);
+    });
+    controller_->Print();
+    EXPECT_TRUE(answered);
+    repainted();
+    EXPECT_TRUE(GuiTest::PumpUntil([&] { return drawnAt(viewZoom); }, 30s));
 }
 
 }  // namespace

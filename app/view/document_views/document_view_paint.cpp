@@ -130,15 +130,20 @@ void DocumentView::OnDraw(Graphics::Surface& screen) {
             return index >= 0 && index < count ? document->GetPage(index) : nullptr;
         };
 
+        // The part of its page a page view shows, in the pixels of the page's raster.
+        auto rasterRegion = [](const PageView& pageView) {
+            Math::Rectangle region = pageView.VisibleRectangle();
+            const Math::Rectangle& whole = pageView.PageRectangle();
+            region.Offset(-whole.left, -whole.top);
+            region.RoundOut();
+            return region;
+        };
+
         // Pass 1: the rasters the page views need, each accounted against the budget.
         while (const std::shared_ptr<PageView> pageView = pages.PendingPageView()) {
             pages.RequestRasterAccounting();
             if (Core::Page* page = pageOf(*pageView)) {
-                Math::Rectangle region = pageView->VisibleRectangle();
-                const Math::Rectangle& whole = pageView->PageRectangle();
-                region.Offset(-whole.left, -whole.top);
-                region.RoundOut();
-                page->RequestRender(reference, zoom, angle, region);
+                page->RequestRender(reference, zoom, angle, rasterRegion(*pageView));
             }
             pages.AccountPendingRaster();
         }
@@ -159,6 +164,15 @@ void DocumentView::OnDraw(Graphics::Surface& screen) {
             visible.Offset(dx, dy);
             DrawPageFrame(whole);
             FillPage(visible);
+            // A page has one raster, which another view of the document (the print dialog's
+            // preview) may have drawn at its own zoom since: the view asks for its own again
+            // rather than keep showing the other one scaled. Only the zoom and angle are
+            // looked at, so that a raster that cannot cover the view's request is not asked
+            // for at every paint.
+            if (page->GetLoadState() == Core::Page::Loaded &&
+                page->HasRasterForOtherZoom(zoom, angle) &&
+                page->RequestRender(reference, zoom, angle, rasterRegion(*pageView)))
+                pages.AccountRaster(*pageView);
             page->Draw(back, zoom, angle, visible, whole.LeftTop());
             if (page->GetLoadState() == Core::Page::Loaded) {
                 Math::Matrix placement;

@@ -206,6 +206,10 @@ public:
     bool DrawThumbnail(Graphics::Surface& target, float zoom, float angle,
                        const Math::Rectangle& region, const Math::Point& origin);
     int64_t GetRasterPixelCount();
+    // Whether the raster there is was made for another zoom or angle (another view of the
+    // document drew the page since); false without a raster, and while the raster is being
+    // drawn, which is not waited for.
+    bool HasRasterForOtherZoom(float zoom, float angle);
     // Draws the whole page now. With `matrixFirst` the matrix applies to page points before the
     // display matrix, otherwise after it.
     void DrawToSurface(Graphics::Surface& surface, float zoom, float angle,

@@ -307,10 +307,17 @@ bool Page::Draw(Graphics::Surface& target, float zoom, float angle, const Math::
         const float blockTop = std::min(block.top, block.bottom);
         const Math::Matrix placement =
             Translation(block.left, blockTop) * m * Translation(origin.x, origin.y);
-        Used().frontRaster.surface->CopyTo(target, Math::Size(block.Width(), block.Height()),
-                                           placement,
-                                           Translation(block.left - Used().frontRaster.region.left,
-                                                       blockTop - Used().frontRaster.region.top));
+        const Math::Size blockSize(block.Width(), block.Height());
+        const Math::Matrix source = Translation(block.left - Used().frontRaster.region.left,
+                                                blockTop - Used().frontRaster.region.top);
+        // A raster at the zoom and angle asked for is copied pixel for pixel; one made for
+        // another zoom is filtered, so that text stays legible scaled either way.
+        if (Used().frontRaster.zoom == zoom && Used().frontRaster.angle == angle) {
+            Used().frontRaster.surface->CopyTo(target, blockSize, placement, source);
+        } else {
+            Used().frontRaster.surface->StretchCopyTo(target, blockSize, blockSize, placement,
+                                                      source);
+        }
     } else if (Used().workRaster.surface) {
         // Still drawing: what there is so far, one to one.
         CopyBlock(Used().workRaster, target, wanted, region.left,
@@ -517,6 +524,13 @@ std::shared_ptr<Graphics::Image> Page::RenderElementImage(PageElement& element) 
 
 void Page::DrawContent(DrawContext& context, const CancelFlag& cancel) {
     Used().content.Draw(&context, cancel);
+}
+
+bool Page::HasRasterForOtherZoom(float zoom, float angle) {
+    std::unique_lock raster(rasterMutex_, std::try_to_lock);
+    const UsedState* used = raster.owns_lock() ? UsedIfAny() : nullptr;
+    return used != nullptr && used->workRaster.surface &&
+           (used->workRaster.zoom != zoom || used->workRaster.angle != angle);
 }
 
 PageRaster Page::GetWorkRaster() {
