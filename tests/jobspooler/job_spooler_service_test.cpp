@@ -45,6 +45,7 @@
 #include "services/conversion/service/com_print_forge_proxy.h"
 #include "services/conversion/service/job_spooler_module.h"
 #include "services/conversion/service/work_module.h"
+#include "tests/support/occurrences.h"
 #include "tests/support/polling.h"
 #include "tests/support/private_print_server.h"
 #include "tests/support/test_scratch_folder.h"
@@ -59,6 +60,7 @@ using Clock = std::chrono::steady_clock;
 using Common::Conversion::ClientSettings;
 using Common::Conversion::ConversionContext;
 using Common::Conversion::ConversionSettings;
+using Core::Testing::Occurrences;
 
 Core::Testing::ScratchFolder* scratch = nullptr;
 const fs::path kBuilt = fs::path(VORLA_BINARY_DIR) / "services" / "conversion" / "jobspooler";
@@ -1028,13 +1030,6 @@ std::string AllLogs() {
     return text;
 }
 
-std::size_t Count(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
 // The CUPS job id of a print held by the server until it is let go.
 int PrintHeld(const fs::path& file) {
     const std::string said =
@@ -1064,7 +1059,8 @@ TEST(JobSpoolerService, APrintOfAJobItsClientGaveUpIsNotTurnedIntoAQuestion) {
         },
         true));
     ASSERT_GT(held, 0);
-    const std::size_t before = Count(AllLogs(), "No display to ask for the output file name on");
+    const std::size_t before =
+        Occurrences(AllLogs(), "No display to ask for the output file name on");
     ASSERT_TRUE(Release(held));
     ASSERT_TRUE(WaitUntil([&] { return Completed(held); }));
     const std::string dropped = "The print of a withdrawn job is dropped";
@@ -1078,7 +1074,7 @@ TEST(JobSpoolerService, APrintOfAJobItsClientGaveUpIsNotTurnedIntoAQuestion) {
         << AllLogs();
     EXPECT_NE(LogOf(service.Pid()).find(dropped), std::string::npos) << AllLogs();
     // Without a display the engine server would have said it could not ask for a name.
-    EXPECT_EQ(Count(AllLogs(), "No display to ask for the output file name on"), before)
+    EXPECT_EQ(Occurrences(AllLogs(), "No display to ask for the output file name on"), before)
         << AllLogs();
     EXPECT_FALSE(fs::exists(named));
     EXPECT_TRUE(WaitUntil([] { return Empty(UserPortFolder()); })) << LogOf(service.Pid());
@@ -1091,7 +1087,7 @@ TEST(JobSpoolerService, APrintOfAJobItsClientGaveUpIsNotTurnedIntoAQuestion) {
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(laterPdf); }, std::chrono::seconds(60)))
         << AllLogs();
     EXPECT_EQ(PdfText(laterPdf), ReferenceText(later));
-    EXPECT_EQ(Count(LogOf(service.Pid()), dropped), 1u);
+    EXPECT_EQ(Occurrences(LogOf(service.Pid()), dropped), 1u);
 }
 
 TEST(JobSpoolerService, PrintingALoadOfFourClientsLosesNothing) {
