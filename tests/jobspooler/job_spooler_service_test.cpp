@@ -1059,6 +1059,14 @@ TEST(JobSpoolerService, APrintOfAJobItsClientGaveUpIsNotTurnedIntoAQuestion) {
         },
         true));
     ASSERT_GT(held, 0);
+    // Nobody holds the service any more, but it stays past its idle time while the print may
+    // come: the next one would not know the print is a withdrawn job's.
+    EXPECT_TRUE(Polling::Stays([&] { return service.Ended(); }, false, std::chrono::seconds(8)));
+    ASSERT_FALSE(service.Ended()) << LogOf(service.Pid());
+    // From here a client of the test's holds it, for the print made after this one.
+    Common::Bus::ServiceConnection holder(Names::kService, Names::kObject);
+    EXPECT_THROW(holder.CallForText(Names::kInterface, Names::kLoadClientSettings, ""),
+                 Common::Bus::ServiceFailure);
     const std::size_t before =
         Occurrences(AllLogs(), "No display to ask for the output file name on");
     ASSERT_TRUE(Release(held));

@@ -71,6 +71,11 @@ bool JobQueue::TakeWithdrawn(std::time_t printedAt, std::u16string& conversionId
     return true;
 }
 
+bool JobQueue::HasWithdrawn() {
+    ScopedLock guard(&lock_);
+    return !withdrawn_.empty();
+}
+
 int JobQueue::Count() {
     ScopedLock guard(&lock_);
     return count_;

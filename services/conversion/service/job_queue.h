@@ -30,6 +30,8 @@ public:
     // seconds since the epoch, as the print server counts them), and gives its id; false when
     // none was.
     bool TakeWithdrawn(std::time_t printedAt, std::u16string& conversionId);
+    // Whether withdrawals are remembered.
+    bool HasWithdrawn();
     int Count();
     // Drops every record; afterwards pushes are ignored and pops fail at once.
     void Close();

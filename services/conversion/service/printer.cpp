@@ -275,7 +275,12 @@ void Printer::WaitForChanges(WorkModule& work) {
             if ((change.flags & PrinterSubscription::kJobDeleted) != 0)
                 HandleJob(work, change.jobId, true);
         }
+        ownJobsUnderWay_ =
+            static_cast<int>(std::count_if(senders.begin(), senders.end(), [&](const auto& sender) {
+                return sender.second == own;
+            }));
     }
+    ownJobsUnderWay_ = 0;
     stop_ = false;
 }
 
