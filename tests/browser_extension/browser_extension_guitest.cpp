@@ -33,6 +33,7 @@
 #include "integrations/browser/fox_doc_convert/manifest/native_host_manifest.h"
 #include "platform/process/run_program.h"
 #include "tests/gui/x_desktop.h"
+#include "tests/support/occurrences.h"
 #include "tests/support/private_print_server.h"
 #include "tests/support/test_scratch_folder.h"
 
@@ -49,12 +50,14 @@ const fs::path kExtension = VORLA_BROWSER_EXTENSION;
 const fs::path kHost = fs::path(VORLA_BINARY_DIR) / "integrations" / "browser" / "fox_doc_convert" /
                        "vorla-foxdocconvert";
 const fs::path kService = fs::path(VORLA_BINARY_DIR) / "services" / "conversion" / "jobspooler";
-const fs::path kPort = fs::path(VORLA_BINARY_DIR) / "services" / "conversion" / "port" / "vorla-port";
+const fs::path kPort =
+    fs::path(VORLA_BINARY_DIR) / "services" / "conversion" / "port" / "vorla-port";
 const fs::path kEngine = fs::path(VORLA_BINARY_DIR) / "services" / "engine_server" / "printforge";
 
 constexpr char kTitle[] = "Q1: sales/2024?";
 constexpr char kPageText[] = "Northwind revenue 48213 units";
 
+using Core::Testing::Occurrences;
 using XDesktop::CountColour;
 using XDesktop::Read;
 using XDesktop::Screenshot;
@@ -215,13 +218,6 @@ std::string HostLog() {
             text += Read(entry.path());
     }
     return text;
-}
-
-std::size_t Occurrences(const std::string& text, const std::string& what) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++count;
-    return count;
 }
 
 // Jobs the print server has seen for the suite's printer, finished or not.

@@ -45,6 +45,7 @@
 #include "services/conversion/service/com_print_forge_proxy.h"
 #include "services/conversion/service/job_spooler_module.h"
 #include "services/conversion/service/work_module.h"
+#include "tests/support/occurrences.h"
 #include "tests/support/polling.h"
 #include "tests/support/private_print_server.h"
 #include "tests/support/test_scratch_folder.h"
@@ -59,6 +60,7 @@ using Clock = std::chrono::steady_clock;
 using Common::Conversion::ClientSettings;
 using Common::Conversion::ConversionContext;
 using Common::Conversion::ConversionSettings;
+using Core::Testing::Occurrences;
 
 Core::Testing::ScratchFolder* scratch = nullptr;
 const fs::path kBuilt = fs::path(VORLA_BINARY_DIR) / "services" / "conversion" / "jobspooler";
@@ -1015,6 +1017,85 @@ TEST(JobSpoolerService, ASecondServiceThatCannotHaveTheNameLeavesThePrinterAlone
     EXPECT_TRUE(fs::exists(PortFileOf(printed))) << log;
     EXPECT_FALSE(fs::exists(named));
     fs::remove(PortFileOf(printed));
+}
+
+// Every log line the test's processes wrote, the engine servers' too.
+std::string AllLogs() {
+    std::string text;
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(*scratch / "data", error)) {
+        if (entry.path().extension() == ".log")
+            text += Core::Testing::ScratchFolder::Read(entry.path());
+    }
+    return text;
+}
+
+// The CUPS job id of a print held by the server until it is let go.
+int PrintHeld(const fs::path& file) {
+    const std::string said =
+        Platform::RunProgram({"lp", "-d", "Vorla_PDF", "-H", "hold", file.string()}).output;
+    const std::size_t at = said.find("Vorla_PDF-");
+    return at == std::string::npos ? 0 : std::atoi(said.c_str() + at + 10);
+}
+
+bool Release(int jobId) {
+    return Platform::RunProgram({"lp", "-i", "Vorla_PDF-" + std::to_string(jobId), "-H", "resume"})
+               .exitCode == 0;
+}
+
+TEST(JobSpoolerService, APrintOfAJobItsClientGaveUpIsNotTurnedIntoAQuestion) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.WaitReady());
+    const fs::path ps = PagesPostScript("Given up", 1);
+    // The client's print reached the server, but the client did not hear so (a spooler
+    // program that ran out of its time) and withdrew its job; the print ends afterwards.
+    int held = 0;
+    JobSpoolerLib::ConversionProxy client;
+    EXPECT_FALSE(client.Convert(
+        PrintSettings(u"given up", true),
+        [&] {
+            held = PrintHeld(ps);
+            return false;
+        },
+        true));
+    ASSERT_GT(held, 0);
+    // Nobody holds the service any more, but it stays past its idle time while the print may
+    // come: the next one would not know the print is a withdrawn job's.
+    EXPECT_TRUE(Polling::Stays([&] { return service.Ended(); }, false, std::chrono::seconds(8)));
+    ASSERT_FALSE(service.Ended()) << LogOf(service.Pid());
+    // From here a client of the test's holds it, for the print made after this one.
+    Common::Bus::ServiceConnection holder(Names::kService, Names::kObject);
+    EXPECT_THROW(holder.CallForText(Names::kInterface, Names::kLoadClientSettings, ""),
+                 Common::Bus::ServiceFailure);
+    const std::size_t before =
+        Occurrences(AllLogs(), "No display to ask for the output file name on");
+    ASSERT_TRUE(Release(held));
+    ASSERT_TRUE(WaitUntil([&] { return Completed(held); }));
+    const std::string dropped = "The print of a withdrawn job is dropped";
+    const fs::path named = OutputFolder() / "Given up.pdf";
+    // Either the service drops the print, or the engine server makes it a job of its own.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return LogOf(service.Pid()).find(dropped) != std::string::npos || fs::exists(named);
+        },
+        std::chrono::seconds(60)))
+        << AllLogs();
+    EXPECT_NE(LogOf(service.Pid()).find(dropped), std::string::npos) << AllLogs();
+    // Without a display the engine server would have said it could not ask for a name.
+    EXPECT_EQ(Occurrences(AllLogs(), "No display to ask for the output file name on"), before)
+        << AllLogs();
+    EXPECT_FALSE(fs::exists(named));
+    EXPECT_TRUE(WaitUntil([] { return Empty(UserPortFolder()); })) << LogOf(service.Pid());
+
+    // A print nobody announced, made after the withdrawal, is still the user's to name.
+    const fs::path later = PagesPostScript("Printed later", 1);
+    const int printed = PrintForId(later);
+    ASSERT_GT(printed, 0);
+    const fs::path laterPdf = OutputFolder() / "Printed later.pdf";
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(laterPdf); }, std::chrono::seconds(60)))
+        << AllLogs();
+    EXPECT_EQ(PdfText(laterPdf), ReferenceText(later));
+    EXPECT_EQ(Occurrences(LogOf(service.Pid()), dropped), 1u);
 }
 
 TEST(JobSpoolerService, PrintingALoadOfFourClientsLosesNothing) {

@@ -4,6 +4,13 @@
 
 using Common::Conversion::ConversionContext;
 
+namespace {
+
+// Withdrawals remembered at most; the oldest is forgotten first.
+constexpr std::size_t kWithdrawnKept = 16;
+
+}  // namespace
+
 JobQueue::JobQueue() = default;
 
 JobQueue::~JobQueue() {
@@ -14,7 +21,7 @@ void JobQueue::Push(const ConversionContext& record) {
     ScopedLock guard(&lock_);
     if (closed_)
         return;
-    records_.push_back(record);
+    records_.push_back({record, std::time(nullptr)});
     ++count_;
     notEmpty_.Set();
 }
@@ -25,7 +32,7 @@ bool JobQueue::TryPop(ConversionContext& record) {
         return false;
     if (notEmpty_.Wait(10) != Event::kWaitObject0 || records_.empty())
         return false;
-    record = records_.front();
+    record = records_.front().record;
     records_.pop_front();
     if (--count_ == 0)
         notEmpty_.Reset();
@@ -36,15 +43,37 @@ bool JobQueue::TryRemove(const std::u16string& conversionId) {
     ScopedLock guard(&lock_);
     if (closed_)
         return false;
-    auto found = std::find_if(records_.begin(), records_.end(), [&](const ConversionContext& r) {
-        return r.GetConversionId() == conversionId;
+    auto found = std::find_if(records_.begin(), records_.end(), [&](const Waiting& waiting) {
+        return waiting.record.GetConversionId() == conversionId;
     });
     if (found == records_.end())
         return false;
+    if (withdrawn_.size() == kWithdrawnKept)
+        withdrawn_.pop_front();
+    withdrawn_.push_back({conversionId, found->queuedAt, std::time(nullptr)});
     records_.erase(found);
     if (--count_ == 0)
         notEmpty_.Reset();
     return true;
+}
+
+bool JobQueue::TakeWithdrawn(std::time_t printedAt, std::u16string& conversionId) {
+    ScopedLock guard(&lock_);
+    if (closed_)
+        return false;
+    auto found = std::find_if(withdrawn_.begin(), withdrawn_.end(), [&](const Withdrawn& w) {
+        return w.queuedAt <= printedAt && printedAt <= w.withdrawnAt;
+    });
+    if (found == withdrawn_.end())
+        return false;
+    conversionId = found->conversionId;
+    withdrawn_.erase(found);
+    return true;
+}
+
+bool JobQueue::HasWithdrawn() {
+    ScopedLock guard(&lock_);
+    return !withdrawn_.empty();
 }
 
 int JobQueue::Count() {
@@ -58,6 +87,7 @@ void JobQueue::Close() {
         return;
     closed_ = true;
     records_.clear();
+    withdrawn_.clear();
     count_ = 0;
     notEmpty_.Set();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <ctime>
 #include <deque>
+#include <string>
 
 #include "common/records/conversion_context.h"
 #include "common/sync/event.h"
@@ -20,14 +22,33 @@ public:
     // Takes the front record, waiting at most 10 ms for one; false (the record untouched) when
     // none came or the queue is closed.
     bool TryPop(Common::Conversion::ConversionContext& record);
-    // Takes the first record with that id, without waiting; false when there is none.
+    // Takes the first record with that id, without waiting; false when there is none. The
+    // record is remembered as withdrawn: its print may still come (a spooler program that ran
+    // out of time after handing the job over), and its client no longer waits for it.
     bool TryRemove(const std::u16string& conversionId);
+    // Takes the oldest remembered withdrawal that was waiting when a print was made (`printedAt`,
+    // seconds since the epoch, as the print server counts them), and gives its id; false when
+    // none was.
+    bool TakeWithdrawn(std::time_t printedAt, std::u16string& conversionId);
+    // Whether withdrawals are remembered.
+    bool HasWithdrawn();
     int Count();
     // Drops every record; afterwards pushes are ignored and pops fail at once.
     void Close();
 
 private:
-    std::deque<Common::Conversion::ConversionContext> records_;
+    struct Waiting {
+        Common::Conversion::ConversionContext record;
+        std::time_t queuedAt = 0;
+    };
+    struct Withdrawn {
+        std::u16string conversionId;
+        std::time_t queuedAt = 0;
+        std::time_t withdrawnAt = 0;
+    };
+
+    std::deque<Waiting> records_;
+    std::deque<Withdrawn> withdrawn_;
     int count_ = 0;
     Event notEmpty_{true};
     CriticalSection lock_;

@@ -1,6 +1,7 @@
 #include "services/conversion/service/job_queue.h"
 
 #include <chrono>
+#include <ctime>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,25 @@ TEST(JobQueue, ARecordIsTakenOutByItsId) {
     ASSERT_TRUE(queue.TryPop(out));
     EXPECT_EQ(out.GetConversionId(), u"A");
     EXPECT_EQ(queue.Count(), 0);
+}
+
+TEST(JobQueue, AWithdrawnRecordOwnsOnePrintMadeWhileItWaited) {
+    JobQueue queue;
+    const std::time_t queued = std::time(nullptr);
+    queue.Push(Record(u"A"));
+    std::u16string id;
+    // Only a record taken out by its id is withdrawn; one handed to its print is not.
+    EXPECT_FALSE(queue.TakeWithdrawn(queued, id));
+    ASSERT_TRUE(queue.TryRemove(u"A"));
+    const std::time_t withdrawn = std::time(nullptr);
+    // A print made before the record came, or after it went, is not its.
+    EXPECT_FALSE(queue.TakeWithdrawn(queued - 60, id));
+    EXPECT_FALSE(queue.TakeWithdrawn(withdrawn + 60, id));
+    EXPECT_FALSE(queue.TakeWithdrawn(0, id));
+    ASSERT_TRUE(queue.TakeWithdrawn(queued, id));
+    EXPECT_EQ(id, u"A");
+    // Each withdrawal owns one print.
+    EXPECT_FALSE(queue.TakeWithdrawn(queued, id));
 }
 
 TEST(JobQueue, AClosedQueueTakesNothingAndGivesNothingAtOnce) {

@@ -98,10 +98,15 @@ JobSpoolerModule::HResult JobSpoolerModule::Run() {
                 Journal("Service started");
             }
             // A plain server keeps its queued jobs, and the jobs it watches on their way
-            // through the engine server: their clients wait for them.
+            // through the engine server: their clients wait for them. It also stays while a
+            // print of the user's is on its way and a withdrawn job may own it: the next
+            // service would not know that nobody wants it.
             auto idle = [&] {
                 const auto since = Clock::now() - Clock::time_point(Clock::duration(lastCall));
-                return since > idle_ && work.Queue().Count() == 0 && work.EngineJobs().Count() == 0;
+                return since > idle_ && work.Queue().Count() == 0 &&
+                       work.EngineJobs().Count() == 0 &&
+                       !(work.Queue().HasWithdrawn() &&
+                         work.VirtualPrinter().OwnJobsUnderWay() > 0);
             };
             bool leaving = false;
             const timespec tick{0, 100 * 1000 * 1000};

@@ -275,7 +275,12 @@ void Printer::WaitForChanges(WorkModule& work) {
             if ((change.flags & PrinterSubscription::kJobDeleted) != 0)
                 HandleJob(work, change.jobId, true);
         }
+        ownJobsUnderWay_ =
+            static_cast<int>(std::count_if(senders.begin(), senders.end(), [&](const auto& sender) {
+                return sender.second == own;
+            }));
     }
+    ownJobsUnderWay_ = 0;
     stop_ = false;
 }
 
@@ -332,8 +337,24 @@ void Printer::HandleJob(WorkModule& work, int printJobId, bool announced) {
     try {
         work.ResetPrinterGuard();
         const uint32_t version = WindowsVersion(versionQuery_).GetVersion();
+        const PrinterSubscription::Job job = PrinterSubscription::JobInfo(printJobId);
         // The oldest record waits longest: each print job takes one, in the order they came.
-        if (!announced || work.Queue().Count() == 0 || !work.Queue().TryPop(record)) {
+        const bool recorded = announced && work.Queue().Count() > 0 && work.Queue().TryPop(record);
+        std::u16string withdrawn;
+        if (!recorded && announced && work.Queue().TakeWithdrawn(job.createdAt, withdrawn)) {
+            // A print made while a since withdrawn job waited for it is that job's: its client
+            // gave it up and waits for nothing, so nobody is asked to name it.
+            std::u16string spoolFile;
+            if (TakeSpoolFile(withdrawn, spoolFile,
+                              PortFileOf(GetPortName(), cupsUser(), printJobId))) {
+                std::error_code ignored;
+                fs::remove(fs::path(Utf8(spoolFile)), ignored);
+            }
+            SignalFailure(withdrawn);
+            Log(u"The print of a withdrawn job is dropped");
+            return;
+        }
+        if (!recorded) {
             // A print nobody announced goes to the console's user, and without a console to
             // the service's own.
             uint32_t console =
@@ -344,8 +365,7 @@ void Printer::HandleJob(WorkModule& work, int printJobId, bool announced) {
         }
         // Without a name of its own the PDF is named after the printed document.
         if (record.GetConversionSetts().GetOutputFile().empty())
-            record.GetConversionSetts().SetOutputFile(
-                OutputNameOf(PrinterSubscription::JobInfo(printJobId).title));
+            record.GetConversionSetts().SetOutputFile(OutputNameOf(job.title));
         const std::u16string portPath = PortFileOf(GetPortName(), cupsUser(), printJobId);
         std::u16string spoolFile;
         if (!TakeSpoolFile(record.GetConversionId(), spoolFile, portPath)) {

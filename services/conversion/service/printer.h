@@ -53,6 +53,9 @@ public:
     // is set (then cleared). A job's creation gives the user's default printer back; a
     // finished job of the service's user is handled.
     void WaitForChanges(WorkModule& work);
+    // The print jobs of the service's user that the watch loop has seen on their way and not
+    // yet finished.
+    int OwnJobsUnderWay() const noexcept { return ownJobsUnderWay_; }
     // Until the watch loop has taken its subscription and listed the waiting jobs, at most the
     // limit; false when it did not come to that in time.
     bool WaitUntilWatching(std::chrono::milliseconds limit);
@@ -94,5 +97,6 @@ private:
     std::u16string name_;
     std::string queue_;
     std::atomic<bool> stop_{false};
+    std::atomic<int> ownJobsUnderWay_{0};
     WindowsVersion::VersionQuery versionQuery_ = &WindowsVersion::QueryThisSystem;
 };

@@ -143,8 +143,9 @@ PrinterSubscription::Job PrinterSubscription::JobInfo(int jobId) {
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                  cupsUser());
-    static const char* const wanted[] = {"job-originating-user-name", "job-name", "job-state"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr,
+    static const char* const wanted[] = {"job-originating-user-name", "job-name", "job-state",
+                                         "time-at-creation"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr,
                   wanted);
     ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
     Job job;
@@ -159,6 +160,9 @@ PrinterSubscription::Job PrinterSubscription::JobInfo(int jobId) {
         job.title = text("job-name");
         if (ipp_attribute_t* state = ippFindAttribute(response, "job-state", IPP_TAG_ENUM))
             job.state = ippGetInteger(state, 0);
+        if (ipp_attribute_t* created =
+                ippFindAttribute(response, "time-at-creation", IPP_TAG_INTEGER))
+            job.createdAt = ippGetInteger(created, 0);
     }
     ippDelete(response);
     return job;

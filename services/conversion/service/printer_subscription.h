@@ -36,12 +36,13 @@ public:
         int state = 0;       // job-state: 3 pending ... 7 canceled, 8 aborted, 9 completed
         std::string user;    // the user who sent it
         std::string title;   // job-name
+        long createdAt = 0;  // time-at-creation, seconds since the epoch; 0 when not said
     };
     static constexpr int kCanceled = 7;
     static constexpr int kAborted = 8;
     static constexpr int kCompleted = 9;
 
-    // The job's state, sender and title; empty where the server does not say.
+    // The job's state, sender, title and creation time; empty where the server does not say.
     static Job JobInfo(int jobId);
 
 private:
