@@ -385,30 +385,68 @@ TEST_F(PagesPane, EveryPageShowsAsItsLabelledThumbnailAndAClickTakesTheEditorThe
     EXPECT_TRUE(GuiTest::PumpUntil([&] { return view->GetCurrentPage() == 2; }, 5s));
 }
 
-TEST_F(PagesPane, ATurnedPageShowsTurnedWithItsProportionsAsPdftoppmDrawsIt) {
-    // Letter pages, the second turned a quarter (/Rotate 90) and the third three quarters, by
-    // qpdf.
-    const fs::path upright = Boxes("pane-upright", {{612, 792}, {612, 792}, {612, 792}});
-    const fs::path file = scratch_ / "pane-turned.pdf";
-    const CodecInterop::ToolResult turned = CodecInterop::RunTool(
-        scratch_,
-        {"qpdf", upright.string(), "--rotate=+90:2", "--rotate=+270:3", "--", file.string()});
-    ASSERT_EQ(turned.exitCode, 0) << turned.err;
-    PageScreenshot::Picture shot;
-    PagesPreview* preview = ShownPane(file, shot);
-    ASSERT_NE(preview, nullptr);
-    ASSERT_GT(shot.width, 0);
-    const PageViewList views = preview->GetPageManager().GetPageViews();
-    ASSERT_EQ(views.size(), 3u);
+// Each thumbnail of the pane against pdftoppm's page of the file, lying on its side where
+// `turned` says so (a letter page then is 792 by 612).
+void ExpectThumbnailsOf(const ScratchFolder& scratch, PagesPreview& preview,
+                        const PageScreenshot::Picture& shot, const fs::path& file,
+                        const std::vector<bool>& turned) {
+    const PageViewList views = preview.GetPageManager().GetPageViews();
+    ASSERT_EQ(views.size(), turned.size());
     for (const auto& pageView : views) {
         const int32_t index = pageView->PageIndex();
         SCOPED_TRACE("page " + std::to_string(index + 1));
         const Math::Rectangle& r = pageView->PageRectangle();
-        // A turned letter page lies on its side: 792 by 612.
         const double ratio = (r.right - r.left) / (r.bottom - r.top);
-        EXPECT_NEAR(ratio, index == 0 ? 612.0 / 792.0 : 792.0 / 612.0, 0.03);
-        EXPECT_LT(ShareOfPage(scratch_, shot, file, index + 1, r, 0), PageScreenshot::kTolerance);
+        EXPECT_NEAR(ratio, turned[static_cast<size_t>(index)] ? 792.0 / 612.0 : 612.0 / 792.0,
+                    0.03);
+        EXPECT_LT(ShareOfPage(scratch, shot, file, index + 1, r, 0), PageScreenshot::kTolerance);
     }
+}
+
+// Letter pages, the second turned a quarter (/Rotate 90) and the third three quarters, by qpdf.
+fs::path TurnedByQpdf(const ScratchFolder& scratch, const fs::path& upright) {
+    const fs::path file = scratch / "pane-turned.pdf";
+    const CodecInterop::ToolResult turned = CodecInterop::RunTool(
+        scratch,
+        {"qpdf", upright.string(), "--rotate=+90:2", "--rotate=+270:3", "--", file.string()});
+    EXPECT_EQ(turned.exitCode, 0) << turned.err;
+    return file;
+}
+
+TEST_F(PagesPane, ATurnedPageShowsTurnedWithItsProportionsAsPdftoppmDrawsIt) {
+    const fs::path upright = Boxes("pane-upright", {{612, 792}, {612, 792}, {612, 792}});
+    const fs::path file = TurnedByQpdf(scratch_, upright);
+    PageScreenshot::Picture shot;
+    PagesPreview* preview = ShownPane(file, shot);
+    ASSERT_NE(preview, nullptr);
+    ASSERT_GT(shot.width, 0);
+    ExpectThumbnailsOf(scratch_, *preview, shot, file, {false, true, true});
+}
+
+// The pane kept the sizes it had read: a page turned by the Rotate command kept an upright
+// thumbnail, into which the turned page was drawn off its raster, white.
+TEST_F(PagesPane, PagesTurnedInTheEditorShowTurnedAndStandUpAgainOnUndo) {
+    const fs::path upright = Boxes("pane-upright", {{612, 792}, {612, 792}, {612, 792}});
+    const fs::path turned = TurnedByQpdf(scratch_, upright);
+    PageScreenshot::Picture shot;
+    PagesPreview* preview = ShownPane(upright, shot);
+    ASSERT_NE(preview, nullptr);
+    ExpectThumbnailsOf(scratch_, *preview, shot, upright, {false, false, false});
+    const auto pictured = [&] {
+        EXPECT_TRUE(GuiTest::PumpUntil([&] { return AllPictured(*preview); }, 20s));
+        Repainted(*preview);
+        return Shot(*preview);
+    };
+
+    ASSERT_TRUE(view_->RotatePages({1}, 90));
+    ASSERT_TRUE(view_->RotatePages({2}, 270));
+    shot = pictured();
+    ExpectThumbnailsOf(scratch_, *preview, shot, turned, {false, true, true});
+
+    view_->Undo();
+    view_->Undo();
+    shot = pictured();
+    ExpectThumbnailsOf(scratch_, *preview, shot, upright, {false, false, false});
 }
 
 TEST_F(PagesPane, CtrlWithTheWheelGrowsTheCellsTwoPercentANotchBetweenFiftyAndFourHundred) {

@@ -14,6 +14,7 @@
 #include "app/annotations/gui_annotation.h"
 #include "app/annotations/gui_annotations_manager.h"
 #include "app/dialogs/progress_dialog/progress_dialog.h"
+#include "app/document/controller/document_controller.h"
 #include "app/document/page_actions/delete_page_action.h"
 #include "app/document/page_actions/move_page_action.h"
 #include "app/document/page_edits/page_margin_fit.h"
@@ -222,6 +223,17 @@ bool DocumentView::ChangePageSizes(const std::vector<int32_t>& pages, float widt
 void DocumentView::LayOutNewPageSizes() {
     GetPageManager().OnPageSizesChanged();
     GetPageManager().Relayout();
+    // The document's other views keep the sizes they read too: the Page Preview's thumbnails
+    // of a turned page stood upright, and the turned page was drawn into the upright raster,
+    // off it, so that the thumbnail stayed white.
+    if (const std::shared_ptr<DocumentController> controller = GetDocument()) {
+        controller->ForEachView([this](BaseDocumentView& view) {
+            if (&view == this)
+                return;
+            view.GetPageManager().OnPageSizesChanged();
+            view.OnContentChanged();
+        });
+    }
 }
 
 std::unique_ptr<Core::MultipleAction> DocumentView::FitAnnotationsToPage(
