@@ -2,8 +2,9 @@
 // program to its first page drawn (black text inside the middle of its window, read back with
 // ImageMagick's import), and the resident memory then, over a 615-page manual with 9,384 links
 // and the same merged sixteen times by qpdf (9,840 pages, 150,144 links whose named
-// destinations the merge dropped), and the memory after a hundred Page Downs through the
-// manual. Runs are interleaved pairs; the table gives their medians.
+// destinations the merge dropped), the memory after a hundred Page Downs through the manual,
+// and after a hundred Finds of a word on one late page of it ("inoperative", page 541), each
+// followed by Home, in one window. Runs are interleaved pairs; the table gives their medians.
 // Both programs get a home of their own. Without a display it runs itself again under the
 // tests' private X server.
 
@@ -19,6 +20,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -107,7 +112,6 @@ std::string Output(const std::vector<std::string>& command) {
     return text;
 }
 
-// Whether the middle of the window holds black (the page's text).
 // The window's width and height, as xdotool reads them.
 std::pair<int, int> WindowSize(const std::string& window) {
     const std::string geometry = Output({"xdotool", "getwindowgeometry", "--shell", window});
@@ -118,6 +122,7 @@ std::pair<int, int> WindowSize(const std::string& window) {
     return {value("WIDTH"), value("HEIGHT")};
 }
 
+// Whether the middle of the window holds black (the page's text).
 bool PageDrawn(const std::string& window) {
     const auto [width, height] = WindowSize(window);
     if (width < 100 || height < 100)
@@ -130,11 +135,12 @@ bool PageDrawn(const std::string& window) {
     return !minimum.empty() && std::atof(minimum.c_str()) < 0.15;
 }
 
-double ResidentMiB(pid_t pid) {
+// The program's resident memory now, or at most so far with "VmHWM:"; 0 once it has ended.
+double ResidentMiB(pid_t pid, const std::string& field = "VmRSS:") {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
+        if (line.rfind(field, 0) == 0)
+            return std::stod(line.substr(field.size())) / 1024.0;
     }
     return 0.0;
 }
@@ -166,9 +172,15 @@ Started StartAndDraw(const std::vector<std::string>& command,
         find.push_back(word == "{pid}" ? std::to_string(started.pid) : word);
     const Clock::time_point deadline = start + std::chrono::seconds(60);
     std::string& window = started.window;
+    // The first window of a size to hold a page: the program may map a small one of its own
+    // for a moment before its frame.
     while (window.empty() && Clock::now() < deadline) {
-        window = Output(find);
-        window = window.substr(0, window.find('\n'));
+        std::istringstream found(Output(find));
+        for (std::string line; window.empty() && std::getline(found, line);) {
+            const auto [width, height] = WindowSize(line);
+            if (width >= 100 && height >= 100)
+                window = line;
+        }
         if (window.empty())
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -234,8 +246,25 @@ BENCHMARK(BM_Open9840PageMerge)->UseManualTime()->Unit(benchmark::kMillisecond)-
 
 // What the middle of the window shows, as a signature of its pixels.
 std::string Shown(const std::string& window) {
-    return Output({"import", "-window", window, "-gravity", "center", "-crop", "50%x50%+0+0",
-                   "+repage", "-format", "%#", "info:"});
+    // Bounded: import waits on and on for a window whose program was ended from outside.
+    return Output({"timeout", "20", "import", "-window", window, "-gravity", "center", "-crop",
+                   "50%x50%+0+0", "+repage", "-format", "%#", "info:"});
+}
+
+// Resident memory of interleaved runs, ours and mupdf's, after the first step of a use and after
+// the last.
+struct GrowthRuns {
+    std::vector<double> ourFirst, ourAfter, theirFirst, theirAfter;
+};
+
+// Their medians and how much each program grew, as the row's counters.
+void ReportGrowth(benchmark::State& state, const GrowthRuns& runs) {
+    state.counters["ours_first_MiB"] = Median(runs.ourFirst);
+    state.counters["ours_after100_MiB"] = Median(runs.ourAfter);
+    state.counters["ours_growth"] = Median(runs.ourAfter) / Median(runs.ourFirst);
+    state.counters["mupdf_first_MiB"] = Median(runs.theirFirst);
+    state.counters["mupdf_after100_MiB"] = Median(runs.theirAfter);
+    state.counters["mupdf_growth"] = Median(runs.theirAfter) / Median(runs.theirFirst);
 }
 
 // The program's resident memory once its first page is drawn and after `pages` Page Downs, each
@@ -281,7 +310,7 @@ void BM_MemoryAfter100PagesOfManual(benchmark::State& state) {
                                            kManual.string()};
     const std::vector<std::string> theirs = {"mupdf", kManual.string()};
     for (auto _ : state) {
-        std::vector<double> ourFirst, ourAfter, theirFirst, theirAfter;
+        GrowthRuns runs;
         // Page Downs after which the window showed something else, over all runs.
         int ourChanges = 0, theirChanges = 0;
         for (int pair = 0; pair < kPagingPairs; ++pair) {
@@ -291,23 +320,265 @@ void BM_MemoryAfter100PagesOfManual(benchmark::State& state) {
                 state.SkipWithError("a program drew no page");
                 return;
             }
-            ourFirst.push_back(a);
-            ourAfter.push_back(b);
-            theirFirst.push_back(c);
-            theirAfter.push_back(d);
+            runs.ourFirst.push_back(a);
+            runs.ourAfter.push_back(b);
+            runs.theirFirst.push_back(c);
+            runs.theirAfter.push_back(d);
         }
         state.SetIterationTime(1.0);
-        state.counters["ours_first_MiB"] = Median(ourFirst);
-        state.counters["ours_after100_MiB"] = Median(ourAfter);
-        state.counters["ours_growth"] = Median(ourAfter) / Median(ourFirst);
-        state.counters["mupdf_first_MiB"] = Median(theirFirst);
-        state.counters["mupdf_after100_MiB"] = Median(theirAfter);
-        state.counters["mupdf_growth"] = Median(theirAfter) / Median(theirFirst);
+        ReportGrowth(state, runs);
         state.counters["ours_pages_changed"] = ourChanges / kPagingPairs;
         state.counters["mupdf_pages_changed"] = theirChanges / kPagingPairs;
     }
 }
 BENCHMARK(BM_MemoryAfter100PagesOfManual)->UseManualTime()->Iterations(1);
+
+// The pixels of one row of the window, as red, green and blue bytes.
+std::string RowPixels(const std::string& window, int width, int y) {
+    const fs::path out = Scratch() / "row.rgb";
+    BenchPrograms::Run({"timeout", "20", "import", "-window", window, "-crop",
+                        std::to_string(width) + "x1+0+" + std::to_string(y), "+repage", "-depth",
+                        "8", "rgb:" + out.string()});
+    std::ifstream in(out, std::ios::binary);
+    return {(std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()};
+}
+
+// The middle of the first run of at least `length` pixels from `from` on, walking by `step`,
+// that `wanted` accepts (red, green, blue); -1 when there is none.
+int FindRun(const std::string& row, int from, int step, int length,
+            const std::function<bool(int, int, int)>& wanted) {
+    const int pixels = static_cast<int>(row.size() / 3);
+    int start = -1;
+    for (int x = from; x >= 0 && x < pixels; x += step) {
+        const auto channel = [&](int c) { return static_cast<unsigned char>(row[x * 3 + c]); };
+        if (!wanted(channel(0), channel(1), channel(2))) {
+            start = -1;
+            continue;
+        }
+        if (start < 0)
+            start = x;
+        if ((x - start) * step + 1 >= length)
+            return (start + x) / 2;
+    }
+    return -1;
+}
+
+// One program's steps for the Find cycles: `find` searches the window for a word and shows its
+// hit, `home` goes back to the first page. Both only press keys and click: the caller waits for
+// the window to show the result.
+struct FindSteps {
+    std::function<bool(const Started&, const std::string&)> find;
+    std::function<bool(const Started&)> home;
+};
+
+// Our window: the word typed into the status bar's find box (its first white box from the left,
+// at the bottom of the window) and Return; Home with the view focused by a click on its
+// background beside the page, where no link lies.
+FindSteps OurFindSteps() {
+    auto box = std::make_shared<std::pair<int, int>>(-1, -1);
+    auto background = std::make_shared<std::pair<int, int>>(-1, -1);
+    FindSteps steps;
+    steps.find = [box](const Started& started, const std::string& word) {
+        if (box->first < 0) {
+            const auto [width, height] = WindowSize(started.window);
+            for (int y = height - 6; y > height - 40 && box->first < 0; y -= 2) {
+                box->first = FindRun(RowPixels(started.window, width, y), 0, 1, 40,
+                                     [](int r, int g, int b) { return r + g + b == 3 * 255; });
+                box->second = y;
+            }
+            if (box->first < 0)
+                return false;
+        }
+        BenchPrograms::Run(
+            {"xdotool", "mousemove", "--window", started.window, std::to_string(box->first),
+             std::to_string(box->second), "click", "1", "key", "ctrl+a", "type", word},
+            Scratch() / "type.txt");
+        BenchPrograms::Run({"xdotool", "key", "Return"}, Scratch() / "key.txt");
+        return true;
+    };
+    steps.home = [background](const Started& started) {
+        if (background->first < 0) {
+            // Left of the middle of the page, the view's light blue background.
+            const auto [width, height] = WindowSize(started.window);
+            background->second = height / 2;
+            background->first =
+                FindRun(RowPixels(started.window, width, background->second), width / 2, -1, 20,
+                        [](int r, int, int b) { return b > 200 && b - r > 20; });
+            if (background->first < 0)
+                return false;
+        }
+        BenchPrograms::Run(
+            {"xdotool", "mousemove", "--window", started.window, std::to_string(background->first),
+             std::to_string(background->second), "click", "1", "key", "Home"},
+            Scratch() / "key.txt");
+        return true;
+    };
+    return steps;
+}
+
+// mupdf's viewer: "/" asks for the word, Return searches it; "g" goes to the first page.
+FindSteps MupdfFindSteps() {
+    FindSteps steps;
+    steps.find = [](const Started&, const std::string& word) {
+        BenchPrograms::Run({"xdotool", "key", "slash", "type", word}, Scratch() / "type.txt");
+        BenchPrograms::Run({"xdotool", "key", "Return"}, Scratch() / "key.txt");
+        return true;
+    };
+    steps.home = [](const Started&) {
+        BenchPrograms::Run({"xdotool", "key", "g"}, Scratch() / "key.txt");
+        return true;
+    };
+    return steps;
+}
+
+// What a window shows at one step: a blinking caret makes it two pictures or more.
+using Pictures = std::set<std::string>;
+
+// Waits until the window shows one of `wanted`; when none is known yet (the first cycle), until
+// it shows something not in `before` and then nothing new for two seconds (a page first shown
+// may be drawn again once its raster is ready): what it showed from that change on becomes
+// `wanted`.
+bool ShowsWithin(const std::string& window, const Pictures& before, Pictures& wanted) {
+    const Clock::time_point deadline =
+        Clock::now() + std::chrono::seconds(wanted.empty() ? 30 : 10);
+    if (!wanted.empty()) {
+        while (Clock::now() < deadline) {
+            if (wanted.count(Shown(window)) > 0)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+    Pictures seen;
+    Clock::time_point since = Clock::now();
+    while (Clock::now() < deadline) {
+        const std::string now = Shown(window);
+        if ((!seen.empty() || before.count(now) == 0) && seen.insert(now).second)
+            since = Clock::now();
+        if (!seen.empty() && Clock::now() - since > std::chrono::seconds(2)) {
+            wanted = std::move(seen);
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+struct FindCycles {
+    double first = 0.0;  // MiB after the first Find and Home
+    double after = 0.0;  // MiB after the last
+    double peak = 0.0;   // MiB at most, a search under way included
+    int shown = 0;       // cycles whose hit and first page the window showed as in the first
+};
+
+// The program's resident memory after one Find of `word` and Home, and after `cycles` of them in
+// all, in one window. Gives what went wrong, empty when nothing did.
+std::string FindAndHome(const std::vector<std::string>& command,
+                        const std::vector<std::string>& search, const FindSteps& steps,
+                        const std::string& word, int cycles, FindCycles& result) {
+    Sample sample;
+    const Started started = StartAndDraw(command, search, sample);
+    std::string problem = started.drawn ? "" : "drew no page";
+    if (problem.empty()) {
+        BenchPrograms::Run({"xdotool", "windowactivate", "--sync", started.window},
+                           Scratch() / "activate.txt");
+    }
+    const Pictures opened = {Shown(started.window)};
+    Pictures hit, home;
+    for (int cycle = 0; problem.empty() && cycle < cycles; ++cycle) {
+        if (!steps.find(started, word)) {
+            problem = "shows no find box";
+            break;
+        }
+        const bool found = ShowsWithin(started.window, cycle == 0 ? opened : home, hit);
+        if (!steps.home(started)) {
+            problem = "shows no background beside the page";
+            break;
+        }
+        const bool back = ShowsWithin(started.window, hit, home);
+        // The first cycle sets what the others must show.
+        if (cycle == 0 && !found)
+            problem = "showed no hit";
+        else if (cycle == 0 && !back)
+            problem = "did not show its first page again";
+        result.shown += found && back ? 1 : 0;
+        if (cycle == 0)
+            result.first = ResidentMiB(started.pid);
+        // A program that ended on the way (not yet waited for) has no memory left to read.
+        if (ResidentMiB(started.pid) <= 0.0)
+            problem = "ended in cycle " + std::to_string(cycle + 1);
+    }
+    result.after = ResidentMiB(started.pid);
+    result.peak = ResidentMiB(started.pid, "VmHWM:");
+    Stop(started);
+    return problem;
+}
+
+// Memory after the first Find of a rare word of the manual and Home, and after a hundred of
+// them, ours beside mupdf's viewer, medians of interleaved pairs.
+void BM_MemoryAfter100FindsInManual(benchmark::State& state) {
+    constexpr int kCycles = 100;
+    constexpr int kFindPairs = 3;
+    const std::string word = "inoperative";
+    const std::vector<std::string> ours = {std::string(VORLA_BINARY_DIR) + "/app/vorla-pdf",
+                                           kManual.string()};
+    const std::vector<std::string> theirs = {"mupdf", kManual.string()};
+    for (auto _ : state) {
+        GrowthRuns runs;
+        int ourShown = 0, theirShown = 0;
+        std::vector<double> ourPeaks, theirPeaks;
+        for (int pair = 0, attempts = 0; pair < kFindPairs; ++pair) {
+            FindCycles a, b;
+            std::string problem =
+                FindAndHome(ours, {"--pid", "{pid}"}, OurFindSteps(), word, kCycles, a);
+            if (!problem.empty()) {
+                problem = "ours " + problem;
+            } else if (problem = FindAndHome(theirs, {"--class", "MuPDF"}, MupdfFindSteps(), word,
+                                             kCycles, b);
+                       !problem.empty()) {
+                problem = "mupdf " + problem;
+            }
+            // Another user's clean-up on a shared machine may end a program by its name: the
+            // pair runs again, a few times at most.
+            if (problem.find(" ended in cycle ") != std::string::npos && ++attempts < 4) {
+                std::fprintf(stderr, "window_open_bench: %s, the pair runs again\n",
+                             problem.c_str());
+                --pair;
+                continue;
+            }
+            if (!problem.empty()) {
+                // What the screen showed, kept beyond the scratch folder, for the reason.
+                const fs::path shot = fs::temp_directory_path() / "window_open_bench-failed.png";
+                BenchPrograms::Run({"import", "-window", "root", shot.string()});
+                std::fprintf(stderr, "window_open_bench: the screen then: %s\n", shot.c_str());
+                state.SkipWithError(problem.c_str());
+                return;
+            }
+            // Each pair as it ends: a long row.
+            std::fprintf(stderr,
+                         "window_open_bench: Find cycles, pair %d: ours %.1f -> %.1f MiB (peak "
+                         "%.1f, %d of %d shown), mupdf %.1f -> %.1f MiB (peak %.1f, %d shown)\n",
+                         pair + 1, a.first, a.after, a.peak, a.shown, kCycles, b.first, b.after,
+                         b.peak, b.shown);
+            runs.ourFirst.push_back(a.first);
+            runs.ourAfter.push_back(a.after);
+            runs.theirFirst.push_back(b.first);
+            runs.theirAfter.push_back(b.after);
+            ourPeaks.push_back(a.peak);
+            theirPeaks.push_back(b.peak);
+            ourShown += a.shown;
+            theirShown += b.shown;
+        }
+        state.SetIterationTime(1.0);
+        ReportGrowth(state, runs);
+        state.counters["ours_peak_MiB"] = Median(ourPeaks);
+        state.counters["mupdf_peak_MiB"] = Median(theirPeaks);
+        state.counters["ours_cycles_shown"] = ourShown / kFindPairs;
+        state.counters["mupdf_cycles_shown"] = theirShown / kFindPairs;
+    }
+    state.SetLabel("aim: ours_growth <= 1.3");
+}
+BENCHMARK(BM_MemoryAfter100FindsInManual)->UseManualTime()->Iterations(1);
 
 }  // namespace
 
