@@ -17,7 +17,9 @@
 
 #include "app/commands/actions/action_helpers.h"
 #include "app/commands/actions/action_registry.h"
+#include "app/document/controller/comments_list_view.h"
 #include "app/document/controller/document_controller.h"
+#include "app/document/controller/links_view.h"
 #include "app/document/controller/pane_views.h"
 #include "app/document/model/pdf_document.h"
 #include "app/panes/docking/pane_manager.h"
@@ -438,8 +440,13 @@ TEST_F(PagesPane, PagesTurnedInTheEditorShowTurnedAndStandUpAgainOnUndo) {
         return Shot(*preview);
     };
 
+    const int linksFilled = controller_->GetLinksView()->GetRefreshCount();
+    const int commentsFilled = controller_->GetCommentsListView()->GetRefreshCount();
     ASSERT_TRUE(view_->RotatePages({1}, 90));
     ASSERT_TRUE(view_->RotatePages({2}, 270));
+    // Turning pages changes no list of the panes.
+    EXPECT_EQ(controller_->GetLinksView()->GetRefreshCount(), linksFilled);
+    EXPECT_EQ(controller_->GetCommentsListView()->GetRefreshCount(), commentsFilled);
     shot = pictured();
     ExpectThumbnailsOf(scratch_, *preview, shot, turned, {false, true, true});
 

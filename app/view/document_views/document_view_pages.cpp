@@ -231,7 +231,10 @@ void DocumentView::LayOutNewPageSizes() {
             if (&view == this)
                 return;
             view.GetPageManager().OnPageSizesChanged();
-            view.OnContentChanged();
+            // Only a view that lays pages out shows their sizes: the panes' lists of links,
+            // comments and signatures stay as they are.
+            if (!view.GetPageManager().IsEmpty())
+                view.OnContentChanged();
         });
     }
 }
