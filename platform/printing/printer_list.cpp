@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,14 @@ int HundredthsOfMm(float points) {
     return static_cast<int>(std::lround(points * 2540.0 / 72.0));
 }
 
+// Fetching a queue's description makes libcups ask for this host's name through
+// gethostbyname, whose answer is one buffer for the whole process: lists made on several threads
+// at once take turns for it.
+std::mutex& DescriptionFetch() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 // The papers the queue's printer description names, in the user's language where it has it;
 // none for a queue without one (a raw or a driverless queue).
 std::vector<DescribedSize> ReadDescribedSizes(http_t* http, const char* queue) {
@@ -63,10 +72,12 @@ std::vector<DescribedSize> ReadDescribedSizes(http_t* http, const char* queue) {
 // The description is read for its names alone, which the destination's media list lacks.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    std::unique_lock fetch(DescriptionFetch());
     const char* file = cupsGetPPD2(http, queue);
     if (file == nullptr)
         return sizes;
     const std::string copy = file;
+    fetch.unlock();
     ppd_file_t* ppd = ppdOpenFile(copy.c_str());
     ::unlink(copy.c_str());
     if (ppd == nullptr)

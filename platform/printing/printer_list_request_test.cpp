@@ -8,6 +8,7 @@
 #include <cups/ipp.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <iterator>
 #include <optional>
@@ -55,11 +56,12 @@ TEST_F(PrinterListTest, TheRequestListsTheQueuesOfTheSchedulerTheEnvironmentName
     EXPECT_EQ(NamesOf(request.Take()), expected);
     EXPECT_EQ(NamesOf(Platform::ListPrinters()), expected);
     // Several at once, one left untaken: its thread is waited for.
-    Platform::PrinterListRequest first;
-    Platform::PrinterListRequest second;
+    std::array<std::optional<Platform::PrinterListRequest>, 6> requests;
+    for (auto& request : requests)
+        request.emplace();
     { Platform::PrinterListRequest untaken; }
-    EXPECT_EQ(NamesOf(second.Take()), expected);
-    EXPECT_EQ(NamesOf(first.Take()), expected);
+    for (auto& request : requests)
+        EXPECT_EQ(NamesOf(request->Take()), expected);
 }
 
 TEST_F(PrinterListTest, EachQueueHasItsStateAndTheSchedulersWordsOnIt) {
