@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "engine/base/geometry/math_helpers.h"
 #include "engine/page/resources/core_font.h"
 #include "engine/page/resources/repository.h"
 #include "engine/page/resources/resource_factory.h"
@@ -153,9 +154,9 @@ void CGraphics_State::ReadEntry(std::string_view key, PDFObjectDictionary& dicti
     } else if (key == "ML") {
         lineEntry(kMiterLimit, [&](double v) { miterLimit_ = static_cast<float>(v); });
     } else if (key == "LC") {
-        lineEntry(kLineCap, [&](double v) { lineCap_ = static_cast<int32_t>(v); });
+        lineEntry(kLineCap, [&](double v) { lineCap_ = Math::SaturateToInt32(v); });
     } else if (key == "LJ") {
-        lineEntry(kLineJoin, [&](double v) { lineJoin_ = static_cast<int32_t>(v); });
+        lineEntry(kLineJoin, [&](double v) { lineJoin_ = Math::SaturateToInt32(v); });
     } else if (key == "D") {
         PDFObjectArray* dash = ArrayOf(value, context);
         if (dash == nullptr || dash->GetCount() < 2)
@@ -188,7 +189,7 @@ void CGraphics_State::ReadEntry(std::string_view key, PDFObjectDictionary& dicti
         boolean(kFillOverprint, fillOverprint_);
     } else if (key == "OPM") {
         if (const PDFObjectNumber* number = NumberOf(value, context)) {
-            overprintMode_ = static_cast<int32_t>(number->GetReal());
+            overprintMode_ = Math::SaturateToInt32(number->GetReal());
             presence_ |= kOverprintMode;
         }
     } else if (key == "Font") {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "engine/base/runtime/output_buffer.h"
@@ -66,6 +67,14 @@ TEST_F(GraphicsStateTest, EntriesOfEachKindAndTheirPresence) {
              EXPECT_EQ(s.GetMiterLimit(), 4.0f);
              EXPECT_EQ(s.GetLineCap(), 1);
              EXPECT_EQ(s.GetLineJoin(), 2);
+         }},
+        // Numbers beyond the integers' range, as damaged files carry them, stop at its ends.
+        {"<< /LC 100000000000000000000.0 /LJ -222222222222222222 /OPM 222222222222222222 >>",
+         State::kLineCap | State::kLineJoin | State::kOverprintMode,
+         [](const State& s) {
+             EXPECT_EQ(s.GetLineCap(), std::numeric_limits<int32_t>::max());
+             EXPECT_EQ(s.GetLineJoin(), std::numeric_limits<int32_t>::min());
+             EXPECT_EQ(s.GetOverprintMode(), std::numeric_limits<int32_t>::max());
          }},
         {"<< /CA true /ca /x /OPM (1) /FL [1] /SM null /OP 1 /SA 0 /AIS /true /TK 1 >>", 0,
          [](const State&) {}},
