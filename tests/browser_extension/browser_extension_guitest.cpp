@@ -474,8 +474,8 @@ std::string UnfinishedJobs() {
 TEST(BrowserExtension, APrintTheStoppedQueueHoldsIsWithdrawnCancelledAndShown) {
     ASSERT_TRUE(ServiceProcess::OnBus());
     RemovePdfs();
-    ASSERT_EQ(
-        Platform::RunProgram({"cupsdisable", "-r", "Paused by the test", "Vorla_PDF"}).exitCode, 0);
+    PrivatePrintServer::StoppedQueue stopped("Vorla_PDF", false, "Paused by the test");
+    ASSERT_TRUE(stopped.Stopped());
     const std::size_t failures = Occurrences(HostLog(), "ConvertPage answered NS_ERROR_UNEXPECTED");
     ASSERT_TRUE(OpenMenu(firstWindow));
     Keys("Return");
@@ -485,7 +485,7 @@ TEST(BrowserExtension, APrintTheStoppedQueueHoldsIsWithdrawnCancelledAndShown) {
         },
         std::chrono::seconds(90));
     const std::string state = PrintServerState();
-    Platform::RunProgram({"cupsenable", "Vorla_PDF"});
+    stopped.Start();
     ASSERT_TRUE(failed) << HostLog() << state;
     EXPECT_NE(HostLog().find("The printer is stopped (Paused by the test)."), std::string::npos)
         << HostLog();

@@ -27,6 +27,7 @@
 #include "platform/process/run_program.h"
 #include "tests/gui/x_desktop.h"
 #include "tests/jobspooler/conversion_road.h"
+#include "tests/support/private_print_server.h"
 #include "tests/support/test_scratch_folder.h"
 
 extern char** environ;
@@ -243,8 +244,11 @@ bool OpenMenu(const std::string& window) {
              std::to_string(button->second)});
     Xdotool({"click", "1"});
     const bool opened = WaitUntil([] { return !OpenMenus().empty(); }, std::chrono::seconds(20));
-    if (!opened)
+    if (!opened) {
         Shot("menu-not-opened");
+        std::cerr << "no menu opened by a click on the button of " << window << " at "
+                  << button->first + 30 << "," << button->second << "\n";
+    }
     return opened;
 }
 
@@ -262,7 +266,11 @@ bool Choose(const std::string& window, const std::string& keys) {
     if (!OpenMenu(window))
         return false;
     Keys(keys);
-    return MenusClosed();
+    if (MenusClosed())
+        return true;
+    Shot("menu-left-open");
+    std::cerr << "the menu of " << window << " is still open after " << keys << "\n";
+    return false;
 }
 
 // The checks of the window's Options menu, read from its two rows: a row's check is the dark
@@ -436,8 +444,8 @@ TEST(MailExtension, ASubjectWithSlashesNamesAFileInTheOutputFolderOnly) {
 TEST(MailExtension, WithTheQueueStoppedTheErrorBoxAppearsAndTheJobIsWithdrawn) {
     ASSERT_FALSE(messageWindow.empty());
     RemovePdfs();
-    Platform::RunProgram({"cupsreject", "Vorla_PDF"});
-    Platform::RunProgram({"cupsdisable", "Vorla_PDF"});
+    PrivatePrintServer::StoppedQueue stopped("Vorla_PDF", true);
+    ASSERT_TRUE(stopped.Stopped());
     ASSERT_TRUE(Choose(messageWindow, kConvertKeys));
     std::vector<std::string> boxes;
     const bool boxShown =
@@ -457,8 +465,7 @@ TEST(MailExtension, WithTheQueueStoppedTheErrorBoxAppearsAndTheJobIsWithdrawn) {
     EXPECT_TRUE(WaitUntil([] {
         return Platform::RunProgram({"lpstat", "-d"}).output.find("Office") != std::string::npos;
     })) << PrintServerState();
-    Platform::RunProgram({"cupsaccept", "Vorla_PDF"});
-    Platform::RunProgram({"cupsenable", "Vorla_PDF"});
+    stopped.Start();
     // The mended queue holds no job (lpstat lists those not completed, held ones too): it has
     // nothing to print.
     EXPECT_EQ(Platform::RunProgram({"lpstat", "-o", "Vorla_PDF"}).output, "") << PrintServerState();

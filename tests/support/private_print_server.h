@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/process/run_program.h"
@@ -90,5 +91,44 @@ inline pid_t Start(const std::filesystem::path& folder, const std::filesystem::p
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return pid;
 }
+
+// A queue stopped for one test and started again on every way out of it, so that a failed step
+// does not leave the next test a queue that holds or refuses its job. `refusing` also makes the
+// queue reject new jobs; a `reason` is the message the scheduler shows on its state.
+class StoppedQueue {
+public:
+    StoppedQueue(std::string queue, bool refusing, const std::string& reason = {})
+        : queue_(std::move(queue)), refusing_(refusing) {
+        const auto run = [&](const char* program) {
+            std::vector<std::string> command = {program};
+            if (!reason.empty())
+                command.insert(command.end(), {"-r", reason});
+            command.push_back(queue_);
+            return Platform::RunProgram(command).exitCode == 0;
+        };
+        stopped_ = (!refusing_ || run("cupsreject")) && run("cupsdisable");
+    }
+    ~StoppedQueue() { Start(); }
+    StoppedQueue(const StoppedQueue&) = delete;
+    StoppedQueue& operator=(const StoppedQueue&) = delete;
+
+    // Whether the scheduler took the stop.
+    bool Stopped() const { return stopped_; }
+
+    void Start() {
+        if (started_)
+            return;
+        started_ = true;
+        if (refusing_)
+            Platform::RunProgram({"cupsaccept", queue_});
+        Platform::RunProgram({"cupsenable", queue_});
+    }
+
+private:
+    std::string queue_;
+    bool refusing_;
+    bool stopped_ = false;
+    bool started_ = false;
+};
 
 }  // namespace PrivatePrintServer
