@@ -413,6 +413,15 @@ TEST_F(PdfcoreCommandLine, AFileThatDoesNotOpenIsNamedWithTheReason) {
         {"encrypt", none, out, "--user", "u", "--owner", "o", "--method", "aes-128"},
         {"decrypt", none, out, "--password", "o"},
         {"ocr", none, "1"},
+        // Files besides the document.
+        {"sign", pdf_, out, "--id", none},
+        {"id-export", none, Path("out.p12"), "--password", "p"},
+        {"id-import", none, Path("out.certificate"), "--password", "p"},
+        {"ids", "add", none},
+        {"word-merge", Path("out.docx"), none},
+        {"post", "http://127.0.0.1:9/", none},
+        {"new-form", "Invoice", out, "--logo", none},
+        {"script", pdf_, "--library", none},
     };
     // fdf-import reads its FDF first: one that opens, for the missing PDF to be found missing.
     ASSERT_EQ(Pdfcore({"fdf-export", pdf_, Path("in.fdf")}).exitCode, 0);

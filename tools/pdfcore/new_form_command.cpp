@@ -14,10 +14,12 @@
 #include <vector>
 
 #include "app/document/form_templates/form_template_generator.h"
+#include "common/strings/native_path.h"
 #include "common/strings/string_helpers.h"
 #include "engine/edit/undo/undo_history.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/engine_document.h"
+#include "tools/pdfcore/tool_support.h"
 
 namespace PdfcoreTool {
 
@@ -106,6 +108,9 @@ int RunNewForm(const std::vector<std::string>& arguments, std::ostream& out, std
     }
     std::string template_path;
     if (!FindTemplate(arguments[0], template_path, err))
+        return 1;
+    if (!answers.logoPath.empty() &&
+        !CanRead(StringHelpers::ToNativePath(answers.logoPath).string(), err))
         return 1;
     ToolDocument document;
     if (!LoadDocument(document, template_path, err))

@@ -104,12 +104,18 @@ bool OpenSecurity(Core::CryptSystem& crypt, const std::string& path, std::ostrea
     return false;
 }
 
-bool CanRead(const std::string& path, std::ostream& err) {
+std::string OpenFailure(const std::string& path) {
     Core::File file;
     if (file.Open(path, true))
+        return {};
+    return std::generic_category().message(file.GetOpenError());
+}
+
+bool CanRead(const std::string& path, std::ostream& err) {
+    const std::string reason = OpenFailure(path);
+    if (reason.empty())
         return true;
-    err << "pdfcore: cannot load " << path << ": "
-        << std::generic_category().message(file.GetOpenError()) << "\n";
+    err << "pdfcore: cannot load " << path << ": " << reason << "\n";
     return false;
 }
 

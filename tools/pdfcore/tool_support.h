@@ -27,6 +27,8 @@ void SetToolPassword(const std::u16string& password);
 // Whether the file opens for reading; when it does not, reports why in the system's words
 // ("pdfcore: cannot load PATH: No such file or directory").
 bool CanRead(const std::string& path, std::ostream& err);
+// Why the file does not open for reading, in the system's words; empty when it opens.
+std::string OpenFailure(const std::string& path);
 // Loads the file and opens it with the empty password or the one given; on failure reports
 // why (an engine failure, "needs a password", "wrong password") and answers false.
 bool LoadFile(Core::PDFFile& file, const std::string& path, std::ostream& err);

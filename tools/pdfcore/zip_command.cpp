@@ -105,9 +105,13 @@ int RunZip(const std::vector<std::string>& arguments, std::ostream& out, std::os
             ZipWriter::Close(writer);
             return 2;
         }
-        if (result != ZipWriter::kSuccess)
-            err << "pdfcore: " << entry << ": " << ResultText(result) << "\n";
-        else
+        if (result != ZipWriter::kSuccess) {
+            // The writer's result, and for a file that does not open the system's reason.
+            const std::string reason =
+                equals == std::string::npos ? std::string() : OpenFailure(entry.substr(equals + 1));
+            err << "pdfcore: " << entry << ": " << ResultText(result)
+                << (reason.empty() ? "" : " (" + reason + ")") << "\n";
+        } else
             ++added;
     }
     const ZipWriter::Result closed = ZipWriter::Close(writer);
