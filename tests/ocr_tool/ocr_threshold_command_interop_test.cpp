@@ -118,7 +118,7 @@ TEST(OcrThresholdCommand, BadInputIsOneLineAndStatusOne) {
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("opening file"), std::string::npos);
     const ToolResult option = RunTool(scratch, {kPdfcore, "ocr", "x.pgm", "--cs", "many"});
-    EXPECT_EQ(option.exitCode, 1);
+    EXPECT_EQ(option.exitCode, 2);
     EXPECT_NE(option.err.find("--cs needs a number"), std::string::npos);
 }
 

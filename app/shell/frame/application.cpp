@@ -235,6 +235,9 @@ bool Application::InitInstance() {
     for (const Platform::InstanceRequest& request : queuedRequests)
         CallAfter([this, request] { OpenRequested(request.path, request.startupId); });
     queuedRequests.clear();
+    // The end of the start, which shows nowhere else: whoever watches the program (its window
+    // tests) can tell from the log that the frame is placed and a crash reports over it.
+    LogLine("start finished");
     return true;
 }
 
