@@ -123,7 +123,7 @@ void store_lines(ocr_job* job) {
     for (list_element* e = job->boxes.start.next; e != &job->boxes.stop; e = e->next) {
         box* b = static_cast<box*>(e->data);
         ++boxes;
-        // a. Uncertain readings leave no text.
+        // a. An uncertain reading counts as unknown.
         if (b->num_ac > 0 && b->ac_weight[0] < job->certainty) {
             b->c = kUnknown;
         }
@@ -208,6 +208,10 @@ void store_lines(ocr_job* job) {
             buffer += b->ac_string[0];
         } else if (b->c != kUnknown && b->c != 0) {
             buffer += code_to_text(b->c, format);
+        } else if (b->c == kUnknown && !xml) {
+            // A box nobody could read keeps its place as the unknown mark: a letter that only
+            // vanished would pass for a text read whole. The layout's box element marks it.
+            buffer += code_to_text(kUnknown, format);
         }
         if (xml) {
             if (b->num_ac > 0) {
