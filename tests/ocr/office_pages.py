@@ -4,10 +4,11 @@ exported to PDF by LibreOffice itself and rendered grey by pdftoppm.
 
 usage: office_pages.py OUT_DIR DPI[,DPI...] NAME[,NAME...]
 
-NAME is one of the documents below (report-LiberationSerif, report-DejaVuSans,
-report-LiberationSans, signs-DejaVuSans, sheet). One LibreOffice run, with a profile of its
-own inside OUT_DIR, exports them all; each page then gives OUT_DIR/NAME-DPI.pgm, and
-OUT_DIR/NAME.txt holds what pdftotext -layout reads from its PDF.
+NAME is one of the documents below: report-FACE (a heading, a paragraph and a ruled table),
+signs-FACE (a line of signs), FACE one of LiberationSerif, DejaVuSans and LiberationSans, or
+sheet (a Calc sheet, partly ruled). One LibreOffice run, with a profile of its own inside
+OUT_DIR, exports them all; each page then gives OUT_DIR/NAME-DPI.pgm, and OUT_DIR/NAME.txt holds
+what pdftotext -layout reads from its PDF.
 """
 import subprocess
 import sys
@@ -135,13 +136,12 @@ def sheet():
     return xml + SHEET_TAIL
 
 
-DOCUMENTS = {
-    "report-LiberationSerif": ("fodt", lambda: report("Liberation Serif")),
-    "report-DejaVuSans": ("fodt", lambda: report("DejaVu Sans")),
-    "report-LiberationSans": ("fodt", lambda: report("Liberation Sans")),
-    "signs-DejaVuSans": ("fodt", lambda: signs("DejaVu Sans")),
-    "sheet": ("fods", sheet),
-}
+FACES = {"LiberationSerif": "Liberation Serif", "DejaVuSans": "DejaVu Sans",
+         "LiberationSans": "Liberation Sans"}
+DOCUMENTS = {"sheet": ("fods", sheet)}
+for key, face in FACES.items():
+    DOCUMENTS["report-" + key] = ("fodt", lambda face=face: report(face))
+    DOCUMENTS["signs-" + key] = ("fodt", lambda face=face: signs(face))
 
 
 def main(argv):

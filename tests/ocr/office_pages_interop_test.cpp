@@ -43,8 +43,8 @@ protected:
         scratch_ = std::make_unique<ScratchFolder>();
         made_ = CodecInterop::RunTool(
             *scratch_, {"/usr/bin/python3", kOfficePages, scratch_->Path().string(), "200,300",
-                        "report-LiberationSerif,report-DejaVuSans,"
-                        "report-LiberationSans,sheet"});
+                        "report-LiberationSerif,report-DejaVuSans,report-LiberationSans,sheet,"
+                        "signs-DejaVuSans,signs-LiberationSans,signs-LiberationSerif"});
     }
     static void TearDownTestSuite() { scratch_.reset(); }
 
@@ -157,6 +157,30 @@ TEST_F(OcrOfficePagesInterop, ARuledTableIsReadRowByRow) {
                 }
             }
             EXPECT_TRUE(found) << first;
+        }
+    }
+}
+
+// A line of signs, "12:30 50% (2024) €5 {x} $3.50", in each face: the colon, the round brackets
+// and the digits are read, and no sign goes missing unmarked (those read as other marks are
+// listed in the docs).
+TEST_F(OcrOfficePagesInterop, TheSignsOfAnOfficeLine) {
+    for (const char* face : {"DejaVuSans", "LiberationSans", "LiberationSerif"}) {
+        for (const int dpi : {300, 200}) {
+            const std::string name = std::string("signs-") + face;
+            SCOPED_TRACE(name + " " + std::to_string(dpi));
+            const Page page{name.c_str(), dpi};
+            const std::string read = Read(page);
+            const std::vector<Core::Testing::ShortenedWord> shortened =
+                Core::Testing::ShortenedWithoutMark(read, Known(page));
+            EXPECT_TRUE(shortened.empty()) << Core::Testing::Listed(shortened);
+            if (dpi == 300) {
+                const std::vector<std::string> tokens = Tokens(read);
+                for (const char* sign : {"12:30", "(2024)"}) {
+                    EXPECT_NE(std::find(tokens.begin(), tokens.end(), sign), tokens.end())
+                        << sign << " in " << read;
+                }
+            }
         }
     }
 }

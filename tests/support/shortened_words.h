@@ -56,11 +56,11 @@ struct ShortenedWord {
 
 // Each word of `known` is looked for in `read` near its place (the same share of the way
 // through the text, give or take a tenth of the words or 20, whichever is more: a reader may
-// order the cells of a table otherwise), as one to four neighbouring words run together (a
-// reader may split a word). The closest reading by edit distance counts, the longer of equals
-// (a letter read as two, "l" as "I" beside it, is a misreading, not a loss). A word is
-// reported when that reading is shorter and holds no `mark`: letters went missing and nothing
-// says so. Misread letters are not reported.
+// order the cells of a table otherwise), within a word read (a reader may miss a space), or as
+// one to four neighbouring words run together (a reader may split a word). The closest reading by
+// edit distance counts, the longer of equals (a letter read as two, "l" as "I" beside it, is a
+// misreading, not a loss). A word is reported when that reading is shorter and holds no `mark`:
+// letters went missing and nothing says so. Misread letters are not reported.
 inline std::vector<ShortenedWord> ShortenedWithoutMark(const std::string& read,
                                                        const std::string& known,
                                                        char32_t mark = U'_') {
@@ -73,6 +73,14 @@ inline std::vector<ShortenedWord> ShortenedWithoutMark(const std::string& read,
         const size_t place = knowns.size() > 1 ? k * reads.size() / knowns.size() : 0;
         const size_t from = place > window ? place - window : 0;
         const size_t to = std::min(reads.size(), place + window + 1);
+        // Read whole, perhaps run into its neighbour (a space missed).
+        bool whole = false;
+        for (size_t i = from; i < to && !whole; ++i) {
+            whole = reads[i].find(word) != std::u32string::npos;
+        }
+        if (whole) {
+            continue;
+        }
         size_t best = SIZE_MAX;
         std::u32string closest;
         for (size_t i = from; i < to; ++i) {
