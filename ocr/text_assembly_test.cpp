@@ -142,8 +142,8 @@ TEST(StoreLines, BlankLinesAndIndents) {
     EXPECT_EQ(text, "a|   b|c\n|d|");
 }
 
-// Boxes nobody read, and readings below the certainty, keep their places as the unknown mark
-// of each format; the layout has their box elements, with empty values.
+// Letters nobody read, and readings below the certainty, keep their places as the unknown mark
+// of each format; a speck does not; the layout has their box elements, with empty values.
 TEST(StoreLines, UnknownBoxesLeaveTheUnknownMark) {
     struct Case {
         int32_t format;
@@ -161,6 +161,8 @@ TEST(StoreLines, UnknownBoxesLeaveTheUnknownMark) {
         page.Add(0, 9);
         setac(page.Add(30, 39), 'c', 60);
         setac(page.Add(60, 69), 'e', 95);
+        // A speck 9 rows high on the x-height of 20 is no letter: it leaves nothing.
+        page.Add(80, 82)->y0 = 32;
         EXPECT_EQ(page.Text(), c.text);
     }
 
