@@ -1,0 +1,265 @@
+// Printing to the virtual printer: the port, the service's watch and the engine server make
+// each print a PDF, named and answered as its client asked.
+
+#include "tests/jobspooler/job_spooler_test_support.h"
+
+using namespace JobSpoolerTesting;
+
+namespace {
+
+TEST(JobSpoolerService, PrintingAManualPageThroughTheClientGivesItsPdf) {
+    const fs::path ps = PostScriptOf("bash", {"man", "-t", "bash"});
+    ASSERT_GT(fs::file_size(ps), 100000u);
+    const fs::path reference = *scratch / "bash-reference.pdf";
+    ASSERT_EQ(Platform::RunProgram({"ps2pdf", ps.string(), reference.string()}).exitCode, 0);
+    // The user's default printer is another; the job's creation gives it back.
+    ASSERT_EQ(
+        Platform::RunProgram({"lpadmin", "-p", "Office", "-v", "file:///dev/null", "-E"}).exitCode,
+        0);
+    ASSERT_EQ(Platform::RunProgram({"lpoptions", "-d", "Office"}).exitCode, 0);
+    ServiceProcess service;
+    ASSERT_TRUE(service.WaitReady());
+    std::string defaultWhilePrinting;
+    JobSpoolerLib::ConversionProxy client;
+    const bool converted = client.Convert(
+        PrintSettings(u"bash manual", false),
+        [&] {
+            defaultWhilePrinting = DefaultDestination();
+            return Print(ps);
+        },
+        true);
+    EXPECT_TRUE(converted) << LogOf(service.Pid());
+    EXPECT_EQ(defaultWhilePrinting, "Vorla_PDF");
+    EXPECT_EQ(DefaultDestination(), "Office");
+    const fs::path pdf = OutputFolder() / "bash manual.pdf";
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(pdf); })) << LogOf(service.Pid());
+    EXPECT_EQ(Platform::RunProgram({"qpdf", "--check", pdf.string()}).exitCode, 0);
+    EXPECT_EQ(PdfText(pdf), PdfText(reference));
+    EXPECT_EQ(PageCount(pdf), PageCount(reference));
+    EXPECT_GT(PageCount(pdf), 50);
+    // The port file was the engine's to remove.
+    EXPECT_TRUE(WaitUntil([] { return Empty(UserPortFolder()); }));
+    EXPECT_EQ(fs::status(UserPortFolder()).permissions(), fs::perms::owner_all);
+    const std::string log = LogOf(service.Pid());
+    EXPECT_NE(log.find("PrinterNotificationsLoop start"), std::string::npos) << log;
+    ::kill(service.Pid(), SIGTERM);
+    ASSERT_TRUE(service.WaitEnd(std::chrono::seconds(10)));
+    const std::string ended = LogOf(service.Pid());
+    EXPECT_NE(ended.find("PrinterNotificationsLoop end"), std::string::npos) << ended;
+    EXPECT_NE(ended.find("PrinterNotificationsLoop stop"), std::string::npos) << ended;
+    Platform::RunProgram({"lpadmin", "-x", "Office"});
+}
+
+TEST(JobSpoolerService, PrintingTakesTheOldestRecordFirstAndEachOnce) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.WaitReady());
+    const Printed first{.output = u"first"};
+    const Printed second{.output = u"second"};
+    AnswerEvents firstAnswer(first.id);
+    AnswerEvents secondAnswer(second.id);
+    ASSERT_EQ(Call(Names::kAddJob, "s", PrintedJobText(first)), "i 0\n");
+    ASSERT_EQ(Call(Names::kAddJob, "s", PrintedJobText(second)), "i 0\n");
+    ASSERT_TRUE(Print(PagesPostScript("one", 1)));
+    ASSERT_TRUE(firstAnswer.Wait()) << LogOf(service.Pid());
+    EXPECT_TRUE(firstAnswer.Succeeded());
+    // The second record waits for the next print: once the queue has handed the first print
+    // over and holds nothing more, nothing may have answered it.
+    ASSERT_TRUE(WaitUntil([] {
+        const Platform::ProgramResult jobs = Platform::RunProgram({"lpstat", "-o", "Vorla_PDF"});
+        return jobs.exitCode == 0 && jobs.output.empty();
+    })) << "the queue still holds the first print";
+    EXPECT_FALSE(secondAnswer.Wait(0));
+    ASSERT_TRUE(Print(PagesPostScript("two", 2)));
+    ASSERT_TRUE(secondAnswer.Wait()) << LogOf(service.Pid());
+    EXPECT_TRUE(secondAnswer.Succeeded());
+    ASSERT_TRUE(WaitUntil([] { return fs::exists(OutputFolder() / "second.pdf"); }));
+    EXPECT_EQ(PageCount(OutputFolder() / "first.pdf"), 1);
+    EXPECT_EQ(PageCount(OutputFolder() / "second.pdf"), 2);
+    EXPECT_NE(PdfText(OutputFolder() / "second.pdf").find("two page 2"), std::string::npos);
+}
+
+TEST(JobSpoolerService, PrintingFailsWhenThePortWritesNothing) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.WaitReady());
+    // A port folder that is not there: the port cannot write the job.
+    ASSERT_EQ(AddVirtualQueue(*scratch / "no-such-folder"), 0);
+    const Printed job{.output = u"lost"};
+    AnswerEvents answer(job.id);
+    ASSERT_EQ(Call(Names::kAddJob, "s", PrintedJobText(job)), "i 0\n");
+    ASSERT_TRUE(Print(PagesPostScript("lost", 1)));
+    ASSERT_TRUE(answer.Wait(20000));
+    EXPECT_TRUE(answer.Failed());
+    EXPECT_FALSE(answer.Succeeded());
+    // The event is set before the line is written.
+    EXPECT_TRUE(WaitUntil([&] {
+        return LogOf(service.Pid()).find("printer port is unavailable") != std::string::npos;
+    })) << LogOf(service.Pid());
+    ASSERT_EQ(AddVirtualQueue(), 0);
+}
+
+TEST(JobSpoolerService, PrintingWhatNobodyAnnouncedGivesThePdfNamedAfterTheDocument) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.WaitReady());
+    const fs::path ps = PagesPostScript("Invoice 12", 2);
+    const std::string reference = ReferenceText(ps);
+    ASSERT_NE(reference.find("Invoice 12 page 2"), std::string::npos) << reference;
+    auto run = [](const std::vector<std::string>& command) {
+        return Platform::RunProgram(command).exitCode == 0;
+    };
+    struct Case {
+        const char* what;
+        std::function<bool()> setUp;
+        std::string defaultAfter;
+    };
+    const Case cases[] = {
+        {"no default printer", [] { return true; }, ""},
+        {"a default of the user's",
+         [&] {
+             return run({"lpadmin", "-p", "Office", "-v", "file:///dev/null", "-E"}) &&
+                    run({"lpoptions", "-d", "Office"});
+         },
+         "Office"},
+        {"a default of the server's",
+         [&] {
+             // The user's own choices are the file lpoptions writes.
+             std::error_code ignored;
+             fs::remove(*scratch / "home" / ".cups" / "lpoptions", ignored);
+             return run({"lpadmin", "-d", "Office"});
+         },
+         "Office"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.setUp());
+        ASSERT_EQ(DefaultDestination(), c.defaultAfter);
+        ASSERT_TRUE(Print(ps));
+        // Without a display nobody can be asked for the name: the job is named after the
+        // printed document and lands in the default folder.
+        const fs::path pdf = OutputFolder() / "Invoice 12.pdf";
+        ASSERT_TRUE(WaitUntil([&] { return fs::exists(pdf); }, std::chrono::seconds(60)))
+            << LogOf(service.Pid());
+        EXPECT_TRUE(WaitUntil([] { return Empty(UserPortFolder()); }));
+        EXPECT_EQ(PdfText(pdf), reference);
+        EXPECT_EQ(Platform::RunProgram({"qpdf", "--check", pdf.string()}).exitCode, 0);
+        EXPECT_EQ(DefaultDestination(), c.defaultAfter);
+        fs::remove(pdf);
+    }
+    EXPECT_EQ(LogOf(service.Pid()).find("printer port is unavailable"), std::string::npos);
+}
+
+TEST(JobSpoolerService, TheSuitesClientsConvertAFileWithoutADefaultPrinter) {
+    ASSERT_EQ(DefaultDestination(), "");
+    ServiceProcess service;
+    ASSERT_TRUE(service.WaitReady());
+    const fs::path ps = PagesPostScript("Invoice 13", 1);
+    // The default settings, as pdfcore convert sends them, but no main program opening it.
+    ConversionSettings settings;
+    settings.SetShowResultingPDF(false);
+    JobSpoolerLib::ConversionProxy client;
+    EXPECT_TRUE(client.ConvertFile(settings, Platform::Utf8::Decode(ps.string()), true))
+        << LogOf(service.Pid());
+    const fs::path pdf = OutputFolder() / "Invoice 13.pdf";
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(pdf); }));
+    EXPECT_EQ(PdfText(pdf), ReferenceText(ps));
+    EXPECT_EQ(DefaultDestination(), "");
+}
+
+TEST(JobSpoolerService, APrintOfAJobItsClientGaveUpIsNotTurnedIntoAQuestion) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.WaitReady());
+    const fs::path ps = PagesPostScript("Given up", 1);
+    // The client's print reached the server, but the client did not hear so (a spooler
+    // program that ran out of its time) and withdrew its job; the print ends afterwards.
+    int held = 0;
+    JobSpoolerLib::ConversionProxy client;
+    EXPECT_FALSE(client.Convert(
+        PrintSettings(u"given up", true),
+        [&] {
+            held = PrintHeld(ps);
+            return false;
+        },
+        true));
+    ASSERT_GT(held, 0);
+    // Nobody holds the service any more, but it stays past its idle time while the print may
+    // come: the next one would not know the print is a withdrawn job's.
+    EXPECT_TRUE(Polling::Stays([&] { return service.Ended(); }, false, std::chrono::seconds(8)));
+    ASSERT_FALSE(service.Ended()) << LogOf(service.Pid());
+    // From here a client of the test's holds it, for the print made after this one.
+    Common::Bus::ServiceConnection holder(Names::kService, Names::kObject);
+    EXPECT_THROW(holder.CallForText(Names::kInterface, Names::kLoadClientSettings, ""),
+                 Common::Bus::ServiceFailure);
+    const std::size_t before =
+        Occurrences(AllLogs(), "No display to ask for the output file name on");
+    ASSERT_TRUE(Release(held));
+    ASSERT_TRUE(WaitUntil([&] { return Completed(held); }));
+    const std::string dropped = "The print of a withdrawn job is dropped";
+    const fs::path named = OutputFolder() / "Given up.pdf";
+    // Either the service drops the print, or the engine server makes it a job of its own.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return LogOf(service.Pid()).find(dropped) != std::string::npos || fs::exists(named);
+        },
+        std::chrono::seconds(60)))
+        << AllLogs();
+    EXPECT_NE(LogOf(service.Pid()).find(dropped), std::string::npos) << AllLogs();
+    // Without a display the engine server would have said it could not ask for a name.
+    EXPECT_EQ(Occurrences(AllLogs(), "No display to ask for the output file name on"), before)
+        << AllLogs();
+    EXPECT_FALSE(fs::exists(named));
+    EXPECT_TRUE(WaitUntil([] { return Empty(UserPortFolder()); })) << LogOf(service.Pid());
+
+    // A print nobody announced, made after the withdrawal, is still the user's to name.
+    const fs::path later = PagesPostScript("Printed later", 1);
+    const int printed = PrintForId(later);
+    ASSERT_GT(printed, 0);
+    const fs::path laterPdf = OutputFolder() / "Printed later.pdf";
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(laterPdf); }, std::chrono::seconds(60)))
+        << AllLogs();
+    EXPECT_EQ(PdfText(laterPdf), ReferenceText(later));
+    EXPECT_EQ(Occurrences(LogOf(service.Pid()), dropped), 1u);
+}
+
+TEST(JobSpoolerService, PrintingALoadOfFourClientsLosesNothing) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.WaitReady());
+    constexpr int kClients = 4;
+    constexpr int kJobs = 10;
+    std::vector<fs::path> sources;
+    for (int c = 0; c < kClients; ++c)
+        sources.push_back(PagesPostScript("client" + std::to_string(c), c + 1));
+    std::vector<int> answered(kClients, 0);
+    std::vector<std::thread> clients;
+    for (int c = 0; c < kClients; ++c) {
+        clients.emplace_back([&, c] {
+            JobSpoolerLib::ConversionProxy client;
+            for (int j = 0; j < kJobs; ++j) {
+                const std::u16string name =
+                    Platform::Utf8::Decode("load " + std::to_string(c) + "-" + std::to_string(j));
+                if (client.Convert(
+                        PrintSettings(name, true), [&] { return Print(sources[c]); }, true))
+                    ++answered[c];
+            }
+        });
+    }
+    for (std::thread& t : clients)
+        t.join();
+    for (int c = 0; c < kClients; ++c)
+        EXPECT_EQ(answered[c], kJobs) << "client " << c;
+    // Jobs of several clients may be matched across clients, so the pages are counted whole.
+    std::multiset<int> pages;
+    std::multiset<int> expected;
+    for (int c = 0; c < kClients; ++c) {
+        for (int j = 0; j < kJobs; ++j) {
+            const fs::path pdf =
+                OutputFolder() / ("load " + std::to_string(c) + "-" + std::to_string(j) + ".pdf");
+            WaitUntil([&] { return fs::exists(pdf); });
+            pages.insert(PageCount(pdf));
+            expected.insert(c + 1);
+        }
+    }
+    EXPECT_EQ(pages, expected);
+    EXPECT_TRUE(WaitUntil([] { return Empty(UserPortFolder()); }));
+    EXPECT_EQ(LogOf(service.Pid()).find("printer port is unavailable"), std::string::npos);
+}
+
+}  // namespace
