@@ -10,11 +10,12 @@ namespace {
 TEST(JobSpoolerService, JobsAreQueuedAndAClientWithdrawsItsOwn) {
     ServiceProcess service;
     ASSERT_TRUE(service.WaitReady());
-    EXPECT_EQ(Call(Names::kAddJob, "s", JobText(u"A")), "i 0\n");
-    EXPECT_EQ(Call(Names::kAddJob, "s", JobText(u"B")), "i 0\n");
-    EXPECT_EQ(Call(Names::kAddJob, "s", "<no record"), "i " + kFail + "\n");
+    BusClient client;
+    EXPECT_EQ(client.AddJob(JobText(u"A")), "i 0\n");
+    EXPECT_EQ(client.AddJob(JobText(u"B")), "i 0\n");
+    EXPECT_EQ(client.AddJob("<no record"), "i " + kFail + "\n");
     // Another user's session is refused.
-    EXPECT_EQ(Call(Names::kAddJob, "s", JobText(u"C", true, 4242)), "i " + kFail + "\n");
+    EXPECT_EQ(client.AddJob(JobText(u"C", true, 4242)), "i " + kFail + "\n");
     // B withdraws its own record; A's stays for its print, and only it.
     EXPECT_EQ(Call(Names::kDeleteJob, "s", JobText(u"B")), "i 0\n");
     EXPECT_EQ(Call(Names::kDeleteJob, "s", JobText(u"B")), "i " + kFail + "\n");

@@ -14,20 +14,21 @@ TEST(JobSpoolerService, ASubmittedJobMakesTheVirtualPrinterTheDefaultUntilItIsWi
     ASSERT_EQ(DefaultDestination(), "Office");
     ServiceProcess service;
     ASSERT_TRUE(service.WaitReady());
+    BusClient client;
     // A job that asks to leave the default alone does.
-    EXPECT_EQ(Call(Names::kAddJob, "s", JobText(u"quiet", true)), "i 0\n");
+    EXPECT_EQ(client.AddJob(JobText(u"quiet", true)), "i 0\n");
     EXPECT_EQ(DefaultDestination(), "Office");
     EXPECT_EQ(Call(Names::kDeleteJob, "s", JobText(u"quiet", true)), "i 0\n");
     // Two submissions set one guard; one withdrawal gives the former default back.
-    EXPECT_EQ(Call(Names::kAddJob, "s", JobText(u"one", false)), "i 0\n");
+    EXPECT_EQ(client.AddJob(JobText(u"one", false)), "i 0\n");
     EXPECT_EQ(DefaultDestination(), "Vorla_PDF");
-    EXPECT_EQ(Call(Names::kAddJob, "s", JobText(u"two", false)), "i 0\n");
+    EXPECT_EQ(client.AddJob(JobText(u"two", false)), "i 0\n");
     EXPECT_EQ(Call(Names::kDeleteJob, "s", JobText(u"one", false)), "i 0\n");
     EXPECT_EQ(DefaultDestination(), "Office");
     EXPECT_EQ(Call(Names::kDeleteJob, "s", JobText(u"two", false)), "i 0\n");
     EXPECT_EQ(DefaultDestination(), "Office");
     // A guard held at exit is dropped: the former default comes back.
-    EXPECT_EQ(Call(Names::kAddJob, "s", JobText(u"left", false)), "i 0\n");
+    EXPECT_EQ(client.AddJob(JobText(u"left", false)), "i 0\n");
     EXPECT_EQ(DefaultDestination(), "Vorla_PDF");
     ::kill(service.Pid(), SIGTERM);
     ASSERT_TRUE(service.WaitEnd(std::chrono::seconds(10)));
@@ -42,7 +43,8 @@ TEST(JobSpoolerService, WithoutADefaultPrinterTheVirtualOneIsTheDefaultOnlyWhile
     ASSERT_EQ(DefaultDestination(), "");
     ServiceProcess service;
     ASSERT_TRUE(service.WaitReady());
-    EXPECT_EQ(Call(Names::kAddJob, "s", JobText(u"nodefault", false)), "i 0\n");
+    BusClient client;
+    EXPECT_EQ(client.AddJob(JobText(u"nodefault", false)), "i 0\n");
     // A client prints to "the default printer": there must be one.
     EXPECT_EQ(DefaultDestination(), "Vorla_PDF");
     EXPECT_EQ(Call(Names::kDeleteJob, "s", JobText(u"nodefault", false)), "i 0\n");
@@ -62,7 +64,8 @@ TEST(JobSpoolerService, TheServersDefaultStaysTheServersAfterAJob) {
     ASSERT_EQ(DefaultDestination(), "Office");
     ServiceProcess service;
     ASSERT_TRUE(service.WaitReady());
-    EXPECT_EQ(Call(Names::kAddJob, "s", JobText(u"server", false)), "i 0\n");
+    BusClient client;
+    EXPECT_EQ(client.AddJob(JobText(u"server", false)), "i 0\n");
     EXPECT_EQ(DefaultDestination(), "Vorla_PDF");
     EXPECT_EQ(Call(Names::kDeleteJob, "s", JobText(u"server", false)), "i 0\n");
     EXPECT_EQ(DefaultDestination(), "Office");
@@ -78,7 +81,7 @@ TEST(JobSpoolerService, TheServersDefaultStaysTheServersAfterAJob) {
     ASSERT_EQ(Platform::RunProgram({"lpadmin", "-x", "Gone"}).exitCode, 0);
     ASSERT_EQ(Platform::RunProgram({"lpadmin", "-d", "Office"}).exitCode, 0);
     ASSERT_EQ(DefaultDestination(), "");
-    EXPECT_EQ(Call(Names::kAddJob, "s", JobText(u"stale", false)), "i 0\n");
+    EXPECT_EQ(client.AddJob(JobText(u"stale", false)), "i 0\n");
     EXPECT_EQ(DefaultDestination(), "Vorla_PDF");
     EXPECT_EQ(Call(Names::kDeleteJob, "s", JobText(u"stale", false)), "i 0\n");
     EXPECT_EQ(DefaultDestination(), "Office");

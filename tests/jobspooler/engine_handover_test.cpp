@@ -14,8 +14,8 @@ struct TakenJob {
 };
 
 bool PrintAndWaitUntilTaken(ServiceProcess& service, TakenJob& taken, const std::string& name) {
-    if (Call(Names::kAddJob, "s", PrintedJobText(taken.job)) != "i 0\n" ||
-        !Print(PagesPostScript(name, 1)))
+    BusClient client;
+    if (client.AddJob(PrintedJobText(taken.job)) != "i 0\n" || !Print(PagesPostScript(name, 1)))
         return false;
     taken.spoolFile = UserPortFolder() / (Utf8(taken.job.id) + ".ps");
     return WaitUntil([&] { return fs::exists(taken.spoolFile); }) || (service.Ended(), false);
@@ -25,10 +25,11 @@ TEST(JobSpoolerService, PrintingWithoutAnEngineProgramFailsTheJobAndRemovesItsFi
     ASSERT_TRUE(NoEngineRunning());
     ServiceProcess service(BareProgram());
     ASSERT_TRUE(service.WaitReady());
+    BusClient client;
     TakenJob taken{.job = {.output = u"no program"}};
     taken.spoolFile = UserPortFolder() / (Utf8(taken.job.id) + ".ps");
     AnswerEvents answer(taken.job.id);
-    ASSERT_EQ(Call(Names::kAddJob, "s", PrintedJobText(taken.job)), "i 0\n");
+    ASSERT_EQ(client.AddJob(PrintedJobText(taken.job)), "i 0\n");
     ASSERT_TRUE(Print(PagesPostScript("noprogram", 1)));
     ASSERT_TRUE(answer.Wait(20000));
     EXPECT_TRUE(answer.Failed());
@@ -190,9 +191,10 @@ TEST(JobSpoolerService, TheBusStartsTheEngineWhenItCan) {
     // A service folder without the program: only the bus can start the engine.
     ServiceProcess service(BareProgram());
     ASSERT_TRUE(service.WaitReady());
+    BusClient client;
     const Printed job{.output = u"started by the bus"};
     AnswerEvents answer(job.id);
-    ASSERT_EQ(Call(Names::kAddJob, "s", PrintedJobText(job)), "i 0\n");
+    ASSERT_EQ(client.AddJob(PrintedJobText(job)), "i 0\n");
     ASSERT_TRUE(Print(PagesPostScript("bus", 1)));
     ASSERT_TRUE(answer.Wait()) << LogOf(service.Pid());
     EXPECT_TRUE(answer.Succeeded()) << LogOf(service.Pid());

@@ -185,6 +185,31 @@ inline std::string Call(const std::string& method, const std::string& signature,
         .output;
 }
 
+// A client of the service on a connection of its own, on the bus while the object lives, as a
+// client that prints the job it announced is; busctl leaves the bus as soon as it has its
+// answer, and the service withdraws the jobs of a client that left before it printed.
+class BusClient {
+public:
+    BusClient() : connection_(sdbus::createSessionBusConnection()) {}
+    // Add_Job's answer as busctl prints it ("i RESULT\n"), or the bus error's name.
+    std::string AddJob(const std::string& job) {
+        auto proxy = sdbus::createProxy(*connection_, Names::kService, Names::kObject);
+        try {
+            int32_t result = 0;
+            proxy->callMethod(Names::kAddJob)
+                .onInterface(Names::kInterface)
+                .withArguments(job)
+                .storeResultsTo(result);
+            return "i " + std::to_string(result) + "\n";
+        } catch (const sdbus::Error& error) {
+            return error.getName();
+        }
+    }
+
+private:
+    std::unique_ptr<sdbus::IConnection> connection_;
+};
+
 inline std::string JobText(const std::u16string& id, bool disableDefaultPrinter = true,
                            uint32_t session = 0) {
     ConversionContext record;

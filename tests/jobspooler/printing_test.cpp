@@ -1,6 +1,8 @@
 // Printing to the virtual printer: the port, the service's watch and the engine server make
 // each print a PDF, named and answered as its client asked.
 
+#include <fcntl.h>
+
 #include "tests/jobspooler/job_spooler_test_support.h"
 
 using namespace JobSpoolerTesting;
@@ -53,12 +55,13 @@ TEST(JobSpoolerService, PrintingAManualPageThroughTheClientGivesItsPdf) {
 TEST(JobSpoolerService, PrintingTakesTheOldestRecordFirstAndEachOnce) {
     ServiceProcess service;
     ASSERT_TRUE(service.WaitReady());
+    BusClient client;
     const Printed first{.output = u"first"};
     const Printed second{.output = u"second"};
     AnswerEvents firstAnswer(first.id);
     AnswerEvents secondAnswer(second.id);
-    ASSERT_EQ(Call(Names::kAddJob, "s", PrintedJobText(first)), "i 0\n");
-    ASSERT_EQ(Call(Names::kAddJob, "s", PrintedJobText(second)), "i 0\n");
+    ASSERT_EQ(client.AddJob(PrintedJobText(first)), "i 0\n");
+    ASSERT_EQ(client.AddJob(PrintedJobText(second)), "i 0\n");
     ASSERT_TRUE(Print(PagesPostScript("one", 1)));
     ASSERT_TRUE(firstAnswer.Wait()) << LogOf(service.Pid());
     EXPECT_TRUE(firstAnswer.Succeeded());
@@ -81,11 +84,12 @@ TEST(JobSpoolerService, PrintingTakesTheOldestRecordFirstAndEachOnce) {
 TEST(JobSpoolerService, PrintingFailsWhenThePortWritesNothing) {
     ServiceProcess service;
     ASSERT_TRUE(service.WaitReady());
+    BusClient client;
     // A port folder that is not there: the port cannot write the job.
     ASSERT_EQ(AddVirtualQueue(*scratch / "no-such-folder"), 0);
     const Printed job{.output = u"lost"};
     AnswerEvents answer(job.id);
-    ASSERT_EQ(Call(Names::kAddJob, "s", PrintedJobText(job)), "i 0\n");
+    ASSERT_EQ(client.AddJob(PrintedJobText(job)), "i 0\n");
     ASSERT_TRUE(Print(PagesPostScript("lost", 1)));
     ASSERT_TRUE(answer.Wait(20000));
     EXPECT_TRUE(answer.Failed());
@@ -260,6 +264,134 @@ TEST(JobSpoolerService, PrintingALoadOfFourClientsLosesNothing) {
     EXPECT_EQ(pages, expected);
     EXPECT_TRUE(WaitUntil([] { return Empty(UserPortFolder()); }));
     EXPECT_EQ(LogOf(service.Pid()).find("printer port is unavailable"), std::string::npos);
+}
+
+// The browser's converter host, with pipes for the browser's end of its native messaging.
+class ConverterHost {
+public:
+    ConverterHost() {
+        int in[2];
+        int out[2];
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        ::posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+        ::posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        const std::string program = kHost.string();
+        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+        if (::posix_spawn(&pid_, argv[0], &actions, nullptr, argv, environ) != 0)
+            pid_ = -1;
+        ::posix_spawn_file_actions_destroy(&actions);
+        ::close(in[0]);
+        ::close(out[1]);
+        toHost_ = in[1];
+        fromHost_ = out[0];
+    }
+    ~ConverterHost() {
+        Kill();
+        ::close(toHost_);
+        ::close(fromHost_);
+    }
+    bool Send(const std::string& message) {
+        const uint32_t size = static_cast<uint32_t>(message.size());
+        std::string frame(reinterpret_cast<const char*>(&size), sizeof size);
+        frame += message;
+        return ::write(toHost_, frame.data(), frame.size()) == static_cast<ssize_t>(frame.size());
+    }
+    // The host's next message, or nothing when none came within the limit.
+    std::string Next(std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+        const auto end = Clock::now() + limit;
+        auto read = [&](std::size_t size) {
+            std::string data;
+            while (data.size() < size) {
+                const auto left =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+                pollfd wait{fromHost_, POLLIN, 0};
+                if (left.count() <= 0 || ::poll(&wait, 1, static_cast<int>(left.count())) != 1)
+                    return std::string();
+                char buffer[4096];
+                const ssize_t got =
+                    ::read(fromHost_, buffer, std::min(sizeof buffer, size - data.size()));
+                if (got <= 0)
+                    return std::string();
+                data.append(buffer, static_cast<std::size_t>(got));
+            }
+            return data;
+        };
+        const std::string head = read(4);
+        if (head.size() != 4)
+            return {};
+        uint32_t size = 0;
+        std::memcpy(&size, head.data(), 4);
+        return read(size);
+    }
+    void Kill() {
+        if (pid_ <= 0)
+            return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    const fs::path kHost = fs::path(VORLA_BINARY_DIR) / "integrations" / "browser" /
+                           "fox_doc_convert" / "vorla-foxdocconvert";
+    pid_t pid_ = -1;
+    int toHost_ = -1;
+    int fromHost_ = -1;
+};
+
+TEST(JobSpoolerService, AClientThatDiesBeforeItPrintsLeavesNoJobToTheNextPrints) {
+    ASSERT_EQ(
+        Platform::RunProgram({"lpadmin", "-p", "Office", "-v", "file:///dev/null", "-E"}).exitCode,
+        0);
+    ASSERT_EQ(Platform::RunProgram({"lpoptions", "-d", "Office"}).exitCode, 0);
+    ServiceProcess service;
+    ASSERT_TRUE(service.WaitReady());
+    // The browser's host announces a page and is killed while it waits for the browser to
+    // print it.
+    {
+        ConverterHost host;
+        ASSERT_TRUE(host.Send(R"({"id":1,"op":"SetWebBrowserPrint","tab":1})"));
+        ASSERT_NE(host.Next().find("NS_OK"), std::string::npos);
+        ASSERT_TRUE(
+            host.Send(R"({"id":2,"op":"ConvertPage","title":"Ghost Page kill","command":32768})"));
+        const std::string asked = host.Next();
+        ASSERT_NE(asked.find("GetBoolPref"), std::string::npos) << asked;
+        EXPECT_EQ(DefaultDestination(), "Vorla_PDF");
+        host.Kill();
+    }
+    // The user's default printer comes back as the job goes.
+    EXPECT_TRUE(WaitUntil([] { return DefaultDestination() == "Office"; })) << LogOf(service.Pid());
+    // The next three jobs from outside, a print nobody announced and a client that waits for
+    // its conversion among them, each become their own document's PDF.
+    const fs::path first = PagesPostScript("After kill", 1);
+    ASSERT_TRUE(Print(first));
+    const fs::path firstPdf = OutputFolder() / "After kill.pdf";
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(firstPdf); }, std::chrono::seconds(60)))
+        << AllLogs();
+    const fs::path second = PagesPostScript("Second after kill", 2);
+    const Platform::ProgramResult converted = Platform::RunProgram(
+        {(fs::path(VORLA_BINARY_DIR) / "tools" / "pdfcore" / "pdfcore").string(), "convert",
+         second.string(), "--wait"});
+    EXPECT_EQ(converted.exitCode, 0) << converted.output << AllLogs();
+    const fs::path secondPdf = OutputFolder() / "Second after kill.pdf";
+    EXPECT_TRUE(WaitUntil([&] { return fs::exists(secondPdf); }));
+    const fs::path third = PagesPostScript("Third after kill", 3);
+    ASSERT_TRUE(Print(third));
+    const fs::path thirdPdf = OutputFolder() / "Third after kill.pdf";
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(thirdPdf); }, std::chrono::seconds(60)))
+        << AllLogs();
+    EXPECT_EQ(PdfText(firstPdf), ReferenceText(first));
+    EXPECT_EQ(PdfText(secondPdf), ReferenceText(second));
+    EXPECT_EQ(PdfText(thirdPdf), ReferenceText(third));
+    EXPECT_FALSE(fs::exists(OutputFolder() / "Ghost Page kill.pdf"));
+    // With nothing left to do the plain server ends.
+    EXPECT_TRUE(service.WaitEnd(std::chrono::seconds(30))) << LogOf(service.Pid());
+    EXPECT_EQ(service.ExitCode(), 0);
+    EXPECT_TRUE(WaitUntil([] { return Empty(UserPortFolder()); }));
+    Platform::RunProgram({"lpadmin", "-x", "Office"});
 }
 
 }  // namespace

@@ -113,22 +113,6 @@ private:
     std::thread thread_;
 };
 
-// Add_Job of whoever owns the name: "i RESULT", or the bus error's name.
-std::string AddJobAnswer(const std::string& job) {
-    auto connection = sdbus::createSessionBusConnection();
-    auto proxy = sdbus::createProxy(*connection, Names::kService, Names::kObject);
-    try {
-        int32_t result = 0;
-        proxy->callMethod(Names::kAddJob)
-            .onInterface(Names::kInterface)
-            .withArguments(job)
-            .storeResultsTo(result);
-        return "i " + std::to_string(result);
-    } catch (const sdbus::Error& error) {
-        return error.getName();
-    }
-}
-
 // The bus starts the service program of the test's folders when the name has no owner.
 class ActivatableService {
 public:
@@ -192,7 +176,7 @@ TEST(JobSpoolerService, TheIdleEndHandsAJobThatComesAsItClosesToTheNextService) 
     HeldService leaving(HeldService::IdleEnd::kIntakeClosed);
     ASSERT_TRUE(leaving.WaitHeld());
     // Past its idle check, still owning the name: the job is handed back, not kept to be lost.
-    EXPECT_EQ(AddJobAnswer(JobText(u"late")), Common::Bus::kLeavingError);
+    EXPECT_EQ(BusClient().AddJob(JobText(u"late")), Common::Bus::kLeavingError);
     // A client submits it again to the service the bus starts once the name is free.
     pid_t tookIt = 0;
     bool converted = false;

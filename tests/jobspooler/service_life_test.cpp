@@ -38,13 +38,26 @@ TEST(JobSpoolerService, WithoutTheVirtualPrinterItDoesNotStart) {
 TEST(JobSpoolerService, APlainServerStaysWhileJobsWait) {
     ServiceProcess service;
     ASSERT_TRUE(service.WaitReady());
-    EXPECT_EQ(Call(Names::kAddJob, "s", JobText(u"waiting")), "i 0\n");
+    int held = 0;
+    {
+        BusClient client;
+        EXPECT_EQ(client.AddJob(JobText(u"waiting")), "i 0\n");
+        // The client's print waits in the queue, held there, as the client leaves.
+        held = PrintHeld(PagesPostScript("waiting", 1));
+        ASSERT_GT(held, 0);
+    }
     // Past the idle time and the pause: the waiting job keeps it. The five idle seconds and the
     // pause are the service's own timing.
     EXPECT_TRUE(Polling::Stays([&] { return service.Ended(); }, false, std::chrono::seconds(8)));
     EXPECT_EQ(Call(Names::kDeleteJob, "s", JobText(u"waiting")), "i 0\n");
+    // The print, let go, is the withdrawn job's and dropped.
+    ASSERT_TRUE(Release(held));
+    ASSERT_TRUE(WaitUntil([&] {
+        return LogOf(service.Pid()).find("The print of a withdrawn job is dropped") !=
+               std::string::npos;
+    })) << LogOf(service.Pid());
     const Clock::time_point last = Clock::now();
-    ASSERT_TRUE(service.WaitEnd(std::chrono::seconds(15)));
+    ASSERT_TRUE(service.WaitEnd(std::chrono::seconds(15))) << LogOf(service.Pid());
     const double seconds = std::chrono::duration<double>(Clock::now() - last).count();
     EXPECT_GE(seconds, 5.0);
     EXPECT_EQ(service.ExitCode(), 0);

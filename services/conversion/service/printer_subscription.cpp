@@ -167,3 +167,21 @@ PrinterSubscription::Job PrinterSubscription::JobInfo(int jobId) {
     ippDelete(response);
     return job;
 }
+
+bool PrinterSubscription::PrintedSince(const std::string& queue, long since) {
+    ipp_t* request = NewRequest(IPP_OP_GET_JOBS, queue);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
+    ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "time-at-creation");
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    bool printed = !Answered(response);
+    for (ipp_attribute_t* attribute = response != nullptr ? ippFirstAttribute(response) : nullptr;
+         attribute != nullptr && !printed; attribute = ippNextAttribute(response)) {
+        const char* name = ippGetName(attribute);
+        printed = name != nullptr && std::strcmp(name, "time-at-creation") == 0 &&
+                  ippGetInteger(attribute, 0) >= since;
+    }
+    ippDelete(response);
+    return printed;
+}

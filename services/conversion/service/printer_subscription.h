@@ -44,6 +44,10 @@ public:
 
     // The job's state, sender, title and creation time; empty where the server does not say.
     static Job JobInfo(int jobId);
+    // Whether the service's user has sent the queue a job at or after `since` (seconds since
+    // the epoch, as time-at-creation counts them); true when the server does not answer, so
+    // that nothing is given up on a guess.
+    static bool PrintedSince(const std::string& queue, long since);
 
 private:
     bool Subscribe();
