@@ -394,4 +394,152 @@ TEST(JobSpoolerService, AClientThatDiesBeforeItPrintsLeavesNoJobToTheNextPrints)
     Platform::RunProgram({"lpadmin", "-x", "Office"});
 }
 
+// A TIFF of `pages` pages of 300 x 150 pixels at 100 dpi, LZW-compressed, each page naming
+// itself: 216 x 108 points a page.
+fs::path TiffOf(const std::string& name, int pages) {
+    const fs::path file = *scratch / (name + ".tif");
+    const std::string program =
+        "/Helvetica findfont 24 scalefont setfont 1 1 " + std::to_string(pages) +
+        " { 10 60 moveto (TIFF page ) show 3 string cvs show showpage } for";
+    Platform::RunProgram({"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=tiff24nc",
+                          "-sCompression=lzw", "-r100", "-g300x150", "-o", file.string(), "-c",
+                          program});
+    return file;
+}
+
+// The page sizes pdfinfo reads, one "W x H" a page.
+std::vector<std::string> PageSizes(const fs::path& pdf) {
+    const std::string info =
+        Platform::RunProgram({"pdfinfo", "-f", "1", "-l", "100", pdf.string()}).output;
+    std::vector<std::string> sizes;
+    std::istringstream lines(info);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::size_t at = line.find(" size:");
+        if (line.rfind("Page ", 0) == 0 && at != std::string::npos) {
+            std::string size = line.substr(at + 6);
+            size.erase(0, size.find_first_not_of(' '));
+            sizes.push_back(size.substr(0, size.find(" pts")));
+        }
+    }
+    return sizes;
+}
+
+TEST(JobSpoolerService, PrintingATextAPdfAPictureAndATiffGivesEachItsPdf) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.WaitReady());
+    const fs::path text = *scratch / "memo notes.txt";
+    std::ofstream(text) << "Memo line one\nSecond line, caf\xC3\xA9 \xE2\x82\xAC 5\n\fPage two\n";
+    // A PDF of two pages as Debian's converter makes it.
+    const fs::path pdfSource = *scratch / "Two pages.pdf";
+    ASSERT_EQ(Platform::RunProgram(
+                  {"ps2pdf", PagesPostScript("two pages source", 2).string(), pdfSource.string()})
+                  .exitCode,
+              0);
+    const fs::path picture = *scratch / "Picture.png";
+    ASSERT_EQ(
+        Platform::RunProgram({"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=png16m",
+                              "-r100", "-g300x150", "-o", picture.string(), "-c", "showpage"})
+            .exitCode,
+        0);
+    const fs::path tiff = TiffOf("Two page TIFF", 2);
+    ASSERT_EQ(
+        Occurrences(Platform::RunProgram({"tiffinfo", tiff.string()}).output, "TIFF Directory"),
+        2u);
+    struct Case {
+        fs::path file;
+        const char* pdf;
+        int pages;
+        std::string text;  // a line the PDF's text holds
+    };
+    const Case cases[] = {
+        {text, "memo notes.pdf", 2, "Second line, caf\xC3\xA9 \xE2\x82\xAC 5"},
+        {pdfSource, "Two pages.pdf", 2, "two pages source page 2"},
+        {picture, "Picture.pdf", 1, ""},
+        {tiff, "Two page TIFF.pdf", 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pdf);
+        ASSERT_TRUE(Print(c.file));
+        const fs::path pdf = OutputFolder() / c.pdf;
+        ASSERT_TRUE(WaitUntil([&] { return fs::exists(pdf); }, std::chrono::seconds(60)))
+            << AllLogs();
+        EXPECT_TRUE(WaitUntil([&] { return PageCount(pdf) == c.pages; })) << PageCount(pdf);
+        EXPECT_EQ(Platform::RunProgram({"qpdf", "--check", pdf.string()}).exitCode, 0);
+        if (!c.text.empty())
+            EXPECT_NE(PdfText(pdf).find(c.text), std::string::npos) << PdfText(pdf);
+    }
+    EXPECT_EQ(PdfText(OutputFolder() / "Two pages.pdf"), PdfText(pdfSource));
+    // Each picture of the TIFF is a page of its own size: 300 x 150 pixels at 100 dpi.
+    EXPECT_EQ(PageSizes(OutputFolder() / "Two page TIFF.pdf"),
+              (std::vector<std::string>{"216 x 108", "216 x 108"}));
+    EXPECT_TRUE(WaitUntil([] { return Empty(UserPortFolder()); }));
+}
+
+TEST(JobSpoolerService, TheSuitesClientsConvertAMultiPageTiffPageByPage) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.WaitReady());
+    const fs::path tiff = TiffOf("multi", 3);
+    const fs::path reference = *scratch / "multi-reference.pdf";
+    ASSERT_EQ(Platform::RunProgram({"img2pdf", tiff.string(), "-o", reference.string()}).exitCode,
+              0);
+    ASSERT_EQ(PageSizes(reference).size(), 3u);
+    // As pdfcore convert and the editor's Open send it, but no main program opening it.
+    ConversionSettings settings;
+    settings.SetShowResultingPDF(false);
+    JobSpoolerLib::ConversionProxy client;
+    EXPECT_TRUE(client.ConvertFile(settings, Platform::Utf8::Decode(tiff.string()), true))
+        << AllLogs();
+    const fs::path pdf = OutputFolder() / "multi.pdf";
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(pdf); }));
+    EXPECT_EQ(PageSizes(pdf), PageSizes(reference));
+    EXPECT_EQ(Platform::RunProgram({"qpdf", "--check", pdf.string()}).exitCode, 0);
+}
+
+// The job's state and the reason lpstat gives for it.
+std::string JobStatus(int jobId) {
+    const std::string all =
+        Platform::RunProgram({"lpstat", "-W", "all", "-l", "-o", "Vorla_PDF"}).output;
+    const std::size_t at = all.find("Vorla_PDF-" + std::to_string(jobId) + " ");
+    if (at == std::string::npos)
+        return {};
+    const std::size_t next = all.find("\nVorla_PDF-", at + 1);
+    return all.substr(at, next == std::string::npos ? std::string::npos : next - at);
+}
+
+TEST(JobSpoolerService, PrintingWhatCannotBecomeAPdfFailsInThePrintServerWithItsReason) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.WaitReady());
+    const fs::path archive = *scratch / "archive.zip";
+    std::ofstream(archive, std::ios::binary) << std::string("PK\x03\x04\x14\0\0\0", 8) << "data";
+    struct Case {
+        const char* what;
+        std::vector<std::string> options;
+    };
+    const Case cases[] = {
+        {"sent as it is", {"-o", "raw"}},
+        {"typed by the server", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> command = {"lp", "-d", "Vorla_PDF"};
+        command.insert(command.end(), c.options.begin(), c.options.end());
+        command.push_back(archive.string());
+        const Platform::ProgramResult sent = Platform::RunProgram(command);
+        const std::size_t at = sent.output.find("Vorla_PDF-");
+        ASSERT_NE(at, std::string::npos) << sent.output;
+        const int job = std::atoi(sent.output.c_str() + at + 10);
+        ASSERT_TRUE(WaitUntil([&] {
+            const std::string status = JobStatus(job);
+            return status.find("aborted") != std::string::npos ||
+                   status.find("makes PDFs of") != std::string::npos;
+        })) << JobStatus(job);
+        EXPECT_NE(JobStatus(job).find("Vorla PDF makes PDFs of PostScript, PDF, TIFF and text"),
+                  std::string::npos)
+            << JobStatus(job);
+    }
+    EXPECT_TRUE(WaitUntil([] { return Empty(UserPortFolder()); }));
+    EXPECT_FALSE(fs::exists(OutputFolder() / "archive.pdf"));
+}
+
 }  // namespace
