@@ -49,7 +49,8 @@ struct CompletionEvents {
 
 // Waits for the engine server's answer; true for success (which wins when both are set). The
 // wait also ends, false, when the service that took the job, `owner`, leaves the bus: its
-// answer would never come.
+// answer would never come. The job's failure is then set for the engine server, which makes
+// nothing of a job whose failure is known, so that what the client says is what happened.
 bool AwaitAnswer(CompletionEvents& events, Bus::ServiceConnection& connection,
                  const std::string& owner) {
     Event* const both[] = {&events.success, &events.fail};
@@ -63,6 +64,10 @@ bool AwaitAnswer(CompletionEvents& events, Bus::ServiceConnection& connection,
         if (now != owner) {
             // The answer may have come just before the service went.
             if (Event::WaitAny(both, 0) == Event::kWaitObject0)
+                return true;
+            events.fail.Set();
+            // The engine server may have set success just before it saw the failure.
+            if (events.success.Wait(0) == Event::kWaitObject0)
                 return true;
             Logger::Instance().WriteLine(
                 u"The conversion service left before the job was finished.");

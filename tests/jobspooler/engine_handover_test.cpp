@@ -203,4 +203,105 @@ TEST(JobSpoolerService, TheBusStartsTheEngineWhenItCan) {
     fs::remove(activation);
 }
 
+// The processes named `program` that `parent` started.
+std::vector<pid_t> ChildrenNamed(pid_t parent, const std::string& program) {
+    std::vector<pid_t> found;
+    std::error_code error;
+    for (const auto& task :
+         fs::directory_iterator("/proc/" + std::to_string(parent) + "/task", error)) {
+        std::ifstream children(task.path() / "children");
+        pid_t child = 0;
+        while (children >> child) {
+            std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
+            std::string name;
+            if (std::getline(comm, name) && name == program)
+                found.push_back(child);
+        }
+    }
+    return found;
+}
+
+// Whether a process has ended (a zombie nobody reaped has).
+bool Gone(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return true;
+    const std::size_t close = line.rfind(')');
+    return close == std::string::npos || line.substr(close + 2, 1) == "Z";
+}
+
+// The PDF files, whole or partial, left in the engine's temporary folders.
+std::vector<fs::path> TemporaryPdfs() {
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (const auto& entry :
+         fs::recursive_directory_iterator(*scratch / "cache" / "Temporary PDF Files", error)) {
+        if (entry.path().filename().string().find(".pdf") != std::string::npos)
+            found.push_back(entry.path());
+    }
+    return found;
+}
+
+// A slow job's client, once the engine server's converter and its Ghostscript work on it.
+struct ConvertingJob {
+    pid_t engine = 0;
+    std::vector<pid_t> converter;
+};
+
+bool WaitUntilConverting(ConvertingJob& job) {
+    return WaitUntil(
+        [&] {
+            job.engine = OwnerPid("org.vorla.PrintForge");
+            if (job.engine <= 0)
+                return false;
+            job.converter = ChildrenNamed(job.engine, "ps2pdf");
+            if (job.converter.size() != 1)
+                return false;
+            const std::vector<pid_t> gs = ChildrenNamed(job.converter.front(), "gs");
+            job.converter.insert(job.converter.end(), gs.begin(), gs.end());
+            return gs.size() == 1;
+        },
+        std::chrono::seconds(30));
+}
+
+TEST(JobSpoolerService, AKilledEngineServerTakesItsJobsConverterWithItAndLeavesNoPdf) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.WaitReady());
+    ASSERT_TRUE(NoEngineRunning());
+    WaitingClient client(PrintSettings(u"killed converter", true), SlowPostScript());
+    ConvertingJob job;
+    ASSERT_TRUE(WaitUntilConverting(job)) << LogOf(service.Pid());
+    ASSERT_NE(job.engine, ::getpid());
+    ASSERT_EQ(::kill(job.engine, SIGKILL), 0);
+    const std::optional<bool> answer = client.Answer(std::chrono::seconds(10));
+    ASSERT_TRUE(answer.has_value()) << "the client still waits";
+    EXPECT_FALSE(*answer);
+    // The converter and its Ghostscript end with the server, and nothing of the job is left.
+    for (pid_t pid : job.converter)
+        EXPECT_TRUE(WaitUntil([&] { return Gone(pid); }, std::chrono::seconds(10))) << pid;
+    EXPECT_TRUE(WaitUntil([] { return TemporaryPdfs().empty(); }, std::chrono::seconds(10)));
+    EXPECT_FALSE(fs::exists(OutputFolder() / "killed converter.pdf"));
+}
+
+TEST(JobSpoolerService, AStoppedServiceLeavesNoPdfOfAJobItsClientHeardFailed) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.WaitReady());
+    ASSERT_TRUE(NoEngineRunning());
+    WaitingClient client(PrintSettings(u"stopped service", true), SlowPostScript());
+    ConvertingJob job;
+    ASSERT_TRUE(WaitUntilConverting(job)) << LogOf(service.Pid());
+    ::kill(service.Pid(), SIGTERM);
+    const std::optional<bool> answer = client.Answer(std::chrono::seconds(10));
+    ASSERT_TRUE(answer.has_value()) << "the client still waits";
+    EXPECT_FALSE(*answer);
+    // The engine server gives the job up: its converter ends long before the job's own end,
+    // and the PDF the client was told it would not get never comes.
+    for (pid_t pid : job.converter)
+        EXPECT_TRUE(WaitUntil([&] { return Gone(pid); }, std::chrono::seconds(15))) << pid;
+    EXPECT_TRUE(WaitUntil([] { return TemporaryPdfs().empty(); }, std::chrono::seconds(10)));
+    EXPECT_FALSE(fs::exists(OutputFolder() / "stopped service.pdf"));
+    EXPECT_TRUE(WaitUntil([] { return Empty(UserPortFolder()); }));
+}
+
 }  // namespace

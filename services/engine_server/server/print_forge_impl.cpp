@@ -134,15 +134,26 @@ void PrintForgeImpl::RunJob(ConversionContext& context, const std::u16string& ps
     }
     if (settings.GetShowBaloon())
         ShowStartedBalloon(target);
+    // A job whose failure is already known (its client gave up on it, or the service found
+    // the engine gone) makes nothing: what the client was told is what happened.
+    Event failed(SecurityHelper::FailEventName(context.GetConversionId()));
+    auto given = [&failed] { return failed.Wait(0) == Event::kWaitObject0; };
     {
         ScopedLock converting(&converter_);
-        if (!RunPs2Pdf(psFile, target)) {
+        std::string reason;
+        if (!RunPs2Pdf(psFile, target, given, &reason)) {
+            Logger::Instance().WriteLine(u"The conversion to " + target + u" failed: " +
+                                         Platform::Utf8::Decode(reason));
             if (settings.GetShowBaloon())
                 ShowFailedBalloon(target);
             return;
         }
     }
     StartMainAppConvertClose(target);
+    if (given()) {
+        RemoveFileIfExists(target);
+        return;
+    }
     if (settings.GetSendMailAfterConvert())
         StartMailThread(module, target);
     if (settings.GetShowBaloon())
@@ -259,25 +270,49 @@ std::u16string PrintForgeImpl::MakeTempFileName(const std::u16string& suffix) {
     return {};
 }
 
-bool PrintForgeImpl::RunPs2Pdf(const std::u16string& input, const std::u16string& target) {
+bool PrintForgeImpl::RunPs2Pdf(const std::u16string& input, const std::u16string& target,
+                               const std::function<bool()>& cancelled, std::string* reason) {
     const std::u16string converter = ConverterPath();
     const std::u16string temp = MakeTempFileName(u".pdf");
-    if (temp.empty())
+    if (temp.empty()) {
+        if (reason)
+            *reason = "no temporary file can be made";
         return false;
+    }
     const std::vector<std::string> argv = {Utf8(converter), "-producer", "Vorla PDF", "-creator",
                                            "Vorla PDF",     Utf8(input), Utf8(temp)};
-    bool result = ChildProcess::RunAndWait(argv);
-    if (result) {
+    std::string said;
+    ChildProcess::Options options;
+    options.cancelled = cancelled;
+    options.errors = &said;
+    bool result = ChildProcess::RunAndWait(argv, options);
+    if (!result && reason)
+        *reason = "the converter " + Utf8(converter) + " cannot be started";
+    if (result && cancelled && cancelled()) {
+        result = false;
+        if (reason)
+            *reason = "the job was given up";
+    } else if (result) {
         // The reservation is empty until the converter writes its PDF into it.
         std::error_code error;
         const auto size = fs::file_size(Native(temp), error);
         if (error || size == 0) {
             result = false;
+            if (reason) {
+                // The converter's last line says why.
+                while (!said.empty() && (said.back() == '\n' || said.back() == '\r'))
+                    said.pop_back();
+                const std::size_t line = said.rfind('\n');
+                *reason = said.empty() ? "the converter made no PDF"
+                                       : said.substr(line == std::string::npos ? 0 : line + 1);
+            }
         } else {
             try {
                 fs::copy_file(Native(temp), Native(target), fs::copy_options::overwrite_existing);
-            } catch (const fs::filesystem_error&) {
+            } catch (const fs::filesystem_error& failure) {
                 result = false;
+                if (reason)
+                    *reason = failure.code().message();
             }
         }
     }
