@@ -52,6 +52,7 @@
 #include "engine/document/startup/pdf_core.h"
 #include "engine/fonts/system_font_list.h"
 #include "engine/forms/acro_form.h"
+#include "platform/display_windows/display_check.h"
 #include "platform/recent_documents/recent_documents.h"
 #include "platform/single_instance/instance_channel.h"
 #include "platform/utf8/utf8.h"
@@ -170,6 +171,15 @@ int Application::Main(int argc, char** argv) {
     if (commandLine.startServerPipe)
         ::setenv("GDK_BACKEND", "x11", 1);
 
+    // The toolkit dies at its start without a display; the service may start the program from
+    // a session bus that has none.
+    if (!Platform::DisplayReachable()) {
+        const std::string message =
+            "vorla-pdf: needs a display to show its window on: " + Platform::NoDisplayReason();
+        std::fprintf(stderr, "%s\n", message.c_str());
+        LogLine(message);
+        return 1;
+    }
     pendingStartup = &startup;
     wxApp::SetInstance(new Application());
     const int result = wxEntry(argc, argv);
