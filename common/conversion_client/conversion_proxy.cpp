@@ -1,5 +1,6 @@
 #include "common/conversion_client/conversion_proxy.h"
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -7,6 +8,7 @@
 #include "common/logger/logger.h"
 #include "common/office_managers/office_managers.h"
 #include "common/records/serialization.h"
+#include "common/sessions/job_failure_reason.h"
 #include "common/sessions/session_helpers.h"
 #include "common/singleton/singleton.h"
 #include "common/sync/event.h"
@@ -24,6 +26,15 @@ namespace {
 
 // How often a waiting client looks whether the service is still there.
 constexpr uint32_t kOwnerPollMilliseconds = 250;
+
+// The calling thread's last failure; each client call sets it anew.
+thread_local std::string lastFailure;
+
+// Notes why a conversion failed, and writes it to the process log.
+void Failed(const std::string& reason) {
+    lastFailure = reason;
+    Logger::Instance().WriteLine(u"Not converted: " + Platform::Utf8::Decode(reason));
+}
 
 std::string Narrow(std::u16string_view text) {
     std::string out;
@@ -71,6 +82,7 @@ bool AwaitAnswer(CompletionEvents& events, Bus::ServiceConnection& connection,
                 return true;
             Logger::Instance().WriteLine(
                 u"The conversion service left before the job was finished.");
+            lastFailure = "the conversion service left before the job was finished";
             return false;
         }
     }
@@ -105,6 +117,7 @@ bool IsConversionServiceReachable() {
 
 bool ConversionProxy::Convert(const ConversionSettings& settings,
                               const std::function<bool()>& print, bool wait) {
+    lastFailure.clear();
     ConversionContext context(settings);
     context.SetNeedResponse(false);
     const std::string job = Narrow(Common::Serialization::ToXmlBstr(context));
@@ -121,25 +134,45 @@ bool ConversionProxy::Convert(const ConversionSettings& settings,
         const std::string owner = connection.Peer();
         if (!print()) {
             connection.Call(Spooler::kInterface, Spooler::kDeleteJob, job);
+            Failed("the document was not printed to the virtual printer");
             return false;
         }
         if (!wait)
             return true;
-        if (!awaitable)
+        if (!awaitable) {
+            Failed("the job's events cannot be made in the runtime folder");
             return false;
-        return AwaitAnswer(*events, connection, owner);
+        }
+        if (AwaitAnswer(*events, connection, owner))
+            return true;
+        if (lastFailure.empty()) {
+            const std::string reason = JobFailureReason::Take(context.GetConversionId());
+            Failed(reason.empty() ? "the engine server gave no reason" : reason);
+        } else {
+            Failed(lastFailure);
+        }
+        return false;
     } catch (const Bus::ServiceFailure& failure) {
         failure.WriteToLog();
+        lastFailure = failure.what();
         return false;
     }
 }
 
 bool ConversionProxy::ConvertFile(ConversionSettings& settings, const std::u16string& sourcePath,
                                   bool wait) {
+    lastFailure.clear();
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(Narrow(sourcePath)), error)) {
+        Failed("no such file: " + Narrow(sourcePath));
+        return false;
+    }
     const int kind = ChooseOfficeManager(sourcePath);
     std::shared_ptr<OfficeManager> manager = MakeManager(kind);
-    if (!manager)
+    if (!manager) {
+        Failed("no program prints a file of this kind: " + Narrow(sourcePath));
         return false;
+    }
     if (kind == kWordDocuments)
         settings.DisableSetDefaultPrinter();
     // Whatever the conversion answers (or throws), what the manager opened is closed.
@@ -147,8 +180,13 @@ bool ConversionProxy::ConvertFile(ConversionSettings& settings, const std::u16st
         OfficeManager& manager;
         ~CloseAllAtEnd() { manager.CloseAll(); }
     } closeAll{*manager};
-    return Convert(
+    const bool converted = Convert(
         settings, [manager, sourcePath] { return manager->OpenAndPrint(sourcePath); }, wait);
+    // The printing program's own words say more than that nothing was printed.
+    if (!converted && !manager->PrintFailure().empty() &&
+        lastFailure == "the document was not printed to the virtual printer")
+        Failed(manager->PrintFailure());
+    return converted;
 }
 
 void ConversionProxy::SetAlwaysUseDefaultPrinter(bool on) {
@@ -210,6 +248,10 @@ bool CanConvertFile(const std::u16string& sourcePath) {
         JobSpoolerLib::MakeManager(JobSpoolerLib::ChooseOfficeManager(sourcePath));
     return manager != nullptr && manager->CanPrint() &&
            Common::Bus::ServiceConnection::IsReachable(Common::Bus::JobSpooler::kService);
+}
+
+std::string LastConversionFailure() {
+    return JobSpoolerLib::lastFailure;
 }
 
 IConversion& Conversion() {

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 
 #include "tests/jobspooler/job_spooler_test_support.h"
+#include "tests/support/tool_runner.h"
 
 using namespace JobSpoolerTesting;
 
@@ -540,6 +541,65 @@ TEST(JobSpoolerService, PrintingWhatCannotBecomeAPdfFailsInThePrintServerWithIts
     }
     EXPECT_TRUE(WaitUntil([] { return Empty(UserPortFolder()); }));
     EXPECT_FALSE(fs::exists(OutputFolder() / "archive.pdf"));
+}
+
+// pdfcore convert FILE --wait, as the user runs it: its exit code and what it wrote.
+CodecInterop::ToolResult PdfcoreConvert(const fs::path& file) {
+    return CodecInterop::RunTool(
+        *scratch, {(fs::path(VORLA_BINARY_DIR) / "tools" / "pdfcore" / "pdfcore").string(),
+                   "convert", file.string(), "--wait"});
+}
+
+// Ghostscript's own "Error:" line for a PostScript file.
+std::string GhostscriptError(const fs::path& ps) {
+    const std::string said =
+        Platform::RunProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite",
+                              "-sOutputFile=/dev/null", ps.string()})
+            .output;
+    const std::size_t at = said.find("Error:");
+    return at == std::string::npos ? std::string() : said.substr(at, said.find('\n', at) - at);
+}
+
+TEST(JobSpoolerService, AConversionThatFailsSaysWhyOnStandardError) {
+    const fs::path broken = *scratch / "broken page.ps";
+    std::ofstream(broken) << "%!PS\n/Helvetica findfont 12 scalefont setfont\n"
+                             "72 72 moveto (part) show showpage\nnosuchoperator\n";
+    const std::string gsError = GhostscriptError(broken);
+    ASSERT_EQ(gsError.rfind("Error: /undefined in nosuchoperator", 0), 0u) << gsError;
+    const fs::path archive = *scratch / "archive.zip";
+    std::ofstream(archive, std::ios::binary) << std::string("PK\x03\x04\x14\0\0\0", 8) << "data";
+    // Without a service on the bus and none the bus can start.
+    {
+        const CodecInterop::ToolResult run = PdfcoreConvert(broken);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "not converted\n");
+        EXPECT_EQ(run.err.rfind("pdfcore: convert: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("org.vorla.JobSpooler"), std::string::npos) << run.err;
+    }
+    ServiceProcess service;
+    ASSERT_TRUE(service.WaitReady());
+    struct Case {
+        fs::path file;
+        std::string reason;  // what the standard error's line begins with after the prefix
+    };
+    const Case cases[] = {
+        {broken, gsError},
+        {*scratch / "no such document.ps",
+         "no such file: " + scratch->Path().string() + "/no such document.ps"},
+        {archive,
+         "the print server aborted the job: Vorla PDF makes PDFs of PostScript, PDF, "
+         "TIFF and text documents only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.filename().string());
+        const CodecInterop::ToolResult run = PdfcoreConvert(c.file);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "not converted\n");
+        EXPECT_EQ(run.err.rfind("pdfcore: convert: " + c.reason, 0), 0u) << run.err << AllLogs();
+        // And the reason is logged.
+        EXPECT_NE(AllLogs().find("Not converted: " + c.reason), std::string::npos);
+    }
+    EXPECT_FALSE(fs::exists(OutputFolder() / "broken page.pdf"));
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <exception>
 #include <vector>
 
 #include "common/errors/system_error.h"
 #include "common/files/file_helpers.h"
 #include "common/logger/logger.h"
+#include "common/sessions/job_failure_reason.h"
 #include "common/sessions/session_helpers.h"
 #include "common/sync/event.h"
 #include "engine/document/startup/pdf_core.h"
@@ -122,46 +124,56 @@ void PrintForgeImpl::RunJob(ConversionContext& context, const std::u16string& ps
         outputName = OutputNaming::DefaultOutputName();
     settings.SetOutputFile(outputName);
 
-    // Armed in this order, run in the other: first the failure event, then the removal.
+    // Armed in this order, run in the other: first the failure event (with its reason for the
+    // client), then the removal.
+    std::string why;
     ScopeGuard removal([&context] { RemoveFileIfExists(context.GetPsFile()); });
-    ScopeGuard failure([&context] { SignalFailure(context.GetConversionId()); });
-
-    const std::u16string target = ChooseOutputFile(context);
-    if (target.empty()) {
-        if (settings.GetShowBaloon())
-            ShowCanceledBalloon(target);
-        return;
-    }
-    if (settings.GetShowBaloon())
-        ShowStartedBalloon(target);
-    // A job whose failure is already known (its client gave up on it, or the service found
-    // the engine gone) makes nothing: what the client was told is what happened.
-    Event failed(SecurityHelper::FailEventName(context.GetConversionId()));
-    auto given = [&failed] { return failed.Wait(0) == Event::kWaitObject0; };
-    {
-        ScopedLock converting(&converter_);
-        std::string reason;
-        if (!RunPs2Pdf(psFile, target, given, &reason)) {
-            Logger::Instance().WriteLine(u"The conversion to " + target + u" failed: " +
-                                         Platform::Utf8::Decode(reason));
+    ScopeGuard failure([&context, &why] {
+        JobFailureReason::Write(context.GetConversionId(), why);
+        SignalFailure(context.GetConversionId());
+    });
+    try {
+        const std::u16string target = ChooseOutputFile(context);
+        if (target.empty()) {
+            why = "no output file was chosen";
             if (settings.GetShowBaloon())
-                ShowFailedBalloon(target);
+                ShowCanceledBalloon(target);
             return;
         }
+        if (settings.GetShowBaloon())
+            ShowStartedBalloon(target);
+        // A job whose failure is already known (its client gave up on it, or the service found
+        // the engine gone) makes nothing: what the client was told is what happened.
+        Event failed(SecurityHelper::FailEventName(context.GetConversionId()));
+        auto given = [&failed] { return failed.Wait(0) == Event::kWaitObject0; };
+        {
+            ScopedLock converting(&converter_);
+            if (!RunPs2Pdf(psFile, target, given, &why)) {
+                Logger::Instance().WriteLine(u"The conversion to " + target + u" failed: " +
+                                             Platform::Utf8::Decode(why));
+                if (settings.GetShowBaloon())
+                    ShowFailedBalloon(target);
+                return;
+            }
+        }
+        StartMainAppConvertClose(target);
+        if (given()) {
+            why = "the job was given up";
+            RemoveFileIfExists(target);
+            return;
+        }
+        if (settings.GetSendMailAfterConvert())
+            StartMailThread(module, target);
+        if (settings.GetShowBaloon())
+            ShowFinishedBalloon(target);
+        if (settings.GetShowResultingPDF())
+            OpenResult(target);
+        SignalSuccess(context.GetConversionId());
+        failure.Dismiss();
+    } catch (const std::exception& error) {
+        why = error.what();
+        throw;
     }
-    StartMainAppConvertClose(target);
-    if (given()) {
-        RemoveFileIfExists(target);
-        return;
-    }
-    if (settings.GetSendMailAfterConvert())
-        StartMailThread(module, target);
-    if (settings.GetShowBaloon())
-        ShowFinishedBalloon(target);
-    if (settings.GetShowResultingPDF())
-        OpenResult(target);
-    SignalSuccess(context.GetConversionId());
-    failure.Dismiss();
 }
 
 std::u16string PrintForgeImpl::ChooseOutputFile(const ConversionContext& context) {
@@ -305,6 +317,10 @@ bool PrintForgeImpl::RunPs2Pdf(const std::u16string& input, const std::u16string
                 const std::size_t line = said.rfind('\n');
                 *reason = said.empty() ? "the converter made no PDF"
                                        : said.substr(line == std::string::npos ? 0 : line + 1);
+                // The converter names the spooled file, which means nothing to the user.
+                const std::size_t named = reason->find(": ", std::strlen("ps2pdf: "));
+                if (reason->rfind("ps2pdf: ", 0) == 0 && named != std::string::npos)
+                    reason->erase(0, named + 2);
             }
         } else {
             try {
