@@ -38,6 +38,7 @@
 #include "app/shell/viewer_pipe/server_pipe.h"
 #include "app/view/document_views/child_frame.h"
 #include "app/view/document_views/timer_driver.h"
+#include "common/assist_client/previewers_switcher.h"
 #include "common/file_association/file_association.h"
 #include "common/filelock/file_locker.h"
 #include "common/localization/localization.h"
@@ -123,6 +124,9 @@ Application::Application() {
 }
 
 Application::~Application() {
+    // A start that ended before the run (OnExit is not called then) waits for the call too.
+    if (viewerSwitch_.joinable())
+        viewerSwitch_.join();
     serverPipe_.reset();
     if (engineStarted_)
         Core::PDFCore::Shutdown();
@@ -206,6 +210,8 @@ bool Application::InitInstance() {
         locker.Lock(Platform::Utf8::Decode(Absolute(commandLine_.fileName)));
 
     SetUpEnvironment();
+    if (!hideMode)
+        SwitchViewersOn();
     // The UI font faces name aliases; fontconfig learns them before the first window.
     if (!UiFonts::LoadFontAliases(UiFonts::DefaultAliasFile()))
         LogLine("UI font aliases not found beside the program");
@@ -518,7 +524,19 @@ void Application::RemoveDocument(PDFDocument* document) {
     documents_.Remove(document);
 }
 
+void Application::SwitchViewersOn() {
+    viewerSwitch_ = std::thread([] {
+        Common::AssistHost::PreviewerSwitcherContext request;
+        request.Mozilla = true;
+        request.IE = true;
+        request.Outlook = true;
+        AssistHostProxyLib::PreviewersSwitcher().Switch(request);
+    });
+}
+
 int Application::ExitInstance() {
+    if (viewerSwitch_.joinable())
+        viewerSwitch_.join();
     // The viewer pipe first: its thread ends, also while it waits for its host or for us.
     if (serverPipe_ != nullptr)
         serverPipe_->Stop();
