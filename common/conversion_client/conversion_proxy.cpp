@@ -30,6 +30,8 @@ constexpr uint32_t kOwnerPollMilliseconds = 250;
 // The calling thread's last failure; each client call sets it anew.
 thread_local std::string lastFailure;
 
+constexpr char kNotPrinted[] = "the document was not printed to the virtual printer";
+
 // Notes why a conversion failed, and writes it to the process log.
 void Failed(const std::string& reason) {
     lastFailure = reason;
@@ -134,7 +136,7 @@ bool ConversionProxy::Convert(const ConversionSettings& settings,
         const std::string owner = connection.Peer();
         if (!print()) {
             connection.Call(Spooler::kInterface, Spooler::kDeleteJob, job);
-            Failed("the document was not printed to the virtual printer");
+            Failed(kNotPrinted);
             return false;
         }
         if (!wait)
@@ -145,11 +147,10 @@ bool ConversionProxy::Convert(const ConversionSettings& settings,
         }
         if (AwaitAnswer(*events, connection, owner))
             return true;
+        // A service that left has been logged already.
         if (lastFailure.empty()) {
             const std::string reason = JobFailureReason::Take(context.GetConversionId());
             Failed(reason.empty() ? "the engine server gave no reason" : reason);
-        } else {
-            Failed(lastFailure);
         }
         return false;
     } catch (const Bus::ServiceFailure& failure) {
@@ -162,11 +163,6 @@ bool ConversionProxy::Convert(const ConversionSettings& settings,
 bool ConversionProxy::ConvertFile(ConversionSettings& settings, const std::u16string& sourcePath,
                                   bool wait) {
     lastFailure.clear();
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(std::filesystem::path(Narrow(sourcePath)), error)) {
-        Failed("no such file: " + Narrow(sourcePath));
-        return false;
-    }
     const int kind = ChooseOfficeManager(sourcePath);
     std::shared_ptr<OfficeManager> manager = MakeManager(kind);
     if (!manager) {
@@ -182,10 +178,15 @@ bool ConversionProxy::ConvertFile(ConversionSettings& settings, const std::u16st
     } closeAll{*manager};
     const bool converted = Convert(
         settings, [manager, sourcePath] { return manager->OpenAndPrint(sourcePath); }, wait);
-    // The printing program's own words say more than that nothing was printed.
-    if (!converted && !manager->PrintFailure().empty() &&
-        lastFailure == "the document was not printed to the virtual printer")
-        Failed(manager->PrintFailure());
+    // A file that is not there, or the printing program's own words, say more than that
+    // nothing was printed.
+    if (!converted && lastFailure == kNotPrinted) {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(std::filesystem::path(Narrow(sourcePath)), error))
+            Failed("no such file: " + Narrow(sourcePath));
+        else if (!manager->PrintFailure().empty())
+            Failed(manager->PrintFailure());
+    }
     return converted;
 }
 

@@ -1,9 +1,5 @@
 #include "common/sessions/job_failure_reason.h"
 
-#include <errno.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,18 +17,9 @@ namespace fs = std::filesystem;
 constexpr std::size_t kLongest = 4096;
 
 fs::path ReasonFile(const std::u16string& conversionId, bool create) {
-    const fs::path runtime = Platform::RuntimeFolder();
+    const fs::path folder = Platform::RuntimeSubfolder("reasons", create);
     const std::string name = Platform::NamedEventFile::FileName(u"reason_" + conversionId);
-    if (runtime.empty() || name.empty())
-        return {};
-    const fs::path folder = runtime / "reasons";
-    if (create && ::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return {};
-    struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-        info.st_uid != ::geteuid() || (info.st_mode & 077) != 0)
-        return {};
-    return folder / name;
+    return folder.empty() || name.empty() ? fs::path() : folder / name;
 }
 
 }  // namespace

@@ -13,11 +13,8 @@
 // otherwise with the reason on standard error, 2 for a wrong command line.
 
 #include <errno.h>
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -32,6 +29,7 @@
 #include <vector>
 
 #include "common/strings/text_file_reader.h"
+#include "services/engine_server/converter/child_process.h"
 #include "services/engine_server/converter/document_kind.h"
 #include "services/engine_server/converter/text_post_script.h"
 
@@ -75,56 +73,19 @@ struct Run {
 // the time runs out or this program is told to end.
 Run RunChild(const std::vector<std::string>& argv, Clock::time_point deadline) {
     Run run;
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
-        return run;
-    std::vector<char*> args;
-    for (const std::string& argument : argv)
-        args.push_back(const_cast<char*>(argument.c_str()));
-    args.push_back(nullptr);
-    const pid_t parent = ::getpid();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent)
-            ::_exit(127);
-        const int null = ::open("/dev/null", O_RDONLY);
-        ::dup2(null, STDIN_FILENO);
-        ::dup2(fds[1], STDOUT_FILENO);
-        ::dup2(fds[1], STDERR_FILENO);
-        ::execvp(args[0], args.data());
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    if (child < 0) {
-        ::close(fds[0]);
-        return run;
-    }
-    bool stop = false;
-    while (true) {
-        pollfd wait{fds[0], POLLIN, 0};
-        const int ready = ::poll(&wait, 1, 100);
-        if (ready > 0) {
-            char buffer[4096];
-            const ssize_t got = ::read(fds[0], buffer, sizeof buffer);
-            if (got == 0)
-                break;
-            if (got > 0 && run.output.size() < 65536)
-                run.output.append(buffer, static_cast<std::size_t>(got));
-        }
-        if (ended || Clock::now() > deadline) {
-            stop = true;
-            break;
-        }
-    }
-    ::close(fds[0]);
-    if (stop)
-        ::kill(child, SIGKILL);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    run.done = !stop && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (stop && !ended)
+    bool late = false;
+    ChildProcess::Options options;
+    options.cancelled = [&] {
+        late = late || Clock::now() > deadline;
+        return ended != 0 || late;
+    };
+    options.errors = &run.output;
+    options.outputToo = true;
+    options.searchPath = true;
+    int exitCode = -1;
+    const bool started = ChildProcess::RunAndWait(argv, options, &exitCode);
+    run.done = started && exitCode == 0 && !late && ended == 0;
+    if (late)
         run.output = "the conversion took too long";
     return run;
 }

@@ -7,10 +7,7 @@ using namespace JobSpoolerTesting;
 namespace {
 
 TEST(JobSpoolerService, ASubmittedJobMakesTheVirtualPrinterTheDefaultUntilItIsWithdrawn) {
-    ASSERT_EQ(
-        Platform::RunProgram({"lpadmin", "-p", "Office", "-v", "file:///dev/null", "-E"}).exitCode,
-        0);
-    ASSERT_EQ(Platform::RunProgram({"lpoptions", "-d", "Office"}).exitCode, 0);
+    ASSERT_TRUE(UseOwnDefaultPrinter("Office"));
     ASSERT_EQ(DefaultDestination(), "Office");
     ServiceProcess service;
     ASSERT_TRUE(service.WaitReady());

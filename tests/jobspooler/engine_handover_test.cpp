@@ -203,24 +203,6 @@ TEST(JobSpoolerService, TheBusStartsTheEngineWhenItCan) {
     fs::remove(activation);
 }
 
-// The processes named `program` that `parent` started.
-std::vector<pid_t> ChildrenNamed(pid_t parent, const std::string& program) {
-    std::vector<pid_t> found;
-    std::error_code error;
-    for (const auto& task :
-         fs::directory_iterator("/proc/" + std::to_string(parent) + "/task", error)) {
-        std::ifstream children(task.path() / "children");
-        pid_t child = 0;
-        while (children >> child) {
-            std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
-            std::string name;
-            if (std::getline(comm, name) && name == program)
-                found.push_back(child);
-        }
-    }
-    return found;
-}
-
 // Whether a process has ended (a zombie nobody reaped has).
 bool Gone(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");

@@ -431,8 +431,9 @@ private:
     std::future<bool> result_;
 };
 
-// Whether a process runs the program as a child of the process.
-inline bool RunsChild(pid_t parent, const std::string& program) {
+// The processes named `program` that `parent` started.
+inline std::vector<pid_t> ChildrenNamed(pid_t parent, const std::string& program) {
+    std::vector<pid_t> found;
     std::error_code error;
     for (const auto& task :
          fs::directory_iterator("/proc/" + std::to_string(parent) + "/task", error)) {
@@ -442,10 +443,22 @@ inline bool RunsChild(pid_t parent, const std::string& program) {
             std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
             std::string name;
             if (std::getline(comm, name) && name == program)
-                return true;
+                found.push_back(child);
         }
     }
-    return false;
+    return found;
+}
+
+// Whether a process runs the program as a child of the process.
+inline bool RunsChild(pid_t parent, const std::string& program) {
+    return !ChildrenNamed(parent, program).empty();
+}
+
+// The user's own default printer, another queue of the server's.
+inline bool UseOwnDefaultPrinter(const std::string& queue) {
+    return Platform::RunProgram({"lpadmin", "-p", queue, "-v", "file:///dev/null", "-E"})
+                   .exitCode == 0 &&
+           Platform::RunProgram({"lpoptions", "-d", queue}).exitCode == 0;
 }
 
 // PostScript that keeps the converter busy for many seconds.

@@ -16,10 +16,7 @@ TEST(JobSpoolerService, PrintingAManualPageThroughTheClientGivesItsPdf) {
     const fs::path reference = *scratch / "bash-reference.pdf";
     ASSERT_EQ(Platform::RunProgram({"ps2pdf", ps.string(), reference.string()}).exitCode, 0);
     // The user's default printer is another; the job's creation gives it back.
-    ASSERT_EQ(
-        Platform::RunProgram({"lpadmin", "-p", "Office", "-v", "file:///dev/null", "-E"}).exitCode,
-        0);
-    ASSERT_EQ(Platform::RunProgram({"lpoptions", "-d", "Office"}).exitCode, 0);
+    ASSERT_TRUE(UseOwnDefaultPrinter("Office"));
     ServiceProcess service;
     ASSERT_TRUE(service.WaitReady());
     std::string defaultWhilePrinting;
@@ -344,10 +341,7 @@ private:
 };
 
 TEST(JobSpoolerService, AClientThatDiesBeforeItPrintsLeavesNoJobToTheNextPrints) {
-    ASSERT_EQ(
-        Platform::RunProgram({"lpadmin", "-p", "Office", "-v", "file:///dev/null", "-E"}).exitCode,
-        0);
-    ASSERT_EQ(Platform::RunProgram({"lpoptions", "-d", "Office"}).exitCode, 0);
+    ASSERT_TRUE(UseOwnDefaultPrinter("Office"));
     ServiceProcess service;
     ASSERT_TRUE(service.WaitReady());
     // The browser's host announces a page and is killed while it waits for the browser to

@@ -1,4 +1,4 @@
-#include "services/engine_server/server/child_process.h"
+#include "services/engine_server/converter/child_process.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <thread>
 
@@ -22,6 +24,25 @@ constexpr std::size_t kErrorsKept = 65536;
 constexpr auto kLook = std::chrono::milliseconds(100);
 constexpr auto kKillAfter = std::chrono::seconds(5);
 
+// The program file of a name, as execvp would find it; the child must not search after a
+// fork in a threaded process.
+std::string FindOnPath(const std::string& name) {
+    if (name.find('/') != std::string::npos)
+        return name;
+    const char* path = std::getenv("PATH");
+    std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        const std::string folder = folders.substr(start, end - start);
+        const std::string file = (folder.empty() ? "." : folder) + "/" + name;
+        if (::access(file.c_str(), X_OK) == 0)
+            return file;
+        start = end + 1;
+    }
+    return name;
+}
+
 }  // namespace
 
 bool RunAndWait(const std::vector<std::string>& argv) {
@@ -33,6 +54,7 @@ bool RunAndWait(const std::vector<std::string>& argv, const Options& options, in
         *exitCode = -1;
     if (argv.empty())
         return false;
+    const std::string program = options.searchPath ? FindOnPath(argv[0]) : argv[0];
     std::vector<char*> arguments;
     for (const std::string& argument : argv)
         arguments.push_back(const_cast<char*>(argument.c_str()));
@@ -59,9 +81,9 @@ bool RunAndWait(const std::vector<std::string>& argv, const Options& options, in
             ::_exit(127);
         const int null = ::open("/dev/null", O_RDWR);
         ::dup2(null, STDIN_FILENO);
-        ::dup2(null, STDOUT_FILENO);
+        ::dup2(errors[1] >= 0 && options.outputToo ? errors[1] : null, STDOUT_FILENO);
         ::dup2(errors[1] >= 0 ? errors[1] : null, STDERR_FILENO);
-        ::execve(arguments[0], arguments.data(), environ);
+        ::execve(program.c_str(), arguments.data(), environ);
         const int failure = errno;
         (void)!::write(started[1], &failure, sizeof failure);
         ::_exit(127);

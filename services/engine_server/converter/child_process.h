@@ -14,9 +14,12 @@ struct Options {
     // Asked a few times a second while the program runs: true ends it (a SIGTERM, then after
     // five seconds a SIGKILL).
     std::function<bool()> cancelled;
-    // Where what it writes to its standard error goes (at most 64 KiB); null: /dev/null, as
-    // its standard output always is.
+    // Where what it writes to its standard error goes (at most 64 KiB); null: /dev/null.
     std::string* errors = nullptr;
+    // Its standard output goes there too, else to /dev/null.
+    bool outputToo = false;
+    // argv[0] is a name looked for in PATH, not a path.
+    bool searchPath = false;
 };
 
 // Starts argv[0] (a path) and waits until it has ended, without a time limit. False when it

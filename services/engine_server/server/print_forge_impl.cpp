@@ -20,7 +20,7 @@
 #include "platform/process/start_program.h"
 #include "platform/shell_folders/shell_folders.h"
 #include "platform/utf8/utf8.h"
-#include "services/engine_server/server/child_process.h"
+#include "services/engine_server/converter/child_process.h"
 #include "services/engine_server/server/job_threads.h"
 #include "services/engine_server/server/output_naming.h"
 
