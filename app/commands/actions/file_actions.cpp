@@ -215,6 +215,10 @@ SaveFileAction::SaveFileAction() {
     AddDependent(kEditGroup, kRedo);
 }
 
+void SaveFileAction::BeforeExecute(const ActionParams& parameters) {
+    Update(parameters);
+}
+
 void SaveFileAction::Execute(const ActionParams&) {
     DocumentView* view = GetActiveDocumentView();
     if (view == nullptr) {
