@@ -8,6 +8,7 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/runtime/core_exception.h"
 #include "engine/base/runtime/output_buffer.h"
 #include "engine/document/model/caret.h"
 #include "engine/document/model/document.h"
@@ -26,8 +28,10 @@
 #include "engine/edit/text/text_scale_actions.h"
 #include "engine/edit/undo/multiple_action.h"
 #include "engine/edit/undo/undo_history.h"
+#include "engine/fonts/system_font_list.h"
 #include "engine/page/elements/content_write_context.h"
 #include "engine/page/resources/page_resources.h"
+#include "engine/page/resources/repository.h"
 #include "engine/syntax/parser/save_context.h"
 #include "engine/text/blocks/text_block.h"
 #include "engine/text/blocks/word.h"
@@ -272,6 +276,132 @@ TEST_P(TextEditInterop, TypingAndDeletingUndoAndRedoByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(Producers, TextEditInterop,
                          ::testing::Values("ps2pdf", "libreoffice", "cairo"));
+
+// A LibreOffice page in Liberation Serif, embedded as a subset of the letters it uses: no
+// capital F, A or Q among them.
+class SubsetTyping : public TextEditInterop {
+protected:
+    fs::path MakeSubsetPage() {
+        const fs::path text = scratch_.Write(
+            "memo.fodt",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document "
+            "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+            "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+            "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+            "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+            "office:version=\"1.2\" "
+            "office:mimetype=\"application/vnd.oasis.opendocument.text\">"
+            "<office:automatic-styles><style:style style:name=\"P1\" "
+            "style:family=\"paragraph\"><style:text-properties "
+            "style:font-name=\"Liberation Serif\" fo:font-family=\"'Liberation Serif'\" "
+            "fo:font-size=\"12pt\"/></style:style></office:automatic-styles><office:body>"
+            "<office:text><text:p text:style-name=\"P1\">Monday the team checks the long "
+            "copper wire.</text:p></office:text></office:body></office:document>\n");
+        RunTool(scratch_, {"soffice", "-env:UserInstallation=file://" + (scratch_ / "p").string(),
+                           "--headless", "--convert-to", "pdf", "--outdir",
+                           scratch_.Path().string(), text.string()});
+        return scratch_ / "memo.pdf";
+    }
+    static bool HasFace(const std::string& fcFamily) {
+        ScratchFolder scratch;
+        return !RunTool(scratch, {"fc-list", fcFamily}).out.empty();
+    }
+};
+
+TEST_F(SubsetTyping, ALetterTheSubsetLacksIsTypedInTheInstalledFaceOfItsFont) {
+    if (!HasFace("Liberation Serif:style=Regular"))
+        GTEST_SKIP() << "Liberation Serif is not installed";
+    const fs::path pdf = MakeSubsetPage();
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::string fontsBefore = RunTool(scratch_, {"pdffonts", pdf.string()}).out;
+    ASSERT_NE(fontsBefore.find("+LiberationSerif "), std::string::npos) << fontsBefore;
+    OpenDocument document;
+    ASSERT_TRUE(document.Load(pdf, {}));
+    PageRepository* repository = &document.GetPageRepository();
+    const TextLocation monday = FindWord(repository, u"Monday ");
+    ASSERT_TRUE(monday.IsValid());
+    CCaret& caret = document.GetCaret();
+    caret.HasText();
+    caret.MoveTo(monday);
+    // "F" and "A" are not in the subset; the other letters are.
+    for (const char16_t typed : std::u16string(u"Friday And "))
+        caret.TypeCharacter(typed);
+    EXPECT_EQ(document.GetUndoHistory().GetCount(), 11u);
+    const std::string text = SavedText(document);
+    EXPECT_NE(text.find("Friday And Monday the team"), std::string::npos) << text;
+    const fs::path saved = scratch_ / "saved.pdf";
+    // The installed face joins the subset, embedded.
+    const std::string fonts = RunTool(scratch_, {"pdffonts", saved.string()}).out;
+    EXPECT_NE(fonts.find("+LiberationSerif "), std::string::npos) << fonts;
+    const std::regex added("\\n(\\S*LiberationSerif) +CID TrueType +\\S+ +yes");
+    EXPECT_TRUE(std::regex_search(fonts, added)) << fonts;
+}
+
+TEST_F(SubsetTyping, WithoutAnInstalledFaceOfTheFontTheLetterIsRefusedAndNothingChanges) {
+    const fs::path pdf = MakeSubsetPage();
+    ASSERT_TRUE(fs::exists(pdf));
+    OpenDocument document;
+    ASSERT_TRUE(document.Load(pdf, {}));
+    // A system without fonts.
+    const SystemFontList none(std::vector<SystemFontEntry>{});
+    document.GetRepository()->SetInstalledFonts(&none);
+    PageRepository* repository = &document.GetPageRepository();
+    const TextLocation monday = FindWord(repository, u"Monday ");
+    ASSERT_TRUE(monday.IsValid());
+    UpdateTextBlockAction(false, monday).Revert(document);
+    const std::string laidOut = Content(document);
+    CCaret& caret = document.GetCaret();
+    caret.HasText();
+    caret.MoveTo(monday);
+    EXPECT_THROW(caret.TypeCharacter(u'F'), AbsentProperSystemFontException);
+    EXPECT_EQ(Content(document), laidOut);
+    EXPECT_EQ(document.GetUndoHistory().GetCount(), 0u);
+    EXPECT_TRUE(caret.GetCaret() == monday);
+    // A letter of the subset still goes in.
+    caret.TypeCharacter(u'y');
+    EXPECT_NE(SavedText(document).find("yMonday"), std::string::npos);
+}
+
+// The installed face that stands for a subset's font: by its PostScript name, else by the
+// family the name begins with, in the style asked; none for a glyph no such face has.
+TEST_F(SubsetTyping, TheInstalledFaceIsFoundByPostScriptNameOrFamilyAndStyle) {
+    if (!HasFace("Liberation Serif:style=Bold") || !HasFace("Liberation Sans:style=Italic"))
+        GTEST_SKIP() << "the Liberation faces are not installed";
+    const fs::path pdf = MakeSubsetPage();
+    OpenDocument document;
+    ASSERT_TRUE(document.Load(pdf, {}));
+    Repository& repository = *document.GetRepository();
+    const struct {
+        const char* name;
+        int32_t style;
+        char16_t character;
+        // The family of the face found, without blanks; empty for none.
+        const char* family;
+    } cases[] = {
+        {"LiberationSerif", kStyleRegular, u'F', "LiberationSerif"},
+        {"LiberationSerif-Bold", kStyleBold, u'F', "LiberationSerif"},
+        {"LiberationSans,Italic", kStyleItalic, u'Q', "LiberationSans"},
+        {"Liberation Sans", kStyleItalic, u'Q', "LiberationSans"},
+        // A private-use character: no face has it.
+        {"LiberationSerif", kStyleRegular, u'\ue000', ""},
+        {"NoSuchFamily-Bold", kStyleBold, u'F', ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::shared_ptr<FontResource> font =
+            repository.GetInstalledFontWithGlyph(c.name, c.style, c.character);
+        if (std::string(c.family).empty()) {
+            EXPECT_EQ(font, nullptr);
+            continue;
+        }
+        ASSERT_NE(font, nullptr);
+        EXPECT_TRUE(font->CanEncode(c.character));
+        EXPECT_EQ(font->GetStyle(), c.style);
+        std::string family = font->GetName().name;
+        family.erase(std::remove(family.begin(), family.end(), ' '), family.end());
+        EXPECT_EQ(family.substr(0, family.find_first_of("-,")), c.family);
+    }
+}
 
 }  // namespace
 }  // namespace Core

@@ -2,8 +2,10 @@
 // and the embedding of installed font files in the font repository.
 
 #include <array>
+#include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/fonts/free_type.h"
 #include "engine/fonts/free_type_face.h"
@@ -199,6 +201,39 @@ std::shared_ptr<FontResource> Repository::FindFontByFamily(const FontFamilyHandl
     if (handle->font != nullptr)
         return handle->font;
     return fonts_.LoadFontFile(*handle);
+}
+
+std::shared_ptr<FontResource> Repository::GetInstalledFontWithGlyph(const std::string& name,
+                                                                    int32_t style,
+                                                                    char16_t character) {
+    if (name.empty() || !IsStyle(style))
+        return nullptr;
+    const SystemFontList& installed = installedFonts_ != nullptr ? *installedFonts_ : SystemFonts();
+    const std::string family = name.substr(0, name.find_first_of("-,"));
+    std::vector<const SystemFontEntry*> candidates;
+    for (const SystemFontEntry& entry : installed) {
+        if (entry.postScriptName == name)
+            candidates.insert(candidates.begin(), &entry);
+        else if (entry.style == style && (SameFamilyName(entry.familyName, family) ||
+                                          SameFamilyName(entry.familyName, name)))
+            candidates.push_back(&entry);
+    }
+    for (const SystemFontEntry* entry : candidates) {
+        // Looked at before it is embedded: a face without the glyph adds nothing to the file.
+        const std::shared_ptr<FreeTypeFace> face = fonts_.GetFreeType().OpenFace(entry->path);
+        if (face == nullptr)
+            continue;
+        const std::map<uint16_t, int32_t> glyphs = face->UnicodeToGlyph();
+        const auto glyph = glyphs.find(character);
+        if (glyph == glyphs.end() || glyph->second <= 0)
+            continue;
+        FontHandle handle;
+        handle.path = entry->path;
+        std::shared_ptr<FontResource> font = fonts_.LoadFontFile(handle);
+        if (font != nullptr && font->CanEncode(character))
+            return font;
+    }
+    return nullptr;
 }
 
 std::shared_ptr<FontResource> Repository::StandardFamilyFont(const FontFamilyHandle& family,
