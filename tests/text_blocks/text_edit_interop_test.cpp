@@ -9,6 +9,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -400,6 +401,147 @@ TEST_F(SubsetTyping, TheInstalledFaceIsFoundByPostScriptNameOrFamilyAndStyle) {
         std::string family = font->GetName().name;
         family.erase(std::remove(family.begin(), family.end(), ' '), family.end());
         EXPECT_EQ(family.substr(0, family.find_first_of("-,")), c.family);
+    }
+}
+
+// A paragraph of four lines as LibreOffice writes it: each line a block of its own.
+class LineRewrap : public SubsetTyping {
+protected:
+    fs::path MakeParagraph() {
+        const fs::path text = scratch_.Write(
+            "para.fodt",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document "
+            "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+            "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+            "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+            "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+            "office:version=\"1.2\" "
+            "office:mimetype=\"application/vnd.oasis.opendocument.text\">"
+            "<office:automatic-styles><style:style style:name=\"P1\" "
+            "style:family=\"paragraph\"><style:text-properties "
+            "fo:font-family=\"'Liberation Serif'\" fo:font-size=\"12pt\"/></style:style>"
+            "</office:automatic-styles><office:body><office:text><text:p "
+            "text:style-name=\"P1\">Monday the team checks that the long copper wire runs along "
+            "the north wall of the old station and that every joint holds the current without "
+            "heating the copper wire. On Tuesday the crew replaces the worn copper wire in the "
+            "east hall, tests each socket twice and writes down what it found in the log book "
+            "kept by the door for the next shift to read.</text:p><text:p>Next "
+            "paragraph.</text:p></office:text></office:body></office:document>\n");
+        RunTool(scratch_, {"soffice", "-env:UserInstallation=file://" + (scratch_ / "p").string(),
+                           "--headless", "--convert-to", "pdf", "--outdir",
+                           scratch_.Path().string(), text.string()});
+        return scratch_ / "para.pdf";
+    }
+    struct Box {
+        std::string text;
+        double xMin, yMin, xMax, yMax;
+    };
+    std::vector<Box> Boxes(const fs::path& pdf) {
+        const std::string bbox = RunTool(scratch_, {"pdftotext", "-bbox", pdf.string(), "-"}).out;
+        const std::regex word(
+            "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+            "yMax=\"([0-9.]+)\">([^<]*)</word>");
+        std::vector<Box> boxes;
+        for (std::sregex_iterator it(bbox.begin(), bbox.end(), word), end; it != end; ++it)
+            boxes.push_back({(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]),
+                             std::stod((*it)[3]), std::stod((*it)[4])});
+        return boxes;
+    }
+};
+
+// A word made bigger, or words set in a wider face, push the last words of their line off it:
+// they go on at the start of the next line, and so on down the paragraph, as a paragraph wraps;
+// no word is drawn over another (pdftotext's word boxes), the words keep their order, and undo
+// gives the page back byte for byte.
+TEST_F(LineRewrap, AWiderLineWrapsOnIntoTheFollowingLinesAndOverlapsNone) {
+    if (!HasFace("DejaVu Sans:style=Book"))
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    const fs::path pdf = MakeParagraph();
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::vector<Box> original = Boxes(pdf);
+    ASSERT_GT(original.size(), 60u);
+    std::vector<std::string> words;
+    for (const Box& box : original)
+        words.push_back(box.text);
+    const struct {
+        const char* change;
+        const char16_t* from;
+        const char16_t* to;
+        FontAttributes attributes;
+    } cases[] = {
+        {"copper at 16 pt", u"copper ", u"wire ",
+         [] {
+             FontAttributes size;
+             size.size = 16.0f;
+             return size;
+         }()},
+        {"two words in a wider face", u"long ", u"wire ",
+         [] {
+             FontAttributes face;
+             face.family = FontFamilyHandle{"DejaVu Sans", kFamilyKindTrueType};
+             face.style = kStyleRegular;
+             return face;
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        OpenDocument document;
+        ASSERT_TRUE(document.Load(pdf, {}));
+        PageRepository* repository = &document.GetPageRepository();
+        const TextLocation from = FindWord(repository, c.from);
+        const TextLocation to = FindWord(repository, c.to);
+        ASSERT_TRUE(from.IsValid() && to.IsValid());
+        UpdateTextBlockAction(false, from).Revert(document);
+        const std::string laidOut = Content(document);
+        CCaret& caret = document.GetCaret();
+        caret.HasText();
+        caret.MoveTo(from);
+        caret.SetExtendSelection(true);
+        caret.MoveTo(to);
+        caret.SetExtendSelection(false);
+        caret.SetFontAttributes(c.attributes);
+        const std::string changed = Content(document);
+        ASSERT_NE(changed, laidOut);
+        UndoHistory& history = document.GetUndoHistory();
+        history.Undo(document);
+        EXPECT_TRUE(Content(document) == laidOut);
+        history.Redo(document);
+        EXPECT_TRUE(Content(document) == changed);
+
+        SavedText(document);
+        const std::vector<Box> boxes = Boxes(scratch_ / "saved.pdf");
+        std::vector<std::string> after;
+        for (const Box& box : boxes)
+            after.push_back(box.text);
+        EXPECT_EQ(after, words);
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            for (size_t j = i + 1; j < boxes.size(); ++j) {
+                const Box& a = boxes[i];
+                const Box& b = boxes[j];
+                // Words whose columns meet stand on lines at least 0.75 of the 12 pt text apart
+                // (pdftotext's boxes are taller than a line of LibreOffice's own, so they are
+                // compared by their bottoms).
+                const double width = std::min(a.xMax, b.xMax) - std::max(a.xMin, b.xMin);
+                EXPECT_FALSE(width > 0.5 && std::fabs(a.yMax - b.yMax) < 9.0)
+                    << a.text << " over " << b.text;
+            }
+        }
+        // "and", the last word of the first line, now begins the second.
+        const auto of = [&](const std::string& text) {
+            return *std::find_if(boxes.begin(), boxes.end(),
+                                 [&](const Box& box) { return box.text == text; });
+        };
+        EXPECT_GT(of("and").yMax, of("Monday").yMax + 9.0);
+        EXPECT_LT(of("and").xMin, of("Monday").xMin + 1.0);
+        // The next paragraph is left where it was.
+        EXPECT_NEAR(
+            of("Next").yMin,
+            [&] {
+                return std::find_if(original.begin(), original.end(),
+                                    [](const Box& box) { return box.text == "Next"; })
+                    ->yMin;
+            }(),
+            0.5);
     }
 }
 
