@@ -523,6 +523,40 @@ TEST_F(FontCommands, MergedBlocksAreOneAndASplitMakesTwoEachUndoneInOneStep) {
     EXPECT_EQ(WordTexts(splitPdf), WordTexts(original_));
 }
 
+// The page's DejaVu Sans is a subset of the letters it shows: no capital Z. Typed from the
+// keyboard over "world", "Zebra" goes in whole, the Z in the installed face, and no notice comes.
+TEST_F(FontCommands, ALetterMissingFromTheSubsetIsTypedInTheInstalledFaceWithoutANotice) {
+    const auto faces = [](const std::string& fonts, const std::string& type) {
+        const std::regex line("DejaVuSans +" + type);
+        return std::distance(std::sregex_iterator(fonts.begin(), fonts.end(), line),
+                             std::sregex_iterator());
+    };
+    const std::string before = Fonts(work_);
+    ASSERT_EQ(faces(before, "CID TrueType"), 0) << before;
+    view_->SetEditMode(DocumentView::kEdit);
+    FindWord("world");
+    ASSERT_TRUE(Caret().HasSelection());
+    GuiTest::WindowCloser notice("^Absent Appropriate System Font$");
+    view_->SetFocus();
+    GuiTest::Settle();
+    GuiTest::Drive([&] {
+        GuiTest::Activate(window_);
+        GuiTest::Xdotool({"type", "--delay", "60", "Zebra"});
+    });
+    ASSERT_TRUE(
+        GuiTest::PumpUntil([&] { return document_->GetUndoHistory().GetCount() >= 5; }, 10s));
+    GuiTest::Settle();
+    EXPECT_EQ(notice.Seen(), 0);
+    EXPECT_FALSE(view_->IsMissingFontReported());
+    const fs::path typed = SaveCopy("typed.pdf");
+    EXPECT_EQ(WordTexts(typed),
+              (std::vector<std::string>{"Hello", "brave", "Zebra", "Second", "block", "here"}));
+    // The installed face is embedded beside the subset.
+    const std::string fonts = Fonts(typed);
+    EXPECT_EQ(faces(fonts, "CID TrueType"), 1) << fonts;
+    EXPECT_EQ(RunTool(scratch_, {"qpdf", "--check", typed.string()}).exitCode, 0);
+}
+
 TEST_F(FontCommands, AMissingGlyphShowsTheMessageBarUntilItsCloseButton) {
     view_->SetEditMode(DocumentView::kEdit);
     FindWord("world");
