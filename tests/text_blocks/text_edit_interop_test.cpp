@@ -37,6 +37,7 @@
 #include "engine/text/blocks/text_block.h"
 #include "engine/text/blocks/word.h"
 #include "engine/text/blocks/word_part.h"
+#include "tests/support/page_screenshot.h"
 #include "tests/support/test_scratch_folder.h"
 #include "tests/support/tool_runner.h"
 #include "tests/text_blocks/text_interop_support.h"
@@ -336,6 +337,85 @@ TEST_F(SubsetTyping, ALetterTheSubsetLacksIsTypedInTheInstalledFaceOfItsFont) {
     EXPECT_NE(fonts.find("+LiberationSerif "), std::string::npos) << fonts;
     const std::regex added("\\n(\\S*LiberationSerif) +CID TrueType +\\S+ +yes");
     EXPECT_TRUE(std::regex_search(fonts, added)) << fonts;
+}
+
+// The installed face is embedded as a subset of the letters typed in it, under a tag of six
+// capitals: a few kilobytes, not the whole program. Letters typed after a save go into the
+// next save's subset. pdffonts finds it embedded as a subset, pdftotext reads the words, poppler
+// draws each added letter, and qpdf finds the file sound.
+TEST_F(SubsetTyping, TheEmbeddedFaceIsASubsetOfTheLettersTypedOverSeveralSaves) {
+    if (!HasFace("Liberation Serif:style=Regular"))
+        GTEST_SKIP() << "Liberation Serif is not installed";
+    const fs::path pdf = MakeSubsetPage();
+    ASSERT_TRUE(fs::exists(pdf));
+    const auto whole = fs::file_size(
+        RunTool(scratch_, {"fc-match", "-f", "%{file}", "Liberation Serif:style=Regular"}).out);
+    const fs::path work = scratch_ / "work.pdf";
+    fs::copy_file(pdf, work);
+    OpenDocument document;
+    ASSERT_TRUE(document.Load(work, {}));
+    const auto typeAt = [&](const std::u16string& word, const std::u16string& text) {
+        PageRepository* repository = &document.GetPageRepository();
+        const TextLocation at = FindWord(repository, word);
+        ASSERT_TRUE(at.IsValid());
+        CCaret& caret = document.GetCaret();
+        caret.HasText();
+        caret.MoveTo(at);
+        for (const char16_t typed : text)
+            caret.TypeCharacter(typed);
+    };
+    const auto save = [&] {
+        SaveContext context;
+        ASSERT_EQ(document.SaveAs(work, false, false, context, {}), kSaved);
+        const auto check = RunTool(scratch_, {"qpdf", "--check", work.string()});
+        EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    };
+    const std::regex subset("\\n([A-Z]{6})\\+LiberationSerif +CID TrueType +\\S+ +yes +yes");
+    typeAt(u"Monday ", u"Friday ");
+    save();
+    std::string fonts = RunTool(scratch_, {"pdffonts", work.string()}).out;
+    std::smatch matched;
+    ASSERT_TRUE(std::regex_search(fonts, matched, subset)) << fonts;
+    const std::string first = matched[1].str();
+    EXPECT_LT(fs::file_size(work), whole / 4) << "the whole program is embedded";
+    EXPECT_NE(RunTool(scratch_, {"pdftotext", work.string(), "-"}).out.find("Friday Monday"),
+              std::string::npos);
+
+    // After the save the document reads the file anew; "Q" and "A" are new to the subset.
+    typeAt(u"team ", u"QA ");
+    save();
+    fonts = RunTool(scratch_, {"pdffonts", work.string()}).out;
+    std::smatch second;
+    ASSERT_TRUE(std::regex_search(fonts, second, subset)) << fonts;
+    // More glyphs, another tag.
+    EXPECT_NE(second[1].str(), first);
+    EXPECT_LT(fs::file_size(work), whole / 4);
+    const std::string text = RunTool(scratch_, {"pdftotext", "-bbox", work.string(), "-"}).out;
+    for (const char* word : {"Friday", "QA", "team"}) {
+        SCOPED_TRACE(word);
+        const std::regex box(std::string("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                                         "yMax=\"([0-9.]+)\">") +
+                             word + "<");
+        std::smatch found;
+        ASSERT_TRUE(std::regex_search(text, found, box)) << text;
+        // Each letter drawn: ink across the word's box, as wide as its letters.
+        const PageScreenshot::Picture page =
+            PageScreenshot::RenderPageAtResolution(scratch_, work, 1, 72);
+        const int x0 = static_cast<int>(std::stod(found[1]));
+        const int x1 = static_cast<int>(std::stod(found[3]));
+        const int y0 = static_cast<int>(std::stod(found[2]));
+        const int y1 = static_cast<int>(std::stod(found[4]));
+        int inked = 0;
+        for (int x = x0; x <= x1; ++x) {
+            bool ink = false;
+            for (int y = y0; y <= y1 && !ink; ++y) {
+                const uint32_t pixel = page.At(x, y);
+                ink = (pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF) < 400;
+            }
+            inked += ink ? 1 : 0;
+        }
+        EXPECT_GT(inked, (x1 - x0) / 2);
+    }
 }
 
 TEST_F(SubsetTyping, WithoutAnInstalledFaceOfTheFontTheLetterIsRefusedAndNothingChanges) {

@@ -85,7 +85,7 @@ std::shared_ptr<FontResource> FontRepository::EmbedFontFile(const FontHandle& ha
 
 std::shared_ptr<FontResource> FontRepository::EmbedTrueTypeFace(FreeTypeFace& face,
                                                                 const std::string& bytes) {
-    return LoadEmbedded(WriteEmbeddedFont(Owner(), face, bytes, EmbeddedProgram::kTrueType));
+    return EmbedWholeFace(face, bytes, EmbeddedProgram::kTrueType);
 }
 
 std::shared_ptr<FontResource> FontRepository::EmbedPostScriptFace(FreeTypeFace& face,
@@ -93,7 +93,38 @@ std::shared_ptr<FontResource> FontRepository::EmbedPostScriptFace(FreeTypeFace& 
     const std::optional<EmbeddedProgram> program = EmbeddedProgramOf(face, bytes);
     if (!program || *program == EmbeddedProgram::kTrueType)
         return nullptr;
-    return LoadEmbedded(WriteEmbeddedFont(Owner(), face, bytes, *program));
+    if (*program == EmbeddedProgram::kType1)
+        return LoadEmbedded(WriteEmbeddedFont(Owner(), face, bytes, *program));
+    return EmbedWholeFace(face, bytes, *program);
+}
+
+std::shared_ptr<FontResource> FontRepository::EmbedWholeFace(FreeTypeFace& face,
+                                                             const std::string& bytes,
+                                                             EmbeddedProgram program) {
+    std::shared_ptr<const EmbeddedFace> described = DescribeEmbeddedFace(face, bytes, program);
+    if (described == nullptr)
+        return nullptr;
+    std::shared_ptr<FontResource> font = LoadEmbedded(WriteEmbeddedFace(Owner(), *described));
+    if (font != nullptr) {
+        std::lock_guard lock(SharedLock());
+        wholeFaces_.push_back({font, std::move(described)});
+    }
+    return font;
+}
+
+void FontRepository::WriteSubsets() {
+    std::lock_guard lock(SharedLock());
+    for (auto it = wholeFaces_.begin(); it != wholeFaces_.end();) {
+        const std::shared_ptr<FontResource> font = it->font.lock();
+        if (font == nullptr || !font->HasReference()) {
+            it = wholeFaces_.erase(it);
+            continue;
+        }
+        // The font's objects as the file holds them now: a document reads its file anew after
+        // a save, under the same numbers, and the font keeps its whole program in memory.
+        WriteSubset(Owner(), *it->face, *font->GetReference(), font->GetEncodedCharacters());
+        ++it;
+    }
 }
 
 std::shared_ptr<FontResource> FontRepository::LoadEmbedded(
