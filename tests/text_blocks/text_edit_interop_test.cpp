@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <regex>
@@ -529,7 +530,8 @@ protected:
     }
 };
 
-// A word made bigger, or words set in a wider face, push the last words of their line off it:
+// A word made bigger, words set in a wider face, or a word typed, push the last words of their
+// line off it:
 // they go on at the start of the next line, and so on down the paragraph, as a paragraph wraps;
 // no word is drawn over another (pdftotext's word boxes), the words keep their order, and undo
 // gives the page back byte for byte.
@@ -543,49 +545,58 @@ TEST_F(LineRewrap, AWiderLineWrapsOnIntoTheFollowingLinesAndOverlapsNone) {
     std::vector<std::string> words;
     for (const Box& box : original)
         words.push_back(box.text);
+    const auto format = [](const char16_t* from, const char16_t* to, FontAttributes attributes) {
+        return [=](Document& document, CCaret& caret) {
+            PageRepository* repository = &document.GetPageRepository();
+            caret.MoveTo(FindWord(repository, from));
+            caret.SetExtendSelection(true);
+            caret.MoveTo(FindWord(repository, to));
+            caret.SetExtendSelection(false);
+            caret.SetFontAttributes(attributes);
+        };
+    };
+    FontAttributes bigger;
+    bigger.size = 16.0f;
+    FontAttributes wider;
+    wider.family = FontFamilyHandle{"DejaVu Sans", kFamilyKindTrueType};
+    wider.style = kStyleRegular;
     const struct {
         const char* change;
-        const char16_t* from;
-        const char16_t* to;
-        FontAttributes attributes;
+        std::function<void(Document&, CCaret&)> edit;
+        // The word typed in, if any, before the first word.
+        const char* typed;
     } cases[] = {
-        {"copper at 16 pt", u"copper ", u"wire ",
-         [] {
-             FontAttributes size;
-             size.size = 16.0f;
-             return size;
-         }()},
-        {"two words in a wider face", u"long ", u"wire ",
-         [] {
-             FontAttributes face;
-             face.family = FontFamilyHandle{"DejaVu Sans", kFamilyKindTrueType};
-             face.style = kStyleRegular;
-             return face;
-         }()},
+        {"copper at 16 pt", format(u"copper ", u"wire ", bigger), nullptr},
+        {"two words in a wider face", format(u"long ", u"wire ", wider), nullptr},
+        {"a word typed at the start",
+         [](Document& document, CCaret& caret) {
+             caret.MoveTo(FindWord(&document.GetPageRepository(), u"Monday "));
+             for (const char16_t typed : std::u16string(u"Friday "))
+                 caret.TypeCharacter(typed);
+         },
+         "Friday"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.change);
         OpenDocument document;
         ASSERT_TRUE(document.Load(pdf, {}));
         PageRepository* repository = &document.GetPageRepository();
-        const TextLocation from = FindWord(repository, c.from);
-        const TextLocation to = FindWord(repository, c.to);
-        ASSERT_TRUE(from.IsValid() && to.IsValid());
+        const TextLocation from = FindWord(repository, u"Monday ");
+        ASSERT_TRUE(from.IsValid());
         UpdateTextBlockAction(false, from).Revert(document);
         const std::string laidOut = Content(document);
         CCaret& caret = document.GetCaret();
         caret.HasText();
-        caret.MoveTo(from);
-        caret.SetExtendSelection(true);
-        caret.MoveTo(to);
-        caret.SetExtendSelection(false);
-        caret.SetFontAttributes(c.attributes);
+        c.edit(document, caret);
         const std::string changed = Content(document);
         ASSERT_NE(changed, laidOut);
+        // Every step of the edit back, and forth again.
         UndoHistory& history = document.GetUndoHistory();
-        history.Undo(document);
+        while (history.CanUndo())
+            history.Undo(document);
         EXPECT_TRUE(Content(document) == laidOut);
-        history.Redo(document);
+        while (history.CanRedo())
+            history.Redo(document);
         EXPECT_TRUE(Content(document) == changed);
 
         SavedText(document);
@@ -593,7 +604,10 @@ TEST_F(LineRewrap, AWiderLineWrapsOnIntoTheFollowingLinesAndOverlapsNone) {
         std::vector<std::string> after;
         for (const Box& box : boxes)
             after.push_back(box.text);
-        EXPECT_EQ(after, words);
+        std::vector<std::string> expected = words;
+        if (c.typed != nullptr)
+            expected.insert(expected.begin(), c.typed);
+        EXPECT_EQ(after, expected);
         for (size_t i = 0; i < boxes.size(); ++i) {
             for (size_t j = i + 1; j < boxes.size(); ++j) {
                 const Box& a = boxes[i];

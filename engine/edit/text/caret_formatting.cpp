@@ -1,16 +1,14 @@
 // The caret's formatting commands: the font, style, size and colour of selected text, and the
 // grow-font and shrink-font steps, per word part, with one relayout per block.
 #include <algorithm>
-#include <cmath>
-#include <optional>
 
 #include "engine/document/model/caret.h"
 #include "engine/document/model/document.h"
 #include "engine/document/model/page.h"
 #include "engine/edit/text/caret_actions.h"
+#include "engine/edit/text/line_rewrap.h"
 #include "engine/edit/text/run_format_actions.h"
 #include "engine/edit/text/text_block_geometry_actions.h"
-#include "engine/edit/text/text_block_merge_actions.h"
 #include "engine/edit/undo/multiple_action.h"
 #include "engine/edit/undo/undo_history.h"
 #include "engine/text/blocks/paragraph.h"
@@ -25,133 +23,6 @@ TextLocation PartStart(const TextLocation& at) {
     TextPosition position = at.GetPosition();
     position.symbol = 0;
     return TextLocation(at.GetRepository(), position);
-}
-
-TextLocation BlockAt(const TextLocation& at, int32_t block) {
-    TextPosition position = at.GetPosition();
-    position.block = block;
-    position.paragraph = position.word = position.part = position.symbol = 0;
-    return TextLocation(at.GetRepository(), position);
-}
-
-size_t LineCount(const TextBlock& block) {
-    size_t lines = 0;
-    for (const Paragraph& paragraph : block.GetParagraphs())
-        lines += paragraph.GetLineStarts().size();
-    return lines;
-}
-
-// A block of the page as it stood before a format changed it: one upright paragraph, and where.
-struct BlockBefore {
-    TextLocation start;
-    size_t lines = 0;
-    Math::Rectangle bounds;
-    bool single = false;
-};
-
-BlockBefore Measure(const TextLocation& at) {
-    const TextLocation start = BlockAt(at, at.GetBlockIndex());
-    const TextBlock& block = start.GetTextBlock();
-    return {start, LineCount(block), block.GetBounds(),
-            block.GetParagraphCount() == 1 && block.GetAngle() == 0.0f && !block.IsMirrored()};
-}
-
-// The blocks after `first` that go on its paragraph: one upright line each, each starting
-// where the one before starts and right below it (a gap of at most half a line), up to and
-// including the first line that stops short of the paragraph's right edge.
-int32_t FollowingLines(Page& page, size_t first, const Math::Rectangle& firstBounds) {
-    int32_t count = 0;
-    Math::Rectangle above = firstBounds;
-    const float right = firstBounds.right;
-    for (size_t index = first + 1; index < page.GetTextBlockCount(); ++index) {
-        const TextBlock& block = page.GetTextBlock(index);
-        const Math::Rectangle bounds = block.GetBounds();
-        const float height = above.top - above.bottom;
-        const float gap = above.bottom - bounds.top;
-        if (block.GetParagraphCount() != 1 || LineCount(block) != 1 || block.GetAngle() != 0.0f ||
-            block.IsMirrored() || std::fabs(bounds.left - above.left) > 1.0f ||
-            gap < -0.1f * height || gap > 0.5f * height)
-            break;
-        ++count;
-        // A line that ends well before the others ends the paragraph.
-        if (bounds.right < right - 0.15f * (right - firstBounds.left))
-            break;
-        above = bounds;
-    }
-    return count;
-}
-
-// The location's offset in positions from the block start, when it lies in the blocks from
-// `first` to `last`.
-std::optional<int32_t> OffsetIn(const TextLocation& at, int32_t first, int32_t last) {
-    if (!at.IsValid() || at.GetBlockIndex() < first || at.GetBlockIndex() > last)
-        return std::nullopt;
-    int32_t offset = 0;
-    for (TextLocation walk = BlockAt(at, first); walk.Less(at) && !walk.IsEnd(); walk.NextSymbol())
-        ++offset;
-    return offset;
-}
-
-// A width no line of a page reaches.
-constexpr float kOneLine = 100000.0f;
-
-// After a format made lines of blocks wrap: each block that now has more lines than before
-// and is followed by the other lines of its paragraph (one block per line, as files give them)
-// becomes one paragraph with them again, so that the words pushed off a line go on at the start
-// of the next line instead of being drawn over it. The caret's anchor and position follow.
-std::unique_ptr<MultipleAction> RewrapFollowingLines(CCaret& caret, Document& document,
-                                                     const std::vector<BlockBefore>& touched) {
-    CaretState state = caret.GetState();
-    TextLocation& anchor = state.anchor;
-    TextLocation& position = state.caret;
-    auto merges = std::make_unique<MultipleAction>();
-    // From the last block up, so that a merge leaves the indexes of the blocks above alone.
-    for (auto it = touched.rbegin(); it != touched.rend(); ++it) {
-        const TextLocation& start = it->start;
-        Page& page = start.GetPage();
-        const auto index = static_cast<size_t>(start.GetBlockIndex());
-        if (!it->single || index >= page.GetTextBlockCount() ||
-            LineCount(page.GetTextBlock(index)) <= it->lines)
-            continue;
-        const int32_t following = FollowingLines(page, index, it->bounds);
-        if (following == 0)
-            continue;
-        const int32_t first = start.GetBlockIndex();
-        const int32_t last = first + following;
-        const std::optional<int32_t> anchorOffset = OffsetIn(anchor, first, last);
-        const std::optional<int32_t> caretOffset = OffsetIn(position, first, last);
-        const auto shift = [&](TextLocation& at, const std::optional<int32_t>& offset) {
-            if (offset)
-                at = BlockAt(start, first).Advanced(*offset);
-            else if (at.IsValid() && at.IsSamePage(start) && at.GetBlockIndex() > last)
-                at = TextLocation(at.GetRepository(), [&] {
-                    TextPosition position = at.GetPosition();
-                    position.block -= following;
-                    return position;
-                }());
-        };
-        // One paragraph again, as wide as the line that grew was.
-        // The grown block on one line first, so that its runs read before the next line's
-        // when the lines are joined; then one paragraph as wide as the line that grew was.
-        // Undone in the opposite order.
-        PageRepository* repository = start.GetRepository();
-        const int32_t pageIndex = start.GetPageIndex();
-        const float width = it->bounds.right - it->bounds.left;
-        auto merge = std::make_unique<MultipleAction>();
-        merge->Add(
-            std::make_unique<ChangeTextBlockWidth>(repository, pageIndex, first, kOneLine, false));
-        merge->Add(std::make_unique<UpdateTextBlockAction>(false, start));
-        merge->Add(std::make_unique<MergeTextBlocksAction>(start, following + 1));
-        merge->Add(
-            std::make_unique<ChangeTextBlockWidth>(repository, pageIndex, first, width, false));
-        merge->Add(std::make_unique<UpdateTextBlockAction>(false, start));
-        merge->Apply(document);
-        merges->Add(std::move(merge));
-        shift(anchor, anchorOffset);
-        shift(position, caretOffset);
-    }
-    caret.SetState(state);
-    return merges;
 }
 
 }  // namespace
@@ -226,7 +97,7 @@ std::unique_ptr<MultipleAction> CCaret::FormatRange(
         // One relayout per block, after the changes of that block.
         auto group = std::make_unique<MultipleAction>();
         TextLocation groupAt = a;
-        std::vector<BlockBefore> touched{Measure(a)};
+        std::vector<BlockBefore> touched{BlockBefore::Of(a)};
         const auto close = [&] {
             auto block = std::make_unique<FIFOMultipleAction>();
             block->Add(std::move(group));
@@ -239,13 +110,16 @@ std::unique_ptr<MultipleAction> CCaret::FormatRange(
             if (!at.IsSameBlock(groupAt)) {
                 close();
                 groupAt = PartStart(at);
-                touched.push_back(Measure(groupAt));
+                touched.push_back(BlockBefore::Of(groupAt));
             }
             if (std::unique_ptr<RollableAction> action = make(at))
                 group->Add(std::move(action));
         }
         close();
-        result->Add(RewrapFollowingLines(*this, document_, touched));
+        if (std::unique_ptr<MultipleAction> rewrap =
+                RewrapFollowingLines(*this, document_, touched);
+            !rewrap->IsEmpty())
+            result->Add(std::move(rewrap));
     } catch (...) {
         result->Revert(document_);
         throw;

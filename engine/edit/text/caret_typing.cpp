@@ -8,6 +8,7 @@
 #include "engine/document/model/document.h"
 #include "engine/document/model/page.h"
 #include "engine/edit/text/caret_actions.h"
+#include "engine/edit/text/line_rewrap.h"
 #include "engine/edit/text/run_format_actions.h"
 #include "engine/edit/text/text_block_geometry_actions.h"
 #include "engine/edit/text/text_model_actions.h"
@@ -273,6 +274,8 @@ std::unique_ptr<MultipleAction> CCaret::SplitAtCaret(bool paragraph) {
 std::unique_ptr<RollableAction> CCaret::InsertFrame(
     const std::function<std::unique_ptr<MultipleAction>()>& edit) {
     const CaretState before = GetState();
+    const BlockBefore block = BlockBefore::Of(caret_);
+    std::unique_ptr<MultipleAction> rewrap;
     std::vector<std::unique_ptr<RollableAction>> applied;
     const auto apply = [&](std::unique_ptr<RollableAction> action) -> RollableAction* {
         action->Apply(document_);
@@ -291,8 +294,11 @@ std::unique_ptr<RollableAction> CCaret::InsertFrame(
         apply(std::make_unique<CaretPositionAction>(*this, before, after));
         apply(std::make_unique<CaretSelectionAction>(*this, true));
         apply(std::make_unique<UpdateTextBlockAction>(false, caret_));
+        rewrap = RewrapFollowingLines(*this, document_, {block});
     } catch (...) {
         // The old selection is marked again last, over the caret as it was.
+        if (rewrap != nullptr)
+            rewrap->Revert(document_);
         for (size_t i = applied.size(); i-- > 1;)
             applied[i]->Revert(document_);
         SetState(before);
@@ -315,7 +321,14 @@ std::unique_ptr<RollableAction> CCaret::InsertFrame(
     entry->Add(std::move(frame));
     entry->Add(std::move(applied[editIndex + 3]));
     entry->SetPageIndex(GetCaretPageIndex());
-    return entry;
+    if (rewrap == nullptr || rewrap->IsEmpty())
+        return entry;
+    // Lines joined by the rewrap part again before the edit is taken back.
+    auto whole = std::make_unique<MultipleAction>();
+    whole->Add(std::move(entry));
+    whole->Add(std::move(rewrap));
+    whole->SetPageIndex(GetCaretPageIndex());
+    return whole;
 }
 
 void CCaret::TypeCharacter(char16_t character) {
