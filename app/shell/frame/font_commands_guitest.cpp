@@ -5,6 +5,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -39,6 +40,8 @@
 #include "app/shell/status_bar/status_panes.h"
 #include "app/view/document_views/child_frame.h"
 #include "app/view/document_views/document_view.h"
+#include "app/view/layout/page_manager.h"
+#include "app/view/layout/page_view.h"
 #include "common/localization/localization.h"
 #include "engine/document/model/caret.h"
 #include "engine/document/model/page.h"
@@ -555,6 +558,43 @@ TEST_F(FontCommands, ALetterMissingFromTheSubsetIsTypedInTheInstalledFaceWithout
     const std::string fonts = Fonts(typed);
     EXPECT_EQ(faces(fonts, "CID TrueType"), 1) << fonts;
     EXPECT_EQ(RunTool(scratch_, {"qpdf", "--check", typed.string()}).exitCode, 0);
+}
+
+// A new text block, started by a double click on empty page space: its first letter, a capital
+// the page's subset lacks, is typed in the installed face like the rest; no letter goes
+// missing and no notice comes.
+TEST_F(FontCommands, ANewBlockKeepsEveryTypedLetter) {
+    view_->SetEditMode(DocumentView::kEdit);
+    GuiTest::Settle();
+    const size_t blocks = PageBlocks();
+    // Empty space between the two blocks: (72, 550) on the page.
+    Math::Point client(72.0f, 550.0f);
+    const std::shared_ptr<PageView> pageView = view_->GetPageManager().PageViewOfPage(0);
+    ASSERT_NE(pageView, nullptr);
+    view_->GetPageViewMatrix(*pageView).TransformPoint(client);
+    const wxPoint at = view_->ClientToScreen(
+        wxPoint(static_cast<int>(std::lround(client.x)), static_cast<int>(std::lround(client.y))));
+    GuiTest::WindowCloser notice("^Absent Appropriate System Font$");
+    GuiTest::Drive([&] {
+        GuiTest::Activate(window_);
+        GuiTest::Xdotool({"mousemove", std::to_string(at.x), std::to_string(at.y)});
+        GuiTest::SettleFromDriver();
+        GuiTest::Xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
+    });
+    ASSERT_TRUE(
+        GuiTest::PumpUntil([&] { return Caret().IsPlaced() && PageBlocks() > blocks; }, 10s));
+    GuiTest::Drive([&] {
+        GuiTest::Activate(window_);
+        GuiTest::Xdotool({"type", "--delay", "60", "Zany Quiz"});
+    });
+    ASSERT_TRUE(
+        GuiTest::PumpUntil([&] { return document_->GetUndoHistory().GetCount() >= 9; }, 10s));
+    GuiTest::Settle();
+    EXPECT_EQ(notice.Seen(), 0);
+    // Between the two blocks, in a block 10 points wide: each word on a line of its own.
+    EXPECT_EQ(WordTexts(SaveCopy("new-block.pdf")),
+              (std::vector<std::string>{"Hello", "brave", "world", "Zany", "Quiz", "Second",
+                                        "block", "here"}));
 }
 
 TEST_F(FontCommands, AMissingGlyphShowsTheMessageBarUntilItsCloseButton) {
