@@ -29,7 +29,18 @@ objs[3] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R 
 objs[4] = "<< /Length %d >>\nstream\n%s\nendstream" % (len(text), text)
 objs[10] = "<< /FT /Tx /T (street) /Type /Annot /Subtype /Widget /Rect [100 700 300 714.2] /F 4 /P 3 0 R /DA (/Arial 11 Tf 0 g) /MK << /BC [0 0 0] >> /BS << /W 1 >> >>"
 objs[11] = "<< /FT /Tx /T (large) /Type /Annot /Subtype /Widget /Rect [100 600 300 614.2] /F 4 /P 3 0 R /DA (/Arial 30 Tf 0 g) /MK << /BC [0 0 0] >> /BS << /W 1 >> >>"
-objs[20] = "<< /Type /Font /Subtype /TrueType /BaseFont /Arial /Encoding /WinAnsiEncoding /FirstChar 32 /LastChar 32 /Widths [278] /FontDescriptor 21 0 R >>"
+# Arial's widths are Helvetica's: those of its metric twin in the URW fonts, 556 without them.
+widths = dict((c, 556) for c in range(32, 127))
+try:
+    for line in open("/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.afm"):
+        if line.startswith("C "):
+            fields = [f.strip() for f in line.split(";")]
+            code = int(fields[0].split()[1])
+            if 32 <= code <= 126:
+                widths[code] = int(fields[1].split()[1])
+except OSError:
+    pass
+objs[20] = "<< /Type /Font /Subtype /TrueType /BaseFont /Arial /Encoding /WinAnsiEncoding /FirstChar 32 /LastChar 126 /Widths [%s] /FontDescriptor 21 0 R >>" % " ".join(str(widths[c]) for c in range(32, 127))
 objs[21] = "<< /Type /FontDescriptor /FontName /Arial /Flags 32 /FontBBox [-665 -325 2000 1006] /ItalicAngle 0 /Ascent 905 /Descent -212 /CapHeight 716 /StemV 80 >>"
 out = "%PDF-1.7\n"
 offsets = {}
@@ -45,12 +56,15 @@ out += "trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (top, x
 open(sys.argv[1], "w").write(out)
 )";
 
-// The rows of ink inside a PDF box, drawn at 144 dpi: the first and the last row that hold a
+// The ink inside a PDF box, drawn at 144 dpi: the first and last rows and columns that hold a
 // dark pixel, a margin in from the box's edges (its frame).
 struct InkRows {
     int top = -1;
     int bottom = -1;
+    int left = 1 << 30;
+    int right = -1;
     int Height() const { return top < 0 ? 0 : bottom - top + 1; }
+    int Width() const { return right < 0 ? 0 : right - left + 1; }
 };
 
 InkRows RowsOfInk(const PageScreenshot::Picture& page, double x0, double y0, double x1, double y1) {
@@ -64,7 +78,8 @@ InkRows RowsOfInk(const PageScreenshot::Picture& page, double x0, double y0, dou
             if ((pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF) < 300) {
                 rows.top = rows.top < 0 ? y : rows.top;
                 rows.bottom = y;
-                break;
+                rows.left = std::min(rows.left, x);
+                rows.right = std::max(rows.right, x);
             }
         }
     }
@@ -93,6 +108,7 @@ TEST(TextFieldSize, AValueThatFitsKeepsItsSizeAndOneTooTallShrinksIntoTheBox) {
     ASSERT_GT(reference.Height(), 12);
     const InkRows street = RowsOfInk(page, 100, 700, 300, 714.2);
     EXPECT_NEAR(street.Height(), reference.Height(), 1) << "drawn smaller than 11 points";
+    EXPECT_NEAR(street.Width(), reference.Width(), 2);
     // 30 points do not fit 14.2 (capitals of 21 points): the letters are shrunk into the box's
     // 10.2 points inside its border, give or take a row of smoothing, and stay readable.
     const InkRows large = RowsOfInk(page, 100, 600, 300, 614.2);
