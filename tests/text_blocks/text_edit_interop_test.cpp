@@ -284,9 +284,11 @@ INSTANTIATE_TEST_SUITE_P(Producers, TextEditInterop,
 // capital F, A or Q among them.
 class SubsetTyping : public TextEditInterop {
 protected:
-    fs::path MakeSubsetPage() {
+    // The paragraphs (ODF text:p elements, "P1" styled 12 pt Liberation Serif) as LibreOffice
+    // writes them into a PDF.
+    fs::path LibreOfficePdf(const std::string& name, const std::string& paragraphs) {
         const fs::path text = scratch_.Write(
-            "memo.fodt",
+            name + ".fodt",
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document "
             "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
             "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
@@ -298,12 +300,17 @@ protected:
             "style:family=\"paragraph\"><style:text-properties "
             "style:font-name=\"Liberation Serif\" fo:font-family=\"'Liberation Serif'\" "
             "fo:font-size=\"12pt\"/></style:style></office:automatic-styles><office:body>"
-            "<office:text><text:p text:style-name=\"P1\">Monday the team checks the long "
-            "copper wire.</text:p></office:text></office:body></office:document>\n");
+            "<office:text>" +
+                paragraphs + "</office:text></office:body></office:document>\n");
         RunTool(scratch_, {"soffice", "-env:UserInstallation=file://" + (scratch_ / "p").string(),
                            "--headless", "--convert-to", "pdf", "--outdir",
                            scratch_.Path().string(), text.string()});
-        return scratch_ / "memo.pdf";
+        return scratch_ / (name + ".pdf");
+    }
+    fs::path MakeSubsetPage() {
+        return LibreOfficePdf(
+            "memo",
+            "<text:p text:style-name=\"P1\">Monday the team checks the long copper wire.</text:p>");
     }
     static bool HasFace(const std::string& fcFamily) {
         ScratchFolder scratch;
@@ -489,29 +496,14 @@ TEST_F(SubsetTyping, TheInstalledFaceIsFoundByPostScriptNameOrFamilyAndStyle) {
 class LineRewrap : public SubsetTyping {
 protected:
     fs::path MakeParagraph() {
-        const fs::path text = scratch_.Write(
-            "para.fodt",
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document "
-            "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-            "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-            "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-            "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
-            "office:version=\"1.2\" "
-            "office:mimetype=\"application/vnd.oasis.opendocument.text\">"
-            "<office:automatic-styles><style:style style:name=\"P1\" "
-            "style:family=\"paragraph\"><style:text-properties "
-            "fo:font-family=\"'Liberation Serif'\" fo:font-size=\"12pt\"/></style:style>"
-            "</office:automatic-styles><office:body><office:text><text:p "
-            "text:style-name=\"P1\">Monday the team checks that the long copper wire runs along "
-            "the north wall of the old station and that every joint holds the current without "
-            "heating the copper wire. On Tuesday the crew replaces the worn copper wire in the "
-            "east hall, tests each socket twice and writes down what it found in the log book "
-            "kept by the door for the next shift to read.</text:p><text:p>Next "
-            "paragraph.</text:p></office:text></office:body></office:document>\n");
-        RunTool(scratch_, {"soffice", "-env:UserInstallation=file://" + (scratch_ / "p").string(),
-                           "--headless", "--convert-to", "pdf", "--outdir",
-                           scratch_.Path().string(), text.string()});
-        return scratch_ / "para.pdf";
+        return LibreOfficePdf(
+            "para",
+            "<text:p text:style-name=\"P1\">Monday the team checks that the long copper wire "
+            "runs along the north wall of the old station and that every joint holds the current "
+            "without heating the copper wire. On Tuesday the crew replaces the worn copper wire "
+            "in the east hall, tests each socket twice and writes down what it found in the log "
+            "book kept by the door for the next shift to read.</text:p><text:p>Next "
+            "paragraph.</text:p>");
     }
     struct Box {
         std::string text;
