@@ -560,11 +560,14 @@ TEST_F(FontCommands, ALetterMissingFromTheSubsetIsTypedInTheInstalledFaceWithout
     EXPECT_EQ(RunTool(scratch_, {"qpdf", "--check", typed.string()}).exitCode, 0);
 }
 
-// A new text block, started by a double click on empty page space: its first letter, a capital
-// the page's subset lacks, is typed in the installed face like the rest; no letter goes
-// missing and no notice comes.
+// A new text block, started by a double click on empty page space after the caret stood in the
+// page's text: its first letter, a capital the page's subset lacks, is typed in the installed
+// face like the rest; no letter goes missing and no notice comes.
 TEST_F(FontCommands, ANewBlockKeepsEveryTypedLetter) {
     view_->SetEditMode(DocumentView::kEdit);
+    // The caret has stood in the page's text: its font, the subset, is the one typed in next.
+    FindWord("world");
+    Caret().CollapseSelection();
     GuiTest::Settle();
     const size_t blocks = PageBlocks();
     // Empty space between the two blocks: (72, 550) on the page.
