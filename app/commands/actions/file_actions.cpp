@@ -216,6 +216,10 @@ SaveFileAction::SaveFileAction() {
 }
 
 void SaveFileAction::BeforeExecute(const ActionParams& parameters) {
+    // A field being typed into is committed before the state is taken: its value is a change
+    // of the document like any other, and Ctrl+S in the field saves it.
+    if (DocumentView* view = GetActiveDocumentView())
+        CommitFocusedField(*view);
     Update(parameters);
 }
 

@@ -847,6 +847,38 @@ out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (size,
 open(sys.argv[1], "wb").write(out)
 )";
 
+// A value typed into a text field and saved with Ctrl+S while the field still has the caret:
+// the save commits it first, and the file holds it.
+TEST_F(ViewInput, CtrlSInAFieldBeingTypedSavesItsValue) {
+    PDFDocument::Services services;
+    services.save = [this](PDFDocument&, const fs::path& path, bool copy) {
+        return controller_ && controller_->Save(path, copy);
+    };
+    PDFDocument::SetServices(std::move(services));
+    scratch_.Write("form.py", kFormScript);
+    work_ = scratch_ / "form.pdf";
+    ASSERT_EQ(
+        RunTool(scratch_, {"python3", (scratch_ / "form.py").string(), work_.string()}).exitCode,
+        0);
+    Open(work_);
+    view_->SetEditMode(DocumentView::kHand);
+    ViewTesting::Redrawn(*view_);
+    const auto written = fs::last_write_time(work_);
+    Click(Screen({400.0f, 215.0f}));
+    GuiTest::Drive([&] {
+        GuiTest::Activate(window_);
+        GuiTest::Xdotool({"type", "--delay", "60", "Ada"});
+    });
+    GuiTest::Settle();
+    Keys("ctrl+s");
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return fs::last_write_time(work_) != written; }, 10s));
+    const std::string json = RunTool(scratch_, {"qpdf", "--json", work_.string()}).out;
+    EXPECT_NE(json.find("\"/V\": \"u:Ada\""), std::string::npos) << json;
+    EXPECT_NE(RunTool(scratch_, {"pdftotext", work_.string(), "-"}).out.find("Ada"),
+              std::string::npos);
+    PDFDocument::SetServices({});
+}
+
 const Math::Point kSigned{172.0f, 540.0f};
 const Math::Point kUnsigned{400.0f, 440.0f};
 const Math::Point kTextField{400.0f, 215.0f};
