@@ -7,6 +7,7 @@
 
 #include <wx/defs.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -33,6 +34,7 @@
 #include "engine/forms/form_field.h"
 #include "engine/render/graphics/cairo_image.h"
 #include "engine/render/graphics/cairo_surface.h"
+#include "tests/support/page_screenshot.h"
 #include "tests/support/test_scratch_folder.h"
 #include "tests/support/tool_runner.h"
 
@@ -595,6 +597,52 @@ TEST(ChoiceWidgets, AnEmptyValueListLeavesNoSelectionAndABarThatDoesNothing) {
     form.Widgets().SetFocusedWidget(nullptr);
     const std::string saved = form.Saved();
     EXPECT_NE(saved.find("list u:o1  Alpha"), std::string::npos) << saved;
+}
+
+// New display texts for the options through the Value List: the field keeps its value, and
+// the list, on screen and in the saved file (drawn by pdftoppm), still marks that option.
+TEST(ChoiceWidgets, AValueListEditKeepsTheChosenOptionMarked) {
+    Form form(ListForm("o1"));
+    ASSERT_TRUE(form.loaded);
+    GUIChoiceWidgetAnnotation* list = form.Choice("list");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetChoice()->GetSelectedIndex(), 1);
+    StringPairList renamed;
+    for (int i = 0; i < 10; ++i)
+        renamed.Add(u"Option " + std::u16string(1, static_cast<char16_t>(u'0' + i)),
+                    u"o" + std::u16string(1, static_cast<char16_t>(u'0' + i)));
+    list->SetValueList(renamed);
+    EXPECT_EQ(form.Value("list"), "o1");
+    EXPECT_EQ(list->GetChoice()->GetSelectedIndex(), 1);
+    const std::string saved = form.Saved();
+    EXPECT_NE(saved.find("list u:o1"), std::string::npos) << saved;
+    // The highlight of the chosen row: rows of the widget's left half (the scroll bar stands at
+    // the right) dark nearly all across, starting below the first row.
+    const fs::path file = form.scratch / ("saved-" + std::to_string(form.saves) + ".pdf");
+    const PageScreenshot::Picture page =
+        PageScreenshot::RenderPageAtResolution(form.scratch, file, 1, 72);
+    const Math::Rectangle rect = list->GetWidget()->GetRect();
+    const float top = std::max(rect.top, rect.bottom);
+    const float bottom = std::min(rect.top, rect.bottom);
+    int marked = 0;
+    int markedTop = page.height;
+    const int left = static_cast<int>(rect.left) + 4;
+    const int middle = static_cast<int>((rect.left + rect.right) / 2.0f);
+    // Inside the frame's lines.
+    for (int y = static_cast<int>(792 - top) + 2; y < static_cast<int>(792 - bottom) - 2; ++y) {
+        int dark = 0;
+        for (int x = left; x < middle; ++x) {
+            const uint32_t pixel = page.At(x, y);
+            dark += (pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF) < 200 ? 1 : 0;
+        }
+        if (dark > (middle - left) * 6 / 10) {
+            ++marked;
+            markedTop = std::min(markedTop, y);
+        }
+    }
+    EXPECT_GE(marked, 6);
+    // Below the first row (12 points of the default size and more), not on it.
+    EXPECT_GT(markedTop, static_cast<int>(792 - top) + 8);
 }
 
 // The darker pixels (red below 160: the frame, the text, the bar's arrows) of the focused list box

@@ -888,6 +888,17 @@ void GUIChoiceWidgetAnnotation::SetValueList(StringPairList list) {
     RemoveAllItems();
     for (const auto& [display, exported] : list.pairs)
         AddItem(display, exported);
+    // The field keeps its value: the new option of that value is the one chosen, as the list
+    // shows it and the saved appearance draws it.
+    const std::shared_ptr<Core::ChoiceFormField> field = GetChoiceField();
+    Core::ChoiceWidgetAnnotation* choice = GetChoice();
+    if (field != nullptr && choice != nullptr) {
+        const int32_t chosen = field->GetSelectedIndex();
+        if (chosen >= 0 && chosen != choice->GetSelectedIndex()) {
+            choice->SetSelectedIndex(chosen);
+            ItemsChanged();
+        }
+    }
     valueListChanged();
 }
 

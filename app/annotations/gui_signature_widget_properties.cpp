@@ -27,7 +27,6 @@ constexpr uint32_t kFirstReasonText = 6037;
 constexpr int32_t kReasonCount = 6;
 constexpr uint32_t kEnterNameText = 6057;
 constexpr uint32_t kIdFilterText = 6043;
-constexpr uint32_t kRsa1024Text = 6044;
 constexpr uint32_t kRsa2048Text = 6045;
 constexpr uint32_t kOwnStoreText = 6051;
 constexpr uint32_t kFileStoreText = 6052;
@@ -250,9 +249,10 @@ void GUISignatureWidgetAnnotation::SetCountry(StringList country) {
 EnumList GUISignatureWidgetAnnotation::GetKeyAlgorithm() const {
     EnumList algorithm;
     if (const SignatureCertificate* id = Id()) {
-        algorithm.value = id->GetKeyAlgorithm();
-        algorithm.choices = {{0, Localization::LoadText(kRsa1024Text)},
-                             {1, Localization::LoadText(kRsa2048Text)}};
+        // Every ID gets a 2048-bit key (one of 1024 bits can be broken): that is the one
+        // choice offered, whatever value the ID carries.
+        algorithm.value = 1;
+        algorithm.choices = {{1, Localization::LoadText(kRsa2048Text)}};
     }
     return algorithm;
 }

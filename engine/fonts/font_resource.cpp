@@ -112,9 +112,17 @@ std::string FontResource::EncodedCode(char16_t unicode) const {
     return toUnicode_ != nullptr ? toUnicode_->GetCodeForUnicode(unicode) : CodeForUnicode(unicode);
 }
 
+std::set<char16_t> FontResource::GetEncodedCharacters() const {
+    std::lock_guard lock(encodedLock_);
+    return encoded_;
+}
+
 std::string FontResource::CodeOf(char16_t unicode) const {
     std::string code = EncodedCode(unicode);
-    if (code.empty()) {
+    if (!code.empty()) {
+        std::lock_guard lock(encodedLock_);
+        encoded_.insert(unicode);
+    } else {
         code.push_back(static_cast<char>(unicode >> 8));
         code.push_back(static_cast<char>(unicode & 0xFF));
     }

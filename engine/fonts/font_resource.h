@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,6 +108,9 @@ public:
     std::string CodeOf(char16_t unicode) const;
     // Whether the font has a real code for the value.
     bool CanEncode(char16_t unicode) const;
+    // The values CodeOf gave a real code for: the characters text in this font was given, so
+    // that a font embedded whole can be written as a subset of them. Any thread.
+    std::set<char16_t> GetEncodedCharacters() const;
     int32_t GetProgramSource() const noexcept { return programSource_; }
 
     // Empty without a map, or when it did not load.
@@ -129,6 +134,8 @@ private:
 
     std::shared_ptr<FontCMap> toUnicode_;
     std::shared_ptr<PDFObject> fontObject_;
+    mutable std::mutex encodedLock_;
+    mutable std::set<char16_t> encoded_;
     float wordSpaceWidth_ = -1.0f;  // until the font has loaded
     int32_t programSource_ = kProgramSourceOwn;
 };

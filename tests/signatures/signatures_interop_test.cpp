@@ -86,6 +86,39 @@ TEST_F(SignaturesInterop, OpensslReadsTheCertificatesPdfcoreMakes) {
     EXPECT_NE(Must({"certutil", "-L", "-d", "sql:" + db.string()}).find("Zo"), std::string::npos);
 }
 
+// A new ID asked for with a 1024-bit key gets 2048 bits all the same; its subject holds only the
+// attributes given, each a name part of its own (OpenSSL's RFC 2253 form lists them last part
+// first and joins the parts of one multi-valued name with "+").
+TEST_F(SignaturesInterop, NewIdsHaveStrongKeysAndSubjectsOfTheGivenAttributes) {
+    const struct {
+        std::vector<std::string> options;
+        const char* subject;
+    } cases[] = {
+        {{"--key-bits", "1024"}, "subject=CN=Greta Lind\n"},
+        {{"--email", "greta@example.org"},
+         "subject=emailAddress=greta@example.org,CN=Greta Lind\n"},
+        {{"--email", "greta@example.org", "--organization", "Lind AB", "--unit", "Sales",
+          "--country", "SE"},
+         "subject=emailAddress=greta@example.org,O=Lind AB,OU=Sales,C=SE,CN=Greta Lind\n"},
+    };
+    int made = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.subject);
+        const fs::path file = scratch_ / ("greta-" + std::to_string(++made) + ".certificate");
+        std::vector<std::string> command = {kPdfcore, "id-new", "Greta Lind", file.string()};
+        command.insert(command.end(), c.options.begin(), c.options.end());
+        Must(command);
+        const fs::path der = CertificateOf(file);
+        EXPECT_EQ(Must({"openssl", "x509", "-inform", "DER", "-in", der.string(), "-noout",
+                        "-subject", "-nameopt", "RFC2253"}),
+                  c.subject);
+        const std::string text =
+            Must({"openssl", "x509", "-inform", "DER", "-in", der.string(), "-noout", "-text"});
+        EXPECT_NE(text.find("Public-Key: (2048 bit)"), std::string::npos) << text;
+        EXPECT_NE(text.find("sha256WithRSAEncryption"), std::string::npos);
+    }
+}
+
 TEST_F(SignaturesInterop, PdfcoreImportsWhatOpensslExports) {
     const fs::path key = scratch_ / "key.pem";
     const fs::path cert = scratch_ / "cert.pem";

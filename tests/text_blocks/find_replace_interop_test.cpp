@@ -109,10 +109,19 @@ TEST_P(FindReplaceInterop, HitsLieOnTheWordBoxesAndAReplacementReadsAnew) {
     const auto check = RunTool(scratch_, {"qpdf", "--check", out.string()});
     EXPECT_EQ(check.exitCode, 0) << check.out;
 
+    // A capital Z is in none of the subsets: it is typed in the installed face of the font.
+    if (GetParam() != "ps2pdf") {
+        const fs::path substituted = scratch_ / "substituted.pdf";
+        const auto typed = RunTool(scratch_, {kPdfcore, "replace", pdf.string(),
+                                              substituted.string(), "1", "quick", "Zz"});
+        ASSERT_EQ(typed.exitCode, 0) << typed.err;
+        const std::string read = RunTool(scratch_, {"pdftotext", substituted.string(), "-"}).out;
+        EXPECT_NE(read.find("The Zz brown fox"), std::string::npos) << read;
+    }
+    // A character of the private use area is in no font at all: the replacement is refused.
     const fs::path refused = scratch_ / "refused.pdf";
-    const char* missing = GetParam() == "ps2pdf" ? "\xd0\x96" : "Zz";
-    const auto failed = RunTool(
-        scratch_, {kPdfcore, "replace", pdf.string(), refused.string(), "1", "quick", missing});
+    const auto failed = RunTool(scratch_, {kPdfcore, "replace", pdf.string(), refused.string(), "1",
+                                           "quick", "\xee\x80\x80"});
     EXPECT_EQ(failed.exitCode, 1);
     EXPECT_NE(failed.err.find("error 87"), std::string::npos) << failed.err;
     EXPECT_FALSE(fs::exists(refused));

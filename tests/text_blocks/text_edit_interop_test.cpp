@@ -8,13 +8,17 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "engine/base/runtime/core_exception.h"
 #include "engine/base/runtime/output_buffer.h"
 #include "engine/document/model/caret.h"
 #include "engine/document/model/document.h"
@@ -26,12 +30,15 @@
 #include "engine/edit/text/text_scale_actions.h"
 #include "engine/edit/undo/multiple_action.h"
 #include "engine/edit/undo/undo_history.h"
+#include "engine/fonts/system_font_list.h"
 #include "engine/page/elements/content_write_context.h"
 #include "engine/page/resources/page_resources.h"
+#include "engine/page/resources/repository.h"
 #include "engine/syntax/parser/save_context.h"
 #include "engine/text/blocks/text_block.h"
 #include "engine/text/blocks/word.h"
 #include "engine/text/blocks/word_part.h"
+#include "tests/support/page_screenshot.h"
 #include "tests/support/test_scratch_folder.h"
 #include "tests/support/tool_runner.h"
 #include "tests/text_blocks/text_interop_support.h"
@@ -272,6 +279,357 @@ TEST_P(TextEditInterop, TypingAndDeletingUndoAndRedoByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(Producers, TextEditInterop,
                          ::testing::Values("ps2pdf", "libreoffice", "cairo"));
+
+// A LibreOffice page in Liberation Serif, embedded as a subset of the letters it uses: no
+// capital F, A or Q among them.
+class SubsetTyping : public TextEditInterop {
+protected:
+    // The paragraphs (ODF text:p elements, "P1" styled 12 pt Liberation Serif) as LibreOffice
+    // writes them into a PDF.
+    fs::path LibreOfficePdf(const std::string& name, const std::string& paragraphs) {
+        const fs::path text = scratch_.Write(
+            name + ".fodt",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document "
+            "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+            "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+            "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+            "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+            "office:version=\"1.2\" "
+            "office:mimetype=\"application/vnd.oasis.opendocument.text\">"
+            "<office:automatic-styles><style:style style:name=\"P1\" "
+            "style:family=\"paragraph\"><style:text-properties "
+            "style:font-name=\"Liberation Serif\" fo:font-family=\"'Liberation Serif'\" "
+            "fo:font-size=\"12pt\"/></style:style></office:automatic-styles><office:body>"
+            "<office:text>" +
+                paragraphs + "</office:text></office:body></office:document>\n");
+        RunTool(scratch_, {"soffice", "-env:UserInstallation=file://" + (scratch_ / "p").string(),
+                           "--headless", "--convert-to", "pdf", "--outdir",
+                           scratch_.Path().string(), text.string()});
+        return scratch_ / (name + ".pdf");
+    }
+    fs::path MakeSubsetPage() {
+        return LibreOfficePdf(
+            "memo",
+            "<text:p text:style-name=\"P1\">Monday the team checks the long copper wire.</text:p>");
+    }
+    static bool HasFace(const std::string& fcFamily) {
+        ScratchFolder scratch;
+        return !RunTool(scratch, {"fc-list", fcFamily}).out.empty();
+    }
+};
+
+TEST_F(SubsetTyping, ALetterTheSubsetLacksIsTypedInTheInstalledFaceOfItsFont) {
+    if (!HasFace("Liberation Serif:style=Regular"))
+        GTEST_SKIP() << "Liberation Serif is not installed";
+    const fs::path pdf = MakeSubsetPage();
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::string fontsBefore = RunTool(scratch_, {"pdffonts", pdf.string()}).out;
+    ASSERT_NE(fontsBefore.find("+LiberationSerif "), std::string::npos) << fontsBefore;
+    OpenDocument document;
+    ASSERT_TRUE(document.Load(pdf, {}));
+    PageRepository* repository = &document.GetPageRepository();
+    const TextLocation monday = FindWord(repository, u"Monday ");
+    ASSERT_TRUE(monday.IsValid());
+    CCaret& caret = document.GetCaret();
+    caret.HasText();
+    caret.MoveTo(monday);
+    // "F" and "A" are not in the subset; the other letters are.
+    for (const char16_t typed : std::u16string(u"Friday And "))
+        caret.TypeCharacter(typed);
+    EXPECT_EQ(document.GetUndoHistory().GetCount(), 11u);
+    const std::string text = SavedText(document);
+    EXPECT_NE(text.find("Friday And Monday the team"), std::string::npos) << text;
+    const fs::path saved = scratch_ / "saved.pdf";
+    // The installed face joins the subset, embedded.
+    const std::string fonts = RunTool(scratch_, {"pdffonts", saved.string()}).out;
+    EXPECT_NE(fonts.find("+LiberationSerif "), std::string::npos) << fonts;
+    const std::regex added("\\n(\\S*LiberationSerif) +CID TrueType +\\S+ +yes");
+    EXPECT_TRUE(std::regex_search(fonts, added)) << fonts;
+}
+
+// The installed face is embedded as a subset of the letters typed in it, under a tag of six
+// capitals: a few kilobytes, not the whole program. Letters typed after a save go into the
+// next save's subset. pdffonts finds it embedded as a subset, pdftotext reads the words, poppler
+// draws each added letter, and qpdf finds the file sound.
+TEST_F(SubsetTyping, TheEmbeddedFaceIsASubsetOfTheLettersTypedOverSeveralSaves) {
+    if (!HasFace("Liberation Serif:style=Regular"))
+        GTEST_SKIP() << "Liberation Serif is not installed";
+    const fs::path pdf = MakeSubsetPage();
+    ASSERT_TRUE(fs::exists(pdf));
+    const auto whole = fs::file_size(
+        RunTool(scratch_, {"fc-match", "-f", "%{file}", "Liberation Serif:style=Regular"}).out);
+    const fs::path work = scratch_ / "work.pdf";
+    fs::copy_file(pdf, work);
+    OpenDocument document;
+    ASSERT_TRUE(document.Load(work, {}));
+    const auto typeAt = [&](const std::u16string& word, const std::u16string& text) {
+        PageRepository* repository = &document.GetPageRepository();
+        const TextLocation at = FindWord(repository, word);
+        ASSERT_TRUE(at.IsValid());
+        CCaret& caret = document.GetCaret();
+        caret.HasText();
+        caret.MoveTo(at);
+        for (const char16_t typed : text)
+            caret.TypeCharacter(typed);
+    };
+    const auto save = [&] {
+        SaveContext context;
+        ASSERT_EQ(document.SaveAs(work, false, false, context, {}), kSaved);
+        const auto check = RunTool(scratch_, {"qpdf", "--check", work.string()});
+        EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    };
+    const std::regex subset("\\n([A-Z]{6})\\+LiberationSerif +CID TrueType +\\S+ +yes +yes");
+    typeAt(u"Monday ", u"Friday ");
+    save();
+    std::string fonts = RunTool(scratch_, {"pdffonts", work.string()}).out;
+    std::smatch matched;
+    ASSERT_TRUE(std::regex_search(fonts, matched, subset)) << fonts;
+    const std::string first = matched[1].str();
+    EXPECT_LT(fs::file_size(work), whole / 4) << "the whole program is embedded";
+    EXPECT_NE(RunTool(scratch_, {"pdftotext", work.string(), "-"}).out.find("Friday Monday"),
+              std::string::npos);
+
+    // After the save the document reads the file anew; "Q" and "A" are new to the subset.
+    typeAt(u"team ", u"QA ");
+    save();
+    fonts = RunTool(scratch_, {"pdffonts", work.string()}).out;
+    std::smatch second;
+    ASSERT_TRUE(std::regex_search(fonts, second, subset)) << fonts;
+    // More glyphs, another tag.
+    EXPECT_NE(second[1].str(), first);
+    EXPECT_LT(fs::file_size(work), whole / 4);
+    const std::string text = RunTool(scratch_, {"pdftotext", "-bbox", work.string(), "-"}).out;
+    for (const char* word : {"Friday", "QA", "team"}) {
+        SCOPED_TRACE(word);
+        const std::regex box(std::string("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                                         "yMax=\"([0-9.]+)\">") +
+                             word + "<");
+        std::smatch found;
+        ASSERT_TRUE(std::regex_search(text, found, box)) << text;
+        // Each letter drawn: ink across the word's box, as wide as its letters.
+        const PageScreenshot::Picture page =
+            PageScreenshot::RenderPageAtResolution(scratch_, work, 1, 72);
+        const int x0 = static_cast<int>(std::stod(found[1]));
+        const int x1 = static_cast<int>(std::stod(found[3]));
+        const int y0 = static_cast<int>(std::stod(found[2]));
+        const int y1 = static_cast<int>(std::stod(found[4]));
+        int inked = 0;
+        for (int x = x0; x <= x1; ++x) {
+            bool ink = false;
+            for (int y = y0; y <= y1 && !ink; ++y) {
+                const uint32_t pixel = page.At(x, y);
+                ink = (pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF) < 400;
+            }
+            inked += ink ? 1 : 0;
+        }
+        EXPECT_GT(inked, (x1 - x0) / 2);
+    }
+}
+
+TEST_F(SubsetTyping, WithoutAnInstalledFaceOfTheFontTheLetterIsRefusedAndNothingChanges) {
+    const fs::path pdf = MakeSubsetPage();
+    ASSERT_TRUE(fs::exists(pdf));
+    OpenDocument document;
+    ASSERT_TRUE(document.Load(pdf, {}));
+    // A system without fonts.
+    const SystemFontList none(std::vector<SystemFontEntry>{});
+    document.GetRepository()->SetInstalledFonts(&none);
+    PageRepository* repository = &document.GetPageRepository();
+    const TextLocation monday = FindWord(repository, u"Monday ");
+    ASSERT_TRUE(monday.IsValid());
+    UpdateTextBlockAction(false, monday).Revert(document);
+    const std::string laidOut = Content(document);
+    CCaret& caret = document.GetCaret();
+    caret.HasText();
+    caret.MoveTo(monday);
+    EXPECT_THROW(caret.TypeCharacter(u'F'), AbsentProperSystemFontException);
+    EXPECT_EQ(Content(document), laidOut);
+    EXPECT_EQ(document.GetUndoHistory().GetCount(), 0u);
+    EXPECT_TRUE(caret.GetCaret() == monday);
+    // A letter of the subset still goes in.
+    caret.TypeCharacter(u'y');
+    EXPECT_NE(SavedText(document).find("yMonday"), std::string::npos);
+}
+
+// The installed face that stands for a subset's font: by its PostScript name, else by the
+// family the name begins with, in the style asked; none for a glyph no such face has.
+TEST_F(SubsetTyping, TheInstalledFaceIsFoundByPostScriptNameOrFamilyAndStyle) {
+    if (!HasFace("Liberation Serif:style=Bold") || !HasFace("Liberation Sans:style=Italic"))
+        GTEST_SKIP() << "the Liberation faces are not installed";
+    const fs::path pdf = MakeSubsetPage();
+    OpenDocument document;
+    ASSERT_TRUE(document.Load(pdf, {}));
+    Repository& repository = *document.GetRepository();
+    const struct {
+        const char* name;
+        int32_t style;
+        char16_t character;
+        // The family of the face found, without blanks; empty for none.
+        const char* family;
+    } cases[] = {
+        {"LiberationSerif", kStyleRegular, u'F', "LiberationSerif"},
+        {"LiberationSerif-Bold", kStyleBold, u'F', "LiberationSerif"},
+        {"LiberationSans,Italic", kStyleItalic, u'Q', "LiberationSans"},
+        {"Liberation Sans", kStyleItalic, u'Q', "LiberationSans"},
+        // A private-use character: no face has it.
+        {"LiberationSerif", kStyleRegular, u'\ue000', ""},
+        {"NoSuchFamily-Bold", kStyleBold, u'F', ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::shared_ptr<FontResource> font =
+            repository.GetInstalledFontWithGlyph(c.name, c.style, c.character);
+        if (std::string(c.family).empty()) {
+            EXPECT_EQ(font, nullptr);
+            continue;
+        }
+        ASSERT_NE(font, nullptr);
+        EXPECT_TRUE(font->CanEncode(c.character));
+        EXPECT_EQ(font->GetStyle(), c.style);
+        std::string family = font->GetName().name;
+        family.erase(std::remove(family.begin(), family.end(), ' '), family.end());
+        EXPECT_EQ(family.substr(0, family.find_first_of("-,")), c.family);
+    }
+}
+
+// A paragraph of four lines as LibreOffice writes it: each line a block of its own.
+class LineRewrap : public SubsetTyping {
+protected:
+    fs::path MakeParagraph() {
+        return LibreOfficePdf(
+            "para",
+            "<text:p text:style-name=\"P1\">Monday the team checks that the long copper wire "
+            "runs along the north wall of the old station and that every joint holds the current "
+            "without heating the copper wire. On Tuesday the crew replaces the worn copper wire "
+            "in the east hall, tests each socket twice and writes down what it found in the log "
+            "book kept by the door for the next shift to read.</text:p><text:p>Next "
+            "paragraph.</text:p>");
+    }
+    struct Box {
+        std::string text;
+        double xMin, yMin, xMax, yMax;
+    };
+    std::vector<Box> Boxes(const fs::path& pdf) {
+        const std::string bbox = RunTool(scratch_, {"pdftotext", "-bbox", pdf.string(), "-"}).out;
+        const std::regex word(
+            "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+            "yMax=\"([0-9.]+)\">([^<]*)</word>");
+        std::vector<Box> boxes;
+        for (std::sregex_iterator it(bbox.begin(), bbox.end(), word), end; it != end; ++it)
+            boxes.push_back({(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]),
+                             std::stod((*it)[3]), std::stod((*it)[4])});
+        return boxes;
+    }
+};
+
+// A word made bigger, words set in a wider face, or a word typed, push the last words of their
+// line off it:
+// they go on at the start of the next line, and so on down the paragraph, as a paragraph wraps;
+// no word is drawn over another (pdftotext's word boxes), the words keep their order, and undo
+// gives the page back byte for byte.
+TEST_F(LineRewrap, AWiderLineWrapsOnIntoTheFollowingLinesAndOverlapsNone) {
+    if (!HasFace("DejaVu Sans:style=Book"))
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    const fs::path pdf = MakeParagraph();
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::vector<Box> original = Boxes(pdf);
+    ASSERT_GT(original.size(), 60u);
+    std::vector<std::string> words;
+    for (const Box& box : original)
+        words.push_back(box.text);
+    const auto format = [](const char16_t* from, const char16_t* to, FontAttributes attributes) {
+        return [=](Document& document, CCaret& caret) {
+            PageRepository* repository = &document.GetPageRepository();
+            caret.MoveTo(FindWord(repository, from));
+            caret.SetExtendSelection(true);
+            caret.MoveTo(FindWord(repository, to));
+            caret.SetExtendSelection(false);
+            caret.SetFontAttributes(attributes);
+        };
+    };
+    FontAttributes bigger;
+    bigger.size = 16.0f;
+    FontAttributes wider;
+    wider.family = FontFamilyHandle{"DejaVu Sans", kFamilyKindTrueType};
+    wider.style = kStyleRegular;
+    const struct {
+        const char* change;
+        std::function<void(Document&, CCaret&)> edit;
+        // The word typed in, if any, before the first word.
+        const char* typed;
+    } cases[] = {
+        {"copper at 16 pt", format(u"copper ", u"wire ", bigger), nullptr},
+        {"two words in a wider face", format(u"long ", u"wire ", wider), nullptr},
+        {"a word typed at the start",
+         [](Document& document, CCaret& caret) {
+             caret.MoveTo(FindWord(&document.GetPageRepository(), u"Monday "));
+             for (const char16_t typed : std::u16string(u"Friday "))
+                 caret.TypeCharacter(typed);
+         },
+         "Friday"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        OpenDocument document;
+        ASSERT_TRUE(document.Load(pdf, {}));
+        PageRepository* repository = &document.GetPageRepository();
+        const TextLocation from = FindWord(repository, u"Monday ");
+        ASSERT_TRUE(from.IsValid());
+        UpdateTextBlockAction(false, from).Revert(document);
+        const std::string laidOut = Content(document);
+        CCaret& caret = document.GetCaret();
+        caret.HasText();
+        c.edit(document, caret);
+        const std::string changed = Content(document);
+        ASSERT_NE(changed, laidOut);
+        // Every step of the edit back, and forth again.
+        UndoHistory& history = document.GetUndoHistory();
+        while (history.CanUndo())
+            history.Undo(document);
+        EXPECT_TRUE(Content(document) == laidOut);
+        while (history.CanRedo())
+            history.Redo(document);
+        EXPECT_TRUE(Content(document) == changed);
+
+        SavedText(document);
+        const std::vector<Box> boxes = Boxes(scratch_ / "saved.pdf");
+        std::vector<std::string> after;
+        for (const Box& box : boxes)
+            after.push_back(box.text);
+        std::vector<std::string> expected = words;
+        if (c.typed != nullptr)
+            expected.insert(expected.begin(), c.typed);
+        EXPECT_EQ(after, expected);
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            for (size_t j = i + 1; j < boxes.size(); ++j) {
+                const Box& a = boxes[i];
+                const Box& b = boxes[j];
+                // Words whose columns meet stand on lines at least 0.75 of the 12 pt text apart
+                // (pdftotext's boxes are taller than a line of LibreOffice's own, so they are
+                // compared by their bottoms).
+                const double width = std::min(a.xMax, b.xMax) - std::max(a.xMin, b.xMin);
+                EXPECT_FALSE(width > 0.5 && std::fabs(a.yMax - b.yMax) < 9.0)
+                    << a.text << " over " << b.text;
+            }
+        }
+        // "and", the last word of the first line, now begins the second.
+        const auto of = [&](const std::string& text) {
+            return *std::find_if(boxes.begin(), boxes.end(),
+                                 [&](const Box& box) { return box.text == text; });
+        };
+        EXPECT_GT(of("and").yMax, of("Monday").yMax + 9.0);
+        EXPECT_LT(of("and").xMin, of("Monday").xMin + 1.0);
+        // The next paragraph is left where it was.
+        EXPECT_NEAR(
+            of("Next").yMin,
+            [&] {
+                return std::find_if(original.begin(), original.end(),
+                                    [](const Box& box) { return box.text == "Next"; })
+                    ->yMin;
+            }(),
+            0.5);
+    }
+}
 
 }  // namespace
 }  // namespace Core

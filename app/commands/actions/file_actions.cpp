@@ -215,6 +215,14 @@ SaveFileAction::SaveFileAction() {
     AddDependent(kEditGroup, kRedo);
 }
 
+void SaveFileAction::BeforeExecute(const ActionParams& parameters) {
+    // A field being typed into is committed before the state is taken: its value is a change
+    // of the document like any other, and Ctrl+S in the field saves it.
+    if (DocumentView* view = GetActiveDocumentView())
+        CommitFocusedField(*view);
+    Update(parameters);
+}
+
 void SaveFileAction::Execute(const ActionParams&) {
     DocumentView* view = GetActiveDocumentView();
     if (view == nullptr) {

@@ -49,6 +49,9 @@ public:
 class SaveFileAction : public Action {
 public:
     SaveFileAction();
+    // The focused field is committed and the state taken anew first: Ctrl+S saves a change
+    // that nothing offered to Save yet, a value still being typed into a field too.
+    void BeforeExecute(const ActionParams& parameters) override;
     void Execute(const ActionParams& parameters) override;
     // With a loaded and modified document, outside the clipping and crop modes, unless hidden.
     void Update(const ActionParams& parameters) override;

@@ -51,6 +51,7 @@
 namespace {
 
 constexpr uint32_t kCorruptFile = 60440;
+constexpr uint32_t kFileNotFound = 65542;
 constexpr uint32_t kOpenError = 500;
 constexpr uint32_t kTrustConnect = 60411;
 constexpr uint32_t kTrustQuestion = 60412;
@@ -140,11 +141,14 @@ bool DocumentController::Open(const std::filesystem::path& path,
     }
     try {
         document_->Load(path, defaults);
-    } catch (const Core::CCore_Exception&) {
-        ShowError(Localization::LoadText(kCorruptFile));
-        return document_->IsLoaded();
-    } catch (const std::exception&) {
-        ShowError(Localization::LoadText(kOpenError));
+    } catch (const std::exception& error) {
+        // A file that is not there (or lies under a folder that is not) is no corrupt file.
+        std::error_code ignored;
+        const bool missing = !std::filesystem::exists(path, ignored);
+        const bool engine = dynamic_cast<const Core::CCore_Exception*>(&error) != nullptr;
+        ShowError(Localization::LoadText(missing  ? kFileNotFound
+                                         : engine ? kCorruptFile
+                                                  : kOpenError));
         return document_->IsLoaded();
     }
     if (!document_->IsLoaded()) {

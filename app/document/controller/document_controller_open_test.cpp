@@ -271,9 +271,16 @@ TEST_F(ControllerTest, BadFilesAreReportedAndRefreshNoPane) {
             << c.name;
         EXPECT_EQ(session.controller->GetPaneViewCount(), 0u);
     }
-    Session missing;
-    EXPECT_FALSE(missing.Open(scratch_ / "missing.pdf"));
-    EXPECT_EQ(missing.errors.size(), 1u);
+    // A file that is not there, also under a folder that is not, is said to be missing.
+    for (const std::filesystem::path& path :
+         {scratch_ / "missing.pdf", scratch_ / "no folder" / "missing.pdf"}) {
+        Session missing;
+        EXPECT_FALSE(missing.Open(path)) << path;
+        EXPECT_EQ(missing.errors,
+                  std::vector<std::u16string>{u"File not found. Possibly it was moved or deleted."})
+            << path;
+        EXPECT_EQ(missing.controller->GetPaneViewCount(), 0u);
+    }
 }
 
 // A document whose password check fails in a way the engine does not know.

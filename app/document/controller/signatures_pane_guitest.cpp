@@ -410,7 +410,9 @@ TEST_F(SignaturesPane, TheRowsOfAnUnsignedFieldFollowItsDigitalIdAndTheTool) {
     EXPECT_EQ(rows(), newId);
     EXPECT_EQ(widget->GetDuration(), 365);
     const EnumList key = widget->GetKeyAlgorithm();
-    EXPECT_EQ(Narrow(key.choices.at(key.value)), "1024-bit RSA");
+    // No weak key is offered: 2048 bits is the only choice.
+    EXPECT_EQ(Narrow(key.choices.at(key.value)), "2048-bit RSA");
+    EXPECT_EQ(key.choices.size(), 1u);
     const EnumList storage = widget->GetStorageType();
     EXPECT_EQ(Narrow(storage.choices.at(storage.value)), "Windows Storage");
     EXPECT_EQ(widget->GetCountry().items.size(), 244u);

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include <wx/app.h>
+#include <wx/thread.h>
 
 #include "app/commands/actions/action_registry.h"
 #include "app/dialogs/message_box/message_box.h"
@@ -32,6 +33,8 @@ namespace {
 std::atomic<uint32_t> documentsCreated{0};
 
 constexpr uint32_t kSaveCommand = 57603;
+constexpr uint32_t kUndoCommand = 57643;
+constexpr uint32_t kRedoCommand = 57644;
 constexpr uint32_t kNotFoundText = 60415;
 constexpr uint32_t kEvenPagesText = 60416;
 constexpr uint32_t kOddPagesText = 60417;
@@ -39,9 +42,13 @@ constexpr uint32_t kOddPagesText = 60417;
 }  // namespace
 
 PDFDocument::PDFDocument()
-    : serial_(++documentsCreated), retainJob_(std::make_unique<ColontitleMng>(*this)) {}
+    : serial_(++documentsCreated), retainJob_(std::make_unique<ColontitleMng>(*this)) {
+    // Every edit recorded in the history, whatever made it, is offered to Save at once.
+    GetUndoHistory().SetChangeListener(&PDFDocument::OfferSave);
+}
 
 PDFDocument::~PDFDocument() {
+    GetUndoHistory().SetChangeListener(nullptr);
     // The pane views go while the document they show is still whole.
     std::set<std::shared_ptr<BaseDocumentView>> views;
     {
@@ -122,6 +129,25 @@ bool PDFDocument::RetainAsHeader(int32_t pageIndex, const std::vector<Core::Page
 bool PDFDocument::IsHeaderContent(const Core::PageElement* element) const {
     const Core::CoreColontitleMng* headers = GetColontitleManager();
     return element != nullptr && headers != nullptr && headers->FindOwner(element) != nullptr;
+}
+
+void PDFDocument::SetModifiedFlag(bool modified) {
+    modified_ = modified;
+    OfferSave();
+}
+
+void PDFDocument::OfferSave() {
+    // The commands' controls are the GUI thread's; a save job or a worker that changed the
+    // document hands the refresh over.
+    if (wxTheApp != nullptr && !wxThread::IsMain()) {
+        wxTheApp->CallAfter([] { OfferSave(); });
+        return;
+    }
+    ActionRegistry& registry = ActionRegistry::Instance();
+    for (const uint32_t command : {kSaveCommand, kUndoCommand, kRedoCommand}) {
+        if (registry.Contains(command))
+            registry.UpdateAction(command);
+    }
 }
 
 bool PDFDocument::OnOpenDocument(const std::filesystem::path& path,

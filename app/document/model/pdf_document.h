@@ -90,7 +90,11 @@ public:
     bool IsModified() const {
         return modified_.load() || forcedModified || !GetUndoHistory().IsAtSaveMark();
     }
-    void SetModifiedFlag(bool modified) { modified_ = modified; }
+    // Sets the flag and offers the change to Save at once (see OfferSave).
+    void SetModifiedFlag(bool modified);
+    // Save, Undo and Redo take the document's changed state anew: called for every change of
+    // the flag and of the undo history, from any thread (the refresh runs on the GUI thread).
+    static void OfferSave();
 
     // Opens the file through the controller of the document being opened, asking to add it to
     // the recent documents; false without a controller or when it did not load.

@@ -5,6 +5,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -39,6 +40,8 @@
 #include "app/shell/status_bar/status_panes.h"
 #include "app/view/document_views/child_frame.h"
 #include "app/view/document_views/document_view.h"
+#include "app/view/layout/page_manager.h"
+#include "app/view/layout/page_view.h"
 #include "common/localization/localization.h"
 #include "engine/document/model/caret.h"
 #include "engine/document/model/page.h"
@@ -521,6 +524,80 @@ TEST_F(FontCommands, MergedBlocksAreOneAndASplitMakesTwoEachUndoneInOneStep) {
     // Read back, the rest of the merged block falls apart again where its lines lie far apart.
     EXPECT_GE(Blocks(splitPdf), 2);
     EXPECT_EQ(WordTexts(splitPdf), WordTexts(original_));
+}
+
+// The page's DejaVu Sans is a subset of the letters it shows: no capital Z. Typed from the
+// keyboard over "world", "Zebra" goes in whole, the Z in the installed face, and no notice comes.
+TEST_F(FontCommands, ALetterMissingFromTheSubsetIsTypedInTheInstalledFaceWithoutANotice) {
+    const auto faces = [](const std::string& fonts, const std::string& type) {
+        const std::regex line("DejaVuSans +" + type);
+        return std::distance(std::sregex_iterator(fonts.begin(), fonts.end(), line),
+                             std::sregex_iterator());
+    };
+    const std::string before = Fonts(work_);
+    ASSERT_EQ(faces(before, "CID TrueType"), 0) << before;
+    view_->SetEditMode(DocumentView::kEdit);
+    FindWord("world");
+    ASSERT_TRUE(Caret().HasSelection());
+    GuiTest::WindowCloser notice("^Absent Appropriate System Font$");
+    view_->SetFocus();
+    GuiTest::Settle();
+    GuiTest::Drive([&] {
+        GuiTest::Activate(window_);
+        GuiTest::Xdotool({"type", "--delay", "60", "Zebra"});
+    });
+    ASSERT_TRUE(
+        GuiTest::PumpUntil([&] { return document_->GetUndoHistory().GetCount() >= 5; }, 10s));
+    GuiTest::Settle();
+    EXPECT_EQ(notice.Seen(), 0);
+    EXPECT_FALSE(view_->IsMissingFontReported());
+    const fs::path typed = SaveCopy("typed.pdf");
+    EXPECT_EQ(WordTexts(typed),
+              (std::vector<std::string>{"Hello", "brave", "Zebra", "Second", "block", "here"}));
+    // The installed face is embedded beside the subset.
+    const std::string fonts = Fonts(typed);
+    EXPECT_EQ(faces(fonts, "CID TrueType"), 1) << fonts;
+    EXPECT_EQ(RunTool(scratch_, {"qpdf", "--check", typed.string()}).exitCode, 0);
+}
+
+// A new text block, started by a double click on empty page space after the caret stood in the
+// page's text: its first letter, a capital the page's subset lacks, is typed in the installed
+// face like the rest; no letter goes missing and no notice comes.
+TEST_F(FontCommands, ANewBlockKeepsEveryTypedLetter) {
+    view_->SetEditMode(DocumentView::kEdit);
+    // The caret has stood in the page's text: its font, the subset, is the one typed in next.
+    FindWord("world");
+    Caret().CollapseSelection();
+    GuiTest::Settle();
+    const size_t blocks = PageBlocks();
+    // Empty space between the two blocks: (72, 550) on the page.
+    Math::Point client(72.0f, 550.0f);
+    const std::shared_ptr<PageView> pageView = view_->GetPageManager().PageViewOfPage(0);
+    ASSERT_NE(pageView, nullptr);
+    view_->GetPageViewMatrix(*pageView).TransformPoint(client);
+    const wxPoint at = view_->ClientToScreen(
+        wxPoint(static_cast<int>(std::lround(client.x)), static_cast<int>(std::lround(client.y))));
+    GuiTest::WindowCloser notice("^Absent Appropriate System Font$");
+    GuiTest::Drive([&] {
+        GuiTest::Activate(window_);
+        GuiTest::Xdotool({"mousemove", std::to_string(at.x), std::to_string(at.y)});
+        GuiTest::SettleFromDriver();
+        GuiTest::Xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
+    });
+    ASSERT_TRUE(
+        GuiTest::PumpUntil([&] { return Caret().IsPlaced() && PageBlocks() > blocks; }, 10s));
+    GuiTest::Drive([&] {
+        GuiTest::Activate(window_);
+        GuiTest::Xdotool({"type", "--delay", "60", "Zany Quiz"});
+    });
+    ASSERT_TRUE(
+        GuiTest::PumpUntil([&] { return document_->GetUndoHistory().GetCount() >= 9; }, 10s));
+    GuiTest::Settle();
+    EXPECT_EQ(notice.Seen(), 0);
+    // Between the two blocks, in a block 10 points wide: each word on a line of its own.
+    EXPECT_EQ(WordTexts(SaveCopy("new-block.pdf")),
+              (std::vector<std::string>{"Hello", "brave", "world", "Zany", "Quiz", "Second",
+                                        "block", "here"}));
 }
 
 TEST_F(FontCommands, AMissingGlyphShowsTheMessageBarUntilItsCloseButton) {

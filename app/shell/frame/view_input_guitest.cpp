@@ -9,8 +9,10 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -683,6 +685,116 @@ TEST_F(AnnotationInput, DeleteRemovesTheSelectedHighlightOrFramedCommentAndKeeps
     EXPECT_EQ(Live(view_->GetShapeAnnotations()), 2u);
 }
 
+// The numbers of "/Rect" or "/C" of the first annotation of the subtype in qpdf's JSON of the
+// file (qpdf writes an object's keys in order, so both stand before its "/Subtype").
+std::string EntryOf(const Core::Testing::ScratchFolder& scratch, const fs::path& pdf,
+                    const std::string& subtype, const std::string& key) {
+    const std::string json = RunTool(scratch, {"qpdf", "--json", pdf.string()}).out;
+    const size_t at = json.find("\"/Subtype\": \"" + subtype + "\"");
+    if (at == std::string::npos)
+        return "(none)";
+    const size_t object = json.rfind("\"obj:", at);
+    const size_t entry = json.rfind("\"" + key + "\": [", at);
+    if (entry == std::string::npos || (object != std::string::npos && entry < object))
+        return "(none)";
+    std::string numbers = json.substr(entry, json.find(']', entry) - entry);
+    numbers.erase(0, numbers.find('[') + 1);
+    // Each number as %g writes it: "1.0" and "1" are one value.
+    std::string compact;
+    std::istringstream values(numbers);
+    for (std::string value; std::getline(values, value, ',');) {
+        char written[32];
+        std::snprintf(written, sizeof written, "%g", std::stod(value));
+        compact += (compact.empty() ? "" : ",") + std::string(written);
+    }
+    return compact;
+}
+
+TEST_F(AnnotationInput, EveryCommentChangeIsOfferedToSaveAtOnceAndCtrlSWritesIt) {
+    PDFDocument::Services services;
+    services.save = [this](PDFDocument&, const fs::path& path, bool copy) {
+        return controller_ && controller_->Save(path, copy);
+    };
+    PDFDocument::SetServices(std::move(services));
+    OpenComments();
+    const std::shared_ptr<Action> save = ShellTesting::ActionOf(57603);
+    const auto drag = [&](const Math::Point& from, const Math::Point& to) {
+        const wxPoint a = Screen(from);
+        const wxPoint b = Screen(to);
+        GuiTest::Drive([&] {
+            GuiTest::Activate(window_);
+            GuiTest::Xdotool({"mousemove", std::to_string(a.x), std::to_string(a.y)});
+            GuiTest::SettleFromDriver();
+            GuiTest::Xdotool({"mousedown", "1"});
+            for (int step = 1; step <= 4; ++step) {
+                GuiTest::Xdotool({"mousemove", std::to_string(a.x + (b.x - a.x) * step / 4),
+                                  std::to_string(a.y + (b.y - a.y) * step / 4)});
+                GuiTest::SettleFromDriver();
+            }
+            GuiTest::Xdotool({"mouseup", "1"});
+        });
+        GuiTest::Settle();
+    };
+    const std::string squareRect = EntryOf(scratch_, work_, "/Square", "/Rect");
+    const std::string circleColour = EntryOf(scratch_, work_, "/Circle", "/C");
+    ASSERT_EQ(circleColour, "0,0.5,0");
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+        // What qpdf reads of the saved file, and what it must read.
+        std::function<std::string()> read;
+        std::string expected;
+    };
+    const auto count = [&](const char* subtype) {
+        return std::to_string(SubtypeCount(scratch_, work_, subtype));
+    };
+    const Case cases[] = {
+        {"a note placed with the note tool",
+         [&] {
+             ClickTab(2209);
+             ClickButton(2300);
+             Click(Screen({450.0f, 300.0f}));
+         },
+         [&] { return count("/Text"); }, "2"},
+        {"the square dragged",
+         [&] {
+             drag({100.0f, 450.0f}, {160.0f, 420.0f});
+         },
+         [&] { return std::to_string(EntryOf(scratch_, work_, "/Square", "/Rect") != squareRect); },
+         "1"},
+        {"the stamp framed and deleted",
+         [&] {
+             Click(Screen(kStamp));
+             Keys("Delete");
+         },
+         [&] { return count("/Stamp"); }, "0"},
+        {"the circle's colour set as the properties pane sets it",
+         [&] {
+             for (const auto& object : view_->GetShapeAnnotations().GetObjects())
+                 if (object->GetAnnotation()->GetType() == Core::Annotation::kCircle)
+                     object->SetColor(0xFF0000);
+             GuiTest::Settle();
+         },
+         [&] { return EntryOf(scratch_, work_, "/Circle", "/C"); }, "0,0,1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        ASSERT_FALSE(save->IsEnabled());
+        const auto written = fs::last_write_time(work_);
+        c.make();
+        // Offered the moment the change is made, with no other click or key in between.
+        EXPECT_TRUE(save->IsEnabled());
+        EXPECT_TRUE(document_->IsModified());
+        Keys("ctrl+s");
+        ASSERT_TRUE(GuiTest::PumpUntil([&] { return !document_->IsModified(); }, 10s));
+        EXPECT_NE(fs::last_write_time(work_), written);
+        EXPECT_EQ(c.read(), c.expected);
+        EXPECT_EQ(RunTool(scratch_, {"qpdf", "--check", work_.string()}).exitCode, 0);
+        view_->SetEditMode(DocumentView::kEdit);
+    }
+    PDFDocument::SetServices({});
+}
+
 TEST_F(AnnotationInput, ARefusedAnnotationRightShowsTheRefusalAndNoMenu) {
     static std::vector<uint32_t> refusals;
     refusals.clear();
@@ -734,6 +846,38 @@ for n in range(1, size):
 out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (size, xref)
 open(sys.argv[1], "wb").write(out)
 )";
+
+// A value typed into a text field and saved with Ctrl+S while the field still has the caret:
+// the save commits it first, and the file holds it.
+TEST_F(ViewInput, CtrlSInAFieldBeingTypedSavesItsValue) {
+    PDFDocument::Services services;
+    services.save = [this](PDFDocument&, const fs::path& path, bool copy) {
+        return controller_ && controller_->Save(path, copy);
+    };
+    PDFDocument::SetServices(std::move(services));
+    scratch_.Write("form.py", kFormScript);
+    work_ = scratch_ / "form.pdf";
+    ASSERT_EQ(
+        RunTool(scratch_, {"python3", (scratch_ / "form.py").string(), work_.string()}).exitCode,
+        0);
+    Open(work_);
+    view_->SetEditMode(DocumentView::kHand);
+    ViewTesting::Redrawn(*view_);
+    const auto written = fs::last_write_time(work_);
+    Click(Screen({400.0f, 215.0f}));
+    GuiTest::Drive([&] {
+        GuiTest::Activate(window_);
+        GuiTest::Xdotool({"type", "--delay", "60", "Ada"});
+    });
+    GuiTest::Settle();
+    Keys("ctrl+s");
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return fs::last_write_time(work_) != written; }, 10s));
+    const std::string json = RunTool(scratch_, {"qpdf", "--json", work_.string()}).out;
+    EXPECT_NE(json.find("\"/V\": \"u:Ada\""), std::string::npos) << json;
+    EXPECT_NE(RunTool(scratch_, {"pdftotext", work_.string(), "-"}).out.find("Ada"),
+              std::string::npos);
+    PDFDocument::SetServices({});
+}
 
 const Math::Point kSigned{172.0f, 540.0f};
 const Math::Point kUnsigned{400.0f, 440.0f};

@@ -20,6 +20,7 @@
 namespace Core {
 
 class CPhrase;
+class FontResource;
 class Document;
 class FIFOMultipleAction;
 class MultipleAction;
@@ -149,8 +150,10 @@ public:
     // Typing and deleting at the caret (defined with the edit actions, text_editing). The
     // commands record one undoable entry each and do nothing while a search runs; the steps
     // return their edit already applied and record nothing. A character the font of its word
-    // part cannot encode throws AbsentProperSystemFontException 87 and leaves the text, the
-    // caret, the selection and the history as they were.
+    // part cannot encode goes into a part of its own in the installed face of that font (the
+    // system's file of a subset's font has the glyphs the subset left out); when no installed
+    // face of the font has it, AbsentProperSystemFontException 87 is thrown and the text, the
+    // caret, the selection and the history are left as they were.
     void TypeCharacter(char16_t character);
     void TypeText(const std::u16string& text);
     std::unique_ptr<RollableAction> InsertText(const std::u16string& text,
@@ -254,6 +257,13 @@ protected:
     uint32_t Run() override;
 
 private:
+    // InsertSymbol in `font` when it is set (a part of its own unless the part at the caret has
+    // that font), else in the font the attributes give; `refused` receives the font that could
+    // not encode the character before the throw.
+    std::unique_ptr<MultipleAction> InsertSymbolInFont(char16_t character,
+                                                       const FontAttributes& attributes,
+                                                       const std::shared_ptr<FontResource>& font,
+                                                       std::shared_ptr<FontResource>& refused);
     // Sets the flag of the symbols in [from, to).
     static void Mark(TextLocation from, const TextLocation& to, bool selected);
     void Attach(PageRepository* repository);

@@ -200,6 +200,10 @@ int32_t Document::CommitObjectChanges(bool rewriteAll, const FileInfoDefaults& d
     if (context.IsCancelled()) {
         return kSaveCancelled;
     }
+    // The fonts this document embedded whole hold only the glyphs its text uses.
+    if (repository_ != nullptr) {
+        repository_->GetFonts().WriteSubsets();
+    }
     if (root_ != nullptr) {
         // Written whether or not the catalog had /Names before, so that attachments and scripts
         // added to such a document are kept.

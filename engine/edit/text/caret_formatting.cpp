@@ -4,11 +4,15 @@
 
 #include "engine/document/model/caret.h"
 #include "engine/document/model/document.h"
+#include "engine/document/model/page.h"
 #include "engine/edit/text/caret_actions.h"
+#include "engine/edit/text/line_rewrap.h"
 #include "engine/edit/text/run_format_actions.h"
 #include "engine/edit/text/text_block_geometry_actions.h"
 #include "engine/edit/undo/multiple_action.h"
 #include "engine/edit/undo/undo_history.h"
+#include "engine/text/blocks/paragraph.h"
+#include "engine/text/blocks/text_block.h"
 #include "engine/text/blocks/word_part.h"
 
 namespace Core {
@@ -93,6 +97,7 @@ std::unique_ptr<MultipleAction> CCaret::FormatRange(
         // One relayout per block, after the changes of that block.
         auto group = std::make_unique<MultipleAction>();
         TextLocation groupAt = a;
+        std::vector<BlockBefore> touched{BlockBefore::Of(a)};
         const auto close = [&] {
             auto block = std::make_unique<FIFOMultipleAction>();
             block->Add(std::move(group));
@@ -105,11 +110,16 @@ std::unique_ptr<MultipleAction> CCaret::FormatRange(
             if (!at.IsSameBlock(groupAt)) {
                 close();
                 groupAt = PartStart(at);
+                touched.push_back(BlockBefore::Of(groupAt));
             }
             if (std::unique_ptr<RollableAction> action = make(at))
                 group->Add(std::move(action));
         }
         close();
+        if (std::unique_ptr<MultipleAction> rewrap =
+                RewrapFollowingLines(*this, document_, touched);
+            !rewrap->IsEmpty())
+            result->Add(std::move(rewrap));
     } catch (...) {
         result->Revert(document_);
         throw;

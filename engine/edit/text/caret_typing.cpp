@@ -8,6 +8,7 @@
 #include "engine/document/model/document.h"
 #include "engine/document/model/page.h"
 #include "engine/edit/text/caret_actions.h"
+#include "engine/edit/text/line_rewrap.h"
 #include "engine/edit/text/run_format_actions.h"
 #include "engine/edit/text/text_block_geometry_actions.h"
 #include "engine/edit/text/text_model_actions.h"
@@ -18,6 +19,7 @@
 #include "engine/page/elements/phrase.h"
 #include "engine/page/elements/text_object.h"
 #include "engine/page/resources/page_resources.h"
+#include "engine/page/resources/repository.h"
 #include "engine/render/colour/color.h"
 #include "engine/text/blocks/paragraph.h"
 #include "engine/text/blocks/word.h"
@@ -48,9 +50,14 @@ struct RunFormat {
     GraphicsParameters graphics;
 };
 
-RunFormat FormatFor(const CPhrase& source, const FontAttributes& attributes, Page& page) {
+// `font`, when set, is the font the run takes whatever the attributes name.
+RunFormat FormatFor(const CPhrase& source, const FontAttributes& attributes, Page& page,
+                    const std::shared_ptr<FontResource>& font) {
     RunFormat format{source.GetTextState(), source.params};
-    if (!attributes.family.name.empty() && attributes.style != kStyleMixed) {
+    if (font != nullptr) {
+        format.state.font.font = font;
+        format.state.font.name = page.GetResources().AddResource(font);
+    } else if (!attributes.family.name.empty() && attributes.style != kStyleMixed) {
         CCore_Font font = page.GetResources().AddFont(attributes.family, attributes.style);
         if (font.IsValid()) {
             format.state.font.font = font.font;
@@ -77,9 +84,10 @@ RunFormat FormatFor(const CPhrase& source, const FontAttributes& attributes, Pag
 
 // A new first part of the word at the location, made from a space's run.
 std::unique_ptr<WordPartAction> PartFromSpace(const TextLocation& at, const WordSpace& space,
-                                              const FontAttributes& attributes) {
+                                              const FontAttributes& attributes,
+                                              const std::shared_ptr<FontResource>& font) {
     CPhrase& run = *space.GetPhrase();
-    const RunFormat format = FormatFor(run, attributes, at.GetPage());
+    const RunFormat format = FormatFor(run, attributes, at.GetPage(), font);
     TextObject* object = run.GetTextObject();
     int32_t index = space.GetIndexInTextObject();
     if (object != nullptr && (index < 0 || static_cast<size_t>(index) > object->GetRuns().size()))
@@ -122,25 +130,49 @@ std::unique_ptr<MultipleAction> CCaret::SplitWordPart(TextLocation& location) {
 
 std::unique_ptr<MultipleAction> CCaret::InsertSymbol(char16_t character,
                                                      const FontAttributes& attributes) {
+    std::shared_ptr<FontResource> refused;
+    try {
+        return InsertSymbolInFont(character, attributes, nullptr, refused);
+    } catch (const AbsentProperSystemFontException&) {
+        // Everything is taken back by now; the character goes in again, in the installed face
+        // of the font that lacks it.
+        Repository* repository = document_.GetRepository();
+        std::shared_ptr<FontResource> installed =
+            refused != nullptr && repository != nullptr
+                ? repository->GetInstalledFontWithGlyph(refused->GetName().name,
+                                                        refused->GetStyle(), character)
+                : nullptr;
+        if (installed == nullptr)
+            throw;
+        return InsertSymbolInFont(character, attributes, installed, refused);
+    }
+}
+
+std::unique_ptr<MultipleAction> CCaret::InsertSymbolInFont(
+    char16_t character, const FontAttributes& attributes, const std::shared_ptr<FontResource>& font,
+    std::shared_ptr<FontResource>& refused) {
     auto edit = std::make_unique<MultipleAction>();
     try {
         TextLocation out = caret_;
         if (out.IsParagraphStart()) {
             const Word& word = out.GetWord();
             if (word.GetPartCount() == 0)
-                Step(document_, *edit, PartFromSpace(out, word.GetSpace(), attributes));
+                Step(document_, *edit, PartFromSpace(out, word.GetSpace(), attributes, font));
         } else if (out.IsWordStart()) {
             const TextLocation previous = out.Retreated(1);
-            Step(document_, *edit, PartFromSpace(out, previous.GetWord().GetSpace(), attributes));
+            Step(document_, *edit,
+                 PartFromSpace(out, previous.GetWord().GetSpace(), attributes, font));
         } else if (out.IsAtSpace() || out.IsPartStart()) {
             out = out.Retreated(1);
             out = With(out, out.GetWordIndex(), out.GetPartIndex(), out.GetSymbolIndex() + 1);
         }
         TextLocation at = out;
-        if (Differs(attributes, AttributesOf(*at.GetWordPart().GetPhrase()))) {
+        const CPhrase& present = *at.GetWordPart().GetPhrase();
+        if (font != nullptr ? present.GetTextState().font.font != font
+                            : Differs(attributes, AttributesOf(present))) {
             const WordPart& source = at.GetWordPart();
             CPhrase& run = *source.GetPhrase();
-            const RunFormat format = FormatFor(run, attributes, at.GetPage());
+            const RunFormat format = FormatFor(run, attributes, at.GetPage(), font);
             const float rise = source.GetRise();
             int32_t index = source.GetIndexInTextObject();
             if (static_cast<size_t>(at.GetSymbolIndex()) == source.GetSymbolCount()) {
@@ -155,9 +187,12 @@ std::unique_ptr<MultipleAction> CCaret::InsertSymbol(char16_t character,
                  std::make_unique<WordPartAction>(out, run.GetTextObject(), index, format.state,
                                                   format.graphics, rise));
         }
-        const FontResource* font = at.GetWordPart().GetPhrase()->GetTextState().font.font.get();
-        if (font == nullptr || !font->CanEncode(character))
+        const std::shared_ptr<FontResource>& used =
+            at.GetWordPart().GetPhrase()->GetTextState().font.font;
+        if (used == nullptr || !used->CanEncode(character)) {
+            refused = used;
             ThrowUnencodable();
+        }
         Step(document_, *edit, std::make_unique<SymbolAction>(at, character));
         caret_ = out;
         caret_.NextSymbol();
@@ -239,6 +274,8 @@ std::unique_ptr<MultipleAction> CCaret::SplitAtCaret(bool paragraph) {
 std::unique_ptr<RollableAction> CCaret::InsertFrame(
     const std::function<std::unique_ptr<MultipleAction>()>& edit) {
     const CaretState before = GetState();
+    const BlockBefore block = BlockBefore::Of(caret_);
+    std::unique_ptr<MultipleAction> rewrap;
     std::vector<std::unique_ptr<RollableAction>> applied;
     const auto apply = [&](std::unique_ptr<RollableAction> action) -> RollableAction* {
         action->Apply(document_);
@@ -257,8 +294,11 @@ std::unique_ptr<RollableAction> CCaret::InsertFrame(
         apply(std::make_unique<CaretPositionAction>(*this, before, after));
         apply(std::make_unique<CaretSelectionAction>(*this, true));
         apply(std::make_unique<UpdateTextBlockAction>(false, caret_));
+        rewrap = RewrapFollowingLines(*this, document_, {block});
     } catch (...) {
         // The old selection is marked again last, over the caret as it was.
+        if (rewrap != nullptr)
+            rewrap->Revert(document_);
         for (size_t i = applied.size(); i-- > 1;)
             applied[i]->Revert(document_);
         SetState(before);
@@ -281,7 +321,14 @@ std::unique_ptr<RollableAction> CCaret::InsertFrame(
     entry->Add(std::move(frame));
     entry->Add(std::move(applied[editIndex + 3]));
     entry->SetPageIndex(GetCaretPageIndex());
-    return entry;
+    if (rewrap == nullptr || rewrap->IsEmpty())
+        return entry;
+    // Lines joined by the rewrap part again before the edit is taken back.
+    auto whole = std::make_unique<MultipleAction>();
+    whole->Add(std::move(entry));
+    whole->Add(std::move(rewrap));
+    whole->SetPageIndex(GetCaretPageIndex());
+    return whole;
 }
 
 void CCaret::TypeCharacter(char16_t character) {

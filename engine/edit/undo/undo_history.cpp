@@ -3,7 +3,7 @@
 namespace Core {
 
 UndoHistory::~UndoHistory() {
-    Clear();
+    DeleteActions();
 }
 
 void UndoHistory::Add(std::unique_ptr<RollableAction> action) {
@@ -19,6 +19,7 @@ void UndoHistory::Add(std::unique_ptr<RollableAction> action) {
     actions_.push_back(std::move(action));
     position_ += 1;
     newestIndex_ = position_;
+    Changed();
 }
 
 ActionLocation UndoHistory::Undo(Document& document) {
@@ -28,6 +29,7 @@ ActionLocation UndoHistory::Undo(Document& document) {
     RollableAction& action = *actions_.at(static_cast<size_t>(position_));
     action.Revert(document);
     position_ -= 1;
+    Changed();
     return action.GetStartLocation();
 }
 
@@ -38,10 +40,16 @@ ActionLocation UndoHistory::Redo(Document& document) {
     RollableAction& action = *actions_.at(static_cast<size_t>(position_ + 1));
     action.Apply(document);
     position_ += 1;
+    Changed();
     return action.GetEndLocation();
 }
 
 void UndoHistory::Clear() {
+    DeleteActions();
+    Changed();
+}
+
+void UndoHistory::DeleteActions() {
     for (auto& action : actions_) {
         action.reset();
     }

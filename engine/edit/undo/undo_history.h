@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,7 +33,10 @@ public:
 
     // The document was saved as it stands now. Undoing or redoing away from this point
     // changes the document against its file again; adding past an undone save loses the point.
-    void MarkSaved() noexcept { savedPosition_ = position_; }
+    void MarkSaved() {
+        savedPosition_ = position_;
+        Changed();
+    }
     bool IsAtSaveMark() const noexcept { return position_ == savedPosition_; }
 
     bool CanUndo() const noexcept { return !actions_.empty() && position_ != -1; }
@@ -40,6 +44,11 @@ public:
     bool HasActions() const noexcept { return !actions_.empty(); }
     // Deletes every action in list order.
     void Clear();
+
+    // Called after every change of the list or of its position (add, undo, redo, the save
+    // mark, clear), on the thread that made it: whoever shows the document's changed state
+    // follows every edit, whichever code recorded it. Not called while the history goes.
+    void SetChangeListener(std::function<void()> listener) { listener_ = std::move(listener); }
 
     int32_t GetPosition() const noexcept { return position_; }
     int32_t GetNewestIndex() const noexcept { return newestIndex_; }
@@ -50,6 +59,13 @@ public:
     }
 
 private:
+    void Changed() const {
+        if (listener_)
+            listener_();
+    }
+    void DeleteActions();
+
+    std::function<void()> listener_;
     std::vector<std::unique_ptr<RollableAction>> actions_;
     int32_t position_ = -1;
     int32_t newestIndex_ = -1;

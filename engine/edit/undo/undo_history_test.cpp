@@ -232,6 +232,32 @@ TEST_F(UndoHistoryTest, TheSaveMarkFollowsUndoAndRedoAndIsLostPastAnUndoneSave) 
     EXPECT_TRUE(history.IsAtSaveMark());
 }
 
+// Whoever shows the changed state hears of every change, whatever code made it, as the
+// position is after it; nothing when the history goes.
+TEST_F(UndoHistoryTest, TheListenerHearsOfEveryChangeAfterItIsMade) {
+    std::vector<std::string> heard;
+    {
+        UndoHistory history;
+        history.SetChangeListener([&] {
+            heard.push_back(std::to_string(history.GetPosition()) +
+                            (history.IsAtSaveMark() ? " saved" : ""));
+        });
+        history.Add(Probe("A"));
+        history.Add(Probe("B"));
+        history.MarkSaved();
+        history.Undo(UnusedDocument());
+        history.Redo(UnusedDocument());
+        // Nothing to undo or redo changes nothing.
+        history.Redo(UnusedDocument());
+        history.Clear();
+        EXPECT_EQ(heard,
+                  (std::vector<std::string>{"0", "1", "1 saved", "0", "1 saved", "-1 saved"}));
+        history.Add(Probe("C"));
+        heard.clear();
+    }
+    EXPECT_TRUE(heard.empty());
+}
+
 TEST_F(UndoHistoryTest, EmptyCompoundReportsItsOwnPage) {
     for (bool fifo : {false, true}) {
         std::unique_ptr<MultipleAction> compound =

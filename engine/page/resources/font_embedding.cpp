@@ -1,13 +1,19 @@
 #include "engine/page/resources/font_embedding.h"
 
+#include <hb-subset.h>
+#include <hb.h>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_FONT_FORMATS_H
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <new>
+#include <set>
 
 #include "engine/base/runtime/critical_section.h"
 #include "engine/fonts/cmap_writer.h"
@@ -346,7 +352,8 @@ std::shared_ptr<const EmbeddedFace> DescribeEmbeddedFace(FreeTypeFace& face,
     described->program = program;
     described->metrics = MeasureFace(face);
     described->advances = face.GlyphAdvances();
-    const std::map<uint16_t, uint32_t> codeToGlyph = CodeToGlyph(face);
+    described->codeToGlyph = CodeToGlyph(face);
+    const std::map<uint16_t, uint32_t>& codeToGlyph = described->codeToGlyph;
     described->encodingCMap = WriteEncodingCMap(codeToGlyph);
     described->toUnicodeCMap = WriteToUnicodeCMap(codeToGlyph);
     ParsedCMapCache::Instance().Enter(described->encodingCMap);
@@ -390,6 +397,154 @@ std::shared_ptr<PDFObjectReference> WriteEmbeddedFace(ResourceContext& context,
     font->SetObject("Encoding", *AddObject(context, encoding));
     font->SetObject("ToUnicode", *AddObject(context, NewStream(face.toUnicodeCMap)));
     return AddObject(context, font);
+}
+
+std::optional<std::string> SubsetProgram(const std::string& program,
+                                         const std::set<uint32_t>& glyphs,
+                                         const std::set<char16_t>& characters) {
+    hb_blob_t* blob = hb_blob_create(program.data(), static_cast<unsigned int>(program.size()),
+                                     HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    hb_face_t* face = hb_face_create(blob, 0);
+    hb_blob_destroy(blob);
+    hb_subset_input_t* input = hb_subset_input_create_or_fail();
+    std::optional<std::string> subset;
+    if (input != nullptr) {
+        hb_set_t* keep = hb_subset_input_glyph_set(input);
+        hb_set_add(keep, 0);
+        for (const uint32_t glyph : glyphs)
+            hb_set_add(keep, glyph);
+        hb_set_t* unicodes = hb_subset_input_unicode_set(input);
+        for (const char16_t character : characters)
+            hb_set_add(unicodes, character);
+        // The glyphs keep their indexes: the text's CIDs are glyph indexes.
+        hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS);
+        if (hb_face_t* cut = hb_subset_or_fail(face, input)) {
+            hb_blob_t* bytes = hb_face_reference_blob(cut);
+            unsigned int length = 0;
+            const char* data = hb_blob_get_data(bytes, &length);
+            if (data != nullptr && length > 0)
+                subset.emplace(data, length);
+            hb_blob_destroy(bytes);
+            hb_face_destroy(cut);
+        }
+        hb_subset_input_destroy(input);
+    }
+    hb_face_destroy(face);
+    return subset;
+}
+
+std::string SubsetTag(const std::set<uint32_t>& glyphs) {
+    // FNV-1a over the glyph indexes, spread over six letters.
+    uint64_t hash = 14695981039346656037ull;
+    for (const uint32_t glyph : glyphs) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            hash ^= (glyph >> shift) & 0xFFu;
+            hash *= 1099511628211ull;
+        }
+    }
+    std::string tag;
+    for (int i = 0; i < 6; ++i) {
+        tag += static_cast<char>('A' + hash % 26);
+        hash /= 26;
+    }
+    return tag + "+";
+}
+
+namespace {
+
+template <class Kind>
+Kind* Resolved(PDFObjectResolver& file, PDFObject* entry) {
+    if (auto* reference = dynamic_cast<PDFObjectReference*>(entry))
+        entry = file.LoadObjByRef(*reference);
+    return dynamic_cast<Kind*>(entry);
+}
+
+uint32_t NumberOf(PDFObject* entry) {
+    auto* reference = dynamic_cast<PDFObjectReference*>(entry);
+    return reference != nullptr ? reference->GetObjectNumber() : 0;
+}
+
+// The stream holds the bytes, written compressed at the next save.
+void Replace(PDFObjectStream& stream, std::string_view bytes) {
+    auto* data = static_cast<uint8_t*>(std::malloc(std::max<size_t>(bytes.size(), 1)));
+    if (data == nullptr)
+        throw std::bad_alloc();
+    std::memcpy(data, bytes.data(), bytes.size());
+    stream.SetFilterName(nullptr);
+    stream.SetFilterArray(nullptr);
+    stream.SetDecodeParmsDictionary(nullptr);
+    stream.SetDecodeParmsArray(nullptr);
+    stream.SetData(data, static_cast<uint32_t>(bytes.size()));
+    stream.SetDataState(StreamDataState::Decoded);
+    stream.SetReleasable(false);
+}
+
+}  // namespace
+
+bool WriteSubset(ResourceContext& context, const EmbeddedFace& face,
+                 const PDFObjectReference& fontReference, const std::set<char16_t>& characters) {
+    if (face.program == EmbeddedProgram::kType1 || face.program == EmbeddedProgram::kCff)
+        return false;
+    PDFObjectResolver& file = context.GetFile();
+    auto* font = dynamic_cast<PDFObjectDictionary*>(file.LoadObjByRef(fontReference));
+    auto* descendants = font != nullptr
+                            ? Resolved<PDFObjectArray>(file, font->GetObject("DescendantFonts"))
+                            : nullptr;
+    PDFObject* descendant =
+        descendants != nullptr && descendants->GetCount() == 1 ? descendants->Get(0) : nullptr;
+    auto* cidFont = Resolved<PDFObjectDictionary>(file, descendant);
+    auto* descriptor = cidFont != nullptr ? Resolved<PDFObjectDictionary>(
+                                                file, cidFont->GetObject("FontDescriptor"))
+                                          : nullptr;
+    const char* programKey = face.program == EmbeddedProgram::kTrueType ? "FontFile2" : "FontFile3";
+    PDFObject* programEntry = descriptor != nullptr ? descriptor->GetObject(programKey) : nullptr;
+    auto* program = Resolved<PDFObjectStream>(file, programEntry);
+    PDFObject* widthsEntry = cidFont != nullptr ? cidFont->GetObject("W") : nullptr;
+    auto* widths = Resolved<PDFObjectArray>(file, widthsEntry);
+    PDFObject* encodingEntry = font != nullptr ? font->GetObject("Encoding") : nullptr;
+    PDFObject* toUnicodeEntry = font != nullptr ? font->GetObject("ToUnicode") : nullptr;
+    auto* encoding = Resolved<PDFObjectStream>(file, encodingEntry);
+    auto* toUnicode = Resolved<PDFObjectStream>(file, toUnicodeEntry);
+    if (program == nullptr || widths == nullptr || encoding == nullptr || toUnicode == nullptr)
+        return false;
+
+    std::map<uint16_t, uint32_t> used;
+    std::set<uint32_t> glyphs;
+    for (const char16_t character : characters) {
+        if (const auto found = face.codeToGlyph.find(character); found != face.codeToGlyph.end()) {
+            used.emplace(found->first, found->second);
+            glyphs.insert(found->second);
+        }
+    }
+    const std::optional<std::string> subset = SubsetProgram(face.bytes, glyphs, characters);
+    if (!subset)
+        return false;
+    std::map<uint16_t, float> advances;
+    for (const uint32_t glyph : glyphs) {
+        if (const auto found = face.advances.find(static_cast<uint16_t>(glyph));
+            found != face.advances.end())
+            advances.emplace(found->first, found->second);
+    }
+    Replace(*program, *subset);
+    program->SetObject("Length1", PDFObjectInt(static_cast<int64_t>(subset->size())));
+    while (widths->GetCount() > 0)
+        widths->Remove(widths->GetCount() - 1);
+    const std::unique_ptr<PDFObjectArray> subsetWidths = MakeWidthArray(advances);
+    for (size_t i = 0; i < subsetWidths->GetCount(); ++i)
+        widths->Add(*subsetWidths->Get(i));
+    Replace(*encoding, WriteEncodingCMap(used));
+    Replace(*toUnicode, WriteToUnicodeCMap(used));
+    const std::string name = SubsetTag(glyphs) + face.metrics.fontName;
+    font->SetObject("BaseFont", PDFObjectName(name));
+    cidFont->SetObject("BaseFont", PDFObjectName(name));
+    descriptor->SetObject("FontName", PDFObjectName(name));
+    for (const uint32_t number :
+         {fontReference.GetObjectNumber(), NumberOf(descendant), NumberOf(programEntry),
+          NumberOf(widthsEntry), NumberOf(encodingEntry), NumberOf(toUnicodeEntry)}) {
+        if (number != 0)
+            context.MarkObjectChanged(number);
+    }
+    return true;
 }
 
 std::shared_ptr<PDFObjectReference> WriteEmbeddedFont(ResourceContext& context, FreeTypeFace& face,

@@ -5,8 +5,10 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Core {
 
@@ -14,6 +16,7 @@ class FreeTypeFace;
 class PDFObjectArray;
 class PDFObjectDictionary;
 class PDFObjectReference;
+class PDFObjectStream;
 class ResourceContext;
 
 // The builders of the font dictionaries written when an installed font file is embedded. Every
@@ -78,6 +81,8 @@ struct EmbeddedFace {
     FaceMetrics metrics;
     // The advance of every glyph the Unicode map reaches, by glyph index.
     std::map<uint16_t, float> advances;
+    // Unicode value (the code) to glyph index (the CID).
+    std::map<uint16_t, uint32_t> codeToGlyph;
     std::string encodingCMap;
     std::string toUnicodeCMap;
 };
@@ -90,6 +95,22 @@ std::shared_ptr<const EmbeddedFace> DescribeEmbeddedFace(FreeTypeFace& face,
 // reference of the font dictionary, the last object written.
 std::shared_ptr<PDFObjectReference> WriteEmbeddedFace(ResourceContext& context,
                                                       const EmbeddedFace& face);
+
+// The TrueType or OpenType program cut down to glyph 0 and the glyphs given, each keeping its
+// index (so that CIDs stay glyph indexes), its character map holding the characters given;
+// none when the program cannot be cut.
+std::optional<std::string> SubsetProgram(const std::string& program,
+                                         const std::set<uint32_t>& glyphs,
+                                         const std::set<char16_t>& characters);
+// The subset tag of the glyphs: six capitals, the same for the same glyphs, and "+".
+std::string SubsetTag(const std::set<uint32_t>& glyphs);
+// Writes the objects of the font WriteEmbeddedFace wrote for the face (found from the font
+// dictionary's reference, as the file holds them now) again for the characters given: the
+// program cut to their glyphs, widths and CMaps of those characters alone, the font's names
+// with the subset tag; the objects are marked changed. False, with nothing changed, when the
+// objects are not the ones written for a face or the program cannot be cut.
+bool WriteSubset(ResourceContext& context, const EmbeddedFace& face, const PDFObjectReference& font,
+                 const std::set<char16_t>& characters);
 
 // Writes the program as a Type0 font (as WriteEmbeddedFace does), or as a simple Type1 font;
 // answers the reference of the font dictionary, the last object written.

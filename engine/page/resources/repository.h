@@ -75,6 +75,14 @@ public:
     // style that a standard Type 1 family (Helvetica, Times, Courier) lacks, its standard font
     // of that style; the default font when none of them gives one.
     std::shared_ptr<FontResource> GetFontByFamily(const FontFamilyHandle& family, int32_t style);
+    // The installed face that stands for the font named (a document's font name without its
+    // subset tag, "LiberationSerif-Bold", or a family name) in the style and has a glyph for
+    // the character, embedded as a font of the document: the face of that PostScript name
+    // first, then the faces of the name's family (the name up to its first "-" or ",", blanks
+    // aside) in the style. None when no such face is installed or none has the glyph. A subset
+    // holds only the glyphs its text used; the system's file of the same font has the others.
+    std::shared_ptr<FontResource> GetInstalledFontWithGlyph(const std::string& name, int32_t style,
+                                                            char16_t character);
     // Times New Roman (regular, TrueType) when the document or the system has it, else the
     // standard Type 1 Times-Roman; made once and kept while its object is in the file.
     std::shared_ptr<FontResource> GetDefaultFont();

@@ -2,8 +2,10 @@
 // and the embedding of installed font files in the font repository.
 
 #include <array>
+#include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/fonts/free_type.h"
 #include "engine/fonts/free_type_face.h"
@@ -83,7 +85,7 @@ std::shared_ptr<FontResource> FontRepository::EmbedFontFile(const FontHandle& ha
 
 std::shared_ptr<FontResource> FontRepository::EmbedTrueTypeFace(FreeTypeFace& face,
                                                                 const std::string& bytes) {
-    return LoadEmbedded(WriteEmbeddedFont(Owner(), face, bytes, EmbeddedProgram::kTrueType));
+    return EmbedWholeFace(face, bytes, EmbeddedProgram::kTrueType);
 }
 
 std::shared_ptr<FontResource> FontRepository::EmbedPostScriptFace(FreeTypeFace& face,
@@ -91,7 +93,38 @@ std::shared_ptr<FontResource> FontRepository::EmbedPostScriptFace(FreeTypeFace& 
     const std::optional<EmbeddedProgram> program = EmbeddedProgramOf(face, bytes);
     if (!program || *program == EmbeddedProgram::kTrueType)
         return nullptr;
-    return LoadEmbedded(WriteEmbeddedFont(Owner(), face, bytes, *program));
+    if (*program == EmbeddedProgram::kType1)
+        return LoadEmbedded(WriteEmbeddedFont(Owner(), face, bytes, *program));
+    return EmbedWholeFace(face, bytes, *program);
+}
+
+std::shared_ptr<FontResource> FontRepository::EmbedWholeFace(FreeTypeFace& face,
+                                                             const std::string& bytes,
+                                                             EmbeddedProgram program) {
+    std::shared_ptr<const EmbeddedFace> described = DescribeEmbeddedFace(face, bytes, program);
+    if (described == nullptr)
+        return nullptr;
+    std::shared_ptr<FontResource> font = LoadEmbedded(WriteEmbeddedFace(Owner(), *described));
+    if (font != nullptr) {
+        std::lock_guard lock(SharedLock());
+        wholeFaces_.push_back({font, std::move(described)});
+    }
+    return font;
+}
+
+void FontRepository::WriteSubsets() {
+    std::lock_guard lock(SharedLock());
+    for (auto it = wholeFaces_.begin(); it != wholeFaces_.end();) {
+        const std::shared_ptr<FontResource> font = it->font.lock();
+        if (font == nullptr || !font->HasReference()) {
+            it = wholeFaces_.erase(it);
+            continue;
+        }
+        // The font's objects as the file holds them now: a document reads its file anew after
+        // a save, under the same numbers, and the font keeps its whole program in memory.
+        WriteSubset(Owner(), *it->face, *font->GetReference(), font->GetEncodedCharacters());
+        ++it;
+    }
 }
 
 std::shared_ptr<FontResource> FontRepository::LoadEmbedded(
@@ -199,6 +232,39 @@ std::shared_ptr<FontResource> Repository::FindFontByFamily(const FontFamilyHandl
     if (handle->font != nullptr)
         return handle->font;
     return fonts_.LoadFontFile(*handle);
+}
+
+std::shared_ptr<FontResource> Repository::GetInstalledFontWithGlyph(const std::string& name,
+                                                                    int32_t style,
+                                                                    char16_t character) {
+    if (name.empty() || !IsStyle(style))
+        return nullptr;
+    const SystemFontList& installed = installedFonts_ != nullptr ? *installedFonts_ : SystemFonts();
+    const std::string family = name.substr(0, name.find_first_of("-,"));
+    std::vector<const SystemFontEntry*> candidates;
+    for (const SystemFontEntry& entry : installed) {
+        if (entry.postScriptName == name)
+            candidates.insert(candidates.begin(), &entry);
+        else if (entry.style == style && (SameFamilyName(entry.familyName, family) ||
+                                          SameFamilyName(entry.familyName, name)))
+            candidates.push_back(&entry);
+    }
+    for (const SystemFontEntry* entry : candidates) {
+        // Looked at before it is embedded: a face without the glyph adds nothing to the file.
+        const std::shared_ptr<FreeTypeFace> face = fonts_.GetFreeType().OpenFace(entry->path);
+        if (face == nullptr)
+            continue;
+        const std::map<uint16_t, int32_t> glyphs = face->UnicodeToGlyph();
+        const auto glyph = glyphs.find(character);
+        if (glyph == glyphs.end() || glyph->second <= 0)
+            continue;
+        FontHandle handle;
+        handle.path = entry->path;
+        std::shared_ptr<FontResource> font = fonts_.LoadFontFile(handle);
+        if (font != nullptr && font->CanEncode(character))
+            return font;
+    }
+    return nullptr;
 }
 
 std::shared_ptr<FontResource> Repository::StandardFamilyFont(const FontFamilyHandle& family,

@@ -7,6 +7,7 @@
 
 #include "engine/fonts/font_resource.h"
 #include "engine/fonts/free_type.h"
+#include "engine/page/resources/font_embedding.h"
 #include "engine/page/resources/graphics_state.h"
 #include "engine/page/resources/resource_repository.h"
 #include "engine/page/resources/shading.h"
@@ -98,14 +99,28 @@ public:
     // simple Type1 font with its built-in encoding.
     std::shared_ptr<FontResource> EmbedPostScriptFace(FreeTypeFace& face, const std::string& bytes);
 
+    // Every font embedded from an installed file that is still in use is written as a subset
+    // of the characters its text was given (TrueType and OpenType programs; the others stay
+    // whole): the program, widths and CMaps of those characters, the names tagged. The save
+    // calls it before it writes the objects; the whole program is kept for the next save.
+    void WriteSubsets();
+
 private:
     std::shared_ptr<FontResource> EmbedFontFile(const FontHandle& handle);
+    // Writes the face whole and keeps what WriteSubsets needs of it.
+    std::shared_ptr<FontResource> EmbedWholeFace(FreeTypeFace& face, const std::string& bytes,
+                                                 EmbeddedProgram program);
     // The written font loaded and entered under its object number; none when it fails to load.
     std::shared_ptr<FontResource> LoadEmbedded(const std::shared_ptr<PDFObjectReference>& font);
 
     // The fonts written from installed files, by path: a file is embedded once, however often
     // its family is asked for (each typed letter asks), while its font is one of the document's.
     std::map<std::string, std::weak_ptr<FontResource>> embeddedFiles_;
+    struct WholeFace {
+        std::weak_ptr<FontResource> font;
+        std::shared_ptr<const EmbeddedFace> face;
+    };
+    std::vector<WholeFace> wholeFaces_;
 };
 
 }  // namespace Core

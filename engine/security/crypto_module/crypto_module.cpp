@@ -13,6 +13,7 @@
 #include <openssl/x509.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -95,17 +96,33 @@ int EncodeTo(T* object, int (*encode)(const T*, unsigned char**), VorlaCryptoSin
     return encoded ? 1 : 0;
 }
 
-int AddNameEntry(X509_NAME* name, int nid, const char* text, bool first) {
-    // E-mail addresses are IA5String, the rest UTF8String: PrintableString holds neither "@"
-    // nor accented letters.
-    const std::string_view bytes = text != nullptr ? text : "";
-    const int type = nid == NID_pkcs9_emailAddress ? V_ASN1_IA5STRING : V_ASN1_UTF8STRING;
-    // Each entry after the first goes to position 1, joining the entry there: the common name
-    // stays alone, the others form one multi-valued second name part.
-    return X509_NAME_add_entry_by_NID(
-               name, nid, type, reinterpret_cast<const unsigned char*>(bytes.data()),
-               static_cast<int>(bytes.size()), first ? -1 : 1, first ? 0 : 1) == 1;
+// A country given as its two-letter code.
+bool IsCountryCode(std::string_view text) {
+    return text.size() == 2 && std::isalpha(static_cast<unsigned char>(text[0])) != 0 &&
+           std::isalpha(static_cast<unsigned char>(text[1])) != 0;
 }
+
+// Appends the attribute as a name part of its own; an empty text adds nothing, since an
+// attribute of no characters is not a valid name part (an empty country least of all).
+bool AddNameEntry(X509_NAME* name, int nid, const char* text) {
+    const std::string_view bytes = text != nullptr ? text : "";
+    if (bytes.empty())
+        return true;
+    // E-mail addresses are IA5String, a country code PrintableString as the standard asks,
+    // the rest UTF8String: PrintableString holds neither "@" nor accented letters.
+    int type = V_ASN1_UTF8STRING;
+    if (nid == NID_pkcs9_emailAddress)
+        type = V_ASN1_IA5STRING;
+    else if (nid == NID_countryName && IsCountryCode(bytes))
+        type = V_ASN1_PRINTABLESTRING;
+    return X509_NAME_add_entry_by_NID(name, nid, type,
+                                      reinterpret_cast<const unsigned char*>(bytes.data()),
+                                      static_cast<int>(bytes.size()), -1, 0) == 1;
+}
+
+// The subject's parts in the order the name shows them: common name, country, organizational
+// unit, organization, e-mail address (fields by index).
+constexpr int kSubjectOrder[kVorlaCryptoSubjectFields] = {0, 4, 3, 2, 1};
 
 void FreeCertificate(X509* certificate) {
     X509_free(certificate);
@@ -131,8 +148,8 @@ int CreateSelfSigned(unsigned int bits, long days, const char* const* fields, X5
               ASN1_TIME_adj(X509_getm_notAfter(certificate.get()), std::time(nullptr),
                             static_cast<int>(std::clamp<long>(days, 0, 3650000)), 0) != nullptr &&
               X509_set_pubkey(certificate.get(), key.get()) == 1;
-    for (int field = 0; ok && field < kVorlaCryptoSubjectFields; ++field) {
-        ok = AddNameEntry(subject, kSubjectNids[field], fields[field], field == 0);
+    for (const int field : kSubjectOrder) {
+        ok = ok && AddNameEntry(subject, kSubjectNids[field], fields[field]);
     }
     ok = ok && X509_set_issuer_name(certificate.get(), subject) == 1 &&
          X509_sign(certificate.get(), key.get(), EVP_sha256()) > 0;

@@ -115,7 +115,8 @@ bool OpenSSLInitializer::CreateSelfSignedCertificate(const Id& id) {
     if (id == nullptr || crypto == nullptr) {
         return false;
     }
-    const unsigned int bits = id->GetKeyAlgorithm() != 0 ? 2048 : 1024;
+    // A 1024-bit RSA key can be broken: every key algorithm makes at least 2048 bits.
+    const unsigned int bits = 2048;
     const long days = id->GetDuration() == 0 ? 365 : id->GetDuration();
     const std::array<std::string, kVorlaCryptoSubjectFields> texts = {
         SubjectText(id->GetName()), SubjectText(id->GetEmail()), SubjectText(id->GetOrganization()),

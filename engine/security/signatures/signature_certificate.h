@@ -40,7 +40,8 @@ public:
     void SetDuration(int32_t value) { duration_ = value; }
     std::u16string GetCountry() const { return country_; }
     void SetCountry(std::u16string value) { country_ = std::move(value); }
-    // 0: RSA with 1024 bits; any other value: 2048 bits.
+    // The choice of key the GUI offers (0 or 1, "1024-bit RSA" or "2048-bit RSA"); every
+    // value makes a 2048-bit RSA key, since one of 1024 bits can be broken.
     int32_t GetKeyAlgorithm() const { return keyAlgorithm_; }
     void SetKeyAlgorithm(int32_t value) { keyAlgorithm_ = value; }
     // 0: the user's certificate store; 1: a PKCS #12 file at the save path.

@@ -1,5 +1,6 @@
 // Digital IDs, their files and the ID list, in scratch folders of their own.
 #include <gtest/gtest.h>
+#include <openssl/bio.h>
 #include <openssl/bn.h>
 #include <openssl/evp.h>
 #include <openssl/x509.h>
@@ -53,7 +54,7 @@ TEST_F(SignaturesTest, GeneratedCertificatesFollowTheirFields) {
         int32_t days;
         int bits;
         int validDays;
-    } cases[] = {{0, 0, 1024, 365}, {5, 10, 2048, 10}, {1, 30000, 2048, 30000}};
+    } cases[] = {{0, 0, 2048, 365}, {5, 10, 2048, 10}, {1, 30000, 2048, 30000}};
     for (const auto& c : cases) {
         const Id id = Generated(u"Name", c.keyAlgorithm, c.days);
         EXPECT_EQ(Bits(id), c.bits);
@@ -64,17 +65,57 @@ TEST_F(SignaturesTest, GeneratedCertificatesFollowTheirFields) {
         EXPECT_EQ(
             X509_NAME_cmp(X509_get_subject_name(certificate), X509_get_issuer_name(certificate)),
             0);
-        // Five attributes, the empty ones of length 0, in the order of the name.
+        // Only the name was given: the empty attributes are left out.
         X509_NAME* subject = X509_get_subject_name(certificate);
-        ASSERT_EQ(X509_NAME_entry_count(subject), 5);
-        const int order[] = {NID_commonName, NID_countryName, NID_organizationalUnitName,
-                             NID_organizationName, NID_pkcs9_emailAddress};
-        for (int k = 0; k < 5; ++k) {
-            X509_NAME_ENTRY* entry = X509_NAME_get_entry(subject, k);
-            EXPECT_EQ(OBJ_obj2nid(X509_NAME_ENTRY_get_object(entry)), order[k]);
-            EXPECT_EQ(ASN1_STRING_length(X509_NAME_ENTRY_get_data(entry)), k == 0 ? 4 : 0);
-        }
+        ASSERT_EQ(X509_NAME_entry_count(subject), 1);
+        X509_NAME_ENTRY* entry = X509_NAME_get_entry(subject, 0);
+        EXPECT_EQ(OBJ_obj2nid(X509_NAME_ENTRY_get_object(entry)), NID_commonName);
+        EXPECT_EQ(ASN1_STRING_length(X509_NAME_ENTRY_get_data(entry)), 4);
         EXPECT_EQ(X509_get_signature_nid(certificate), NID_sha256WithRSAEncryption);
+    }
+}
+
+TEST_F(SignaturesTest, GeneratedSubjectsHoldTheFilledAttributesEachAsANamePartOfItsOwn) {
+    const struct {
+        const char16_t* email;
+        const char16_t* organization;
+        const char16_t* unit;
+        const char16_t* country;
+        // As `openssl x509 -subject -nameopt oneline` prints the subject.
+        const char* subject;
+    } cases[] = {
+        {u"", u"", u"", u"", "CN = Greta Lind"},
+        {u"greta@example.org", u"", u"", u"", "CN = Greta Lind, emailAddress = greta@example.org"},
+        {u"greta@example.org", u"Lind AB", u"Sales", u"SE",
+         "CN = Greta Lind, C = SE, OU = Sales, O = Lind AB, emailAddress = greta@example.org"},
+        {u"", u"Lind AB", u"", u"SE", "CN = Greta Lind, C = SE, O = Lind AB"},
+    };
+    for (const auto& c : cases) {
+        auto id = std::make_shared<SignatureCertificate>();
+        id->SetName(u"Greta Lind");
+        id->SetEmail(c.email);
+        id->SetOrganization(c.organization);
+        id->SetOrganizationUnit(c.unit);
+        id->SetCountry(c.country);
+        ASSERT_TRUE(crypto().CreateSelfSignedCertificate(id)) << c.subject;
+        X509_NAME* subject = X509_get_subject_name(id->GetCertificate());
+        BIO* memory = BIO_new(BIO_s_mem());
+        X509_NAME_print_ex(memory, subject, 0, XN_FLAG_ONELINE);
+        char* data = nullptr;
+        const long size = BIO_get_mem_data(memory, &data);
+        EXPECT_EQ(std::string(data, static_cast<size_t>(size)), c.subject);
+        BIO_free(memory);
+        // No multi-valued name part: each attribute has a set of its own.
+        for (int k = 0; k < X509_NAME_entry_count(subject); ++k)
+            EXPECT_EQ(X509_NAME_ENTRY_set(X509_NAME_get_entry(subject, k)), k) << c.subject;
+        // A two-letter country is a PrintableString, as the standard's countryName must be.
+        if (const int country = X509_NAME_get_index_by_NID(subject, NID_countryName, -1);
+            country >= 0) {
+            EXPECT_EQ(
+                ASN1_STRING_type(X509_NAME_ENTRY_get_data(X509_NAME_get_entry(subject, country))),
+                V_ASN1_PRINTABLESTRING);
+        }
+        EXPECT_EQ(Bits(id), 2048);
     }
 }
 
