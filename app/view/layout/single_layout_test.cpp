@@ -187,8 +187,16 @@ TEST(SinglePage, AJumpShowsItsTargetBelowTheRuler) {
     EXPECT_EQ(view.GetCurrentPage(), 2);
     EXPECT_FLOAT_EQ(opened.OnlyPage().PageRectangle().top, 24.0f);
 
-    view.GetRulers().ShowRulers(false);
+    // Back from the page-flip layout on page 3.
+    view.SetViewType(4);
     view.GoToPage(3);
+    view.SetViewType(0);
+    view.GoToPage(3);
+    EXPECT_EQ(view.GetCurrentPage(), 3);
+    EXPECT_FLOAT_EQ(opened.OnlyPage().PageRectangle().top, 24.0f);
+
+    view.GetRulers().ShowRulers(false);
+    view.GoToPage(2);
     EXPECT_FLOAT_EQ(opened.OnlyPage().PageRectangle().top, 1.0f);
 }
 
