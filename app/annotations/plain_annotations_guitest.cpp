@@ -147,15 +147,14 @@ Picture Screenshot(const std::string& name) {
     return PageScreenshot::ReadPng(shot);
 }
 
-Picture PopplerPage(int32_t pageIndex) {
+Picture PopplerPage(int32_t pageIndex, const fs::path& pdf = KindsPdf()) {
     const Core::Testing::ScratchFolder& folder = ViewTesting::FixtureFolder();
     const std::string n = std::to_string(pageIndex + 1);
-    const fs::path stem = folder / ("kinds-poppler-" + n);
-    EXPECT_EQ(
-        CodecInterop::RunTool(folder, {"pdftoppm", "-r", "96", "-f", n, "-l", n, "-singlefile",
-                                       "-png", KindsPdf().string(), stem.string()})
-            .exitCode,
-        0);
+    const fs::path stem = folder / (pdf.stem().string() + "-poppler-" + n);
+    EXPECT_EQ(CodecInterop::RunTool(folder, {"pdftoppm", "-r", "96", "-f", n, "-l", n,
+                                             "-singlefile", "-png", pdf.string(), stem.string()})
+                  .exitCode,
+              0);
     return PageScreenshot::ReadPng(stem.string() + ".png");
 }
 
@@ -245,6 +244,41 @@ TEST(PlainAnnotations, HiddenCommentsLeaveThemOutWithTheOtherComments) {
     EXPECT_LT(
         InkShare(screen, OnScreen(window, 0, Math::Rectangle(160.0f, 500.0f, 180.0f, 480.0f))),
         0.01);
+}
+
+// Content and annotations in layers the file turns off are not drawn, those in layers it shows
+// are: the window's page 1 of tests/view/optional_content_pages.py as pdftoppm draws it.
+TEST(PlainAnnotations, LayersTheFileTurnsOffAreLeftUndrawnAsPdftoppmLeavesThem) {
+    const fs::path pdf = ViewTesting::FixtureFolder() / "layers.pdf";
+    const CodecInterop::ToolResult made = CodecInterop::RunTool(
+        ViewTesting::FixtureFolder(),
+        {"/usr/bin/python3",
+         std::string(VORLA_SOURCE_DIR) + "/tests/view/optional_content_pages.py", pdf.string()});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    ViewWindow window(pdf, wxSize(1200, 1000));
+    Opened(window);
+    PageShown(window, 0);
+    const Picture screen = Screenshot("layers-window");
+    const Picture poppler = PopplerPage(0, pdf);
+    const struct {
+        const char* what;
+        Math::Rectangle rect;
+        bool inked;
+    } boxes[] = {
+        {"the hidden margin note", Math::Rectangle(430.0f, 702.0f, 540.0f, 686.0f), false},
+        {"the hidden \"All on\" line", Math::Rectangle(300.0f, 635.0f, 420.0f, 615.0f), false},
+        {"the hidden red square", Math::Rectangle(72.0f, 400.0f, 172.0f, 300.0f), false},
+        {"the shown blue square", Math::Rectangle(200.0f, 400.0f, 300.0f, 300.0f), true},
+        {"the hidden image", Math::Rectangle(330.0f, 400.0f, 430.0f, 300.0f), false},
+        {"the hidden square annotation", Math::Rectangle(450.0f, 160.0f, 550.0f, 100.0f), false},
+        {"the shown free text", Math::Rectangle(300.0f, 130.0f, 420.0f, 100.0f), true},
+    };
+    for (const auto& [what, rect, inked] : boxes) {
+        const Box shown = OnScreen(window, 0, rect);
+        const Box expected = InPoppler(rect, 0);
+        EXPECT_EQ(InkShare(poppler, expected) > 0.02, inked) << what << " in pdftoppm's page";
+        EXPECT_LT(BoxDifference(screen, shown, poppler, expected), 0.06) << what;
+    }
 }
 
 }  // namespace
