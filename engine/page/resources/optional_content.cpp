@@ -84,7 +84,7 @@ bool OptionalContent::IsOn(uint32_t group) const {
 }
 
 bool OptionalContent::IsHidden(const PDFObject* value, PDFObjectResolver& file) const {
-    if (off_.empty() || value == nullptr)
+    if (!HidesAny() || value == nullptr)
         return false;
     return !IsShown(value, file, 0);
 }

@@ -26,8 +26,9 @@ public:
     // whose /D is no dictionary, hides nothing.
     OptionalContent(const PDFObject* catalog, PDFObjectResolver& file);
 
-    // Whether the document has a configuration that turns any group off.
-    bool HidesAny() const noexcept { return !off_.empty(); }
+    // Whether the document has optional content at all: without, nothing is ever hidden. (A
+    // membership dictionary may hide content while every group is on: /AllOff, /Not.)
+    bool HidesAny() const noexcept { return !groups_.empty() || !off_.empty(); }
     // Whether content marked with the /OC value (a reference to a group or a membership
     // dictionary, or such a dictionary given directly) is hidden. Anything else, a group the
     // configuration does not list, and a membership dictionary that names no group, hide

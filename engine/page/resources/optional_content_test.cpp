@@ -117,6 +117,19 @@ INSTANTIATE_TEST_SUITE_P(
              },
              Membership("AnyOff"), true},
         Case{"AllOff with A on", OffB, Membership("AllOff"), true},
+        Case{"AnyOff with every group on and nothing turned off",
+             [] {
+                 return Dict({{"Name", Lit("Default")}});
+             },
+             Membership("AnyOff"), true},
+        Case{"/VE Not(A) with every group on",
+             [] {
+                 return Dict({{"Name", Lit("Default")}});
+             },
+             Expression([] {
+                 return Arr({Name("Not"), Ref(1)});
+             }),
+             true},
         Case{"a membership of one group given directly", OffB,
              [](TestResolver& file) -> ObjectPtr {
                  file.Put(10, Dict({{"Type", Name("OCMD")}, {"OCGs", Ref(2)}}));
