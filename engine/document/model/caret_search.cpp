@@ -405,8 +405,13 @@ std::optional<TextLocation> CCaret::FindLastIn(const TextLocation& low, const Te
     for (int32_t index = high.GetPageIndex(); index >= low.GetPageIndex() && index >= 0; --index) {
         PageTexts texts(*repository_, folding, nullptr, index, true);
         const PageSearchText* page = texts.At(0);
-        if (page == nullptr || page->GetPageIndex() != index)
+        if (page == nullptr)
             continue;
+        // Passed, a page the scan loaded gives its content up again.
+        if (page->GetPageIndex() != index) {
+            texts.Pass();
+            continue;
+        }
         std::optional<TextLocation> hit;
         ForEachMatch(
             texts, folded, [] { return false; },
@@ -420,6 +425,7 @@ std::optional<TextLocation> CCaret::FindLastIn(const TextLocation& low, const Te
             });
         if (hit)
             return hit;
+        texts.Pass();
     }
     return std::nullopt;
 }

@@ -245,6 +245,14 @@ TEST_F(CaretSearchPagesTest, QuickFindGivesUpThePagesItLoadedOnTheWayToItsHit) {
     EXPECT_TRUE(loaded(3));
     EXPECT_TRUE(loaded(4));
     EXPECT_FALSE(loaded(2));
+    // On back to the first page's "ab": page 2 goes again, the page without text too; page 3,
+    // where the selection stood, stays.
+    ASSERT_TRUE(caret.QuickFindPrevious(u"ab"));
+    EXPECT_EQ(caret.GetCaretPageIndex(), 0);
+    EXPECT_TRUE(loaded(0));
+    EXPECT_FALSE(loaded(1));
+    EXPECT_FALSE(loaded(2));
+    EXPECT_TRUE(loaded(3));
     // What a page given up held is read again for the next find.
     caret.Detach();
     caret.SetFindStartPage(0);
