@@ -26,8 +26,9 @@ using Core::Testing::ScratchFolder;
 const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
 
 // The words that only hidden content holds.
-const std::vector<std::string> kHiddenWords = {"Margin", "All on", "All off",     "Single",
-                                               "Nested", "Inner",  "Form needle", "Hidden page"};
+const std::vector<std::string> kHiddenWords = {"Margin",      "All on",      "All off",
+                                               "Single",      "Nested",      "Inner",
+                                               "Form needle", "Hidden page", "secret"};
 
 size_t Count(const std::string& text, const std::string& word) {
     size_t count = 0;
@@ -71,7 +72,9 @@ TEST_P(OptionalContentInterop, FindCountsTheHitsPdftotextAndMutoolRead) {
     ASSERT_EQ(mupdf.exitCode, 0) << mupdf.err;
     const size_t expected = Count(poppler.out, "needle");
     ASSERT_EQ(expected, 8u);
-    ASSERT_EQ(Count(mupdf.out, "needle"), expected);
+    // mupdf keeps what a group that is off marks inside BT and ET, drawn and read; poppler
+    // leaves it out, as the engine does. The rest mupdf reads as pdftotext does.
+    ASSERT_EQ(Count(mupdf.out, "needle") - Count(mupdf.out, "secret needle"), expected);
 
     const ToolResult found = RunTool(scratch_, {kPdfcore, "find", pdf_.string(), "needle"});
     ASSERT_EQ(found.exitCode, 0) << found.err;
@@ -91,7 +94,7 @@ TEST_P(OptionalContentInterop, TextCopyAndConversionLeaveHiddenContentOut) {
     ASSERT_EQ(poppler.exitCode, 0) << poppler.err;
     EXPECT_EQ(Count(text.out, "needle"), Count(poppler.out, "needle")) << text.out;
     for (const char* visible :
-         {"First needle line", "Quoted needle words", "Any on needle", "Any off needle",
+         {"First needle line", "Quoted needle words", "Split", "Any on needle", "Any off needle",
           "Expression needle", "Form shown needle", "Second page needle", "Last needle"}) {
         EXPECT_EQ(Count(text.out, visible), 1u) << visible << " in\n" << text.out;
         EXPECT_EQ(Count(poppler.out, visible), 1u) << visible;

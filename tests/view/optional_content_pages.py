@@ -15,6 +15,8 @@ word "needle" once. Page 1, top down:
   (hidden); a visibility expression [/And Shown [/Not Margin]] "Expression needle" (shown);
   one with a single group (not an array) Margin "Single needle" (hidden);
 - "Nested needle" in Shown inside Margin (hidden);
+- inside one BT and ET, "Split " shown, "secret needle " marked with Margin (hidden), "line"
+  shown;
 - a form XObject whose own /OC is Margin, "Form needle" (hidden);
 - a form XObject without /OC whose content marks "Inner needle" with Margin through the form's
   own property list (hidden), beside "Form shown needle" (shown);
@@ -103,6 +105,8 @@ def main(out, base):
              '/OC /Single BDC\n' + text(300, 560, 'Single needle') + 'EMC\n' +
              '/OC /Margin BDC /OC /Shown BDC\n' + text(72, 530, 'Nested needle') +
              'EMC EMC\n' +
+             'BT /F1 14 Tf 300 520 Td (Split ) Tj /OC /Margin BDC (secret needle ) Tj EMC '
+             '(line) Tj ET\n' +
              'q 1 0 0 1 72 480 cm /FmHidden Do Q\n' +
              'q 1 0 0 1 72 440 cm /FmInner Do Q\n' +
              '/OC /Margin BDC 1 0 0 rg 72 300 100 100 re f EMC\n' +
