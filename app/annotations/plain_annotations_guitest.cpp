@@ -30,16 +30,21 @@ using ViewTesting::ViewWindow;
 
 constexpr double kPixelsPerPoint = 96.0 / 72.0;
 
-fs::path KindsPdf() {
-    const fs::path pdf = ViewTesting::FixtureFolder() / "annotation-kinds.pdf";
+// The file a fixture script of tests/view writes, made once per name.
+fs::path Fixture(const std::string& script, const std::string& name) {
+    const fs::path pdf = ViewTesting::FixtureFolder() / name;
     if (!fs::exists(pdf)) {
         const CodecInterop::ToolResult made = CodecInterop::RunTool(
             ViewTesting::FixtureFolder(),
-            {"/usr/bin/python3", std::string(VORLA_SOURCE_DIR) + "/tests/view/annotation_kinds.py",
+            {"/usr/bin/python3", std::string(VORLA_SOURCE_DIR) + "/tests/view/" + script,
              pdf.string()});
         EXPECT_EQ(made.exitCode, 0) << made.err;
     }
     return pdf;
+}
+
+fs::path KindsPdf() {
+    return Fixture("annotation_kinds.py", "annotation-kinds.pdf");
 }
 
 // A box of whole pixels.
@@ -249,12 +254,7 @@ TEST(PlainAnnotations, HiddenCommentsLeaveThemOutWithTheOtherComments) {
 // Content and annotations in layers the file turns off are not drawn, those in layers it shows
 // are: the window's page 1 of tests/view/optional_content_pages.py as pdftoppm draws it.
 TEST(PlainAnnotations, LayersTheFileTurnsOffAreLeftUndrawnAsPdftoppmLeavesThem) {
-    const fs::path pdf = ViewTesting::FixtureFolder() / "layers.pdf";
-    const CodecInterop::ToolResult made = CodecInterop::RunTool(
-        ViewTesting::FixtureFolder(),
-        {"/usr/bin/python3",
-         std::string(VORLA_SOURCE_DIR) + "/tests/view/optional_content_pages.py", pdf.string()});
-    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const fs::path pdf = Fixture("optional_content_pages.py", "layers.pdf");
     ViewWindow window(pdf, wxSize(1200, 1000));
     Opened(window);
     PageShown(window, 0);
