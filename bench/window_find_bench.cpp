@@ -1,9 +1,17 @@
-// The window's Find beside `pdfcore find`: a word that stands on one late page only of a
-// 615-page manual ("inoperative", page 541 of the memoir manual, as pdftotext reads it), found
-// with the find box's command (Find Next) in the main window, from page 1 of a document just
-// opened, to the hit selected and drawn; and the program searching the same file for the same
-// word from its start to its end. Runs are interleaved pairs; the table gives their medians.
-// Without a display the program runs itself again under the tests' private X server.
+// The window's Find beside `pdfcore find` and mupdf's viewer: a word that stands on one late
+// page only of a 615-page manual ("inoperative", page 541 of the memoir manual, as pdftotext
+// reads it).
+// - In the program's own process: the find box's command (Find Next) in the main window, from
+//   page 1 of a document just opened, to the hit selected and drawn, beside the program
+//   searching the same file for the same word from its start to its end; wall and processor
+//   time of interleaved pairs.
+// - As a user meets it, in one run of each program started on the manual: fifty Page Downs from
+//   page 1 and back Home; the word typed where the program asks for it, and the time from Return
+//   to the hit shown (the window settled on it); the resident memory before the Find, at most
+//   (a search under way included) and after it; then fifty Page Downs again from the hit. Ours
+//   and mupdf's viewer, interleaved pairs, beside pdfcore find.
+// The tables give medians. Without a display the program runs itself again under the tests'
+// private X server.
 
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
@@ -17,6 +25,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/commands/actions/action.h"
@@ -30,6 +39,7 @@
 #include "bench/bench_programs.h"
 #include "bench/gui_bench.h"
 #include "bench/gui_bench_main.h"
+#include "bench/program_windows.h"
 #include "engine/document/model/caret.h"
 #include "engine/document/structure/file_info.h"
 #include "tests/support/test_scratch_folder.h"
@@ -182,6 +192,163 @@ void BM_FindBesidePdfcoreFind(benchmark::State& state) {
     ActionRegistry::ResetForTesting(nullptr);
 }
 BENCHMARK(BM_FindBesidePdfcoreFind)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// What the window shows once it has settled after a step: the time from `start` to the last
+// new picture (a page first shown may be drawn again once its raster is ready), when it changed
+// from `before` and then showed nothing new for a second (a blinking caret shows two pictures
+// by turns); -1 when it did not change within the time.
+double SecondsToSettle(const std::string& window, const std::string& before,
+                       Clock::time_point start) {
+    const Clock::time_point deadline = start + std::chrono::seconds(30);
+    ProgramWindows::Pictures seen;
+    Clock::time_point changed = start;
+    while (Clock::now() < deadline) {
+        const std::string now = ProgramWindows::Shown(window);
+        if ((!seen.empty() || now != before) && seen.insert(now).second)
+            changed = Clock::now();
+        if (!seen.empty() && Clock::now() - changed > std::chrono::seconds(1))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return seen.empty() ? -1.0 : std::chrono::duration<double>(changed - start).count();
+}
+
+struct UserFind {
+    double seconds = -1.0;  // Return to the hit shown
+    double beforeMiB = 0.0;
+    double peakMiB = 0.0;  // at most until the hit is shown, the start of the program included
+    double afterMiB = 0.0;
+    double pagingBefore = 0.0;  // fifty Page Downs from page 1
+    double pagingAfter = 0.0;   // fifty Page Downs from the hit
+};
+
+constexpr int kPageDowns = 50;
+
+double TimedPageDowns(const ProgramWindows::Started& started, int& changed) {
+    const Clock::time_point start = Clock::now();
+    changed += ProgramWindows::PageDowns(started, kPageDowns);
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// One run of the program on the manual; what went wrong, empty when nothing did.
+std::string FindAsAUser(const std::vector<std::string>& command,
+                        const std::vector<std::string>& search,
+                        const ProgramWindows::FindSteps& steps, UserFind& run, int& changed) {
+    using namespace ProgramWindows;
+    Sample sample;
+    const Started started = StartAndDraw(command, search, sample);
+    if (!started.drawn) {
+        Stop(started);
+        return "drew no page";
+    }
+    BenchPrograms::Run({"xdotool", "windowactivate", "--sync", started.window},
+                       Scratch() / "activate.txt");
+    std::string problem;
+    if (!steps.focus(started))
+        problem = "shows no background beside the page";
+    if (problem.empty()) {
+        run.pagingBefore = TimedPageDowns(started, changed);
+        const std::string paged = Shown(started.window);
+        const Clock::time_point home = Clock::now();
+        if (!steps.home(started) || SecondsToSettle(started.window, paged, home) < 0)
+            problem = "did not show its first page again";
+    }
+    if (problem.empty() && !steps.type(started, kWord))
+        problem = "shows no find box";
+    if (problem.empty()) {
+        run.beforeMiB = ResidentMiB(started.pid);
+        const std::string typed = Shown(started.window);
+        const Clock::time_point start = Clock::now();
+        steps.enter();
+        run.seconds = SecondsToSettle(started.window, typed, start);
+        run.peakMiB = ResidentMiB(started.pid, "VmHWM:");
+        run.afterMiB = ResidentMiB(started.pid);
+        if (run.seconds < 0)
+            problem = "showed no hit";
+    }
+    if (problem.empty() && steps.focus(started))
+        run.pagingAfter = TimedPageDowns(started, changed);
+    if (problem.empty() && ResidentMiB(started.pid) <= 0.0)
+        problem = "ended on the way";
+    Stop(started);
+    return problem;
+}
+
+void BM_FindAsAUserBesideMupdfAndPdfcore(benchmark::State& state) {
+    if (!fs::exists(kManual)) {
+        state.SkipWithError("no manual: install texlive-doc");
+        return;
+    }
+    constexpr int kUserPairs = 3;
+    const std::vector<std::string> ours = {std::string(VORLA_BINARY_DIR) + "/app/vorla-pdf",
+                                           kManual.string()};
+    const std::vector<std::string> theirs = {"mupdf", kManual.string()};
+    Core::Testing::ScratchFolder scratch;
+    for (auto _ : state) {
+        std::vector<UserFind> a, b;
+        std::vector<double> command;
+        int ourChanges = 0, theirChanges = 0;
+        for (int pair = 0; pair < kUserPairs; ++pair) {
+            UserFind x, y;
+            std::string problem = FindAsAUser(ours, {"--pid", "{pid}"},
+                                              ProgramWindows::OurFindSteps(), x, ourChanges);
+            if (!problem.empty())
+                problem = "ours " + problem;
+            else if (problem = FindAsAUser(theirs, {"--class", "MuPDF"},
+                                           ProgramWindows::MupdfFindSteps(), y, theirChanges);
+                     !problem.empty())
+                problem = "mupdf " + problem;
+            const Times z = CommandFind(scratch);
+            if (problem.empty() && z.seconds < 0)
+                problem = "pdfcore find did not report the hit";
+            if (!problem.empty()) {
+                state.SkipWithError(problem.c_str());
+                return;
+            }
+            std::fprintf(stderr,
+                         "window_find_bench: pair %d: ours %.2f s, %.1f -> peak %.1f -> %.1f MiB, "
+                         "paging %.2f s / %.2f s; mupdf %.2f s, %.1f -> peak %.1f -> %.1f MiB, "
+                         "paging %.2f s / %.2f s; pdfcore find %.2f s\n",
+                         pair + 1, x.seconds, x.beforeMiB, x.peakMiB, x.afterMiB, x.pagingBefore,
+                         x.pagingAfter, y.seconds, y.beforeMiB, y.peakMiB, y.afterMiB,
+                         y.pagingBefore, y.pagingAfter, z.seconds);
+            a.push_back(x);
+            b.push_back(y);
+            command.push_back(z.seconds);
+        }
+        using BenchPrograms::Median;
+        const auto median = [](const std::vector<UserFind>& runs, double UserFind::*field) {
+            std::vector<double> values;
+            for (const UserFind& run : runs)
+                values.push_back(run.*field);
+            return Median(values);
+        };
+        state.SetIterationTime(median(a, &UserFind::seconds));
+        state.counters["ours_find_s"] = median(a, &UserFind::seconds);
+        state.counters["mupdf_find_s"] = median(b, &UserFind::seconds);
+        state.counters["pdfcore_find_s"] = Median(command);
+        state.counters["ours_vs_pdfcore"] = median(a, &UserFind::seconds) / Median(command);
+        state.counters["ours_before_MiB"] = median(a, &UserFind::beforeMiB);
+        state.counters["ours_peak_MiB"] = median(a, &UserFind::peakMiB);
+        state.counters["ours_after_MiB"] = median(a, &UserFind::afterMiB);
+        state.counters["ours_peak_growth"] =
+            median(a, &UserFind::peakMiB) / median(a, &UserFind::beforeMiB);
+        state.counters["mupdf_before_MiB"] = median(b, &UserFind::beforeMiB);
+        state.counters["mupdf_peak_MiB"] = median(b, &UserFind::peakMiB);
+        state.counters["mupdf_after_MiB"] = median(b, &UserFind::afterMiB);
+        state.counters["ours_paging_before_s"] = median(a, &UserFind::pagingBefore);
+        state.counters["ours_paging_after_s"] = median(a, &UserFind::pagingAfter);
+        state.counters["mupdf_paging_before_s"] = median(b, &UserFind::pagingBefore);
+        state.counters["mupdf_paging_after_s"] = median(b, &UserFind::pagingAfter);
+        state.counters["ours_pages_changed"] = ourChanges / kUserPairs;
+        state.counters["mupdf_pages_changed"] = theirChanges / kUserPairs;
+    }
+    state.SetLabel("aim: ours_vs_pdfcore <= 1.5, ours_peak_growth <= 1.5, paging after ~ before");
+}
+BENCHMARK(BM_FindAsAUserBesideMupdfAndPdfcore)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 

@@ -95,6 +95,10 @@ int32_t GUIAnnotation::GetPageIndex() const {
     return pageView_ != nullptr ? pageView_->PageIndex() : -1;
 }
 
+bool GUIAnnotation::IsVisible() const noexcept {
+    return visible_ && (annotation_ == nullptr || !annotation_->IsHiddenByOptionalContent());
+}
+
 bool GUIAnnotation::IsAnnotationVisible() const {
     return annotation_ != nullptr && annotation_->IsVisible();
 }

@@ -57,7 +57,8 @@ public:
     // The layout record's page index; -1 without one.
     int32_t GetPageIndex() const;
 
-    bool IsVisible() const noexcept { return visible_; }
+    // Shown with its page, unless the document's optional content hides the annotation.
+    bool IsVisible() const noexcept;
     void SetVisible(bool visible) noexcept { visible_ = visible; }
     bool IsSelected() const noexcept { return selected_; }
     void SetSelected(bool selected) noexcept { selected_ = selected; }

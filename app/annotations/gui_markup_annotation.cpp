@@ -10,6 +10,7 @@
 #include "app/document/controller/document_permissions.h"
 #include "app/panes/properties/weak_owner_binding.h"
 #include "app/view/document_views/base_document_view.h"
+#include "app/view/document_views/clipboard_exchange.h"
 #include "app/view/document_views/document_view.h"
 #include "app/view/layout/page_view.h"
 #include "common/localization/localization.h"
@@ -169,29 +170,10 @@ void GUIMarkupAnnotation::TogglePopup() {
         view_->Invalidate();
 }
 
-namespace {
-
-// The text as the note window holds it: every line ends in one line feed.
-std::u16string WithLineFeeds(const std::u16string& text) {
-    std::u16string lines;
-    lines.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r') {
-            lines += u'\n';
-            if (i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-        } else {
-            lines += text[i];
-        }
-    }
-    return lines;
-}
-
-}  // namespace
-
 void GUIMarkupAnnotation::SetNoteText(const std::u16string& text) {
     const std::shared_ptr<Core::MarkupAnnotation> markup = GetMarkupAnnotation();
-    if (markup == nullptr || WithLineFeeds(text) == WithLineFeeds(markup->GetContents()))
+    if (markup == nullptr || ClipboardExchange::WithLineFeeds(text) ==
+                                 ClipboardExchange::WithLineFeeds(markup->GetContents()))
         return;
     markup->SetContents(text);
     markup->SetModified(true);

@@ -8,6 +8,7 @@
 #include "engine/page/elements/draw_context.h"
 #include "engine/page/elements/raster_image.h"
 #include "engine/page/elements/x_object_form.h"
+#include "engine/page/resources/optional_content.h"
 #include "engine/page/resources/repository.h"
 #include "engine/render/colour/color.h"
 #include "engine/syntax/objects/pdf_date.h"
@@ -79,6 +80,11 @@ bool Annotation::Load(const PDFObjectDictionary& dictionary, const PDFObjectRefe
     }
     if (const PDFObject* value = dictionary.GetObject("Border"))
         LoadBorder(*value);
+    if (const PDFObject* value = dictionary.GetObject("OC")) {
+        const std::shared_ptr<const OptionalContent> configuration =
+            repository_->GetOptionalContent();
+        hiddenByOptionalContent_ = configuration->IsHidden(value, file);
+    }
     if (const PDFObject* value = dictionary.GetObject("C")) {
         std::unique_ptr<PDFObject> copy = value->Clone();
         color_ = Color::FromPDFArray(copy.get(), file);
@@ -262,7 +268,7 @@ void Annotation::DrawAppearance(DrawContext& context, bool force) {
 }
 
 void Annotation::Draw(DrawContext& context, bool force) {
-    if (!force && !IsVisible())
+    if (hiddenByOptionalContent_ || (!force && !IsVisible()))
         return;
     DrawAppearance(context, force);
 }

@@ -86,8 +86,12 @@ public:
     // forced.
     virtual void DrawAppearance(DrawContext& context, bool force);
 
-    // Nothing for a hidden or not viewed annotation unless forced.
+    // Nothing for a hidden or not viewed annotation unless forced; never anything for one that
+    // the document's optional content hides.
     void Draw(DrawContext& context, bool force);
+    // The annotation's /OC names a group (or membership) that the document's default
+    // configuration turns off: it is not shown, printed or hit.
+    bool IsHiddenByOptionalContent() const noexcept { return hiddenByOptionalContent_; }
     bool IsVisible() const noexcept { return (flags_ & (kHidden | kNoView)) == 0; }
     // Shows (clears Hidden and NoView) or hides (sets Hidden); the annotation is not touched.
     void SetVisible(bool visible) noexcept;
@@ -182,6 +186,7 @@ private:
     std::shared_ptr<Color> color_;
     std::shared_ptr<RasterImage> appearance_;
     int32_t appearanceMode_ = 0;
+    bool hiddenByOptionalContent_ = false;
     std::unique_ptr<PDFObjectDictionary> loaded_;
 };
 

@@ -9,6 +9,7 @@
 #include "engine/base/runtime/core_exception.h"
 #include "engine/forms/acro_form.h"
 #include "engine/forms/annotation.h"
+#include "engine/forms/file_attachment_icon.h"
 #include "engine/forms/form_field.h"
 #include "engine/forms/ink_annotation.h"
 #include "engine/forms/link_annotation.h"
@@ -252,8 +253,18 @@ void AnnotationsManager::LoadEntry(LoadState& state, size_t index, const PDFObje
     } else {
         keep();
         auto other = std::make_shared<Annotation>(state.repository, Annotation::kOther);
-        if (other->Load(copy, own))
+        if (other->Load(copy, own)) {
+            // A file attachment that draws nothing of its own still shows that it is there.
+            if (subtype == "FileAttachment" && other->GetAppearance() == nullptr) {
+                const PDFObject* icon = copy.GetObject("Name");
+                const PDFObjectName* name =
+                    icon != nullptr ? icon->AsName(state.repository->GetFile()) : nullptr;
+                other->SetAppearance(FileAttachmentIcon::Build(
+                    state.repository, name != nullptr ? name->GetValue() : std::string(),
+                    other->GetColor().get()));
+            }
             others_.push_back(std::move(other));
+        }
     }
 }
 

@@ -74,15 +74,7 @@ std::shared_ptr<XObjectForm> PredefinedAppStreamsMan::ArtworkForm(const Annotati
         ReplaceAll(content, "/MC0", "<<>>");
         ReplaceAll(content, "/MC1", "<<>>");
     }
-    auto form = std::make_shared<XObjectForm>();
-    form->bbox = picture.box;
-    form->SetResources(std::make_shared<PageResources>(repository));
-    form->SetContent(std::make_shared<PageElementSequence>());
-    PDFObjectStream stream{std::string_view(content)};
-    stream.SetDataState(StreamDataState::Decoded);
-    stream.SetReleasable(false);
-    form->GetContent()->LoadContentStream(&stream, *form->GetResources());
-    return form;
+    return XObjectForm::FromContent(repository, picture.box, content);
 }
 
 std::shared_ptr<XObjectForm> PredefinedAppStreamsMan::EmptyForm(const XObjectForm& like) const {

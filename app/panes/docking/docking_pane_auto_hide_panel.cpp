@@ -369,7 +369,8 @@ void DockingPaneAutoHidePanel::PlaceSlideWindow() {
         return;
     const wxRect strip = GetRect();
     const PaneManager::Definition* definition = PaneManager::FindDefinition(slid_);
-    const int width = definition != nullptr ? definition->width : kSlideWidth;
+    const int width =
+        definition != nullptr ? PaneManager::Instance().GetPaneWidth(slid_) : kSlideWidth;
     const int height = definition != nullptr ? definition->height : kSlideHeight;
     wxRect place;
     switch (side_) {

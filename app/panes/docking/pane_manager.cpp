@@ -326,6 +326,33 @@ wxWindow* PaneManager::GetPaneWindow(int paneId) const {
     return pane == nullptr ? nullptr : pane->host;
 }
 
+int PaneManager::GetPaneWidth(int paneId) const {
+    const Definition* definition = FindDefinition(paneId);
+    const int width = definition != nullptr ? definition->width : 0;
+    const Pane* pane = Find(paneId);
+    if (pane == nullptr || pane->host == nullptr)
+        return width;
+    // The host holds the pane's view wherever the pane stands (docked or slid out); a border
+    // on either side.
+    constexpr int kBorders = 2;
+    return std::max(width, pane->host->GetEffectiveMinSize().GetWidth() + kBorders);
+}
+
+void PaneManager::FitPaneToContent(int paneId) {
+    const Pane* pane = Find(paneId);
+    const Definition* definition = FindDefinition(paneId);
+    if (manager_ == nullptr || pane == nullptr || definition == nullptr)
+        return;
+    wxAuiPaneInfo& info = manager_->GetPane(pane->frame);
+    if (!info.IsOk())
+        return;
+    const int width = GetPaneWidth(paneId);
+    info.BestSize(width, definition->height).FloatingSize(width + 40, definition->height + 80);
+    if (definition->side == Side::Left || definition->side == Side::Right)
+        info.MinSize(width, -1);
+    Update();
+}
+
 wxWindow* PaneManager::GetPaneFrame(int paneId) const {
     const Pane* pane = Find(paneId);
     return pane == nullptr ? nullptr : pane->frame;

@@ -104,6 +104,11 @@ public:
     bool HasPane(int paneId) const { return panes_.count(paneId) != 0; }
     // The pane's host window (the views are its children), else null.
     wxWindow* GetPaneWindow(int paneId) const;
+    // The width the pane takes at a side edge: its table width, or more when what it holds
+    // needs more (its controls laid out in this desktop's fonts).
+    int GetPaneWidth(int paneId) const;
+    // Makes the docked pane at least as wide as what it holds needs, once that is in it.
+    void FitPaneToContent(int paneId);
     // What the layout manager holds for the pane: the host's frame, else null.
     wxWindow* GetPaneFrame(int paneId) const;
     State GetPaneState(int paneId) const;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <chrono>
@@ -135,6 +136,23 @@ TEST_F(SearchPaneTest, NewSearchShowsEachPageThenTheSummaryAndTheHitsWithTheWord
     EXPECT_TRUE(pane_->GetImage(group->GetFirstChild())->IsEmpty());
     EXPECT_FALSE(pane_->GetImage(group)->IsEmpty());
     EXPECT_FALSE(pane_->GetImage(group->GetLastChild())->IsEmpty());
+}
+
+// The pane opens wide enough for what it shows in this desktop's fonts: both buttons whole,
+// each as wide as its text needs, and the summary of a search.
+TEST_F(SearchPaneTest, ThePaneOpensWideEnoughForItsButtonsAndTheCountOfHits) {
+    const wxRect pane = pane_->GetScreenRect();
+    for (wxButton* button : {pane_->GetNewSearchButton(), pane_->GetClearButton()}) {
+        const wxRect shown = button->GetScreenRect();
+        EXPECT_GE(shown.GetLeft(), pane.GetLeft()) << button->GetLabel();
+        EXPECT_LE(shown.GetRight(), pane.GetRight()) << button->GetLabel();
+        EXPECT_GE(shown.GetWidth(), button->GetBestSize().GetWidth()) << button->GetLabel();
+    }
+    TypeSearchText("alpha");
+    NewSearch();
+    const wxRect results = pane_->GetResultsLabel()->GetScreenRect();
+    EXPECT_LE(results.GetRight(), pane.GetRight());
+    EXPECT_GE(results.GetWidth(), pane_->GetResultsLabel()->GetBestSize().GetWidth());
 }
 
 TEST_F(SearchPaneTest, AClickOnAHitSelectsItThenAfterTypingItIsNoLongerValid) {

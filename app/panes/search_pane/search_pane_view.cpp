@@ -167,7 +167,21 @@ void SearchPaneView::UpdateTexts() {
     clear_->SetLabel(Text(241));
     caseBox_->SetLabel(Text(4503));
     UpdateDialogFont();
+    FitButtonsToTheirTexts();
     ArrangeControls(IsRunning());
+}
+
+void SearchPaneView::FitButtonsToTheirTexts() {
+    // The buttons keep their width in dialog units unless their texts need more; the pane is
+    // at least as wide as its row of buttons and its check box's text.
+    for (wxWindow* button : {static_cast<wxWindow*>(newSearch_), static_cast<wxWindow*>(clear_)}) {
+        const wxSize best = button->GetBestSize();
+        if (best.x > button->GetSize().x)
+            button->SetSize(best.x, button->GetSize().y);
+    }
+    const int row = newSearch_->GetSize().x + kGap + clear_->GetSize().x;
+    const int widest = std::max({row, caseBox_->GetBestSize().x, resultsLabel_->GetBestSize().x});
+    SetMinSize(wxSize(widest + 2 * kMargin, -1));
 }
 
 void SearchPaneView::UpdateDialogFont() {

@@ -114,6 +114,8 @@ public:
     void UpdateTexts();
     void UpdateDialogFont() override;
     void ArrangeControls(bool running);
+    // Widens a button whose text needs more than its width and sets the pane's smallest width.
+    void FitButtonsToTheirTexts();
 
     // A row's label and picture, as the tree shows them.
     std::u16string GetText(Node* node);

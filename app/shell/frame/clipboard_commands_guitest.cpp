@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -132,6 +133,24 @@ TEST_F(ClipboardCommands, ACutWordPastedBackStandsInTheTextAgain) {
     Keys("ctrl+v");
     EXPECT_EQ(ViewTesting::PageTexts(SaveCopy("pasted.pdf")),
               (std::vector<std::string>{"One", "Two", "Three"}));
+}
+
+// Lines copied reach the desktop's programs ended by LF, as pdftotext writes them; no CR.
+TEST_F(ClipboardCommands, CopiedLinesEndWithLineFeedsAsThisDesktopsProgramsRead) {
+    Open(original_);
+    ActionRegistry::Instance().ExecuteAction(kEditMode);
+    SelectFromTo("Hello", "Fruit");
+    Keys("ctrl+c");
+    const std::string copied = ReadClipboard();
+    // The first line as pdftotext reads it and the first word of the next.
+    const CodecInterop::ToolResult poppler =
+        RunTool(scratch_, {"pdftotext", "-raw", original_.string(), "-"});
+    ASSERT_EQ(poppler.exitCode, 0) << poppler.err;
+    std::istringstream read(poppler.out);
+    std::string first;
+    std::string second;
+    ASSERT_TRUE(std::getline(read, first) && std::getline(read, second));
+    EXPECT_EQ(copied, first + "\n" + second.substr(0, second.find(' ')));
 }
 
 // The selected lines as an RTF table: unrtf finds the four words in two rows of two cells.

@@ -227,6 +227,7 @@ void MainFrame::CreateContent() {
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(new SearchPaneView(host), 1, wxEXPAND);
         host->SetSizer(sizer);
+        PaneManager::Instance().FitPaneToContent(PaneManager::kSearch);
     }
     // The program-wide recent-documents pane, filled from the recent-file list.
     if (wxWindow* host = PaneManager::Instance().GetPaneWindow(PaneId::RecentDocuments);

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/aui/auibook.h>
@@ -36,7 +40,10 @@
 #include "app/view/layout/page_view.h"
 #include "common/localization/language.h"
 #include "common/localization/localization.h"
+#include "engine/document/model/caret.h"
+#include "engine/document/model/text_walker.h"
 #include "engine/document/structure/file_info.h"
+#include "engine/text/blocks/text_block.h"
 #include "tests/support/page_screenshot.h"
 
 namespace {
@@ -545,6 +552,89 @@ TEST_F(FrameWithDocument, FindNextWalksEveryPageWithTheWordWrapsAndFindPreviousW
     expectHit(pages[1], "Shift+F3 again");
     press({"shift+F3"});
     expectHit(pages[0], "Shift+F3 a third time");
+    EXPECT_EQ(closer.Seen(), 1);
+}
+
+// Where pdftotext reads each "needle" of the file: its page and the bottom of its line in page
+// points, in pdftotext's reading order.
+std::vector<std::pair<int, int>> PopplerNeedles(const Core::Testing::ScratchFolder& scratch,
+                                                const fs::path& pdf) {
+    const CodecInterop::ToolResult words =
+        CodecInterop::RunTool(scratch, {"pdftotext", "-bbox", pdf.string(), "-"});
+    EXPECT_EQ(words.exitCode, 0) << words.err;
+    std::vector<std::pair<int, int>> needles;
+    int page = 0;
+    std::istringstream lines(words.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("<page ") != std::string::npos)
+            ++page;
+        const size_t yMax = line.find("yMax=\"");
+        if (line.find(">needle<") != std::string::npos && yMax != std::string::npos)
+            needles.emplace_back(
+                page, static_cast<int>(std::lround(792.0 - std::stod(line.substr(yMax + 6)))));
+    }
+    return needles;
+}
+
+// The selected hit: its page from 1 and the bottom of its glyphs in page points.
+std::pair<int, int> SelectedHit(Core::Document& document) {
+    Core::CCaret& caret = document.GetCaret();
+    if (!caret.HasSelection())
+        return {0, 0};
+    const auto [first, last] = caret.GetSelectionRange();
+    Math::Rectangle box;
+    for (Core::TextWalker at(first); !at.IsEnd() && !at.IsAt(last); at.NextSymbol())
+        box.Unite(
+            at.GetTextBlock().GetCorners(at.GetSymbol().GetGlyphBox()).GetBoundingRectangle());
+    return {first.GetPageIndex() + 1, static_cast<int>(std::lround(std::min(box.top, box.bottom)))};
+}
+
+TEST_F(FrameWithDocument, FindNextVisitsEachShownHitOfALayeredFileOnceInReadingOrder) {
+    // Four stacked copies of a line and other lines in layers that the file turns off.
+    const fs::path pdf = scratch_ / "layers.pdf";
+    const CodecInterop::ToolResult made = CodecInterop::RunTool(
+        scratch_,
+        {"/usr/bin/python3",
+         std::string(VORLA_SOURCE_DIR) + "/tests/view/optional_content_pages.py", pdf.string()});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const std::vector<std::pair<int, int>> expected = PopplerNeedles(scratch_, pdf);
+    ASSERT_EQ(expected.size(), 8u);
+    Open(pdf);
+    GuiTest::WindowCloser closer("^Vorla PDF$");
+    const wxPoint box = PaneCentre(*Bar().FindPanes(1931).at(0));
+    GuiTest::Drive([&] {
+        GuiTest::Activate(window_);
+        GuiTest::ClickAt(box.x, box.y);
+        GuiTest::SettleFromDriver();
+        GuiTest::Xdotool({"type", "--delay", "40", "needle"});
+        GuiTest::Xdotool({"key", "Return"});
+    });
+    std::vector<std::pair<int, int>> seen;
+    for (size_t press = 0; press < expected.size(); ++press) {
+        if (press > 0) {
+            const std::pair<int, int> before = SelectedHit(*document_);
+            GuiTest::Drive([&] {
+                GuiTest::Activate(window_);
+                GuiTest::Xdotool({"key", "F3"});
+            });
+            GuiTest::PumpUntil([&] { return SelectedHit(*document_) != before; }, 10s);
+        } else {
+            GuiTest::PumpUntil([&] { return SelectedHit(*document_).first != 0; }, 10s);
+        }
+        seen.push_back(SelectedHit(*document_));
+    }
+    ASSERT_EQ(seen.size(), expected.size());
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].first, expected[i].first) << i;
+        EXPECT_NEAR(seen[i].second, expected[i].second, 6) << i;
+    }
+    // Every hit seen: the next press says the cycle came round, the one after starts again.
+    EXPECT_EQ(closer.Seen(), 0);
+    GuiTest::Drive([&] {
+        GuiTest::Activate(window_);
+        GuiTest::Xdotool({"key", "F3"});
+    });
+    GuiTest::PumpUntil([&] { return closer.Seen() > 0; }, 10s);
     EXPECT_EQ(closer.Seen(), 1);
 }
 

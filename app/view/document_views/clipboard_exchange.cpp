@@ -91,6 +91,21 @@ wxImage GetBitmap() {
     return image;
 }
 
+std::u16string WithLineFeeds(const std::u16string& text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r') {
+            out += text[i];
+        } else {
+            out += u'\n';
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        }
+    }
+    return out;
+}
+
 bool CopyText(const std::u16string& text, const std::string& rtf) {
     wxClipboard* clipboard = Open();
     if (clipboard == nullptr)

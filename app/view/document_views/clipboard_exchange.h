@@ -18,6 +18,8 @@ bool CanPaste();
 bool CopyBitmap(const wxImage& bitmap);
 // The clipboard's picture; an invalid image when it holds none.
 wxImage GetBitmap();
+// Every line break (CR LF, CR or LF) as one LF, as the programs of this desktop read lines.
+std::u16string WithLineFeeds(const std::u16string& text);
 // The text, and the RTF when it is not empty, in one write; false when the clipboard could
 // not be opened, and nothing changes then.
 bool CopyText(const std::u16string& text, const std::string& rtf);

@@ -42,6 +42,7 @@
 #include "engine/forms/ink_annotation.h"
 #include "engine/forms/link_annotation.h"
 #include "engine/forms/markup_annotation.h"
+#include "engine/forms/popup_annotation.h"
 #include "engine/forms/square_annotation.h"
 #include "engine/forms/stamp_annotation.h"
 #include "engine/forms/text_annotation.h"
@@ -131,7 +132,14 @@ bool DocumentView::CreateNote(const PageView& pageView, const Math::Point& pageP
         auto note = std::make_shared<Core::TextAnnotation>(
             AtTopLeft(pagePoint, kNoteSize, kNoteSize), "", "", Core::PDFDate(), "",
             document->GetRepository(), document->GetPredefinedAppStreams());
-        return AddNewMarkup(pageView.PageIndex(), note) != nullptr;
+        // A note is placed to be written: its pop-up opens for the text.
+        if (const std::shared_ptr<Core::PopupAnnotation> popup = note->GetPopup())
+            popup->SetOpen(true);
+        GUIMarkupAnnotation* added = AddNewMarkup(pageView.PageIndex(), note);
+        // Placed on its page view again, the object shows its open pop-up's window.
+        if (added != nullptr)
+            added->SetPageView(added->GetPageView());
+        return added != nullptr;
     } catch (const Core::CCore_Exception& error) {
         // The new object is dropped without a word to the user.
         Logger::Instance().WriteLine(u"A new note was not made: " +

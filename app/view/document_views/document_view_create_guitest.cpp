@@ -20,6 +20,7 @@
 #include <wx/spinctrl.h>
 #include <wx/timer.h>
 
+#include "app/annotations/gui_markup_annotation.h"
 #include "app/commands/buttons/unborder_button.h"
 #include "app/dialogs/command_dialogs/action_tree_controller.h"
 #include "app/dialogs/command_dialogs/code_edit.h"
@@ -202,6 +203,30 @@ TEST(CommentTools, AClickWithTheNoteToolMakesAnEighteenPointNoteAtTheClick) {
     // One undoable step: undone, the note is not saved.
     window.View().Undo();
     EXPECT_TRUE(SavedAnnotations(window, "Text").empty());
+}
+
+// A note is placed to be written: its pop-up window opens at once, and the saved pop-up is open;
+// undone, the note goes with its window.
+TEST(CommentTools, APlacedNoteOpensItsPopupForTheText) {
+    ViewWindow window(ThreePages());
+    Ready(window, DocumentView::kStickyNote);
+    Click(window, PagePixel(window, 0, {200.0f, 600.0f}));
+    Core::UndoHistory& history = window.Document().GetUndoHistory();
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return history.GetCount() == 1u; }, 5s));
+    GUIMarkupAnnotation* note = nullptr;
+    ASSERT_TRUE(GuiTest::PumpUntil(
+        [&] {
+            const auto& notes = window.View().GetTextAnnotations().GetObjects();
+            note = notes.empty() ? nullptr : dynamic_cast<GUIMarkupAnnotation*>(notes.back().get());
+            return note != nullptr && note->HasWindow();
+        },
+        5s));
+    const std::vector<std::string> popups = SavedAnnotations(window, "Popup");
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_NE(popups[0].find("\"/Open\": true"), std::string::npos) << popups[0];
+    window.View().Undo();
+    EXPECT_TRUE(SavedAnnotations(window, "Text").empty());
+    EXPECT_TRUE(GuiTest::PumpUntil([&] { return !note->HasWindow(); }, 5s));
 }
 
 // A note's pop-up: 180 by 120 points, 50 to the right of the note and 50 below it; near the

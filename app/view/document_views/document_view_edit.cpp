@@ -72,9 +72,10 @@ int32_t& KnownClipboardKind() {
     return kind;
 }
 
-// Plain text and its RTF, offered together.
+// Plain text and its RTF, offered together. The engine ends the text's lines with CR LF, as
+// the Windows clipboard has them; the text goes out with LF line ends.
 void PutTextOnClipboard(const std::u16string& text, const std::string& rtf) {
-    if (!ClipboardExchange::CopyText(text, rtf)) {
+    if (!ClipboardExchange::CopyText(ClipboardExchange::WithLineFeeds(text), rtf)) {
         Logger::Instance().WriteLine(u"copy: the clipboard could not be opened");
         return;
     }

@@ -41,6 +41,7 @@
 #include "engine/forms/acro_form.h"
 #include "engine/forms/form_field.h"
 #include "platform/utf8/utf8.h"
+#include "tests/support/page_screenshot.h"
 #include "tests/support/test_scratch_folder.h"
 #include "tests/support/tool_runner.h"
 
@@ -390,6 +391,48 @@ TEST(HandTool, AJumpsTargetLiesOnTheFirstRowBelowTheRuler) {
     EXPECT_LE(clientY(1, 792.0f), kRuler + 2.0f);
 
     // A heading at 500 points on page 3.
+    view.GoToDestination(Core::CPDF_Destination(2, 0.0f, 500.0f, 0.0f));
+    WaitForFrame(view);
+    EXPECT_EQ(view.GetCurrentPage(), 3);
+    EXPECT_GE(clientY(2, 500.0f), kRuler);
+    EXPECT_LE(clientY(2, 500.0f), kRuler + 2.0f);
+}
+
+// The same in the Single layout, seen on the screen: after a link to a page's top, a page number
+// and a destination, the target page's grey frame stands on the first row below the ruler.
+TEST(HandTool, InTheSingleLayoutAJumpShowsItsTargetBelowTheRuler) {
+    ViewWindow window(LinksPdf());
+    DocumentView& view = window.View();
+    ASSERT_TRUE(view.GetRulers().AreShown());
+    constexpr int kRuler = 23;
+    Ready(window, DocumentView::kHand);
+    view.SetViewType(0);
+    ViewTesting::Redrawn(view);
+    // The first row of the page's frame on the screen, in client rows.
+    const auto frameTop = [&] {
+        ViewTesting::Redrawn(view);
+        const Core::Testing::ScratchFolder& folder = ViewTesting::FixtureFolder();
+        const wxPoint origin = view.ClientToScreen(wxPoint(0, 0));
+        RECT client;
+        view.GetClientRect(client);
+        const PageScreenshot::Picture shot = PageScreenshot::CaptureScreenArea(
+            folder, origin.x, origin.y, client.right, client.bottom, "single-jump.png");
+        const std::vector<PageScreenshot::PageArea> areas = PageScreenshot::FindPageAreas(shot);
+        return areas.empty() ? -1 : areas.front().top - 1;
+    };
+    const auto clientY = [&](int32_t pageIndex, float pageY) {
+        Math::Point at;
+        view.PageToClient(at, Math::Point(100.0f, pageY), pageIndex);
+        return at.y;
+    };
+    Click(window, {130.0f, 625.0f});
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return view.GetCurrentPage() == 3; }, 5s));
+    EXPECT_EQ(frameTop(), kRuler) << "the link";
+
+    view.GoToPage(2);
+    EXPECT_EQ(view.GetCurrentPage(), 2);
+    EXPECT_EQ(frameTop(), kRuler) << "page 2";
+
     view.GoToDestination(Core::CPDF_Destination(2, 0.0f, 500.0f, 0.0f));
     WaitForFrame(view);
     EXPECT_EQ(view.GetCurrentPage(), 3);

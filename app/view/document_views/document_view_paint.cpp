@@ -179,10 +179,11 @@ void DocumentView::OnDraw(Graphics::Surface& screen) {
                 placement.Translate(whole.left, whole.top, false);
                 // Hidden comments leave the page's annotations undrawn.
                 // The links are the link manager's to draw, with their pressed feedback.
-                // So are the comments that have on-screen objects.
+                // So are the comments that have on-screen objects. The raster holds no
+                // annotation: those of the kinds without objects of their own are drawn here.
                 if (!commentsHidden_)
                     page->DrawAnnotations(back, zoom, angle, placement, false, false,
-                                          Core::Page::kUnmanagedMarkups);
+                                          Core::Page::kUnmanagedMarkups, Core::Page::kWithOthers);
                 page->DrawSelection(back, whole);
             }
         }

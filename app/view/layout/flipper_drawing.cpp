@@ -268,5 +268,6 @@ void Flipper::DrawPage(int32_t index, Graphics::Surface& target, Graphics::Surfa
     surface.ApplyTransform();
     surface.DrawImage(image);
     // The comments and links over the raster, placed through the page's display matrix.
-    page->DrawAnnotations(surface, fit_, 0.0f, surface.GetTransform(), false);
+    page->DrawAnnotations(surface, fit_, 0.0f, surface.GetTransform(), false, true,
+                          Core::Page::kAllMarkups, Core::Page::kWithOthers);
 }

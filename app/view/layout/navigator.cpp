@@ -172,7 +172,8 @@ void Navigator::Draw(Graphics::Surface&, Graphics::Surface& surface) {
         page->RequestThumbnail(pixels, s * 100.0f, 0.0f, region);
         pixels.Clear(kWhite);
         blank_ = !page->DrawThumbnail(pixels, s * 100.0f, 0.0f, region, Math::Point(0.0f, 0.0f));
-        page->DrawAnnotations(pixels, s * 100.0f, 0.0f, Math::Matrix(), false);
+        page->DrawAnnotations(pixels, s * 100.0f, 0.0f, Math::Matrix(), false, true,
+                              Core::Page::kAllMarkups, Core::Page::kWithOthers);
         thumbnail = image;
         thumbnail_ = image;
     }

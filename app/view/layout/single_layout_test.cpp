@@ -7,6 +7,7 @@
 
 #include "app/view/document_views/view_test_support.h"
 #include "app/view/layout/state_simple.h"
+#include "engine/document/structure/pdf_destination.h"
 
 namespace {
 
@@ -101,9 +102,10 @@ TEST(SinglePage, ATallPageScrollsToItsBottomEdgeAndOneMoreLineShowsTheNextPagesT
     view.Refresh();
     EXPECT_EQ(view.GetCurrentPage(), 2);
     EXPECT_EQ(view.State().GetRangeTop(), 23 + kHeight + 6);
-    EXPECT_EQ(view.verticalPosition, 23 + kHeight + 6);
+    // The next page's top stands below the 23-pixel ruler, as page 1's does.
+    EXPECT_EQ(view.verticalPosition, 23 + kHeight + 6 - 23);
     EXPECT_EQ(opened.OnlyPage().PageIndex(), 1);
-    EXPECT_FLOAT_EQ(opened.OnlyPage().PageRectangle().top, 1.0f);
+    EXPECT_FLOAT_EQ(opened.OnlyPage().PageRectangle().top, 24.0f);
     // Only the current page is laid out.
     EXPECT_EQ(view.PageViews().size(), 1u);
 }
@@ -136,11 +138,66 @@ TEST(SinglePage, FitsTheCurrentPageWithTheMarginsOfItsPlace) {
     Opened opened;
     FakeView& view = opened.view;
     view.SetZoomMode(BaseDocumentView::kFitPage, true);
-    // Page 1 has the top margin above it, a middle page only its gap below.
+    // Page 1 has the top margin above it, a middle page the ruler's band: both fit below the
+    // ruler; the last page has the bottom margin too.
     const float first = view.GetZoom();
     view.GoToPage(2);
     const float middle = view.GetZoom();
-    EXPECT_NEAR(middle / first, (600.0 - 6) / (600.0 - 6 - 23), 0.002);
+    EXPECT_NEAR(middle / first, 1.0, 0.002);
+    EXPECT_GE(opened.OnlyPage().PageRectangle().top, 23.0f);
+    EXPECT_LE(opened.OnlyPage().PageRectangle().bottom, 600.0f);
+    view.GoToPage(3);
+    EXPECT_NEAR(view.GetZoom() / first, (600.0 - 6 - 23 - 23) / (600.0 - 6 - 23), 0.002);
+    EXPECT_GE(opened.OnlyPage().PageRectangle().top, 23.0f);
+    EXPECT_LE(opened.OnlyPage().PageRectangle().bottom, 600.0f);
+    // With the rulers hidden a middle page fills the client again.
+    view.GetRulers().ShowRulers(false);
+    view.GoToPage(2);
+    view.Refresh();
+    EXPECT_NEAR(view.GetZoom() / first, (600.0 - 6) / (600.0 - 6 - 23), 0.002);
+}
+
+// A page number, a link or a destination shows the target's top (or its point) on the first
+// row below the 23-pixel ruler, on every page of a taller-than-client document; without the
+// rulers, on the client's first row.
+TEST(SinglePage, AJumpShowsItsTargetBelowTheRuler) {
+    Opened opened;
+    FakeView& view = opened.view;
+    view.SetZoom(100);
+    ASSERT_FALSE(opened.Stepping());
+    for (const uint32_t page : {2u, 3u, 1u, 2u}) {
+        view.GoToPage(page);
+        EXPECT_EQ(view.GetCurrentPage(), static_cast<int32_t>(page));
+        EXPECT_FLOAT_EQ(opened.OnlyPage().PageRectangle().top, 24.0f) << page;
+    }
+    // A heading at 600 points of page 2: 256 pixels below its top edge.
+    view.GoToPage(3);
+    view.GoToDestination(Core::CPDF_Destination(1, 0.0f, 600.0f, 0.0f));
+    EXPECT_EQ(view.GetCurrentPage(), 2);
+    EXPECT_NEAR(opened.OnlyPage().PageRectangle().top + 256.0f, 24.0f, 1.0f);
+    // The page's top reached by a jump can be scrolled back to after a line down.
+    PageManager& manager = view.GetPageManager();
+    view.GoToPage(1);
+    view.GoToPage(2);
+    const int32_t top = view.State().GetVerticalPosition();
+    manager.ScrollVertically(top, top + 40, LayoutState::kLineDown);
+    view.Refresh();
+    manager.ScrollVertically(top + 40, top, LayoutState::kLineUp);
+    view.Refresh();
+    EXPECT_EQ(view.GetCurrentPage(), 2);
+    EXPECT_FLOAT_EQ(opened.OnlyPage().PageRectangle().top, 24.0f);
+
+    // Back from the page-flip layout on page 3.
+    view.SetViewType(4);
+    view.GoToPage(3);
+    view.SetViewType(0);
+    view.GoToPage(3);
+    EXPECT_EQ(view.GetCurrentPage(), 3);
+    EXPECT_FLOAT_EQ(opened.OnlyPage().PageRectangle().top, 24.0f);
+
+    view.GetRulers().ShowRulers(false);
+    view.GoToPage(2);
+    EXPECT_FLOAT_EQ(opened.OnlyPage().PageRectangle().top, 1.0f);
 }
 
 // The hand tool and the automatic scroll stay inside the current page: no vertical panning

@@ -72,7 +72,8 @@ void StateSimple::PanTo(const POINT& point) {
         dy = 0;
     } else {
         const int32_t lowest = std::max(rangeTop_, rangeBottom_ - ClientSize().cy);
-        dy = std::clamp(panStartPosition_.y + dy, rangeTop_, lowest) - panStartPosition_.y;
+        dy = std::clamp(panStartPosition_.y + dy, rangeTop_ - rangeLead_, lowest) -
+             panStartPosition_.y;
     }
     if (point.x == panStartPoint_.x && dy == 0) {
         return;
@@ -93,8 +94,8 @@ bool StateSimple::AutoScrollStep(int32_t directionX, int32_t directionY) {
         x = std::min(x, std::max(0, Math::TruncateToInt32(contentWidth_) - client.cx));
     }
     int32_t y = verticalPosition_ + kAutoScrollStep * directionY;
-    if (y < rangeTop_) {
-        y = rangeTop_;
+    if (y < rangeTop_ - rangeLead_) {
+        y = rangeTop_ - rangeLead_;
     } else {
         y = std::min(y, std::max(rangeTop_, rangeBottom_ - client.cy));
     }

@@ -34,8 +34,13 @@ void StateSingle::ComputeExtent(const Math::Matrix& matrix) {
     const double below = HeightOfPages(0, current - 1, matrix, size);
     rangeBottom_ = Round(below);
     rangeTop_ = Round(HeightOfPages(0, current - 2, matrix, size));
+    rangeLead_ = 0;
     if (ClientSize().cy >= rangeBottom_ - rangeTop_) {
         rangeBottom_ = rangeTop_;
+    } else {
+        // A page taller than the client may stand as far below its top edge as the ruler is
+        // thick, as page 1 stands below its top margin: a jump shows its top there.
+        rangeLead_ = std::min(RulerBand(current), rangeTop_);
     }
     contentWidth_ = static_cast<float>(LeftMargin()) + page.width + kRowGap;
     double height = below;
@@ -56,14 +61,16 @@ void StateSingle::BuildPageViews(const Math::Matrix& matrix) {
     const int32_t w = Round(page.width);
     const int32_t h = Round(page.height);
     const SIZE client = ClientSize();
-    int32_t top = current == 1 ? TopMargin() : 0;
-    const int32_t room =
-        h + kRowGap + (current == 1 ? TopMargin() : 0) + (current == count ? kTopMargin : 0);
+    // Above the page: page 1's top margin, or the ruler's band over every other page shown
+    // whole, so that the ruler covers none of it.
+    const int32_t above = current == 1 ? TopMargin() : RulerBand(current);
+    int32_t top = above;
+    const int32_t room = h + kRowGap + above + (current == count ? kTopMargin : 0);
     if (room < client.cy) {
-        top = (client.cy - kRowGap - h) / 2;
+        top = std::max((client.cy - kRowGap - h) / 2, above);
     }
     if (rangeBottom_ != rangeTop_) {
-        top -= verticalPosition_ - rangeTop_ - 1;
+        top = (current == 1 ? TopMargin() : 0) - (verticalPosition_ - rangeTop_ - 1);
     }
     int32_t left = LeftMargin();
     if (w < client.cx) {
@@ -81,6 +88,16 @@ int32_t StateSingle::CurrentStep() {
     return view_.GetCurrentPage() - 1;
 }
 
+int32_t StateSingle::RulerBand(int32_t page) const {
+    return page > 1 && view_.GetRulers().AreShown() ? kRulerThickness : 0;
+}
+
+void StateSingle::ScrollToPage(int32_t page) {
+    // The page's top below the ruler.
+    LayoutState::ScrollToPage(page);
+    verticalPosition_ -= RulerBand(page);
+}
+
 void StateSingle::ScrollToPagePoint(int32_t page, const Math::Point& point, bool centre) {
     ScrollToPage(page);
     verticalPosition_ += Math::RoundToInt32(point.y);
@@ -88,7 +105,7 @@ void StateSingle::ScrollToPagePoint(int32_t page, const Math::Point& point, bool
     if (centre) {
         // No lower limit: the next layout pass clamps.
         const SIZE client = ClientSize();
-        verticalPosition_ -= client.cy / 2;
+        verticalPosition_ -= client.cy / 2 - RulerBand(page);
         horizontalPosition_ -= client.cx / 2;
     }
     view_.SetCurrentPage(page);
@@ -111,9 +128,7 @@ void StateSingle::MeasureForFit(const Math::Matrix& matrix, Core::Document&, Mat
         size = Math::Size(page.width + 2.0f, page.height);
     }
     margins.height += static_cast<float>(kRowGap);
-    if (current == 1) {
-        margins.height += static_cast<float>(TopMargin());
-    }
+    margins.height += static_cast<float>(current == 1 ? TopMargin() : RulerBand(current));
     if (current == PageCount()) {
         margins.height += static_cast<float>(kTopMargin);
     }

@@ -13,6 +13,7 @@ public:
 
     void ComputeExtent(const Math::Matrix& matrix) override;
     void BuildPageViews(const Math::Matrix& matrix) override;
+    void ScrollToPage(int32_t page) override;
     void ScrollToPagePoint(int32_t page, const Math::Point& point, bool centre) override;
     int32_t CurrentPageFromPosition(const Math::Matrix& matrix) override;
     void MeasureForFit(const Math::Matrix& matrix, Core::Document& document, Math::Size& size,
@@ -30,4 +31,8 @@ protected:
     int32_t PageForStep(int32_t from, int32_t to, int32_t kind) override;
     int32_t StepCount() override { return PageCount(); }
     int32_t CurrentStep() override;
+
+private:
+    // The ruler's thickness over a page after the first while the rulers are shown, else 0.
+    int32_t RulerBand(int32_t page) const;
 };

@@ -202,7 +202,8 @@ void Zoomer::Draw(Graphics::Surface& target, Graphics::Surface& surface) {
         page->Draw(onImage, zoom_, 0.0f, Math::Rectangle(0.0f, 0.0f, w, h), pan_);
         Math::Matrix placement;
         placement.Translate(pan_.x, pan_.y, false);
-        page->DrawAnnotations(onImage, zoom_, 0.0f, placement, false);
+        page->DrawAnnotations(onImage, zoom_, 0.0f, placement, false, true, Core::Page::kAllMarkups,
+                              Core::Page::kWithOthers);
     }
     {
         const Graphics::SurfaceStateGuard state(surface);

@@ -69,10 +69,18 @@ int32_t MatchesAt(TextLocation at, const std::u16string& text, bool matchCase) {
 class PageTexts {
 public:
     // From page `first` on; without a listener an unreadable page is passed over unheard, as a
-    // location stepping through the text passes over it.
+    // location stepping through the text passes over it. With `releasing`, a page that the scan
+    // itself loaded gives its content up again once it is passed: a find that runs through a
+    // long document on the window's thread keeps only the pages it found something on.
     PageTexts(PageRepository& pages, const SearchFolding& folding, SearchTextProgress* progress,
-              int32_t first = 0)
-        : pages_(pages), folding_(folding), progress_(progress), next_(first - 1) {}
+              int32_t first = 0, bool releasing = false)
+        : pages_(pages),
+          folding_(folding),
+          progress_(progress),
+          next_(first - 1),
+          releasing_(releasing) {}
+    PageTexts(const PageTexts&) = delete;
+    PageTexts& operator=(const PageTexts&) = delete;
 
     // The text `ahead` pages with text after the current one; null past the last.
     const PageSearchText* At(size_t ahead) {
@@ -80,7 +88,12 @@ public:
             if (++next_ >= static_cast<int64_t>(pages_.GetCount()))
                 return nullptr;
             Page* page = nullptr;
+            bool loadedHere = false;
             try {
+                if (releasing_) {
+                    const Page* made = pages_.FindMade(next_);
+                    loadedHere = made == nullptr || !made->IsLoaded();
+                }
                 page = pages_.GetLoadedPage(next_);
                 if (page != nullptr && !page->AreTextBlocksBuilt())
                     page->BuildTextBlocks();
@@ -90,9 +103,13 @@ public:
                 gap_ = true;
                 continue;
             }
-            if (page == nullptr || page->GetTextBlockCount() == 0)
+            if (page == nullptr || page->GetTextBlockCount() == 0) {
+                if (loadedHere && page != nullptr)
+                    Release(*page);
                 continue;
-            texts_.push_back({PageSearchText(*page, static_cast<int32_t>(next_), folding_), gap_});
+            }
+            texts_.push_back({PageSearchText(*page, static_cast<int32_t>(next_), folding_), gap_,
+                              loadedHere ? page : nullptr});
             gap_ = false;
         }
         return &texts_[ahead].text;
@@ -102,20 +119,34 @@ public:
     bool FollowsGap(size_t ahead) const { return texts_[ahead].afterGap; }
     // The current page is searched: the next one becomes current.
     void Pass() {
-        if (!texts_.empty())
-            texts_.pop_front();
+        if (texts_.empty())
+            return;
+        Page* loaded = texts_.front().loadedHere;
+        texts_.pop_front();
+        if (loaded != nullptr)
+            Release(*loaded);
     }
 
 private:
     struct Text {
         PageSearchText text;
         bool afterGap;
+        // The page, when the scan loaded it and gives it up once passed.
+        Page* loadedHere;
     };
+    // A page changed since it was loaded keeps its content: reading it again from the file
+    // would lose the change.
+    void Release(Page& page) {
+        if (page.IsModified())
+            return;
+        page.Unload(false);
+    }
     PageRepository& pages_;
     const SearchFolding& folding_;
     SearchTextProgress* progress_;
     int64_t next_;
     bool gap_ = false;
+    bool releasing_;
     std::deque<Text> texts_;
 };
 
@@ -343,7 +374,7 @@ TextLocation CCaret::FindForward(const TextLocation& from, const TextLocation& t
     const SearchFolding folding(false);
     const std::u32string folded = folding.Fold(text);
     const TextPosition low = from.GetPosition();
-    PageTexts texts(*repository_, folding, nullptr, low.page);
+    PageTexts texts(*repository_, folding, nullptr, low.page, true);
     for (const PageSearchText* page = texts.At(0); page != nullptr;
          texts.Pass(), page = texts.At(0)) {
         if (!to.IsEnd() && page->GetPageIndex() > to.GetPageIndex())
@@ -372,10 +403,15 @@ std::optional<TextLocation> CCaret::FindLastIn(const TextLocation& low, const Te
     const SearchFolding folding(false);
     const std::u32string folded = folding.Fold(text);
     for (int32_t index = high.GetPageIndex(); index >= low.GetPageIndex() && index >= 0; --index) {
-        PageTexts texts(*repository_, folding, nullptr, index);
+        PageTexts texts(*repository_, folding, nullptr, index, true);
         const PageSearchText* page = texts.At(0);
-        if (page == nullptr || page->GetPageIndex() != index)
+        if (page == nullptr)
             continue;
+        // Passed, a page the scan loaded gives its content up again.
+        if (page->GetPageIndex() != index) {
+            texts.Pass();
+            continue;
+        }
         std::optional<TextLocation> hit;
         ForEachMatch(
             texts, folded, [] { return false; },
@@ -389,6 +425,7 @@ std::optional<TextLocation> CCaret::FindLastIn(const TextLocation& low, const Te
             });
         if (hit)
             return hit;
+        texts.Pass();
     }
     return std::nullopt;
 }

@@ -220,6 +220,47 @@ TEST_F(CaretSearchPagesTest, QuickFindRunsOverPagesBothWaysAndStartsOnAPageWitho
     EXPECT_FALSE(caret.QuickFindNext(u"cafe"));
 }
 
+// A find through the document keeps what it needs: the pages it loaded only to read them on the
+// way give their content up again, the page of the hit and the pages loaded before it stay.
+TEST_F(CaretSearchPagesTest, QuickFindGivesUpThePagesItLoadedOnTheWayToItsHit) {
+    PageRepository& pages = document->GetPageRepository();
+    const auto loaded = [&](int32_t index) {
+        const Page* page = pages.FindMade(index);
+        return page != nullptr && page->IsLoaded();
+    };
+    // The page the view shows.
+    ASSERT_NE(pages.GetLoadedPage(0), nullptr);
+    CCaret& caret = Caret();
+    caret.SetFindStartPage(0);
+    ASSERT_TRUE(caret.QuickFindNext(u"bar"));
+    EXPECT_EQ(caret.GetCaretPageIndex(), 4);
+    EXPECT_TRUE(loaded(0));
+    EXPECT_FALSE(loaded(1));
+    EXPECT_FALSE(loaded(2));
+    EXPECT_FALSE(loaded(3));
+    EXPECT_TRUE(loaded(4));
+    // Backward from the hit to page 4's "de": the pages between go, the hit's page stays.
+    ASSERT_TRUE(caret.QuickFindPrevious(u"de"));
+    EXPECT_EQ(caret.GetCaretPageIndex(), 3);
+    EXPECT_TRUE(loaded(3));
+    EXPECT_TRUE(loaded(4));
+    EXPECT_FALSE(loaded(2));
+    // On back to the first page's "ab": page 2 goes again, the page without text too; page 3,
+    // where the selection stood, stays.
+    ASSERT_TRUE(caret.QuickFindPrevious(u"ab"));
+    EXPECT_EQ(caret.GetCaretPageIndex(), 0);
+    EXPECT_TRUE(loaded(0));
+    EXPECT_FALSE(loaded(1));
+    EXPECT_FALSE(loaded(2));
+    EXPECT_TRUE(loaded(3));
+    // What a page given up held is read again for the next find.
+    caret.Detach();
+    caret.SetFindStartPage(0);
+    ASSERT_TRUE(caret.QuickFindNext(u"C"));
+    EXPECT_EQ(caret.GetCaretPageIndex(), 2);
+    EXPECT_TRUE(loaded(2));
+}
+
 // "ab", a page that cannot be loaded (its resources are the number 42) or, to compare, one
 // without text, then "c de".
 class CaretSearchUnreadableTest : public CaretSearchTest {

@@ -218,11 +218,15 @@ public:
     // ink, squares and circles that the document view draws as objects of its own (their
     // replies are drawn all the same).
     enum MarkupDrawing { kAllMarkups, kUnmanagedMarkups };
+    // Whether DrawAnnotations draws the annotations that no class of the engine models (free
+    // text, file attachments, ...), drawn from their appearances: over a raster, which holds
+    // none of them, but not over what DrawToSurface drew, which does.
+    enum OtherDrawing { kOthersDrawn, kWithOthers };
     // Draws the page's annotations that are not form fields' widgets, placed as DrawToSurface
     // places the page; the links only when asked (the document view draws its own).
     void DrawAnnotations(Graphics::Surface& surface, float zoom, float angle,
                          const Math::Matrix& matrix, bool matrixFirst, bool withLinks = true,
-                         MarkupDrawing markups = kAllMarkups);
+                         MarkupDrawing markups = kAllMarkups, OtherDrawing others = kOthersDrawn);
     // Draws the highlight of the selected content through the work raster's display matrix,
     // moved to the top-left corner of the placement; nothing while another thread holds the
     // content, so painting never waits.
@@ -329,6 +333,9 @@ private:
     // transform for the page, without antialiasing.
     void PlaceOnSurface(Graphics::Surface& surface, float zoom, float angle,
                         const Math::Matrix& matrix, bool matrixFirst);
+    // The annotations of the other subtypes that are not deleted, each from a copy of the
+    // context.
+    static void DrawOtherAnnotations(AnnotationsManager& annotations, const DrawContext& context);
     void DrawSelectionOn(Graphics::Surface& surface);
     // The page object written back into the file.
     void CommitPageObject();

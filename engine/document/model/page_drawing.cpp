@@ -390,6 +390,10 @@ void Page::DrawToSurface(Graphics::Surface& surface, float zoom, float angle,
             widget->Draw(each, false);
         }
     }
+    DrawOtherAnnotations(annotations, context);
+}
+
+void Page::DrawOtherAnnotations(AnnotationsManager& annotations, const DrawContext& context) {
     for (const auto& other : annotations.GetOtherAnnotations()) {
         if (!other->IsDeleted()) {
             DrawContext each = context;
@@ -400,12 +404,14 @@ void Page::DrawToSurface(Graphics::Surface& surface, float zoom, float angle,
 
 void Page::DrawAnnotations(Graphics::Surface& surface, float zoom, float angle,
                            const Math::Matrix& matrix, bool matrixFirst, bool withLinks,
-                           MarkupDrawing markups) {
+                           MarkupDrawing markups, OtherDrawing others) {
     const auto access = FileAccess();
     const SurfaceStateScope state(surface);
     PlaceOnSurface(surface, zoom, angle, matrix, matrixFirst);
     DrawContext context(&surface, Math::Rectangle(), false);
     AnnotationsManager& annotations = GetAnnotationsManager();
+    if (others == kWithOthers)
+        DrawOtherAnnotations(annotations, context);
     // Replies are annotations of the page too, held by the markups they answer.
     const auto drawMarkup = [&context](const auto& self,
                                        const std::shared_ptr<MarkupAnnotation>& markup,

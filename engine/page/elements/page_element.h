@@ -33,6 +33,8 @@ public:
         kInlineImage = 8,
         kRasterImage = 9,
         kShadingImage = 10,
+        // Content that optional content hides (HiddenContent).
+        kHiddenContent = 11,
     };
 
     PageElement() = default;

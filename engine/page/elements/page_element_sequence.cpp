@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "engine/page/elements/hidden_content.h"
 #include "engine/page/elements/page_element_visitor.h"
 #include "engine/page/elements/raster_image.h"
 #include "engine/render/graphics/surface.h"
@@ -34,13 +35,23 @@ private:
 };
 
 template <class Visit>
+void ForEachRasterImage(PageElementSequence& sequence, const Visit& visit);
+
+// Hidden content too: its images hold their XObjects as any other.
+template <class Visit>
+void VisitRasterImages(PageElement& element, const Visit& visit) {
+    if (element.GetType() == PageElement::kRasterImage)
+        visit(static_cast<RasterImage&>(element));
+    else if (IsMarkedSequence(element))
+        ForEachRasterImage(static_cast<PageElementSequence&>(element), visit);
+    else if (element.GetType() == PageElement::kHiddenContent)
+        VisitRasterImages(static_cast<HiddenContent&>(element).GetContent(), visit);
+}
+
+template <class Visit>
 void ForEachRasterImage(PageElementSequence& sequence, const Visit& visit) {
-    for (const std::unique_ptr<PageElement>& child : sequence.GetChildren()) {
-        if (child->GetType() == PageElement::kRasterImage)
-            visit(static_cast<RasterImage&>(*child));
-        else if (IsMarkedSequence(*child))
-            ForEachRasterImage(static_cast<PageElementSequence&>(*child), visit);
-    }
+    for (const std::unique_ptr<PageElement>& child : sequence.GetChildren())
+        VisitRasterImages(*child, visit);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "engine/fonts/font_resource.h"
 #include "engine/page/elements/clipping.h"
+#include "engine/page/elements/hidden_content.h"
 #include "engine/page/elements/inline_image.h"
 #include "engine/page/elements/marked_content.h"
 #include "engine/page/elements/page_element_sequence.h"
@@ -16,6 +17,7 @@
 #include "engine/page/elements/vector_clip_object.h"
 #include "engine/page/elements/vector_image.h"
 #include "engine/page/resources/graphics_state.h"
+#include "engine/page/resources/optional_content.h"
 #include "engine/page/resources/page_resources.h"
 #include "engine/page/resources/repository.h"
 #include "engine/page/resources/shading.h"
@@ -25,6 +27,7 @@
 #include "engine/render/colour/icc_transform.h"
 #include "engine/render/colour/pattern.h"
 #include "engine/syntax/objects/pdf_objects.h"
+#include "engine/syntax/parser/pdf_file.h"
 
 namespace Core {
 
@@ -42,15 +45,42 @@ std::shared_ptr<CClipping> CopyOf(const std::shared_ptr<CClipping>& clipping) {
 
 PageElementSequenceBuilder::PageElementSequenceBuilder(PageElementSequence& target,
                                                        PageResources& resources)
-    : target_(&target), resources_(resources) {}
+    : target_(&target), resources_(resources) {
+    if (Repository* repository = resources.GetRepository()) {
+        std::shared_ptr<const OptionalContent> configuration = repository->GetOptionalContent();
+        if (configuration != nullptr && configuration->HidesAny())
+            optionalContent_ = std::move(configuration);
+    }
+}
 
 PageElementSequenceBuilder::~PageElementSequenceBuilder() {
     // Groups a parse left open keep their content: each goes into its parent.
     while (!openGroups_.empty()) {
-        auto [group, parent] = std::move(openGroups_.back());
+        OpenGroup open = std::move(openGroups_.back());
         openGroups_.pop_back();
-        parent->Append(std::move(group));
+        CloseGroup(open);
     }
+}
+
+void PageElementSequenceBuilder::CloseGroup(OpenGroup& open) {
+    if (open.hidden)
+        open.parent->Append(std::make_unique<HiddenContent>(std::move(open.group)));
+    else
+        open.parent->Append(std::move(open.group));
+}
+
+bool PageElementSequenceBuilder::HiddenBy(const PDFObject* oc) const {
+    return optionalContent_ != nullptr && oc != nullptr &&
+           optionalContent_->IsHidden(oc, resources_.GetFile());
+}
+
+bool PageElementSequenceBuilder::HidesXObject(std::string_view name) const {
+    if (optionalContent_ == nullptr)
+        return false;
+    const PDFObject* entry = resources_.FindEntry(name, Resource::kXObject);
+    const PDFObjectStream* stream =
+        entry != nullptr ? entry->AsStream(resources_.GetFile()) : nullptr;
+    return stream != nullptr && HiddenBy(stream->GetObject("OC"));
 }
 
 std::shared_ptr<Resource> PageElementSequenceBuilder::Lookup(std::string_view name, int32_t kind) {
@@ -567,7 +597,14 @@ void PageElementSequenceBuilder::DrawInlineImage(PDFObjectDictionary& dictionary
 }
 
 void PageElementSequenceBuilder::DrawXObject(std::string_view name) {
-    AppendNamed<RasterImage, XObject>(name, Resource::kXObject);
+    if (!HidesXObject(name)) {
+        AppendNamed<RasterImage, XObject>(name, Resource::kXObject);
+        return;
+    }
+    std::shared_ptr<Resource> resource = Lookup(name, Resource::kXObject);
+    if (resource != nullptr)
+        target_->Append(std::make_unique<HiddenContent>(std::make_unique<RasterImage>(
+            std::string(name), std::static_pointer_cast<XObject>(std::move(resource)), state_)));
 }
 
 // Marked content.
@@ -586,10 +623,18 @@ void PageElementSequenceBuilder::MarkPointWithProperties(std::string_view tag,
     target_->Append(std::make_unique<DPElement>(std::string(tag), properties));
 }
 
-void PageElementSequenceBuilder::OpenMarkedContent(std::unique_ptr<PageElementSequence> group) {
+void PageElementSequenceBuilder::OpenMarkedContent(std::unique_ptr<PageElementSequence> group,
+                                                   const PDFObject* oc) {
+    const bool hidden = HiddenBy(oc);
+    // A text object in clip mode clips by all its text at ET: it is not split.
+    const bool inText = hidden && textObject_ != nullptr && !textObject_->IsClipMode();
+    if (inText)
+        CloseTextObject(false);
     PageElementSequence* opened = group.get();
-    openGroups_.emplace_back(std::move(group), target_);
+    openGroups_.push_back({std::move(group), target_, hidden, inText});
     target_ = opened;
+    if (inText)
+        OpenTextObject();
 }
 
 void PageElementSequenceBuilder::BeginMarkedContent(std::string_view tag) {
@@ -598,21 +643,31 @@ void PageElementSequenceBuilder::BeginMarkedContent(std::string_view tag) {
 
 void PageElementSequenceBuilder::BeginMarkedContentWithPropertyName(std::string_view tag,
                                                                     std::string_view properties) {
-    OpenMarkedContent(std::make_unique<BDCElement>(std::string(tag), std::string(properties)));
+    const PDFObject* oc = optionalContent_ != nullptr && tag == "OC"
+                              ? resources_.FindEntry(properties, Resource::kPropertyList)
+                              : nullptr;
+    OpenMarkedContent(std::make_unique<BDCElement>(std::string(tag), std::string(properties)), oc);
 }
 
 void PageElementSequenceBuilder::BeginMarkedContentWithProperties(std::string_view tag,
                                                                   PDFObjectDictionary& properties) {
-    OpenMarkedContent(std::make_unique<BDCElement>(std::string(tag), properties));
+    OpenMarkedContent(std::make_unique<BDCElement>(std::string(tag), properties),
+                      tag == "OC" ? &properties : nullptr);
 }
 
 void PageElementSequenceBuilder::EndMarkedContent() {
     if (openGroups_.empty())
         return;
-    auto [group, parent] = std::move(openGroups_.back());
+    OpenGroup open = std::move(openGroups_.back());
     openGroups_.pop_back();
-    target_ = parent;
-    parent->Append(std::move(group));
+    // The text the group marks stays in it; what follows goes on in a text object of its own.
+    const bool reopen = open.inText && textObject_ != nullptr;
+    if (reopen)
+        CloseTextObject(false);
+    target_ = open.parent;
+    CloseGroup(open);
+    if (reopen)
+        OpenTextObject();
 }
 
 void PageElementSequenceBuilder::BeginCompatibility() {}

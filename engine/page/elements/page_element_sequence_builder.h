@@ -17,6 +17,8 @@ namespace Core {
 
 class ColorSpace;
 class Color;
+class OptionalContent;
+class PDFObject;
 class PageElementSequence;
 class PageResources;
 class Resource;
@@ -158,7 +160,15 @@ private:
                                         const std::vector<float>& components,
                                         std::string_view name);
     std::shared_ptr<Color> InitialColor(std::string_view spaceName);
-    void OpenMarkedContent(std::unique_ptr<PageElementSequence> group);
+    // Opens the group; one that optional content hides (`oc`, the /OC value, null for any
+    // other tag) is closed into hidden content. Text shown inside BT and ET is split at a
+    // hidden group's two ends, so that what the group marks goes into it.
+    void OpenMarkedContent(std::unique_ptr<PageElementSequence> group,
+                           const PDFObject* oc = nullptr);
+    // Whether optional content hides what the /OC value marks.
+    bool HiddenBy(const PDFObject* oc) const;
+    // Whether the XObject of the name carries an /OC entry that hides it.
+    bool HidesXObject(std::string_view name) const;
     // A colour operator ran: a d0 glyph description that sets colours paints in its own.
     void NoteColour();
 
@@ -171,8 +181,19 @@ private:
     std::unique_ptr<TextObject> textObject_;
     std::unique_ptr<VectorImage> path_;
     std::vector<std::pair<GraphicsParameters, TextState>> savedStates_;
-    // Each open group with the target to return to when it ends.
-    std::vector<std::pair<std::unique_ptr<PageElementSequence>, PageElementSequence*>> openGroups_;
+    // Each open group with the target to return to when it ends, whether optional content
+    // hides it, and whether a text object was open when it began.
+    struct OpenGroup {
+        std::unique_ptr<PageElementSequence> group;
+        PageElementSequence* parent;
+        bool hidden;
+        bool inText;
+    };
+    std::vector<OpenGroup> openGroups_;
+    // Appends the group, ended, to its parent: as hidden content when it is hidden.
+    static void CloseGroup(OpenGroup& open);
+    // The document's configuration; null when it hides nothing.
+    std::shared_ptr<const OptionalContent> optionalContent_;
     uint32_t failures_ = 0;
     // The sequence a d0 marked as a glyph description, and whether a colour operator ran.
     PageElementSequence* colouredGlyph_ = nullptr;

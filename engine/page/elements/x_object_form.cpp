@@ -58,6 +58,20 @@ bool XObjectForm::IsEmptyContent() const {
     return content == nullptr || content->empty();
 }
 
+std::shared_ptr<XObjectForm> XObjectForm::FromContent(Repository* repository,
+                                                      const Math::Rectangle& box,
+                                                      std::string_view content) {
+    auto form = std::make_shared<XObjectForm>();
+    form->bbox = box;
+    form->SetResources(std::make_shared<PageResources>(repository));
+    form->SetContent(std::make_shared<PageElementSequence>());
+    PDFObjectStream stream{content};
+    stream.SetDataState(StreamDataState::Decoded);
+    stream.SetReleasable(false);
+    form->GetContent()->LoadContentStream(&stream, *form->GetResources());
+    return form;
+}
+
 Math::Tetragon XObjectForm::GetCornerTetragon() const {
     Math::Tetragon corners(bbox);
     matrix.TransformTetragon(corners);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <string_view>
 
 #include "engine/base/geometry/matrix.h"
 #include "engine/base/geometry/point.h"
@@ -17,6 +18,7 @@ class ColorSpace;
 class PageElementSequence;
 class PageResources;
 class PDFObjectReference;
+class Repository;
 
 // The transparency group of a form: its group colour space ("CS") and the isolated ("I") and
 // knockout ("K") flags.
@@ -39,6 +41,12 @@ public:
 
     XObjectForm();
     ~XObjectForm() override;
+
+    // A form of the box whose content is the content stream given (not compressed), parsed
+    // with resources of its own over the repository: an appearance the program draws itself.
+    static std::shared_ptr<XObjectForm> FromContent(Repository* repository,
+                                                    const Math::Rectangle& box,
+                                                    std::string_view content);
 
     int32_t GetSubtype() const override { return kForm; }
 

@@ -173,6 +173,17 @@ bool PageResources::Names(std::string_view name, int32_t kind) const {
     return parent_ != nullptr && parent_->Names(name, kind);
 }
 
+const PDFObject* PageResources::FindEntry(std::string_view name, int32_t kind) const {
+    if (IsKind(kind) && source_ != nullptr && repository_ != nullptr) {
+        PDFObject* entry = source_->GetObject(KeyOf(kind));
+        PDFObjectDictionary* names =
+            entry != nullptr ? entry->AsDictionary(repository_->GetFile()) : nullptr;
+        if (const PDFObject* found = names != nullptr ? names->GetObject(name) : nullptr)
+            return found;
+    }
+    return parent_ != nullptr ? parent_->FindEntry(name, kind) : nullptr;
+}
+
 std::string PageResources::GetName(const Resource* resource) const {
     if (resource == nullptr || !IsKind(resource->GetKind()))
         return {};

@@ -17,6 +17,7 @@ namespace Core {
 
 class ColorSpace;
 class PDFFile;
+class PDFObject;
 class PDFObjectDictionary;
 class Repository;
 class Resource;
@@ -52,6 +53,9 @@ public:
     // Whether the source (or the parent's) has an entry of the kind under the name, whether or
     // not it loads.
     bool Names(std::string_view name, int32_t kind) const;
+    // The entry of the kind under the name as the source (or the parent's) holds it, a
+    // reference not resolved; null when there is none. Property lists are found only so.
+    const PDFObject* FindEntry(std::string_view name, int32_t kind) const;
     // The name of the resource, entered under the first free name of its kind's prefix and a
     // number counting from the table's size when it is not in the table yet. The built-in
     // colour spaces answer their names and property lists the empty name, entering nothing.

@@ -1,10 +1,12 @@
 #include "engine/page/resources/repository.h"
 
 #include "engine/base/runtime/core_exception.h"
+#include "engine/page/resources/optional_content.h"
 #include "engine/page/resources/resource_factory.h"
 #include "engine/render/colour/resource.h"
 #include "engine/syntax/objects/pdf_object_reference.h"
 #include "engine/syntax/parser/pdf_file.h"
+#include "engine/syntax/parser/xref_table.h"
 
 namespace Core {
 
@@ -19,6 +21,17 @@ Repository::Repository(PDFFile& file, std::shared_ptr<ResourceFactory> factory)
       patterns_(*this, lock_) {}
 
 Repository::~Repository() = default;
+
+std::shared_ptr<const OptionalContent> Repository::GetOptionalContent() {
+    std::lock_guard lock(optionalContentLock_);
+    const CPDF_Xref_Table* table = file_.GetXrefTable();
+    if (optionalContent_ == nullptr || optionalContentTable_ != table) {
+        optionalContentTable_ = table;
+        optionalContent_ = std::make_shared<const OptionalContent>(
+            table != nullptr ? table->GetRoot() : nullptr, file_);
+    }
+    return optionalContent_;
+}
 
 std::shared_ptr<ColorSpace> Repository::GetColorSpace(PDFObject* object) {
     return object == nullptr ? nullptr : colorSpaces_.GetResource(object);

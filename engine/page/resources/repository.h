@@ -12,6 +12,7 @@
 
 namespace Core {
 
+class OptionalContent;
 class PDFFile;
 class Resource;
 class ResourceFactory;
@@ -99,6 +100,10 @@ public:
     ShadingRepository& GetShadings() noexcept { return shadings_; }
     PatternRepository& GetPatterns() noexcept { return patterns_; }
 
+    // The default optional-content configuration of the file's catalog, read once and again
+    // after the file took a new cross-reference table (a save renumbers objects).
+    std::shared_ptr<const OptionalContent> GetOptionalContent();
+
     // The resource context of the file.
     PDFObjectResolver& GetFile() override;
     std::shared_ptr<PDFObjectReference> AddIndirectObject(
@@ -150,6 +155,9 @@ private:
     const SystemFontEntry* familiesFirstInstalled_ = nullptr;
     size_t familiesInstalledCount_ = 0;
     std::mutex familiesLock_;
+    std::mutex optionalContentLock_;
+    std::shared_ptr<const OptionalContent> optionalContent_;
+    const void* optionalContentTable_ = nullptr;
     StandardFontCache defaultFont_;
     StandardFontCache helvetica_;
     StandardFontCache zapfDingbats_;
