@@ -15,7 +15,11 @@ bool FileLocker::Lock(const std::u16string& path) {
     std::error_code error;
     if (files_.count(path) != 0 && std::filesystem::exists(file, error))
         return true;
-    auto stream = std::make_shared<std::ifstream>(file, std::ios::binary);
+    auto stream = std::make_shared<std::ifstream>();
+    // Without a buffer of its own: a long conversion holds a file for every page and picture,
+    // and 8 KB of buffer each, read or not, came to megabytes.
+    stream->rdbuf()->pubsetbuf(nullptr, 0);
+    stream->open(file, std::ios::binary);
     if (!stream->is_open())
         return false;
     files_[path] = std::move(stream);

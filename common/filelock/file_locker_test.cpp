@@ -1,10 +1,12 @@
 #include "common/filelock/file_locker.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "common/strings/native_path.h"
 #include "tests/support/test_scratch_folder.h"
@@ -81,6 +83,25 @@ TEST(FileLocker, OthersWriteTheLockedFileAndItsDataOutlivesAnUnlink) {
     // The path names no file any more: a new lock is refused, the old stream stays.
     EXPECT_FALSE(locker.Lock(Wide(file)));
     EXPECT_TRUE(locker.IsLocked(Wide(file)));
+}
+
+// A long conversion holds a file for every page and picture: what it keeps of each is the open
+// handle, not a read buffer (8 KB of the standard stream), and the data still reads back.
+TEST(FileLocker, AHeldFileCostsItsHandleAndNoReadBuffer) {
+    constexpr int kFiles = 200;
+    ScratchFolder scratch;
+    std::vector<std::u16string> paths;
+    for (int i = 0; i < kFiles; ++i)
+        paths.push_back(Wide(scratch.Write("page" + std::to_string(i) + ".doc", "page data")));
+    Common::FileLocker locker;
+    const size_t before = mallinfo2().uordblks;
+    for (const std::u16string& path : paths)
+        ASSERT_TRUE(locker.Lock(path));
+    const size_t after = mallinfo2().uordblks;
+    EXPECT_LT((after - before) / kFiles, 4096u) << "bytes of heap per held file";
+    std::string data;
+    std::getline(*locker.GetStream(paths.back()), data);
+    EXPECT_EQ(data, "page data");
 }
 
 }  // namespace

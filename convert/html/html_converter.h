@@ -9,6 +9,7 @@
 #include "convert/base_converter.h"
 #include "convert/html/html_extractors.h"
 #include "convert/html/html_style_manager.h"
+#include "convert/html/written_files.h"
 
 namespace Converter {
 class Utf16FileWriter;
@@ -34,9 +35,7 @@ public:
     // Whether the job began its site and kept it: only then is there an index file to show.
     bool HasSite() const noexcept { return begun_ && !discarded_; }
     // Every file the job wrote, in order.
-    const std::vector<std::filesystem::path>& GetWrittenFiles() const noexcept {
-        return writtenFiles_;
-    }
+    const WrittenFiles& GetWrittenFiles() const noexcept { return writtenFiles_; }
 
     bool WriteIndexFile(const std::vector<int32_t>& pages, const std::filesystem::path& folder);
     bool WritePageIndexFile(const std::vector<int32_t>& pages, const std::filesystem::path& folder);
@@ -73,7 +72,7 @@ private:
     bool discarded_ = false;
     bool begun_ = false;
     bool folderCreated_ = false;
-    std::vector<std::filesystem::path> writtenFiles_;
+    WrittenFiles writtenFiles_;
 };
 
 }  // namespace Converter::HtmlConverter

@@ -131,7 +131,7 @@ TEST(HtmlSiteTest, TheFramesetShowsTheFirstPageOfTheListAndThePageListLinksEvery
         EXPECT_EQ(Text(scratch / "pg_index.htm"),
                   kDoctype + "<html>\r\n<head>\r\n</head>\r\n<body><center>\r\n" + c.links +
                       "</center></body>\r\n</html>\r\n");
-        EXPECT_EQ(job.converter.GetWrittenFiles(),
+        EXPECT_EQ(job.converter.GetWrittenFiles().ToPaths(),
                   (std::vector<fs::path>{scratch / "index.htm", scratch / "pg_index.htm"}));
     }
 }
@@ -154,7 +154,7 @@ TEST(HtmlSiteTest, AnEmptyPageHasAnEmptyBodyAndATextPageItsTextBox) {
     EXPECT_NE(text.find("<br/></div>\n</body>\r\n</html>\r\n"), std::string::npos) << text;
     EXPECT_EQ(Text(scratch / "site/style.css"),
               "table {border-collapse: collapse;}\r\ntable td {padding: 0px}\r\n");
-    EXPECT_EQ(job.converter.GetWrittenFiles(),
+    EXPECT_EQ(job.converter.GetWrittenFiles().ToPaths(),
               (std::vector<fs::path>{scratch / "site/index.htm", scratch / "site/pg_index.htm",
                                      scratch / "site/pg_0001.htm", scratch / "site/pg_0002.htm",
                                      scratch / "site/style.css"}));

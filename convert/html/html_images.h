@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "convert/html/html_objects.h"
+#include "convert/html/written_files.h"
 #include "convert/preprocessing/image_data_source.h"
 #include "engine/base/geometry/matrix.h"
 
@@ -43,8 +44,7 @@ private:
 // one and the conversion's list of written files.
 class PictureFolder {
 public:
-    PictureFolder(std::filesystem::path folder, int32_t firstNumber,
-                  std::vector<std::filesystem::path>& writtenFiles)
+    PictureFolder(std::filesystem::path folder, int32_t firstNumber, WrittenFiles& writtenFiles)
         : folder_(std::move(folder)), counter_(firstNumber), writtenFiles_(writtenFiles) {}
 
     // The prefix, the next number and the suffix; the number moves on.
@@ -62,12 +62,12 @@ public:
                                                         const std::u16string& name);
 
     const std::filesystem::path& GetFolder() const noexcept { return folder_; }
-    std::vector<std::filesystem::path>& GetWrittenFiles() noexcept { return writtenFiles_; }
+    WrittenFiles& GetWrittenFiles() noexcept { return writtenFiles_; }
 
 private:
     std::filesystem::path folder_;
     int32_t counter_;
-    std::vector<std::filesystem::path>& writtenFiles_;
+    WrittenFiles& writtenFiles_;
 };
 
 // Images of the page: the JPEG data of an upright one copied as it stands, others decoded or
@@ -75,7 +75,7 @@ private:
 class RasterImageExtractor {
 public:
     RasterImageExtractor(std::filesystem::path folder, Preprocessing::ImageDataSource source,
-                         std::vector<std::filesystem::path>& writtenFiles)
+                         WrittenFiles& writtenFiles)
         : files_(std::move(folder), 1, writtenFiles), source_(source) {}
 
     std::shared_ptr<RasterImageObject> Extract(Core::GraphicsObject& element,
@@ -95,8 +95,7 @@ private:
 // A path drawn as a picture: "vi_".
 class VectorImageExtractor {
 public:
-    VectorImageExtractor(std::filesystem::path folder,
-                         std::vector<std::filesystem::path>& writtenFiles)
+    VectorImageExtractor(std::filesystem::path folder, WrittenFiles& writtenFiles)
         : files_(std::move(folder), 1, writtenFiles) {}
     std::shared_ptr<RasterImageObject> Extract(Core::GraphicsObject& element,
                                                const Math::Matrix& pageTransform, int32_t rotation);
@@ -108,8 +107,7 @@ private:
 // Elements drawn together as one picture: "ci_".
 class ComplexImageExtractor {
 public:
-    ComplexImageExtractor(std::filesystem::path folder,
-                          std::vector<std::filesystem::path>& writtenFiles)
+    ComplexImageExtractor(std::filesystem::path folder, WrittenFiles& writtenFiles)
         : files_(std::move(folder), 1, writtenFiles) {}
     std::shared_ptr<RasterImageObject> Extract(const std::vector<Core::GraphicsObject*>& elements,
                                                const Math::Matrix& pageTransform, int32_t rotation);
@@ -121,8 +119,7 @@ private:
 // A shading over its own box, or over the media box when it has none: "shi_".
 class ShadingImageExtractor {
 public:
-    ShadingImageExtractor(std::filesystem::path folder,
-                          std::vector<std::filesystem::path>& writtenFiles)
+    ShadingImageExtractor(std::filesystem::path folder, WrittenFiles& writtenFiles)
         : files_(std::move(folder), 1, writtenFiles) {}
     std::shared_ptr<RasterImageObject> Extract(Core::ShadingImage& element,
                                                const Math::Matrix& pageTransform, Core::Page& page);

@@ -41,7 +41,7 @@ TEST(HtmlTableExtractorTest, ACellOverTwoRowsAndThreeColumnsFillsSixRecords) {
                             Core::CellBackground{0, 0}));
     }
     table.UpdateBounds();
-    std::vector<std::filesystem::path> written;
+    WrittenFiles written;
     const auto extractor =
         std::make_shared<TableExtractor>(std::make_shared<TextExtractor>("", written));
     const auto object = extractor->CreateTableObject(table, Points(), 0);
@@ -79,7 +79,7 @@ TEST(HtmlTableExtractorTest, ALaterCellOverwritesOnlyTheSidesItSets) {
     object.rowCount = 1;
     object.columnCount = 2;
     object.cells.assign(1, std::vector<std::shared_ptr<CellRecord>>(2));
-    std::vector<std::filesystem::path> written;
+    WrittenFiles written;
     TableExtractor extractor(std::make_shared<TextExtractor>("", written));
     const Core::BorderParams red{1, 0xFF0000, 1.0f};
     const Core::BorderParams blue{1, 0x0000FF, 3.0f};

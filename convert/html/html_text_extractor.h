@@ -21,7 +21,7 @@ namespace Converter::HtmlConverter {
 // runs, "t" and a number from 0.
 class TextExtractor {
 public:
-    TextExtractor(std::filesystem::path folder, std::vector<std::filesystem::path>& writtenFiles)
+    TextExtractor(std::filesystem::path folder, WrittenFiles& writtenFiles)
         : files_(std::move(folder), 0, writtenFiles) {}
 
     // A text box or a picture; none only when the picture cannot be written.

@@ -126,7 +126,7 @@ TEST(HtmlContentInterop, AnUprightJpegIsCopiedAndATurnedOneDrawn) {
         SCOPED_TRACE(name);
         const fs::path folder = scratch.Path() / file.stem();
         fs::create_directories(folder);
-        std::vector<fs::path> written;
+        WrittenFiles written;
         Page page(file);
         RasterImageExtractor copying(folder, Preprocessing::ImageDataSource(&page.document),
                                      written);
@@ -192,14 +192,14 @@ TEST(HtmlContentInterop, AJpegThatCannotBeCopiedIsDecodedOrLeftOut) {
     uintmax_t pngSize = 0;
     {
         Page page(pdf);
-        std::vector<fs::path> written;
+        WrittenFiles written;
         RasterImageExtractor images(blocked, Preprocessing::ImageDataSource(&page.document),
                                     written);
         const auto object = images.Extract(*page.extractor.GetResult().rasterImages.begin()->second,
                                            page.transform, 0);
         ASSERT_NE(object, nullptr);
         EXPECT_EQ(object->GetFileName(), u"ri_1.png");
-        EXPECT_EQ(written, (std::vector<fs::path>{blocked / "ri_1.png"}));
+        EXPECT_EQ(written.ToPaths(), (std::vector<fs::path>{blocked / "ri_1.png"}));
         EXPECT_TRUE(fs::is_directory(blocked / "ri_1.jpg"));
         const Pixmap ours =
             ReadPixmap(Tool(scratch, {"pngtopnm", (blocked / "ri_1.png").string()}).out);
@@ -222,7 +222,7 @@ TEST(HtmlContentInterop, AJpegThatCannotBeCopiedIsDecodedOrLeftOut) {
             const rlimit size{limit, limit};
             if (setrlimit(RLIMIT_FSIZE, &size) != 0)
                 _exit(2);
-            std::vector<fs::path> written;
+            WrittenFiles written;
             RasterImageExtractor images(limited, Preprocessing::ImageDataSource(&page.document),
                                         written);
             const auto object = images.Extract(
@@ -257,7 +257,7 @@ TEST(HtmlContentInterop, AFlateImageIsDecodedAsPdfimagesGivesIt) {
     EXPECT_EQ(Tool(scratch, {"qpdf", "--check", pdf.string()}).exitCode, 0);
     ASSERT_EQ(Tool(scratch, {"pdfimages", pdf.string(), (scratch / "i").string()}).exitCode, 0);
     Page page(pdf);
-    std::vector<fs::path> written;
+    WrittenFiles written;
     RasterImageExtractor images(scratch.Path(), Preprocessing::ImageDataSource(&page.document),
                                 written);
     std::vector<std::u16string> names;
@@ -278,7 +278,7 @@ TEST(HtmlContentInterop, AVectorDrawingLooksAsPdftoppmDrawsItsArea) {
                                             "1 0 0 RG 4 w 350 480 m 500 600 l S",
                                             "", {}));
     Page page(pdf);
-    std::vector<fs::path> written;
+    WrittenFiles written;
     VectorImageExtractor vectors(scratch.Path(), written);
     std::vector<std::u16string> names;
     std::vector<Math::Rectangle> places;
@@ -327,7 +327,7 @@ TEST(HtmlContentInterop, AShadingWithoutABoxCoversTheMediaBox) {
                 {"<</ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 612 0] /Function "
                  "<</FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1>>>>"}));
     Page page(pdf);
-    std::vector<fs::path> written;
+    WrittenFiles written;
     ShadingImageExtractor shadings(scratch.Path(), written);
     const auto& found = page.extractor.GetResult().shadings;
     ASSERT_EQ(found.size(), 1u);
@@ -357,7 +357,7 @@ TEST(HtmlContentInterop, TextAlongThePageIsATextBoxAndOtherTextAPicture) {
         {"90 degrees on a turned page", "0 1 -1 0 300 300", "90", true},
     };
     int pictures = 0;
-    std::vector<fs::path> written;
+    WrittenFiles written;
     TextExtractor text(scratch.Path(), written);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -406,7 +406,7 @@ TEST(HtmlContentInterop, ThreeRowsAreThreeLinesAndRunsCloserThanAHundredthHaveNo
     Page page(pdf);
     ASSERT_EQ(page.data.freeText.size(), 1u);
     std::lock_guard content(page.data.page->GetContentLock());
-    std::vector<fs::path> written;
+    WrittenFiles written;
     TextExtractor text(scratch.Path(), written);
     const auto ranges =
         Preprocessing::SplitTextRanges(page.data.freeText.front(), page.extractor.GetResult());
@@ -466,7 +466,7 @@ TEST(HtmlContentInterop, TheMarkupOfAPageParsesAsHtmlWithoutErrors) {
     const fs::path pdf = scratch.Write(
         "markup.pdf", OnePage(content, "/Font <</F1 5 0 R>>",
                               {"<</Type /Font /Subtype /Type1 /BaseFont /Helvetica>>"}));
-    std::vector<fs::path> written;
+    WrittenFiles written;
     StyleManager styles;
     std::u16string markup;
     int kinds = 0;

@@ -29,6 +29,11 @@ Core::CoreColontitleMng& ReadHeadersAndFooters(
         } catch (const Core::CCore_Exception&) {
             unreadable.emplace_back(index, std::current_exception());
         }
+        // The headers are the manager's once the page is parsed: the page itself goes again,
+        // so that a long document is not held whole. Parsing it again strips what the
+        // manager holds.
+        if (Core::Page* page = pages.Find(index); page != nullptr && !page->IsModified())
+            page->Unload(true);
     }
     return *manager;
 }
