@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <locale>
-#include <sstream>
 
-#include "convert/replace_all.h"
+#include "convert/excel/cell_number.h"
 #include "engine/base/geometry/tetragon.h"
 #include "engine/page/elements/phrase.h"
 #include "engine/text/blocks/text_block.h"
@@ -189,35 +187,10 @@ void TextExtractor::AddTopSpacing(TextObject& text, const Math::Rectangle& cell)
     text.textLines.insert(text.textLines.begin(), static_cast<size_t>(empty), TextLine{});
 }
 
-bool TextExtractor::ReadsAsNumber(const std::u16string& text) {
-    if (text.empty())
-        return false;
-    std::string narrow;
-    for (const char16_t unit : text) {
-        if (unit > 0x7F)
-            return false;
-        narrow.push_back(static_cast<char>(unit));
-    }
-    // As a stream reads a float: no blank first, nothing left after the number.
-    if (std::isspace(static_cast<unsigned char>(narrow.front())))
-        return false;
-    std::istringstream in(narrow);
-    in.imbue(std::locale::classic());
-    float value = 0.0f;
-    in >> value;
-    return !in.fail() && in.peek() == std::char_traits<char>::eof();
-}
-
 bool TextExtractor::DetectNumber(const TextObject& text) {
     if (text.textLines.size() != 1 || text.textLines.front().lineRuns.size() != 1)
         return false;
-    const std::u16string value = text.textLines.front().lineRuns.front().GetText();
-    if (ReadsAsNumber(value))
-        return true;
-    std::u16string plain = value;
-    ReplaceAll(plain, u",", u".");
-    ReplaceAll(plain, u" ", u"");
-    return ReadsAsNumber(plain);
+    return ReadCellNumber(text.textLines.front().lineRuns.front().GetText()).has_value();
 }
 
 }  // namespace Converter::ExcelConverter

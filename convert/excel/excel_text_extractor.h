@@ -40,8 +40,6 @@ public:
     static bool DetectNumber(const TextObject& text);
     // The same font name, size and fill colour.
     static bool IsSameRunFont(const Preprocessing::TextRun& a, const Preprocessing::TextRun& b);
-    // Reads the whole text as one C-locale float, nothing before or after it.
-    static bool ReadsAsNumber(const std::u16string& text);
 
 private:
     void FillTextLines(TextObject& text, const Preprocessing::TextRange& range,

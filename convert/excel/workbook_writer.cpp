@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <system_error>
 
+#include "convert/excel/cell_number.h"
 #include "convert/excel/excel_style_manager.h"
 #include "convert/number_format.h"
 #include "convert/replace_all.h"
@@ -113,14 +115,18 @@ void WriteNumberData(const TextObject& text, std::u16string& out) {
     const std::vector<TextLine>& lines = text.GetTextLines();
     if (lines.empty() || lines.back().lineRuns.empty())
         return;
-    std::u16string number = XmlCharacters(lines.back().lineRuns.back().GetText());
-    ReplaceAll(number, u" ", u"");
-    // A workbook's numbers have a decimal point whatever the reader's language: a comma, which
-    // made the text a number for DetectNumber, stands for it.
-    ReplaceAll(number, u",", u".");
+    const std::u16string shown = lines.back().lineRuns.back().GetText();
+    // The value the page shows, in the workbook's notation whatever the reader's language:
+    // grouping gone, a point before the decimals.
+    if (const std::optional<CellNumber> number = ReadCellNumber(shown)) {
+        out += number->value;
+        return;
+    }
+    std::u16string plain = XmlCharacters(shown);
+    ReplaceAll(plain, u" ", u"");
     // A number keeps nothing that could be markup.
-    EscapeCellText(number);
-    out += number;
+    EscapeCellText(plain);
+    out += plain;
 }
 
 void WriteCellData(const TextObject& text, std::u16string& out) {

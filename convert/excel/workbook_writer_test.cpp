@@ -121,7 +121,9 @@ TEST(WorkbookWriterTest, ATableIsAWorksheetOfColumnsRowsAndCells) {
                         "ss:Horizontal=\"Left\" ss:WrapText=\"1\"/>\n" +
                         kBorders +
                         "<Font ss:Size=\"10.0000\" ss:FontName=\"Arial\" "
-                        "ss:Color=\"#000000\"/>\n</Style>\n"),
+                        "ss:Color=\"#000000\"/>\n"
+                        // Shown grouped, as the page shows it.
+                        "<NumberFormat ss:Format=\"#,##0\"/>\n</Style>\n"),
               std::string::npos)
         << Narrow(styles.WriteStyles());
     // The first worksheet of a job is Table 0; a table without cells adds none.
@@ -199,12 +201,13 @@ TEST(WorkbookWriterTest, StylesWriteTheirAlignmentFillBordersAndNumberFont) {
     style.rotation = 90;
     style.verticalAlignment = TextObject::kBottom;
     style.horizontalAlignment = TextObject::kRight;
-    style.numberStyle = std::make_shared<NumberStyle>(u"Arial", 0x000000, 10.5f);
+    style.numberStyle = std::make_shared<NumberStyle>(u"Arial", 0x000000, 10.5f, u"#,##0.00");
     std::u16string out;
     WriteAlignment(out, style);
     WriteInterior(out, style);
     WriteBorders(out, style);
     WriteFont(out, style);
+    WriteNumberFormat(out, style);
     EXPECT_EQ(Narrow(out),
               "<Alignment ss:Vertical=\"Bottom\" ss:Horizontal=\"Right\" ss:Rotate=\"90\" "
               "ss:WrapText=\"1\"/>\n"
@@ -215,7 +218,13 @@ TEST(WorkbookWriterTest, StylesWriteTheirAlignmentFillBordersAndNumberFont) {
               "<Border ss:Position=\"Bottom\" ss:Color=\"#0a0b0c\" ss:LineStyle=\"Continuous\" "
               "ss:Weight=\"2.5000\"/>\n"
               "</Borders>\n"
-              "<Font ss:Size=\"10.5000\" ss:FontName=\"Arial\" ss:Color=\"#000000\"/>\n");
+              "<Font ss:Size=\"10.5000\" ss:FontName=\"Arial\" ss:Color=\"#000000\"/>\n"
+              "<NumberFormat ss:Format=\"#,##0.00\"/>\n");
+    // A number the general format shows as the page did writes no format.
+    style.numberStyle = std::make_shared<NumberStyle>(u"Arial", 0x000000, 10.5f);
+    out.clear();
+    WriteNumberFormat(out, style);
+    EXPECT_EQ(out, u"");
     style.indent = 2;
     style.rotation = 0;
     style.verticalAlignment = 7;
@@ -227,9 +236,12 @@ TEST(WorkbookWriterTest, StylesWriteTheirAlignmentFillBordersAndNumberFont) {
               "ss:WrapText=\"1\"/>\n");
 }
 
-TEST(WorkbookWriterTest, NumbersAreWrittenWithoutSpacesAndWithADecimalPoint) {
+TEST(WorkbookWriterTest, NumbersAreWrittenWithoutGroupingAndWithADecimalPoint) {
     const std::pair<std::u16string, std::string> cases[] = {
-        {u"1 234", "1234"}, {u"12,5", "12.5"}, {u"-3.5e2", "-3.5e2"}, {u"7 ", "7"}};
+        {u"1 234", "1234"},   {u"12,5", "12.5"},        {u"-3.5e2", "-3.5e2"},
+        {u"7 ", "7"},         {u"1,250", "1250"},       {u"12,000", "12000"},
+        {u"3,5", "3.5"},      {u"1,250.75", "1250.75"}, {u"1.250,75", "1250.75"},
+        {u"149.50", "149.50"}};
     for (const auto& [text, written] : cases) {
         auto number = Text({{Piece(text)}});
         number->SetNumber();
