@@ -32,7 +32,13 @@ public:
                          const Math::Rectangle& cell) const;
 
     // The steps, for the tests.
-    static void JoinCellTextObjects(std::vector<std::shared_ptr<TextObject>>& texts);
+    // `cell` tells which lines the page broke where a word had room (the lines of a paragraph
+    // are joined by a space when the cell is written); none without one.
+    static void JoinCellTextObjects(std::vector<std::shared_ptr<TextObject>>& texts,
+                                    const Math::Rectangle& cell = Math::Rectangle());
+    // Whether the first word of `next` would have fitted after a line that ends at `lineRight`
+    // in a line ending at `rightLimit`.
+    static bool BreaksBefore(const TextObject& next, float lineRight, float rightLimit);
     static void SetHorizontalAlignment(TextObject& text, const Math::Rectangle& cell);
     static bool ComputeIndent(TextObject& text, const Math::Rectangle& cell);
     static bool SetVerticalAlignment(TextObject& text, const Math::Rectangle& cell);

@@ -100,12 +100,18 @@ void WriteRichText(const TextObject& text, std::u16string& out) {
             WriteRichRun(std::u16string(), current, out, true);
             continue;
         }
+        // The lines of a paragraph are one text that the cell wraps again: a space joins
+        // them. A paragraph's end and an empty line (room between texts) break the line.
+        const bool last = l + 1 == lines.size();
+        const bool lineBreak = !last && (line.paragraphEnd || lines[l + 1].lineRuns.empty());
         for (size_t r = 0; r < line.lineRuns.size(); ++r) {
             std::u16string escaped = XmlCharacters(line.lineRuns[r].GetText());
             EscapeCellText(escaped);
+            const bool lineEnd = r + 1 == line.lineRuns.size();
+            if (lineEnd && !last && !lineBreak)
+                escaped += u" ";
             const RunStyle style = RunStyleOf(line.lineRuns[r]);
-            WriteRichRun(escaped, style, out,
-                         r + 1 == line.lineRuns.size() && l + 1 < lines.size());
+            WriteRichRun(escaped, style, out, lineEnd && lineBreak);
             current = style;
         }
     }

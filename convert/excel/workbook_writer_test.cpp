@@ -165,13 +165,26 @@ TEST(WorkbookWriterTest, RichTextEscapesItsRunsAndBreaksBetweenLines) {
     };
     auto emptyLine = Text({{Piece(u"top", u"Arial", 12, 0xFF0A0B0Cu)}});
     emptyLine->textLines.push_back(TextLine{});
+    auto paragraphs = Text({{Piece(u"one")}, {Piece(u"two")}, {Piece(u"three")}});
+    paragraphs->textLines[0].paragraphEnd = true;
+    auto apart = Text({{Piece(u"wrapped")}, {Piece(u"lines")}});
+    apart->textLines.insert(apart->textLines.begin() + 1, TextLine{});
     const Case cases[] = {
         {"entities", Text({{Piece(u"a<b & \"c\"")}}),
          "<Font html:Size=\"10\" html:Face=\"Arial\" html:Color=\"#000000\">a&lt;b &amp; "
          "&quot;c&quot;</Font>"},
-        {"two lines", Text({{Piece(u"one")}, {Piece(u"two", u"Arial", 10, 0xFF00FF00u)}}),
-         "<Font html:Size=\"10\" html:Face=\"Arial\" html:Color=\"#000000\">one&#10;</Font>"
+        {"two lines of a paragraph are joined by a space",
+         Text({{Piece(u"one")}, {Piece(u"two", u"Arial", 10, 0xFF00FF00u)}}),
+         "<Font html:Size=\"10\" html:Face=\"Arial\" html:Color=\"#000000\">one </Font>"
          "<Font html:Size=\"10\" html:Face=\"Arial\" html:Color=\"#00ff00\">two</Font>"},
+        {"a paragraph's end breaks the line", paragraphs,
+         "<Font html:Size=\"10\" html:Face=\"Arial\" html:Color=\"#000000\">one&#10;</Font>"
+         "<Font html:Size=\"10\" html:Face=\"Arial\" html:Color=\"#000000\">two </Font>"
+         "<Font html:Size=\"10\" html:Face=\"Arial\" html:Color=\"#000000\">three</Font>"},
+        {"an empty line between lines keeps both breaks", apart,
+         "<Font html:Size=\"10\" html:Face=\"Arial\" html:Color=\"#000000\">wrapped&#10;</Font>"
+         "<Font html:Size=\"10\" html:Face=\"Arial\" html:Color=\"#000000\">&#10;</Font>"
+         "<Font html:Size=\"10\" html:Face=\"Arial\" html:Color=\"#000000\">lines</Font>"},
         {"half points and styles", Text({{Piece(u"x", u"Arial", 10.5f, 0xFF000000u, true, true)}}),
          "<B><I><Font html:Size=\"10\" html:Face=\"Arial\" html:Color=\"#000000\">x</Font></I>"
          "</B>"},
