@@ -639,4 +639,62 @@ TEST_F(WordConverterInterop, TheWordProcessorShowsEveryMarkOfAListBesideItsItem)
     }
 }
 
+// A bulleted list as LibreOffice exports a report whose list marks are the bullet of the symbol
+// font: the PDF's marks are that font's private code U+F0B7.
+constexpr const char* kSymbolBullets = R"(
+import sys, docx
+document = docx.Document()
+document.add_paragraph('The quarter in three points, one to a line of the list below.')
+for item in ['Sales grew in every region', 'Two new offices opened', 'Costs stayed low']:
+    document.add_paragraph(item, style='List Bullet')
+document.save(sys.argv[1])
+)";
+
+// The fonts the runs of a document's text name, one line each: the text, then the family.
+constexpr const char* kRunFonts = R"(
+import sys, docx
+from docx.oxml.ns import qn
+for run in docx.Document(sys.argv[1]).element.body.iter(qn('w:r')):
+    text = ''.join(t.text or '' for t in run.iter(qn('w:t')))
+    fonts = run.find(qn('w:rPr') + '/' + qn('w:rFonts'))
+    if text.strip() and fonts is not None:
+        print(text.strip(), '|', fonts.get(qn('w:ascii')))
+)";
+
+TEST_F(WordConverterInterop, TheWordProcessorDrawsTheBulletsOfASymbolFont) {
+    const fs::path report = scratch_ / "report.docx";
+    ASSERT_EQ(
+        RunTool(scratch_, {"/usr/bin/python3",
+                           scratch_.Write("bullets.py", kSymbolBullets).string(), report.string()})
+            .exitCode,
+        0);
+    const fs::path source = ToPdf(report);
+    const auto want = WordTops(source);
+    ASSERT_EQ(want.count("\uF0B7"), 1u) << "the marks of the source are the private code";
+    ASSERT_EQ(want.at("\uF0B7").size(), 3u);
+    const fs::path out = scratch_ / "list.docx";
+    ASSERT_EQ(Word({source.string(), out.string()}).exitCode, 0);
+    // The word processor draws a bullet where each mark was.
+    const auto got = WordTops(ToPdf(out));
+    ASSERT_EQ(got.count("\u2022"), 1u);
+    ASSERT_EQ(got.at("\u2022").size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(got.at("\u2022")[i], want.at("\uF0B7")[i], 3.0) << i;
+    EXPECT_EQ(got.count("\uF0B7"), 0u);
+    // Each bullet's run names one family, as the document saves it.
+    const auto fonts =
+        RunTool(scratch_,
+                {"/usr/bin/python3", scratch_.Write("fonts.py", kRunFonts).string(), out.string()});
+    ASSERT_EQ(fonts.exitCode, 0) << fonts.err;
+    std::istringstream lines(fonts.out);
+    int bullets = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("\u2022 |", 0) != 0)
+            continue;
+        ++bullets;
+        EXPECT_EQ(line.find(';'), std::string::npos) << line;
+    }
+    EXPECT_GE(bullets, 3) << fonts.out;
+}
+
 }  // namespace
