@@ -268,13 +268,13 @@ std::optional<double> Centimetres(std::u16string_view value) {
     return DecimalNumber(value);
 }
 
-// Writer sets the text of a text box shape 0.15 cm inside each of its edges, whatever inner
-// margins the box asks, so that a box as narrow as its words breaks them apart and loses the
-// lines that fall below its edge: the box grows by that margin on every side, which puts the
-// text where it stood. A table in the box keeps to the box's sides, and so its box grows only
-// at the top and bottom. A style whose place and size are not in centimetres stays as it is.
-std::u16string WidenedForWriter(const std::u16string& style, bool table) {
-    constexpr double kMargin = 0.15;
+// Writer sets the text of a text box shape inside each of its edges, whatever inner margins
+// the box asks, so that a box as narrow as its words breaks them apart and loses the lines
+// that fall below its edge: the box grows by that margin on every side, which puts the text
+// where it stood. A table in the box keeps to the box's sides, and so its box grows only at
+// the top and bottom. A style whose place and size are not in centimetres stays as it is.
+std::u16string WidenStyleForWriter(const std::u16string& style, bool table) {
+    constexpr double kMargin = kWriterTextBoxInset;
     std::vector<std::pair<std::u16string, std::u16string>> pairs;
     size_t at = 0;
     while (at < style.size()) {
@@ -398,7 +398,7 @@ std::u16string TranslateToOpenXml(std::u16string_view document, const PictureSin
                 table != std::u16string_view::npos && table < rest.find(u"</w:txbxContent>");
             for (Attribute& attribute : tag->attributes) {
                 if (attribute.name == u"style")
-                    attribute.value = WidenedForWriter(attribute.value, holdsTable);
+                    attribute.value = WidenStyleForWriter(attribute.value, holdsTable);
             }
         }
         if (tag->name == u"v:imagedata" && !tag->end) {

@@ -697,4 +697,102 @@ TEST_F(WordConverterInterop, TheWordProcessorDrawsTheBulletsOfASymbolFont) {
     EXPECT_GE(bullets, 3) << fonts.out;
 }
 
+// A report as a word processor lays it out: a heading, a paragraph over three lines, a list of
+// three points, two ruled tables with text between them, a picture and a closing paragraph.
+constexpr const char* kReport = R"(
+import sys, docx
+from docx.shared import Cm
+from PIL import Image
+document = docx.Document()
+document.add_heading('Quarterly report', 1)
+document.add_paragraph('This report sums up the work of the quarter. It has a list, two tables '
+                       'and a picture, and its paragraphs run over several lines so that a word '
+                       'processor has to lay them out again as they were.')
+for item in ['First point of the list', 'Second point, a little longer than the first',
+             'Third point']:
+    document.add_paragraph(item, style='List Bullet')
+document.add_heading('Figures', 2)
+table = document.add_table(rows=3, cols=3)
+table.style = 'Table Grid'
+for r, row in enumerate([('Item', 'Amount', 'Note'), ('Widgets', '1,250', 'Long description'),
+                         ('Gadgets', '480', 'Short note')]):
+    for c, text in enumerate(row):
+        table.cell(r, c).text = text
+document.add_paragraph('Text between the tables.')
+table = document.add_table(rows=2, cols=2)
+table.style = 'Table Grid'
+for r in range(2):
+    for c in range(2):
+        table.cell(r, c).text = 'r%dc%d' % (r + 1, c + 1)
+Image.new('RGB', (200, 100), (200, 40, 40)).save(sys.argv[2])
+document.add_picture(sys.argv[2], width=Cm(5))
+document.add_heading('Closing', 2)
+document.add_paragraph('The end of the report, after the picture.')
+document.save(sys.argv[1])
+)";
+
+// The pairs of words on one page whose boxes, as pdftotext finds them, cover each other by more
+// than a quarter of the smaller one: one line "PAGE WORD / WORD" each.
+constexpr const char* kOverlappingWords = R"py(
+import sys, re, subprocess
+out = subprocess.run(['pdftotext', '-bbox', sys.argv[1], '-'], capture_output=True,
+                     text=True).stdout
+page = 0
+boxes = []
+for line in out.splitlines():
+    if '<page ' in line:
+        page += 1
+    m = re.search(r'xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<', line)
+    if m:
+        boxes.append((page, *map(float, m.groups()[:4]), m.group(5)))
+for i, a in enumerate(boxes):
+    for b in boxes[i + 1:]:
+        w = min(a[3], b[3]) - max(a[1], b[1])
+        h = min(a[4], b[4]) - max(a[2], b[2])
+        small = min((a[3] - a[1]) * (a[4] - a[2]), (b[3] - b[1]) * (b[4] - b[2]))
+        if a[0] == b[0] and w > 0 and h > 0 and w * h > 0.25 * small:
+            print(a[0], a[5], '/', b[5])
+)py";
+
+TEST_F(WordConverterInterop, APackageOpensInTheWordProcessorWithTheLinesAndPagesOfItsSource) {
+    const fs::path report = scratch_ / "report.docx";
+    ASSERT_EQ(RunTool(scratch_, {"/usr/bin/python3", scratch_.Write("report.py", kReport).string(),
+                                 report.string(), (scratch_ / "red.png").string()})
+                  .exitCode,
+              0);
+    const fs::path source = ToPdf(report);
+    const fs::path out = scratch_ / "package.docx";
+    ASSERT_EQ(Word({source.string(), out.string(), "--no-office"}).exitCode, 0);
+    const fs::path pdf = ToPdf(out);
+    EXPECT_EQ(PageCount(pdf), PageCount(source));
+    // Each word that stands once on the page stands where pdftotext finds it on the source.
+    const auto want = WordTops(source);
+    const auto got = WordTops(pdf);
+    int compared = 0;
+    for (const auto& [word, tops] : want) {
+        if (tops.size() != 1 || !got.count(word) || got.at(word).size() != 1)
+            continue;
+        ++compared;
+        EXPECT_NEAR(got.at(word)[0], tops[0], 3.0) << word;
+    }
+    EXPECT_GE(compared, 40);
+    // Every word is there, the list's marks as bullets.
+    const std::set<std::string> shown = Words(pdf);
+    for (const std::string& word : Words(source))
+        EXPECT_TRUE(shown.count(word == "\uF0B7" ? "\u2022" : word)) << word;
+    // Nothing lies over anything else, as nothing does on the source.
+    const fs::path overlaps = scratch_.Write("overlaps.py", kOverlappingWords);
+    EXPECT_EQ(RunTool(scratch_, {"/usr/bin/python3", overlaps.string(), source.string()}).out, "");
+    EXPECT_EQ(RunTool(scratch_, {"/usr/bin/python3", overlaps.string(), pdf.string()}).out, "");
+}
+
+// A manual of sixteen pages typeset by TeX keeps its count through the package.
+TEST_F(WordConverterInterop, APackageOfATexManualKeepsItsPages) {
+    const fs::path manual = "/usr/share/doc/texlive-doc/bibtex/base/btxdoc.pdf";
+    ASSERT_EQ(PageCount(manual), 16);
+    const fs::path out = scratch_ / "manual.docx";
+    ASSERT_EQ(Word({manual.string(), out.string(), "--no-office"}).exitCode, 0);
+    EXPECT_EQ(PageCount(ToPdf(out)), 16);
+}
+
 }  // namespace
