@@ -1,7 +1,7 @@
 // A form filled in LibreOffice Writer (two text fields, a list box and a check box, whose
 // values the PDF keeps in fields drawn over the page) through pdfcore word and pdfcore html:
 // every word pdftotext reads on the source page, field values included, is in the word
-// processor's PDF of the Word result, in the package's own text as python-docx reads it, and
+// processor's PDF of both Word results, in the package's own text as python-docx reads it, and
 // in the site's page as html5lib reads it.
 #include <gtest/gtest.h>
 
@@ -138,6 +138,8 @@ TEST_F(FormValuesInterop, TheValuesOfTheFieldsAreInTheWordDocument) {
         RunTool(scratch_, {kPdfcore, "word", form_.string(), package.string(), "--no-office"});
     ASSERT_EQ(own.exitCode, 0) << own.err;
     ExpectAll(words, DocumentWords(package));
+    // Laid out by the word processor, no label or value is cut short by its box.
+    ExpectAll(words, LaidOutWords(package));
 }
 
 TEST_F(FormValuesInterop, TheValuesOfTheFieldsAreOnTheSitesPage) {
