@@ -20,6 +20,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/office/office_instance.h"
@@ -793,6 +794,58 @@ TEST_F(WordConverterInterop, APackageOfATexManualKeepsItsPages) {
     const fs::path out = scratch_ / "manual.docx";
     ASSERT_EQ(Word({manual.string(), out.string(), "--no-office"}).exitCode, 0);
     EXPECT_EQ(PageCount(ToPdf(out)), 16);
+}
+
+// Of a document the word processor saved: its drawings' count, how many of them hold text, and
+// the farthest any stands from the page's corner, in centimetres.
+constexpr const char* kDrawings = R"(
+import sys, re, zipfile
+text = zipfile.ZipFile(sys.argv[1]).read('word/document.xml').decode('utf-8')
+offsets = [abs(int(v)) for v in re.findall(r'<wp:posOffset>(-?\d+)</wp:posOffset>', text)]
+print(text.count('<wp:anchor'), text.count('<wps:txbx>'),
+      round(max(offsets, default=0) / 360000, 1))
+)";
+
+// Slides that keep content far off their edges for later slides, and a manual whose code
+// listings float their line numbers in text boxes: the word processor's documents place no
+// drawing beyond the reach of the page and keep one drawing for each text box, and the word
+// processor lays the slides out again within a deadline (it never settled before).
+TEST_F(WordConverterInterop, TheWordProcessorsDocumentsOfSlidesAndManualsLayOutAgainInTime) {
+    const fs::path talk =
+        "/usr/share/doc/texlive-doc/latex/beamer/beamerexample-conference-talk.pdf";
+    const fs::path manual =
+        "/usr/share/doc/texlive-doc/latex/pdfmanagement-testphase/hyperref-generic.pdf";
+    const fs::path slides = scratch_ / "slides.docx";
+    ASSERT_EQ(Word({talk.string(), slides.string(), "25-29"}).exitCode, 0);
+    const fs::path listing = scratch_ / "listing.docx";
+    ASSERT_EQ(Word({manual.string(), listing.string(), "25"}).exitCode, 0);
+    const fs::path script = scratch_.Write("drawings.py", kDrawings);
+    const auto drawings = [&](const fs::path& document) {
+        const auto read =
+            RunTool(scratch_, {"/usr/bin/python3", script.string(), document.string()});
+        EXPECT_EQ(read.exitCode, 0) << read.err;
+        int count = 0;
+        int boxes = 0;
+        double farthest = 0;
+        std::istringstream(read.out) >> count >> boxes >> farthest;
+        return std::tuple{count, boxes, farthest};
+    };
+    // The slides are 12.8 by 9.6 cm.
+    const auto [count, boxes, farthest] = drawings(slides);
+    EXPECT_GT(count, 100);
+    EXPECT_LT(farthest, 13.0);
+    // 25 line numbers of the page float beside its code.
+    const auto [listed, listedBoxes, listedFarthest] = drawings(listing);
+    EXPECT_EQ(listedBoxes, 25);
+    EXPECT_EQ(listed, listedBoxes);
+    // Laid out again within two minutes, a few seconds on an idle machine.
+    const fs::path folder = scratch_ / "laid-out";
+    const auto converted = RunTool(
+        scratch_, {"timeout", "120", "soffice",
+                   "-env:UserInstallation=file://" + (scratch_ / "profile").string(), "--headless",
+                   "--convert-to", "pdf", "--outdir", folder.string(), slides.string()});
+    ASSERT_EQ(converted.exitCode, 0) << converted.err;
+    EXPECT_GE(PageCount(folder / "slides.pdf"), 5);
 }
 
 }  // namespace
