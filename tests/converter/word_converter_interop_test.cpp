@@ -796,20 +796,22 @@ TEST_F(WordConverterInterop, APackageOfATexManualKeepsItsPages) {
     EXPECT_EQ(PageCount(ToPdf(out)), 16);
 }
 
-// Of a document the word processor saved: its drawings' count, how many of them hold text, and
-// the farthest any stands from the page's corner, in centimetres.
-constexpr const char* kDrawings = R"(
+// Of a document the word processor saved: its text boxes kept as drawings and as VML text
+// boxes alone, and the farthest any drawing or text box stands from the page's corner, in
+// centimetres.
+constexpr const char* kDrawings = R"py(
 import sys, re, zipfile
 text = zipfile.ZipFile(sys.argv[1]).read('word/document.xml').decode('utf-8')
-offsets = [abs(int(v)) for v in re.findall(r'<wp:posOffset>(-?\d+)</wp:posOffset>', text)]
-print(text.count('<wp:anchor'), text.count('<wps:txbx>'),
-      round(max(offsets, default=0) / 360000, 1))
-)";
+offsets = [abs(int(v)) / 360000 for v in re.findall(r'<wp:posOffset>(-?\d+)</wp:posOffset>', text)]
+offsets += [abs(float(v)) / 72 * 2.54 for v in re.findall(r'margin-(?:left|top):(-?[\d.]+)pt', text)]
+print(text.count('<wps:txbx>'), text.count('<v:textbox'), round(max(offsets, default=0), 1))
+)py";
 
 // Slides that keep content far off their edges for later slides, and a manual whose code
 // listings float their line numbers in text boxes: the word processor's documents place no
-// drawing beyond the reach of the page and keep one drawing for each text box, and the word
-// processor lays the slides out again within a deadline (it never settled before).
+// drawing beyond the reach of the page, and keep each text box as the VML text box alone,
+// which the word processor reads again as one text frame; it lays the slides out again within
+// a deadline (it never settled before).
 TEST_F(WordConverterInterop, TheWordProcessorsDocumentsOfSlidesAndManualsLayOutAgainInTime) {
     const fs::path talk =
         "/usr/share/doc/texlive-doc/latex/beamer/beamerexample-conference-talk.pdf";
@@ -824,20 +826,22 @@ TEST_F(WordConverterInterop, TheWordProcessorsDocumentsOfSlidesAndManualsLayOutA
         const auto read =
             RunTool(scratch_, {"/usr/bin/python3", script.string(), document.string()});
         EXPECT_EQ(read.exitCode, 0) << read.err;
-        int count = 0;
-        int boxes = 0;
+        int drawn = -1;
+        int vml = -1;
         double farthest = 0;
-        std::istringstream(read.out) >> count >> boxes >> farthest;
-        return std::tuple{count, boxes, farthest};
+        std::istringstream(read.out) >> drawn >> vml >> farthest;
+        return std::tuple{drawn, vml, farthest};
     };
     // The slides are 12.8 by 9.6 cm.
-    const auto [count, boxes, farthest] = drawings(slides);
-    EXPECT_GT(count, 100);
+    const auto [drawn, vml, farthest] = drawings(slides);
+    EXPECT_EQ(drawn, 0);
+    EXPECT_GT(vml, 0);
     EXPECT_LT(farthest, 13.0);
     // 25 line numbers of the page float beside its code.
-    const auto [listed, listedBoxes, listedFarthest] = drawings(listing);
-    EXPECT_EQ(listedBoxes, 25);
-    EXPECT_EQ(listed, listedBoxes);
+    const auto [listedDrawn, listedVml, listedFarthest] = drawings(listing);
+    EXPECT_EQ(listedDrawn, 0);
+    EXPECT_EQ(listedVml, 25);
+    EXPECT_LT(listedFarthest, 30.0);
     // Laid out again within two minutes, a few seconds on an idle machine.
     const fs::path folder = scratch_ / "laid-out";
     const auto converted = RunTool(
