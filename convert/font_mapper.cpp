@@ -76,6 +76,23 @@ std::u16string FontMapper::MapFontName(const std::u16string& requested, bool ser
     return family;
 }
 
+std::u16string FontMapper::MapRunFamily(const std::u16string& requested, bool serif,
+                                        std::u16string_view text) {
+    std::u16string family = MapFontName(requested, serif);
+    std::u16string lower = NormaliseFontName(family);
+    for (char16_t& c : lower) {
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c - u'A' + u'a');
+    }
+    if (lower.find(u"symbol") == std::u16string::npos)
+        return family;
+    for (const char16_t c : text) {
+        if (c >= 0xE000 && c <= 0xF8FF)
+            return family;
+    }
+    return serif ? u"Times New Roman" : u"Arial";
+}
+
 std::shared_ptr<FontMapper> MakeFontMapper() {
     const Core::SystemFontList& fonts = Core::SystemFonts();
     std::set<std::u16string> families;

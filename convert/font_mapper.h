@@ -30,6 +30,13 @@ public:
     // or styled name is the request ("DejaVuSerif-Bold" names a face of "DejaVu Serif"); else
     // the fallback of the serif flag.
     std::u16string MapFontName(const std::u16string& requested, bool serif);
+    // The family a document names for a run of the text: MapFontName's, except that a family
+    // of symbols gives way to the fallback of the serif flag when the text is all plain
+    // characters (none of the private codes): the plain families hold them too, and a word
+    // processor saves their names as they are, where it lists other fonts beside a symbol
+    // family's name.
+    std::u16string MapRunFamily(const std::u16string& requested, bool serif,
+                                std::u16string_view text);
 
     const Core::SystemFontList* GetSystemFonts() const noexcept { return systemFonts_; }
     // How wide text comes out in the families the mapper answers.

@@ -27,6 +27,27 @@ TEST(FontMapperTest, NormalisingDropsAsciiSpacesAndPunctuationOnly) {
         EXPECT_EQ(NormaliseFontName(c.name), c.normalised) << testing::PrintToString(c.name);
 }
 
+TEST(FontMapperTest, ASymbolFamilyShowsPlainTextInThePlainFamily) {
+    FontMapper mapper({u"OpenSymbol", u"DejaVu Serif", u"Symbol Neu"}, nullptr);
+    const struct {
+        std::u16string requested;
+        bool serif;
+        std::u16string text;
+        std::u16string family;
+    } cases[] = {
+        {u"OpenSymbol", false, u"\u2022 ", u"Arial"},
+        {u"OpenSymbol", true, u"\u2192", u"Times New Roman"},
+        {u"SymbolNeu", false, u"\u03B1", u"Arial"},
+        // A private code is the symbol font's own picture.
+        {u"OpenSymbol", false, u"\uE00A", u"OpenSymbol"},
+        {u"DejaVuSerif", true, u"\u2022", u"DejaVu Serif"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.requested + u" " + c.text));
+        EXPECT_EQ(mapper.MapRunFamily(c.requested, c.serif, c.text), c.family);
+    }
+}
+
 TEST(FontMapperTest, MapsOnAGivenFamilyList) {
     const std::set<std::u16string> families = {
         u"Arial",   u"Arial Black", u"Times New Roman", u"DejaVu Sans",           u"Sans",

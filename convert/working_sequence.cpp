@@ -2,7 +2,10 @@
 
 #include <mutex>
 
+#include "convert/field_texts.h"
 #include "engine/document/model/page.h"
+#include "engine/page/elements/phrase.h"
+#include "engine/page/elements/text_object.h"
 #include "engine/page/elements/vector_image.h"
 
 namespace Converter {
@@ -18,6 +21,12 @@ void WorkingSequence::ReleaseElements() noexcept {
         if (element != nullptr && element->GetType() != Core::PageElement::kVectorImage)
             static_cast<void>(element.release());
     }
+    held_.clear();
+}
+
+void WorkingSequence::AppendHeld(std::unique_ptr<Core::PageElement> element) {
+    held_.push_back(std::move(element));
+    Append(std::unique_ptr<Core::PageElement>(held_.back().get()));
 }
 
 void CollectPageElements(const Core::PageElementSequence& content, WorkingSequence& elements) {
@@ -45,6 +54,8 @@ void CollectPageElements(const Core::PageElementSequence& content, WorkingSequen
 void CollectPageElements(Core::Page& page, WorkingSequence& elements) {
     std::lock_guard content(page.GetContentLock());
     CollectPageElements(page.GetContent(), elements);
+    for (std::unique_ptr<Core::TextObject>& text : CollectFieldTexts(page))
+        elements.AppendHeld(std::move(text));
 }
 
 void ReleasePageElements(WorkingSequence& elements, OwnedParts& ownedParts) noexcept {

@@ -26,8 +26,15 @@ public:
     WorkingSequence(const WorkingSequence&) = delete;
     WorkingSequence& operator=(const WorkingSequence&) = delete;
 
-    // Destroys the paths, lets every other element go and leaves the sequence empty.
+    // Destroys the paths, lets every other element go and leaves the sequence empty; the
+    // elements it holds for the caller go too.
     void ReleaseElements() noexcept;
+    // Appends an element the sequence keeps until its elements are released (the text shown
+    // in form fields).
+    void AppendHeld(std::unique_ptr<Core::PageElement> element);
+
+private:
+    std::vector<std::unique_ptr<Core::PageElement>> held_;
 };
 
 // Appends the content's elements: sequences and marked-content groups are entered (and not
@@ -35,7 +42,8 @@ public:
 // marked points, images and shadings are borrowed, anything else is left out. The caller
 // holds the page's content lock.
 void CollectPageElements(const Core::PageElementSequence& content, WorkingSequence& elements);
-// The same for the page, under its content lock.
+// The same for the page, under its content lock, followed by the text its form fields show,
+// as the page draws them over its content.
 void CollectPageElements(Core::Page& page, WorkingSequence& elements);
 // Empties the working sequence, then destroys the parts extraction left to the caller (the
 // list itself stays).

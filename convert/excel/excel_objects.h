@@ -25,11 +25,14 @@ protected:
     ExtractedObject() = default;
 };
 
-// One visual line of a text object: its runs from left to right and its height in
-// centimetres (0 while open, and for empty lines put in as spacing).
+// One visual line of a text object: its runs from left to right, its height in centimetres (0
+// while open, and for empty lines put in as spacing) and whether a paragraph of the source ends
+// with it. The lines of one paragraph are where the page wrapped its text, not breaks of its
+// own.
 struct TextLine {
     std::vector<Preprocessing::TextRun> lineRuns;
     float lineHeight = 0.0f;
+    bool paragraphEnd = false;
 };
 
 // The text of a text block as a worksheet cell holds it: lines of styled runs, and how the

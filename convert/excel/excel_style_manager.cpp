@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include "convert/converter_constants.h"
+#include "convert/excel/cell_number.h"
 #include "convert/excel/workbook_writer.h"
 #include "convert/number_format.h"
 
@@ -30,8 +32,10 @@ CellStyle::CellStyle(const CellRecord& cell) : BaseCellStyle<CellRecord>(cell) {
     horizontalAlignment = text.horizontalAlignment;
     if (text.IsNumber() && !text.textLines.empty() && !text.textLines.back().lineRuns.empty()) {
         const Preprocessing::TextRun& run = text.textLines.back().lineRuns.back();
+        const std::optional<CellNumber> number = ReadCellNumber(run.GetText());
         numberStyle = std::make_shared<NumberStyle>(
-            run.GetFontName(), run.GetFillColor() & 0xFFFFFFu, run.GetFontSize());
+            run.GetFontName(), run.GetFillColor() & 0xFFFFFFu, run.GetFontSize(),
+            number ? number->format : std::u16string());
     } else if (rotation == 0) {
         indent = text.indent;
     }
@@ -121,6 +125,13 @@ void WriteFont(std::u16string& out, const CellStyle& style) {
            Attribute(u"ss:Color", FormatColour(style.numberStyle->colour)) + u"/>\n";
 }
 
+void WriteNumberFormat(std::u16string& out, const CellStyle& style) {
+    if (style.numberStyle == nullptr || style.numberStyle->numberFormat.empty())
+        return;
+    out += u"<NumberFormat" +
+           Attribute(u"ss:Format", EscapeAttribute(style.numberStyle->numberFormat)) + u"/>\n";
+}
+
 std::u16string StyleManager::WriteStyles() const {
     std::u16string out = u"<Styles>\n";
     out += u"<Style" + Attribute(u"ss:ID", u"Default") + Attribute(u"ss:Name", u"Normal") + u">\n";
@@ -136,6 +147,7 @@ std::u16string StyleManager::WriteStyles() const {
         WriteInterior(out, style);
         WriteBorders(out, style);
         WriteFont(out, style);
+        WriteNumberFormat(out, style);
         out += u"</Style>\n";
     }
     out += u"</Styles>\n";

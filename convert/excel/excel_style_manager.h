@@ -9,15 +9,22 @@
 
 namespace Converter::ExcelConverter {
 
-// The font of a number cell: string cells carry theirs in their rich text.
+// The font of a number cell, and the format that shows its number as the page did: string
+// cells carry their font in their rich text.
 struct NumberStyle {
-    NumberStyle(std::u16string fontName, uint32_t colour, float fontSize)
-        : fontName(std::move(fontName)), colour(colour), fontSize(fontSize) {}
+    NumberStyle(std::u16string fontName, uint32_t colour, float fontSize,
+                std::u16string numberFormat = {})
+        : fontName(std::move(fontName)),
+          colour(colour),
+          fontSize(fontSize),
+          numberFormat(std::move(numberFormat)) {}
     std::u16string fontName;
     // 0xRRGGBB.
     uint32_t colour;
     // Points.
     float fontSize;
+    // Empty for the general format.
+    std::u16string numberFormat;
 };
 
 // A worksheet cell's style: fill and borders, alignment, indent, rotation, and the font of a
@@ -52,6 +59,7 @@ void WriteAlignment(std::u16string& out, const CellStyle& style);
 void WriteInterior(std::u16string& out, const CellStyle& style);
 void WriteBorders(std::u16string& out, const CellStyle& style);
 void WriteFont(std::u16string& out, const CellStyle& style);
+void WriteNumberFormat(std::u16string& out, const CellStyle& style);
 std::u16string GetVerticalWord(const CellStyle& style);
 std::u16string GetHorizontalWord(const CellStyle& style);
 

@@ -13,11 +13,12 @@ std::shared_ptr<CellRecord> Cell(float leftWidth, bool leftPresent = true) {
     return cell;
 }
 
-std::shared_ptr<TextObject> Text(float angle, int32_t indent, bool number = false) {
+std::shared_ptr<TextObject> Text(float angle, int32_t indent, bool number = false,
+                                 const std::u16string& shown = u"12") {
     auto text = std::make_shared<TextObject>(Math::Rectangle(0, 0, 1, 1), angle);
     text->indent = indent;
     text->textLines.push_back(
-        TextLine{{Preprocessing::TextRun(u"12", u"Arial", 10, 0xFF112233u, false, false)}, 0.4f});
+        TextLine{{Preprocessing::TextRun(shown, u"Arial", 10, 0xFF112233u, false, false)}, 0.4f});
     if (number)
         text->SetNumber();
     return text;
@@ -72,7 +73,7 @@ TEST(ExcelStyleManagerTest, NumberCellsNeverShareAStyle) {
     auto a = Cell(0.1f);
     a->textObjects.push_back(Text(0, 0, true));
     auto b = Cell(0.1f);
-    b->textObjects.push_back(Text(0, 0, true));
+    b->textObjects.push_back(Text(0, 0, true, u"1,250.50"));
     EXPECT_EQ(styles.GetStyleName(*a), u"s0");
     EXPECT_EQ(styles.GetStyleName(*b), u"s1");
     ASSERT_EQ(styles.GetStyles().size(), 2u);
@@ -81,6 +82,10 @@ TEST(ExcelStyleManagerTest, NumberCellsNeverShareAStyle) {
     EXPECT_EQ(font.colour, 0x112233u) << "without its alpha";
     EXPECT_EQ(font.fontSize, 10.0f);
     EXPECT_EQ(styles.GetStyles()[0].indent, 0);
+    // Each shows its number as the page did: 12 in the general format, the other grouped with
+    // two decimals.
+    EXPECT_EQ(font.numberFormat, u"");
+    EXPECT_EQ(styles.GetStyles()[1].numberStyle->numberFormat, u"#,##0.00");
 }
 
 TEST(ExcelStyleManagerTest, RotationIsTheAngleTruncatedAndOnlyUprightTextKeepsItsIndent) {

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <locale>
-#include <sstream>
 
-#include "convert/replace_all.h"
+#include "convert/excel/cell_number.h"
 #include "engine/base/geometry/tetragon.h"
 #include "engine/page/elements/phrase.h"
 #include "engine/text/blocks/text_block.h"
@@ -21,6 +19,8 @@ constexpr double kRotatedCentring = 0.5;
 constexpr float kIndentPerCentimetre = 4.16f;
 constexpr int32_t kLargestIndent = 15;
 constexpr float kBottomTolerance = 0.2f;
+// A word's estimated width is taken this much wider before it counts as fitting a line's end.
+constexpr float kWordMargin = 1.25f;
 
 // A count of empty lines: the length over the line height, truncated; none for what is not a
 // positive finite count.
@@ -83,6 +83,10 @@ void TextExtractor::FillTextLines(TextObject& text, const Preprocessing::TextRan
             line.lineRuns.push_back(std::move(run));
         if (at.IsAtLineEnd()) {
             TrimLineEnd(lines.back());
+            Core::TextBlockIterator next = at;
+            next.Next();
+            lines.back().paragraphEnd =
+                !next.Equals(range.end) && next.GetParagraphPosition() != at.GetParagraphPosition();
             Math::Rectangle box = boxes_.GetRunBox(at);
             pageTransform.TransformRectangle(box);
             lines.back().lineHeight = box.Height();
@@ -97,7 +101,7 @@ void TextExtractor::ArrangeCellText(std::vector<std::shared_ptr<TextObject>>& te
     if (texts.empty())
         return;
     if (texts.size() > 1)
-        JoinCellTextObjects(texts);
+        JoinCellTextObjects(texts, cell);
     TextObject& text = *texts.front();
     if (text.GetTextLines().empty())
         return;
@@ -108,7 +112,26 @@ void TextExtractor::ArrangeCellText(std::vector<std::shared_ptr<TextObject>>& te
         text.SetNumber();
 }
 
-void TextExtractor::JoinCellTextObjects(std::vector<std::shared_ptr<TextObject>>& texts) {
+bool TextExtractor::BreaksBefore(const TextObject& next, float lineRight, float rightLimit) {
+    if (next.textLines.empty() || next.textLines.front().lineRuns.empty())
+        return false;
+    std::u16string text;
+    for (const Preprocessing::TextRun& run : next.textLines.front().lineRuns)
+        text += run.GetText();
+    const size_t space = text.find(u' ');
+    const size_t word = space == std::u16string::npos ? text.size() : space;
+    if (word == 0)
+        return false;
+    // The first word's width as its share of the line's letters; the line is no wider than
+    // the text's bounds. A wrap left no room for the word: with a quarter to spare it was
+    // room enough, and the line was broken on purpose.
+    const float letter = next.bounds.Width() / static_cast<float>(text.size());
+    const float needed = letter * (1.0f + kWordMargin * static_cast<float>(word));
+    return std::isfinite(needed) && lineRight + needed <= rightLimit;
+}
+
+void TextExtractor::JoinCellTextObjects(std::vector<std::shared_ptr<TextObject>>& texts,
+                                        const Math::Rectangle& cell) {
     // Reading order: from the top of the cell down, so that the gap before each object is the
     // room between the text above it and its own top.
     std::stable_sort(
@@ -117,15 +140,23 @@ void TextExtractor::JoinCellTextObjects(std::vector<std::shared_ptr<TextObject>>
             return a->GetBounds().top < b->GetBounds().top;
         });
     TextObject& first = *texts.front();
+    // The room of a line: the cell less the text's gap on the left, on either side.
+    const float rightLimit = cell.right - std::max(first.bounds.left - cell.left, 0.0f);
+    float lineRight = first.bounds.right;
     for (size_t i = 1; i < texts.size(); ++i) {
         const TextObject& next = *texts[i];
         if (!first.textLines.empty()) {
             const float gap = next.bounds.top - first.bounds.bottom;
             const int32_t empty = LineCount(gap, first.textLines.back().lineHeight);
+            // Lines that follow each other are a paragraph the page wrapped, unless the line
+            // above ended where the next line's first word had room.
+            if (empty == 0 && BreaksBefore(next, lineRight, rightLimit))
+                first.textLines.back().paragraphEnd = true;
             first.textLines.insert(first.textLines.end(), static_cast<size_t>(empty), TextLine{});
         }
         first.textLines.insert(first.textLines.end(), next.textLines.begin(), next.textLines.end());
         first.bounds.Unite(next.bounds);
+        lineRight = next.bounds.right;
     }
     texts.resize(1);
 }
@@ -189,35 +220,10 @@ void TextExtractor::AddTopSpacing(TextObject& text, const Math::Rectangle& cell)
     text.textLines.insert(text.textLines.begin(), static_cast<size_t>(empty), TextLine{});
 }
 
-bool TextExtractor::ReadsAsNumber(const std::u16string& text) {
-    if (text.empty())
-        return false;
-    std::string narrow;
-    for (const char16_t unit : text) {
-        if (unit > 0x7F)
-            return false;
-        narrow.push_back(static_cast<char>(unit));
-    }
-    // As a stream reads a float: no blank first, nothing left after the number.
-    if (std::isspace(static_cast<unsigned char>(narrow.front())))
-        return false;
-    std::istringstream in(narrow);
-    in.imbue(std::locale::classic());
-    float value = 0.0f;
-    in >> value;
-    return !in.fail() && in.peek() == std::char_traits<char>::eof();
-}
-
 bool TextExtractor::DetectNumber(const TextObject& text) {
     if (text.textLines.size() != 1 || text.textLines.front().lineRuns.size() != 1)
         return false;
-    const std::u16string value = text.textLines.front().lineRuns.front().GetText();
-    if (ReadsAsNumber(value))
-        return true;
-    std::u16string plain = value;
-    ReplaceAll(plain, u",", u".");
-    ReplaceAll(plain, u" ", u"");
-    return ReadsAsNumber(plain);
+    return ReadCellNumber(text.textLines.front().lineRuns.front().GetText()).has_value();
 }
 
 }  // namespace Converter::ExcelConverter

@@ -32,7 +32,13 @@ public:
                          const Math::Rectangle& cell) const;
 
     // The steps, for the tests.
-    static void JoinCellTextObjects(std::vector<std::shared_ptr<TextObject>>& texts);
+    // `cell` tells which lines the page broke where a word had room (the lines of a paragraph
+    // are joined by a space when the cell is written); none without one.
+    static void JoinCellTextObjects(std::vector<std::shared_ptr<TextObject>>& texts,
+                                    const Math::Rectangle& cell = Math::Rectangle());
+    // Whether the first word of `next` would have fitted after a line that ends at `lineRight`
+    // in a line ending at `rightLimit`.
+    static bool BreaksBefore(const TextObject& next, float lineRight, float rightLimit);
     static void SetHorizontalAlignment(TextObject& text, const Math::Rectangle& cell);
     static bool ComputeIndent(TextObject& text, const Math::Rectangle& cell);
     static bool SetVerticalAlignment(TextObject& text, const Math::Rectangle& cell);
@@ -40,8 +46,6 @@ public:
     static bool DetectNumber(const TextObject& text);
     // The same font name, size and fill colour.
     static bool IsSameRunFont(const Preprocessing::TextRun& a, const Preprocessing::TextRun& b);
-    // Reads the whole text as one C-locale float, nothing before or after it.
-    static bool ReadsAsNumber(const std::u16string& text);
 
 private:
     void FillTextLines(TextObject& text, const Preprocessing::TextRange& range,

@@ -110,6 +110,43 @@ TEST(ExcelTextExtractorTest, TwoTextsOfACellJoinFromTheTopDown) {
     EXPECT_EQ(zero.front()->textLines.size(), 2u);
 }
 
+// A cell 0 to 4 cm wide whose text starts 0.1 cm in: lines of 0.4 cm, one under the other.
+TEST(ExcelTextExtractorTest, LinesThatFollowEachOtherEndAParagraphOnlyWhereAWordHadRoom) {
+    struct Case {
+        const char* name;
+        float firstRight;
+        std::u16string next;
+        float nextRight;
+        bool breaks;
+    };
+    const Case cases[] = {
+        // "that" (4 of 10 letters over 2 cm: 0.8 cm with its space and margin 1.2 cm) has no
+        // room after a line ending at 3.5 cm: the page wrapped it.
+        {"a wrap", 3.5f, u"that wraps", 2.1f, false},
+        // After a line ending at 1 cm it had: the page broke the line.
+        {"a short line", 1.0f, u"that wraps", 2.1f, true},
+        {"one word", 0.6f, u"Green", 0.6f, true},
+        {"a word as wide as the cell", 0.6f, u"Extraordinarily", 3.9f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto first = Text(0.1f, 1, c.firstRight, 1.4f);
+        auto next = std::make_shared<TextObject>(Math::Rectangle(0.1f, 1.4f, c.nextRight, 1.8f), 0);
+        next->textLines.push_back(
+            TextLine{{TextRun(c.next, u"Arial", 10, 0xFF000000u, false, false)}, 0.4f});
+        std::vector<std::shared_ptr<TextObject>> texts{first, next};
+        TextExtractor::JoinCellTextObjects(texts, Math::Rectangle(0, 0.9f, 4, 2));
+        ASSERT_EQ(texts.front()->textLines.size(), 2u);
+        EXPECT_EQ(texts.front()->textLines[0].paragraphEnd, c.breaks);
+        EXPECT_FALSE(texts.front()->textLines[1].paragraphEnd);
+    }
+    // Without the cell nothing tells a break from a wrap: the lines are one paragraph.
+    std::vector<std::shared_ptr<TextObject>> texts{Text(0.1f, 1, 1, 1.4f),
+                                                   Text(0.1f, 1.4f, 1, 1.8f)};
+    TextExtractor::JoinCellTextObjects(texts);
+    EXPECT_FALSE(texts.front()->textLines[0].paragraphEnd);
+}
+
 TEST(ExcelTextExtractorTest, NumbersAreWholeTextsThatReadAsOne) {
     struct Case {
         std::u16string text;

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <system_error>
 
+#include "convert/excel/cell_number.h"
 #include "convert/excel/excel_style_manager.h"
 #include "convert/number_format.h"
 #include "convert/replace_all.h"
@@ -98,12 +100,18 @@ void WriteRichText(const TextObject& text, std::u16string& out) {
             WriteRichRun(std::u16string(), current, out, true);
             continue;
         }
+        // The lines of a paragraph are one text that the cell wraps again: a space joins
+        // them. A paragraph's end and an empty line (room between texts) break the line.
+        const bool last = l + 1 == lines.size();
+        const bool lineBreak = !last && (line.paragraphEnd || lines[l + 1].lineRuns.empty());
         for (size_t r = 0; r < line.lineRuns.size(); ++r) {
             std::u16string escaped = XmlCharacters(line.lineRuns[r].GetText());
             EscapeCellText(escaped);
+            const bool lineEnd = r + 1 == line.lineRuns.size();
+            if (lineEnd && !last && !lineBreak)
+                escaped += u" ";
             const RunStyle style = RunStyleOf(line.lineRuns[r]);
-            WriteRichRun(escaped, style, out,
-                         r + 1 == line.lineRuns.size() && l + 1 < lines.size());
+            WriteRichRun(escaped, style, out, lineEnd && lineBreak);
             current = style;
         }
     }
@@ -113,14 +121,18 @@ void WriteNumberData(const TextObject& text, std::u16string& out) {
     const std::vector<TextLine>& lines = text.GetTextLines();
     if (lines.empty() || lines.back().lineRuns.empty())
         return;
-    std::u16string number = XmlCharacters(lines.back().lineRuns.back().GetText());
-    ReplaceAll(number, u" ", u"");
-    // A workbook's numbers have a decimal point whatever the reader's language: a comma, which
-    // made the text a number for DetectNumber, stands for it.
-    ReplaceAll(number, u",", u".");
+    const std::u16string shown = lines.back().lineRuns.back().GetText();
+    // The value the page shows, in the workbook's notation whatever the reader's language:
+    // grouping gone, a point before the decimals.
+    if (const std::optional<CellNumber> number = ReadCellNumber(shown)) {
+        out += number->value;
+        return;
+    }
+    std::u16string plain = XmlCharacters(shown);
+    ReplaceAll(plain, u" ", u"");
     // A number keeps nothing that could be markup.
-    EscapeCellText(number);
-    out += number;
+    EscapeCellText(plain);
+    out += plain;
 }
 
 void WriteCellData(const TextObject& text, std::u16string& out) {

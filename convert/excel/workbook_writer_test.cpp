@@ -121,7 +121,9 @@ TEST(WorkbookWriterTest, ATableIsAWorksheetOfColumnsRowsAndCells) {
                         "ss:Horizontal=\"Left\" ss:WrapText=\"1\"/>\n" +
                         kBorders +
                         "<Font ss:Size=\"10.0000\" ss:FontName=\"Arial\" "
-                        "ss:Color=\"#000000\"/>\n</Style>\n"),
+                        "ss:Color=\"#000000\"/>\n"
+                        // Shown grouped, as the page shows it.
+                        "<NumberFormat ss:Format=\"#,##0\"/>\n</Style>\n"),
               std::string::npos)
         << Narrow(styles.WriteStyles());
     // The first worksheet of a job is Table 0; a table without cells adds none.
@@ -163,13 +165,26 @@ TEST(WorkbookWriterTest, RichTextEscapesItsRunsAndBreaksBetweenLines) {
     };
     auto emptyLine = Text({{Piece(u"top", u"Arial", 12, 0xFF0A0B0Cu)}});
     emptyLine->textLines.push_back(TextLine{});
+    auto paragraphs = Text({{Piece(u"one")}, {Piece(u"two")}, {Piece(u"three")}});
+    paragraphs->textLines[0].paragraphEnd = true;
+    auto apart = Text({{Piece(u"wrapped")}, {Piece(u"lines")}});
+    apart->textLines.insert(apart->textLines.begin() + 1, TextLine{});
     const Case cases[] = {
         {"entities", Text({{Piece(u"a<b & \"c\"")}}),
          "<Font html:Size=\"10\" html:Face=\"Arial\" html:Color=\"#000000\">a&lt;b &amp; "
          "&quot;c&quot;</Font>"},
-        {"two lines", Text({{Piece(u"one")}, {Piece(u"two", u"Arial", 10, 0xFF00FF00u)}}),
-         "<Font html:Size=\"10\" html:Face=\"Arial\" html:Color=\"#000000\">one&#10;</Font>"
+        {"two lines of a paragraph are joined by a space",
+         Text({{Piece(u"one")}, {Piece(u"two", u"Arial", 10, 0xFF00FF00u)}}),
+         "<Font html:Size=\"10\" html:Face=\"Arial\" html:Color=\"#000000\">one </Font>"
          "<Font html:Size=\"10\" html:Face=\"Arial\" html:Color=\"#00ff00\">two</Font>"},
+        {"a paragraph's end breaks the line", paragraphs,
+         "<Font html:Size=\"10\" html:Face=\"Arial\" html:Color=\"#000000\">one&#10;</Font>"
+         "<Font html:Size=\"10\" html:Face=\"Arial\" html:Color=\"#000000\">two </Font>"
+         "<Font html:Size=\"10\" html:Face=\"Arial\" html:Color=\"#000000\">three</Font>"},
+        {"an empty line between lines keeps both breaks", apart,
+         "<Font html:Size=\"10\" html:Face=\"Arial\" html:Color=\"#000000\">wrapped&#10;</Font>"
+         "<Font html:Size=\"10\" html:Face=\"Arial\" html:Color=\"#000000\">&#10;</Font>"
+         "<Font html:Size=\"10\" html:Face=\"Arial\" html:Color=\"#000000\">lines</Font>"},
         {"half points and styles", Text({{Piece(u"x", u"Arial", 10.5f, 0xFF000000u, true, true)}}),
          "<B><I><Font html:Size=\"10\" html:Face=\"Arial\" html:Color=\"#000000\">x</Font></I>"
          "</B>"},
@@ -199,12 +214,13 @@ TEST(WorkbookWriterTest, StylesWriteTheirAlignmentFillBordersAndNumberFont) {
     style.rotation = 90;
     style.verticalAlignment = TextObject::kBottom;
     style.horizontalAlignment = TextObject::kRight;
-    style.numberStyle = std::make_shared<NumberStyle>(u"Arial", 0x000000, 10.5f);
+    style.numberStyle = std::make_shared<NumberStyle>(u"Arial", 0x000000, 10.5f, u"#,##0.00");
     std::u16string out;
     WriteAlignment(out, style);
     WriteInterior(out, style);
     WriteBorders(out, style);
     WriteFont(out, style);
+    WriteNumberFormat(out, style);
     EXPECT_EQ(Narrow(out),
               "<Alignment ss:Vertical=\"Bottom\" ss:Horizontal=\"Right\" ss:Rotate=\"90\" "
               "ss:WrapText=\"1\"/>\n"
@@ -215,7 +231,13 @@ TEST(WorkbookWriterTest, StylesWriteTheirAlignmentFillBordersAndNumberFont) {
               "<Border ss:Position=\"Bottom\" ss:Color=\"#0a0b0c\" ss:LineStyle=\"Continuous\" "
               "ss:Weight=\"2.5000\"/>\n"
               "</Borders>\n"
-              "<Font ss:Size=\"10.5000\" ss:FontName=\"Arial\" ss:Color=\"#000000\"/>\n");
+              "<Font ss:Size=\"10.5000\" ss:FontName=\"Arial\" ss:Color=\"#000000\"/>\n"
+              "<NumberFormat ss:Format=\"#,##0.00\"/>\n");
+    // A number the general format shows as the page did writes no format.
+    style.numberStyle = std::make_shared<NumberStyle>(u"Arial", 0x000000, 10.5f);
+    out.clear();
+    WriteNumberFormat(out, style);
+    EXPECT_EQ(out, u"");
     style.indent = 2;
     style.rotation = 0;
     style.verticalAlignment = 7;
@@ -227,9 +249,12 @@ TEST(WorkbookWriterTest, StylesWriteTheirAlignmentFillBordersAndNumberFont) {
               "ss:WrapText=\"1\"/>\n");
 }
 
-TEST(WorkbookWriterTest, NumbersAreWrittenWithoutSpacesAndWithADecimalPoint) {
+TEST(WorkbookWriterTest, NumbersAreWrittenWithoutGroupingAndWithADecimalPoint) {
     const std::pair<std::u16string, std::string> cases[] = {
-        {u"1 234", "1234"}, {u"12,5", "12.5"}, {u"-3.5e2", "-3.5e2"}, {u"7 ", "7"}};
+        {u"1 234", "1234"},   {u"12,5", "12.5"},        {u"-3.5e2", "-3.5e2"},
+        {u"7 ", "7"},         {u"1,250", "1250"},       {u"12,000", "12000"},
+        {u"3,5", "3.5"},      {u"1,250.75", "1250.75"}, {u"1.250,75", "1250.75"},
+        {u"149.50", "149.50"}};
     for (const auto& [text, written] : cases) {
         auto number = Text({{Piece(text)}});
         number->SetNumber();

@@ -1,7 +1,9 @@
 #include "convert/preprocessing/text_run.h"
 
 #include <cmath>
+#include <iterator>
 #include <locale>
+#include <string_view>
 
 #include "common/strings/string_helpers.h"
 #include "engine/fonts/font_resource.h"
@@ -68,20 +70,88 @@ void AppendLetters(std::u16string& text, const Core::PhraseGlyph& glyph, bool ke
 
 }  // namespace
 
-std::u16string GetPhraseText(const Core::CPhrase& phrase) {
+namespace {
+
+// The characters of the symbol encoding from its space on, which a symbol font's text gives as
+// U+F020 and up (the private codes of a font without a character map of its own): 0 where the
+// code has no plain character.
+constexpr char16_t kSymbolCharacters[] = {
+    // 0x20
+    u' ', u'!', u'\u2200', u'#', u'\u2203', u'%', u'&', u'\u220B', u'(', u')', u'\u2217', u'+',
+    u',', u'\u2212', u'.', u'/',
+    // 0x30
+    u'0', u'1', u'2', u'3', u'4', u'5', u'6', u'7', u'8', u'9', u':', u';', u'<', u'=', u'>', u'?',
+    // 0x40
+    u'\u2245', u'\u0391', u'\u0392', u'\u03A7', u'\u0394', u'\u0395', u'\u03A6', u'\u0393',
+    u'\u0397', u'\u0399', u'\u03D1', u'\u039A', u'\u039B', u'\u039C', u'\u039D', u'\u039F',
+    // 0x50
+    u'\u03A0', u'\u0398', u'\u03A1', u'\u03A3', u'\u03A4', u'\u03A5', u'\u03C2', u'\u03A9',
+    u'\u039E', u'\u03A8', u'\u0396', u'[', u'\u2234', u']', u'\u22A5', u'_',
+    // 0x60
+    0, u'\u03B1', u'\u03B2', u'\u03C7', u'\u03B4', u'\u03B5', u'\u03C6', u'\u03B3', u'\u03B7',
+    u'\u03B9', u'\u03D5', u'\u03BA', u'\u03BB', u'\u03BC', u'\u03BD', u'\u03BF',
+    // 0x70
+    u'\u03C0', u'\u03B8', u'\u03C1', u'\u03C3', u'\u03C4', u'\u03C5', u'\u03D6', u'\u03C9',
+    u'\u03BE', u'\u03C8', u'\u03B6', u'{', u'|', u'}', u'\u223C', 0,
+    // 0x80 to 0x9F: none
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    // 0xA0
+    u'\u20AC', u'\u03D2', u'\u2032', u'\u2264', u'\u2044', u'\u221E', u'\u0192', u'\u2663',
+    u'\u2666', u'\u2665', u'\u2660', u'\u2194', u'\u2190', u'\u2191', u'\u2192', u'\u2193',
+    // 0xB0
+    u'\u00B0', u'\u00B1', u'\u2033', u'\u2265', u'\u00D7', u'\u221D', u'\u2202', u'\u2022',
+    u'\u00F7', u'\u2260', u'\u2261', u'\u2248', u'\u2026', 0, 0, u'\u21B5',
+    // 0xC0
+    u'\u2135', u'\u2111', u'\u211C', u'\u2118', u'\u2297', u'\u2295', u'\u2205', u'\u2229',
+    u'\u222A', u'\u2283', u'\u2287', u'\u2284', u'\u2282', u'\u2286', u'\u2208', u'\u2209',
+    // 0xD0
+    u'\u2220', u'\u2207', 0, 0, 0, u'\u220F', u'\u221A', u'\u22C5', u'\u00AC', u'\u2227', u'\u2228',
+    u'\u21D4', u'\u21D0', u'\u21D1', u'\u21D2', u'\u21D3',
+    // 0xE0
+    u'\u25CA', u'\u2329', 0, 0, 0, u'\u2211'};
+static_assert(std::size(kSymbolCharacters) == 0xE6 - 0x20, "codes 0x20 to 0xE5");
+
+// Fonts whose text in the private codes of the symbol encoding means the symbol encoding's
+// characters: the symbol fonts by their names (a font that draws its own pictures under such
+// codes keeps them).
+bool IsSymbolEncodedFont(std::u16string_view name) {
+    std::u16string lower(name);
+    for (char16_t& c : lower) {
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c - u'A' + u'a');
+    }
+    return lower.find(u"symbol") != std::u16string::npos;
+}
+
+// The symbol font's private codes as the characters they stand for, where they are plain ones.
+void ReadSymbolCodes(std::u16string& text) {
+    constexpr char16_t kFirst = 0xF020;
+    constexpr size_t kCount = std::size(kSymbolCharacters);
+    for (char16_t& c : text) {
+        if (c >= kFirst && static_cast<size_t>(c - kFirst) < kCount &&
+            kSymbolCharacters[c - kFirst] != 0)
+            c = kSymbolCharacters[c - kFirst];
+    }
+}
+
+std::u16string PhraseText(const Core::CPhrase& phrase, bool keepTab, char16_t unknown) {
     std::u16string text;
     text.reserve(phrase.GetChars().size());
     for (const std::unique_ptr<Core::PhraseGlyph>& glyph : phrase.GetChars())
-        AppendLetters(text, *glyph, false, 0);
+        AppendLetters(text, *glyph, keepTab, unknown);
+    if (IsSymbolEncodedFont(FactsOf(phrase).name))
+        ReadSymbolCodes(text);
     return text;
 }
 
+}  // namespace
+
+std::u16string GetPhraseText(const Core::CPhrase& phrase) {
+    return PhraseText(phrase, false, 0);
+}
+
 std::u16string GetPhraseLineText(const Core::CPhrase& phrase) {
-    std::u16string text;
-    text.reserve(phrase.GetChars().size());
-    for (const std::unique_ptr<Core::PhraseGlyph>& glyph : phrase.GetChars())
-        AppendLetters(text, *glyph, true, u' ');
-    return text;
+    return PhraseText(phrase, true, u' ');
 }
 
 TextRun::TextRun(const Core::CPhrase& phrase) : text_(GetPhraseText(phrase)) {

@@ -175,15 +175,14 @@ void MainContentTable::Write(WriteContext& context, float pageWidth, float pageH
     if (Cancelled())
         return;
     const auto [startsDocument, endsDocument] = PageSectionFlags(context, pagePosition);
-    // Through the word processor every section of the page gets the page's one text frame, the
-    // span of all its rows: Writer lays continuous sections out on one page with the margins
-    // of the first and keeps every later one within them, so that a row written with margins
-    // of its own wraps inside the first row's width and the page overflows. Each row fills the
-    // frame and its paragraphs' indents keep the text where it stood.
-    if (context.useWord) {
-        for (Row& row : rows_)
-            row.StretchAcross(box_.left, box_.right);
-    }
+    // Every section of the page gets the page's one text frame, the span of all its rows:
+    // Writer lays continuous sections out on one page with the margins of the first and keeps
+    // every later one within them, so that a row written with margins of its own wraps inside
+    // the first row's width and the page overflows. Writer reads the package as well as the
+    // page documents handed to it. Each row fills the frame and its paragraphs' indents keep
+    // the text where it stood.
+    for (Row& row : rows_)
+        row.StretchAcross(box_.left, box_.right);
     float y = 0.0f;
     for (size_t i = 0; i < rows_.size(); ++i) {
         if (Cancelled())
@@ -210,10 +209,9 @@ float MainContentTable::WriteRow(WriteContext& context, size_t index, float y) {
     const Row& row = rows_[index];
     section_->SetLeftMargin(row.Box().left);
     const size_t count = row.CellCount();
-    // Through the word processor the columns of a row of several cells fill the frame between
-    // the same margins as every other row.
-    if (count == 1 || context.useWord)
-        section_->SetRightMargin(section_->GetPageSize().first - row.Box().right);
+    // The columns of a row of several cells fill the frame between the same margins as every
+    // other row.
+    section_->SetRightMargin(section_->GetPageSize().first - row.Box().right);
     if (count > 1)
         section_->SetColumnCount(static_cast<int32_t>(count));
     // Writer lowers every column of a section by the space above the section's first
@@ -227,7 +225,7 @@ float MainContentTable::WriteRow(WriteContext& context, size_t index, float y) {
             return std::nullopt;
         return std::max(cell.GetObject(0)->GetBoundingBox().top - y, 0.0f);
     };
-    if (context.useWord && count > 1) {
+    if (count > 1) {
         if (const std::optional<float> first = spaceAbove(row.GetCell(0))) {
             float least = *first;
             for (size_t j = 1; j < count; ++j) {

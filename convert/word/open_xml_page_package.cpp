@@ -251,67 +251,15 @@ bool IsStraightTextBox(const std::vector<Attribute>& attributes, std::u16string_
            rest.substr(box, close - box).find(u"layout-flow") == std::u16string_view::npos;
 }
 
-std::u16string_view Trimmed(std::u16string_view text) {
-    while (!text.empty() && IsSpace(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsSpace(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-// A length in centimetres ("2.60349cm").
-std::optional<double> Centimetres(std::u16string_view value) {
-    value = Trimmed(value);
-    if (!value.ends_with(u"cm"))
-        return std::nullopt;
-    value.remove_suffix(2);
-    return DecimalNumber(value);
-}
-
-// Writer sets the text of a text box shape 0.15 cm inside each of its edges, whatever inner
-// margins the box asks, so that a box as narrow as its words breaks them apart and loses the
-// lines that fall below its edge: the box grows by that margin on every side, which puts the
-// text where it stood. A table in the box keeps to the box's sides, and so its box grows only
-// at the top and bottom. A style whose place and size are not in centimetres stays as it is.
-std::u16string WidenedForWriter(const std::u16string& style, bool table) {
-    constexpr double kMargin = 0.15;
-    std::vector<std::pair<std::u16string, std::u16string>> pairs;
-    size_t at = 0;
-    while (at < style.size()) {
-        size_t end = style.find(u';', at);
-        if (end == std::u16string::npos)
-            end = style.size();
-        const std::u16string_view pair = std::u16string_view(style).substr(at, end - at);
-        const size_t colon = pair.find(u':');
-        if (colon != std::u16string_view::npos)
-            pairs.emplace_back(Trimmed(pair.substr(0, colon)), Trimmed(pair.substr(colon + 1)));
-        at = end + 1;
-    }
-    const auto find = [&](std::u16string_view name) -> std::u16string* {
-        for (auto& [key, value] : pairs) {
-            if (key == name)
-                return &value;
-        }
-        return nullptr;
-    };
-    constexpr std::pair<std::u16string_view, double> kChanges[] = {
-        {u"left", -kMargin}, {u"top", -kMargin}, {u"width", 2 * kMargin}, {u"height", 2 * kMargin}};
-    std::optional<double> lengths[4];
-    for (size_t i = 0; i < 4; ++i) {
-        const std::u16string* value = find(kChanges[i].first);
-        if (value == nullptr || !(lengths[i] = Centimetres(*value)))
-            return style;
-    }
-    for (size_t i = 0; i < 4; ++i) {
-        if (table && (i == 0 || i == 2))
-            continue;
-        *find(kChanges[i].first) = FormatFixed(*lengths[i] + kChanges[i].second, 5) + u"cm";
-    }
-    std::u16string out;
-    for (const auto& [key, value] : pairs)
-        out += key + u":" + value + u"; ";
-    return out;
-}
+// The text box shape type, which every straight text box of the page refers to: Writer reads a
+// box of that type as a text frame, one object, where a box with a path of its own becomes a
+// drawing and a frame beside it; a document of many boxes lays out in Writer in time growing
+// faster than their number, so halving it halves the time and more.
+constexpr std::u16string_view kTextBoxType =
+    u"<v:shapetype id=\"_x0000_t202\" coordsize=\"21600,21600\" o:spt=\"202\" "
+    u"path=\"m,l,21600r21600,l21600,xe\"><v:stroke joinstyle=\"miter\"/>"
+    u"<v:path gradientshapeok=\"t\" o:connecttype=\"rect\"/></v:shapetype>";
+constexpr std::u16string_view kTextBoxTypeId = u"#_x0000_t202";
 
 }  // namespace
 
@@ -321,6 +269,9 @@ std::u16string TranslateToOpenXml(std::u16string_view document, const PictureSin
     std::map<std::u16string, std::u16string> pictureIds;
     int paragraphDepth = 0;
     bool ended = false;
+    bool typeDeclared = false;
+    // The inner margins of the text box to come, of the straight text box shape just opened.
+    std::u16string textBoxInset;
     size_t at = 0;
     while (at < document.size()) {
         const size_t open = document.find(u'<', at);
@@ -390,16 +341,34 @@ std::u16string TranslateToOpenXml(std::u16string_view document, const PictureSin
             }
             continue;
         }
+        // A straight text box refers to the text box type, declared before the first one, and
+        // sets its text right inside its edges, where the page had it: Writer would keep a
+        // margin inside a box of its own path whatever inner margins it asked.
         if (tag->name == u"v:shape" && !tag->end && !tag->empty &&
             IsStraightTextBox(tag->attributes, document.substr(at))) {
+            std::vector<Attribute> attributes = {{u"type", std::u16string(kTextBoxTypeId)}};
+            for (Attribute& attribute : tag->attributes) {
+                if (attribute.name != u"coordsize" && attribute.name != u"o:spt" &&
+                    attribute.name != u"path")
+                    attributes.push_back(std::move(attribute));
+            }
+            tag->attributes = std::move(attributes);
+            if (!typeDeclared) {
+                out += kTextBoxType;
+                typeDeclared = true;
+            }
+            // Writer sets a table in a box in from the box's sides by the margin it keeps for
+            // text, and the table's box is drawn for that.
             const std::u16string_view rest = document.substr(at);
             const size_t table = rest.find(u"<w:tbl>");
-            const bool holdsTable =
-                table != std::u16string_view::npos && table < rest.find(u"</w:txbxContent>");
-            for (Attribute& attribute : tag->attributes) {
-                if (attribute.name == u"style")
-                    attribute.value = WidenedForWriter(attribute.value, holdsTable);
-            }
+            textBoxInset =
+                table != std::u16string_view::npos && table < rest.find(u"</w:txbxContent>")
+                    ? u"0.15cm,0,0.15cm,0"
+                    : u"0,0,0,0";
+        }
+        if (!textBoxInset.empty() && tag->name == u"v:textbox" && !tag->end) {
+            tag->attributes.push_back({u"inset", textBoxInset});
+            textBoxInset.clear();
         }
         if (tag->name == u"v:imagedata" && !tag->end) {
             std::vector<Attribute> attributes;

@@ -86,13 +86,15 @@ TEST(OpenXmlPagePackage, APictureWithoutItsDataShowsNone) {
     EXPECT_EQ(Utf8(out), "<w:pict><v:imagedata/></w:pict>");
 }
 
-// Text boxes as the converter writes them; the places and sizes the package gives Writer
-// worked out by hand, 0.15 cm more on each side that grows.
-TEST(OpenXmlPagePackage, ATextBoxGrowsByWritersInnerMarginWhereItsTextWouldBreak) {
+// Text boxes as the converter writes them. A straight one refers to the text box type, which
+// the first declares, and sets its text right at its edges; it keeps its place and size. A
+// turned one and a shape of another type stay as they are.
+TEST(OpenXmlPagePackage, AStraightTextBoxIsOfTheTextBoxTypeWithItsTextAtItsEdges) {
     const auto box = [](const std::string& style, const std::string& textbox,
-                        const std::string& content) {
-        return "<v:shape coordsize=\"21600,21600\" o:spt=\"202\" stroked=\"false\" style=\"" +
-               style + "\">\n<v:textbox style=\"" + textbox + "\">\n<w:txbxContent>\n" + content +
+                        const std::string& content, const std::string& type = "202") {
+        return "<v:shape coordsize=\"21600,21600\" o:spt=\"" + type +
+               "\" path=\"m,l,21600r21600,l21600,xe\" stroked=\"false\" style=\"" + style +
+               "\">\n<v:textbox style=\"" + textbox + "\">\n<w:txbxContent>\n" + content +
                "</w:txbxContent>\n</v:textbox>\n</v:shape>";
     };
     const std::string place =
@@ -101,35 +103,35 @@ TEST(OpenXmlPagePackage, ATextBoxGrowsByWritersInnerMarginWhereItsTextWouldBreak
     const std::string straight = "padding-left:0.00000pt; padding-top:0.00000pt; ";
     const std::string text = "<w:p><w:r><w:t>a</w:t></w:r></w:p>";
     const std::string table = "<w:tbl><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl>";
-    struct Case {
-        const char* name;
-        std::string shape;
-        std::string style;
+    const auto translate = [](const std::string& page) {
+        return Utf8(TranslateToOpenXml(
+            Wide(page), [](const std::u16string&, const auto&) { return std::u16string(); }));
     };
-    const Case cases[] = {
-        {"text", box(place, straight, text),
-         "position:absolute; left:2.45349cm; top:5.24549cm; width:0.70158cm; "
-         "height:1.63415cm; z-index:1; "},
-        {"table", box(place, straight, table),
-         "position:absolute; left:2.60349cm; top:5.24549cm; width:0.40158cm; "
-         "height:1.63415cm; z-index:1; "},
-        // Turned text turns with the shape, which keeps its place; so do a place in points and
-        // a shape of another type.
-        {"turned", box(place, "layout-flow:vertical; " + straight, text), place},
-        {"points", box("left:10pt; top:10pt; width:20pt; height:20pt; ", straight, text),
-         "left:10pt; top:10pt; width:20pt; height:20pt; "},
+    const std::string type =
+        "<v:shapetype id=\"_x0000_t202\" coordsize=\"21600,21600\" o:spt=\"202\" "
+        "path=\"m,l,21600r21600,l21600,xe\"><v:stroke joinstyle=\"miter\"/>"
+        "<v:path gradientshapeok=\"t\" o:connecttype=\"rect\"/></v:shapetype>";
+    const auto straightOut = [&](const std::string& inset) {
+        return "<v:shape type=\"#_x0000_t202\" stroked=\"false\" style=\"" + place +
+               "\">\n<v:textbox style=\"" + straight + "\" inset=\"" + inset + "\">";
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string out = Utf8(TranslateToOpenXml(
-            Wide(c.shape), [](const std::u16string&, const auto&) { return std::u16string(); }));
-        EXPECT_NE(out.find("style=\"" + c.style + "\">"), std::string::npos) << out;
+    // Two boxes, text and a table: one declaration, before the first; the table is set in from
+    // the box's sides by Writer's margin for text, as the box was drawn for.
+    const std::string two = translate(box(place, straight, text) + box(place, straight, table));
+    EXPECT_EQ(two.find(type), 0u) << two;
+    EXPECT_EQ(two.find(type, 1), std::string::npos) << two;
+    const size_t first = two.find(straightOut("0,0,0,0"));
+    ASSERT_NE(first, std::string::npos) << two;
+    EXPECT_NE(two.find(straightOut("0.15cm,0,0.15cm,0"), first), std::string::npos) << two;
+    EXPECT_EQ(two.find("o:spt", type.size()), std::string::npos) << two;
+    // Turned text turns with the shape, and a shape of another type is no text box.
+    for (const std::string& kept : {box(place, "layout-flow:vertical; " + straight, text),
+                                    box(place, straight, text, "20")}) {
+        const std::string out = translate(kept);
+        EXPECT_EQ(out.find("_x0000_t202"), std::string::npos) << out;
+        EXPECT_EQ(out.find("inset"), std::string::npos) << out;
+        EXPECT_NE(out.find("style=\"" + place + "\">"), std::string::npos) << out;
     }
-    std::string line = box(place, straight, text);
-    line.replace(line.find("o:spt=\"202\""), 11, "o:spt=\"20\"");
-    const std::string kept = Utf8(TranslateToOpenXml(
-        Wide(line), [](const std::u16string&, const auto&) { return std::u16string(); }));
-    EXPECT_NE(kept.find("style=\"" + place + "\">"), std::string::npos) << kept;
 }
 
 TEST(OpenXmlPagePackage, AFileOfAnotherKindWritesNoPackage) {

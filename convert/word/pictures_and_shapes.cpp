@@ -299,22 +299,36 @@ void GenerateTextBox(VmlShapeProperties& properties, const std::u16string& conte
     WriteElement(properties.Stream(), text, u"GenerateTextBox");
 }
 
-void WriteTextBox(const WriteContext&, WideStream& stream, const std::u16string& content,
+Math::Rectangle WidenedForWriter(const Math::Rectangle& frame, bool table) {
+    Math::Rectangle widened = frame;
+    if (!table) {
+        widened.left -= kWriterTextBoxInset;
+        widened.right += kWriterTextBoxInset;
+    }
+    widened.top -= kWriterTextBoxInset;
+    widened.bottom += kWriterTextBoxInset;
+    return widened;
+}
+
+void WriteTextBox(const WriteContext& context, WideStream& stream, const std::u16string& content,
                   const Math::Rectangle& frame, float angle, int32_t zIndex) {
     if (content.empty())
         return;
     VmlShapeProperties properties(stream);
-    SetUpTextBox(properties, frame, zIndex);
+    const long rounded = std::lround(angle);
+    const bool turned = rounded == 90 || rounded == -270 || rounded == 270 || rounded == -90;
+    SetUpTextBox(properties,
+                 context.packageOutput && !turned ? WidenedForWriter(frame, false) : frame, zIndex);
     SetTextFlowByAngle(properties, angle);
     GenerateTextBox(properties, content);
 }
 
-void WriteTableBox(const WriteContext&, WideStream& stream, const std::u16string& content,
+void WriteTableBox(const WriteContext& context, WideStream& stream, const std::u16string& content,
                    const Math::Rectangle& frame, int32_t zIndex) {
     if (content.empty())
         return;
     VmlShapeProperties properties(stream);
-    SetUpTextBox(properties, frame, zIndex);
+    SetUpTextBox(properties, context.packageOutput ? WidenedForWriter(frame, true) : frame, zIndex);
     GenerateTextBox(properties, content);
 }
 

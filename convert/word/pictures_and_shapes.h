@@ -40,7 +40,15 @@ void WriteInlineImage(VmlShapeProperties& properties, const uint8_t* bytes, size
                       const std::filesystem::path& path);
 void WriteInlineImageFile(VmlShapeProperties& properties, const std::filesystem::path& path);
 
-// Nothing for empty content.
+// Writer sets the text of a text box shape this many centimetres inside each of its edges,
+// whatever inner margins the box asks; a table in a box keeps to the box's sides.
+inline constexpr float kWriterTextBoxInset = 0.15f;
+// The frame grown by that inset on every side (a table's only at the top and the bottom), so
+// that the word processor sets the text where the frame has it.
+Math::Rectangle WidenedForWriter(const Math::Rectangle& frame, bool table);
+
+// Nothing for empty content. The package's straight text boxes and table boxes are widened
+// for Writer as the page documents handed to it are.
 void WriteTextBox(const WriteContext& context, WideStream& stream, const std::u16string& content,
                   const Math::Rectangle& frame, float angle, int32_t zIndex);
 void WriteTableBox(const WriteContext& context, WideStream& stream, const std::u16string& content,

@@ -148,10 +148,13 @@ TEST(PicturesAndShapes, TextBoxesFlowByTheirAngle) {
          "margin-left"},
         {45.0f, "<v:textbox style='padding-left:0.00000pt; "},
     };
+    // The page documents handed to the word processor.
+    WriteContext pages;
+    pages.useWord = true;
+    pages.packageOutput = false;
     for (const auto& c : cases) {
         WideStringStream stream;
-        WriteTextBox(WriteContext{}, stream, u"<w:p>\n</w:p>\n", Math::Rectangle(1, 2, 4, 3),
-                     c.angle, 7);
+        WriteTextBox(pages, stream, u"<w:p>\n</w:p>\n", Math::Rectangle(1, 2, 4, 3), c.angle, 7);
         const std::string text = Utf8(stream.Text());
         EXPECT_NE(text.find(c.textbox), std::string::npos) << c.angle << text;
         EXPECT_EQ(text.find("bottom-to-top") != std::string::npos,
@@ -163,6 +166,26 @@ TEST(PicturesAndShapes, TextBoxesFlowByTheirAngle) {
                             "</v:shape>\n\n"),
                   std::string::npos)
             << text;
+    }
+    // The package's straight boxes grow by Writer's inset of 0.15 cm on every side, its table
+    // boxes only at the top and bottom; turned ones stay.
+    const struct {
+        float angle;
+        bool table;
+        const char* frame;
+    } package[] = {
+        {0.0f, false, "left:0.85000cm; top:1.85000cm; width:3.35000cm; height:1.35000cm;"},
+        {0.0f, true, "left:1.00000cm; top:1.85000cm; width:3.05000cm; height:1.35000cm;"},
+        {90.0f, false, "left:1.00000cm; top:2.00000cm; width:3.05000cm; height:1.05000cm;"},
+    };
+    for (const auto& c : package) {
+        WideStringStream stream;
+        if (c.table)
+            WriteTableBox(WriteContext{}, stream, u"<w:p/>", Math::Rectangle(1, 2, 4, 3), 7);
+        else
+            WriteTextBox(WriteContext{}, stream, u"<w:p/>", Math::Rectangle(1, 2, 4, 3), c.angle,
+                         7);
+        EXPECT_NE(Utf8(stream.Text()).find(c.frame), std::string::npos) << Utf8(stream.Text());
     }
     WideStringStream none;
     WriteTableBox(WriteContext{}, none, u"", Math::Rectangle(1, 2, 4, 3), 7);

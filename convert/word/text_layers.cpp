@@ -125,10 +125,13 @@ PageLayoutAnalyser::PageLayoutAnalyser(const ObjectGroup* pageObjects, ObjectGro
       pageObjects_(pageObjects),
       behindText_(behindText),
       inFront_(inFront),
-      page_(page) {}
+      page_(page) {
+    shown_ = *pageObjects_;
+}
 
 void PageLayoutAnalyser::Analyse() {
-    if (pageObjects_->empty())
+    DropObjectsOffThePage();
+    if (shown_.empty())
         return;
     DisableUnflowableText();
     BuildTextLayers();
@@ -137,8 +140,16 @@ void PageLayoutAnalyser::Analyse() {
     table_->SortRows();
 }
 
+void PageLayoutAnalyser::DropObjectsOffThePage() {
+    std::erase_if(shown_, [this](const std::shared_ptr<ExtractedObject>& object) {
+        const Math::Rectangle box = object->GetBoundingBox();
+        return box.right < page_.left || box.left > page_.right || box.bottom < page_.top ||
+               box.top > page_.bottom;
+    });
+}
+
 void PageLayoutAnalyser::DisableUnflowableText() {
-    for (const auto& object : *pageObjects_) {
+    for (const auto& object : shown_) {
         if (!object->IsFlowingText())
             continue;
         const Math::Rectangle box = object->GetBoundingBox();
@@ -149,7 +160,7 @@ void PageLayoutAnalyser::DisableUnflowableText() {
 }
 
 void PageLayoutAnalyser::BuildTextLayers() {
-    TextLayersBuilder builder(*pageObjects_, flow_, *behindText_, *inFront_);
+    TextLayersBuilder builder(shown_, flow_, *behindText_, *inFront_);
     builder.Build();
 }
 

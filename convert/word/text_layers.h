@@ -69,6 +69,10 @@ public:
 
     void Analyse();
 
+    // What lies wholly outside the page is not shown on it (content a slide keeps far off its
+    // edges): it is not written, as the word processor would place it at the edge of its
+    // reach, where its layout of the document never settles.
+    void DropObjectsOffThePage();
     void DisableUnflowableText();
     void BuildTextLayers();
     void SplitIntoRows();
@@ -81,6 +85,8 @@ public:
 private:
     MainContentTable* table_;
     const ObjectGroup* pageObjects_;
+    // The page's objects that lie on it.
+    ObjectGroup shown_;
     ObjectGroup flow_;
     ObjectGroup* behindText_;
     ObjectGroup* inFront_;

@@ -131,6 +131,32 @@ TEST(TextLayers, AnEmptyPageGivesTheTableNoRow) {
     EXPECT_TRUE(table.Rows().empty());
 }
 
+TEST(TextLayers, WhatLiesWhollyOffThePageIsNotWritten) {
+    // A slide's content kept far beyond its edges, one object across the edge and one on it.
+    const ObjectGroup objects = {Text("on", 2, 2, 10, 3),
+                                 Picture("far", 77, -64, 78, -63),
+                                 Text("far text", 76, -62, 81, -61),
+                                 Picture("across", 19, 28, 25, 31),
+                                 Picture("left", -5, 2, -1, 3),
+                                 Text("below", 2, 30, 10, 31)};
+    ObjectGroup behind;
+    ObjectGroup inFront;
+    float progress = 0;
+    MainContentTable table(&progress, 0.1f, nullptr, nullptr);
+    PageLayoutAnalyser analyser(&objects, &behind, &inFront, &table, kPage);
+    analyser.Analyse();
+    std::string written;
+    for (const ObjectGroup* group : {&behind, &inFront})
+        written += Names(*group) + "|";
+    for (const auto& row : table.Rows()) {
+        for (size_t i = 0; i < row.CellCount(); ++i) {
+            for (size_t j = 0; j < row.GetCell(i).ObjectCount(); ++j)
+                written += static_cast<const Placed&>(*row.GetCell(i).GetObject(j)).name + " ";
+        }
+    }
+    EXPECT_EQ(written, "|across|on ");
+}
+
 TEST(TextLayers, FlowingTextIsCutIntoRowsAndColumns) {
     // Two columns of two paragraphs; a title over both; a line touching the title's bottom
     // joins its row; in the left column a paragraph overlapping the one above it goes behind.

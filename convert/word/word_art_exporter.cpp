@@ -101,7 +101,7 @@ void WriteWordArtBlock(WideStream& stream, FontMapper& fonts, const RotatedTextB
     attributes.SetStrokeColor(static_cast<int32_t>(run.GetStrokeColor()));
     attributes.SetFitPath(true);
     attributes.SetTrim(false);
-    properties.SetFontFamily(fonts.MapFontName(run.GetFontName(), run.IsSerif()));
+    properties.SetFontFamily(fonts.MapRunFamily(run.GetFontName(), run.IsSerif(), run.GetText()));
     properties.SetFontSize(run.GetFontSize());
     properties.SetColor(colour);
     properties.SetTextAlign(0);

@@ -8,6 +8,7 @@
 #include "common/strings/native_path.h"
 #include "common/strings/string_helpers.h"
 #include "convert/word/open_xml_page_package.h"
+#include "convert/word/vml_text_boxes.h"
 #include "engine/document/startup/pdf_core.h"
 
 namespace Converter::WordConverter {
@@ -205,6 +206,10 @@ public:
         if (filter == nullptr)
             throw ComFailure("E_INVALIDARG: unknown file format " + std::to_string(fileFormat));
         app_->Call({"saveas", id_, Url(path), filter});
+        // Writer opens its own package of many text boxes again only slowly (vml_text_boxes.h);
+        // the package as saved is kept when it cannot be rewritten.
+        if (fileFormat == kFormatDocumentDefault)
+            KeepVmlTextBoxesInPackage(fs::path(path));
     }
 
 private:

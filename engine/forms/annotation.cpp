@@ -240,21 +240,29 @@ std::shared_ptr<RasterImage> Annotation::OwnElementOf(const std::shared_ptr<Rast
     return std::make_shared<RasterImage>(std::string(), shared->GetXObject(), GraphicsParameters());
 }
 
-void Annotation::DrawAppearance(DrawContext& context, bool force) {
+bool Annotation::GetAppearancePlacement(Math::Matrix& matrix) const {
     if (appearance_ == nullptr || appearance_->GetXObject() == nullptr)
-        return;
+        return false;
     const Math::Rectangle box = appearance_->GetXObject()->GetBoundingBox();
     if (box.IsEmpty())
-        return;
+        return false;
     const float left = std::min(rect_.left, rect_.right);
     const float bottom = std::min(rect_.bottom, rect_.top);
     const float boxLeft = std::min(box.left, box.right);
     const float boxBottom = std::min(box.bottom, box.top);
-    Math::Matrix matrix;
+    matrix = Math::Matrix();
     matrix.Translate(left, bottom, true);
     matrix.ScalePercentXY(rect_.Width() / box.Width() * 100.0f,
                           rect_.Height() / box.Height() * 100.0f, true);
     matrix.Translate(-boxLeft, -boxBottom, true);
+    return true;
+}
+
+void Annotation::DrawAppearance(DrawContext& context, bool force) {
+    Math::Matrix matrix;
+    if (!GetAppearancePlacement(matrix))
+        return;
+    const Math::Rectangle box = appearance_->GetXObject()->GetBoundingBox();
     if (force && !IsVisible()) {
         appearance_->params.strokeAlpha = 0.5f;
         appearance_->params.fillAlpha = 0.5f;

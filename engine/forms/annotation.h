@@ -85,6 +85,10 @@ public:
     // Paints the current appearance into the rectangle; a hidden one half transparent when
     // forced.
     virtual void DrawAppearance(DrawContext& context, bool force);
+    // The matrix that draws the current appearance's bounding box (its form's box through the
+    // form's matrix) onto the rectangle: the CTM of the appearance's Do. False without an
+    // appearance or with an empty box.
+    bool GetAppearancePlacement(Math::Matrix& matrix) const;
 
     // Nothing for a hidden or not viewed annotation unless forced; never anything for one that
     // the document's optional content hides.

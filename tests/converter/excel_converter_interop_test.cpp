@@ -262,6 +262,81 @@ TEST_F(ExcelConverterInterop, EachRangeOfEveryPageIsAWorksheetWithItsMergesFills
     EXPECT_EQ(read.out, expected);
 }
 
+// A ruled range as LibreOffice Calc shows it: numbers grouped in thousands and with fixed
+// decimals, a decimal comma typed as text, notes that wrap in their narrow column, a note
+// broken in three lines on purpose and one with an empty line in it.
+constexpr const char* kMakeFiguresSheet = R"(
+import sys, openpyxl
+from openpyxl.styles import Alignment, Border, Side
+book = openpyxl.Workbook()
+sheet = book.active
+line = Side(style='thin', color='000000')
+rows = [('Item', 'Amount', 'Price', 'Note'),
+        ('Widgets', 1250, 149.5, 'Long description that wraps'),
+        ('Gadgets', 1480, '3,5', 'Short'),
+        ('Total', 12000, 1250.75, 'A second long note that wraps over lines'),
+        ('Colours', 2500, 0.25, 'Red\nGreen\nBlue'),
+        ('Gap', 30000, 2.0, 'Line one\n\nLine three')]
+formats = {'B': '#,##0', 'C': '0.00'}
+for r, row in enumerate(rows, 1):
+    for c, value in enumerate(row, 1):
+        cell = sheet.cell(row=r, column=c, value=value)
+        cell.border = Border(left=line, right=line, top=line, bottom=line)
+        cell.alignment = Alignment(wrap_text=True, vertical='top')
+        if r > 1 and cell.column_letter in formats and not isinstance(value, str):
+            cell.number_format = '#,##0.00' if value > 1000 and cell.column_letter == 'C' \
+                else formats[cell.column_letter]
+    sheet.row_dimensions[r].height = 15 if r == 1 else 48
+sheet.column_dimensions['D'].width = 15
+book.save(sys.argv[1])
+)";
+
+// Each cell of the first worksheet with a value: coordinate, value (numbers as numbers) and
+// number format, one a line.
+constexpr const char* kReadCells = R"(
+import sys, openpyxl
+sheet = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+for row in sheet.iter_rows():
+    for c in row:
+        if c.value is not None:
+            print(c.coordinate, repr(c.value), c.number_format)
+)";
+
+TEST_F(ExcelConverterInterop, CellsHoldTheValuesTheTextsAndTheDecimalsThePageShows) {
+    const fs::path source = scratch_ / "figures.xlsx";
+    const auto made = CodecInterop::RunTool(
+        scratch_, {"/usr/bin/python3", scratch_.Write("make.py", kMakeFiguresSheet).string(),
+                   source.string()});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    TablesInterop::Convert(scratch_, {source});
+    const fs::path read = scratch_.Write("read.py", kReadCells);
+    const auto cells = [&](const fs::path& book) {
+        const auto run =
+            CodecInterop::RunTool(scratch_, {"/usr/bin/python3", read.string(), book.string()});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return run.out;
+    };
+    // What the sheet holds, but for the decimal comma typed as text, which the page shows as
+    // the number 3.5 with one decimal.
+    std::string expected = cells(source);
+    const std::string typed = "C3 '3,5' General\n";
+    ASSERT_NE(expected.find(typed), std::string::npos) << expected;
+    expected.replace(expected.find(typed), typed.size(), "C3 3.5 0.0\n");
+    // Both routes: the office program's workbook, and the workbook XML that LibreOffice opens.
+    const fs::path book = scratch_ / "figures-out.xlsx";
+    ASSERT_EQ(Excel({(scratch_ / "figures.pdf").string(), book.string()}).exitCode, 0);
+    EXPECT_EQ(cells(book), expected);
+    const fs::path xml = scratch_ / "figures-out.xml";
+    ASSERT_EQ(Excel({(scratch_ / "figures.pdf").string(), xml.string(), "--no-office"}).exitCode,
+              0);
+    const auto opened = CodecInterop::RunTool(
+        scratch_, {"soffice", "-env:UserInstallation=file://" + (scratch_ / "profile").string(),
+                   "--headless", "--infilter=MS Excel 2003 XML", "--convert-to", "xlsx", "--outdir",
+                   (scratch_ / "opened").string(), xml.string()});
+    ASSERT_EQ(opened.exitCode, 0) << opened.err;
+    EXPECT_EQ(cells(scratch_ / "opened" / "figures-out.xlsx"), expected);
+}
+
 // The workbook XML is a text file: a name of a workbook package (".xlsx", a zip) would misname
 // it, so it goes under the name with ".xml", and the run says so.
 TEST_F(ExcelConverterInterop, WithoutTheOfficeProgramTheWorkbookXmlIsDelivered) {

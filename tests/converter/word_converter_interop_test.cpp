@@ -20,6 +20,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/office/office_instance.h"
@@ -637,6 +638,218 @@ TEST_F(WordConverterInterop, TheWordProcessorShowsEveryMarkOfAListBesideItsItem)
         ASSERT_EQ(got.count(word), 1u) << word;
         EXPECT_NEAR(got.at(word)[0], want.at(word)[0], 3.0) << word;
     }
+}
+
+// A bulleted list as LibreOffice exports a report whose list marks are the bullet of the symbol
+// font: the PDF's marks are that font's private code U+F0B7.
+constexpr const char* kSymbolBullets = R"(
+import sys, docx
+document = docx.Document()
+document.add_paragraph('The quarter in three points, one to a line of the list below.')
+for item in ['Sales grew in every region', 'Two new offices opened', 'Costs stayed low']:
+    document.add_paragraph(item, style='List Bullet')
+document.save(sys.argv[1])
+)";
+
+// The fonts the runs of a document's text name, one line each: the text, then the family.
+constexpr const char* kRunFonts = R"(
+import sys, docx
+from docx.oxml.ns import qn
+for run in docx.Document(sys.argv[1]).element.body.iter(qn('w:r')):
+    text = ''.join(t.text or '' for t in run.iter(qn('w:t')))
+    fonts = run.find(qn('w:rPr') + '/' + qn('w:rFonts'))
+    if text.strip() and fonts is not None:
+        print(text.strip(), '|', fonts.get(qn('w:ascii')))
+)";
+
+TEST_F(WordConverterInterop, TheWordProcessorDrawsTheBulletsOfASymbolFont) {
+    const fs::path report = scratch_ / "report.docx";
+    ASSERT_EQ(
+        RunTool(scratch_, {"/usr/bin/python3",
+                           scratch_.Write("bullets.py", kSymbolBullets).string(), report.string()})
+            .exitCode,
+        0);
+    const fs::path source = ToPdf(report);
+    const auto want = WordTops(source);
+    ASSERT_EQ(want.count("\uF0B7"), 1u) << "the marks of the source are the private code";
+    ASSERT_EQ(want.at("\uF0B7").size(), 3u);
+    const fs::path out = scratch_ / "list.docx";
+    ASSERT_EQ(Word({source.string(), out.string()}).exitCode, 0);
+    // The word processor draws a bullet where each mark was.
+    const auto got = WordTops(ToPdf(out));
+    ASSERT_EQ(got.count("\u2022"), 1u);
+    ASSERT_EQ(got.at("\u2022").size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(got.at("\u2022")[i], want.at("\uF0B7")[i], 3.0) << i;
+    EXPECT_EQ(got.count("\uF0B7"), 0u);
+    // Each bullet's run names one family, as the document saves it.
+    const auto fonts =
+        RunTool(scratch_,
+                {"/usr/bin/python3", scratch_.Write("fonts.py", kRunFonts).string(), out.string()});
+    ASSERT_EQ(fonts.exitCode, 0) << fonts.err;
+    std::istringstream lines(fonts.out);
+    int bullets = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("\u2022 |", 0) != 0)
+            continue;
+        ++bullets;
+        EXPECT_EQ(line.find(';'), std::string::npos) << line;
+    }
+    EXPECT_GE(bullets, 3) << fonts.out;
+}
+
+// A report as a word processor lays it out: a heading, a paragraph over three lines, a list of
+// three points, two ruled tables with text between them, a picture and a closing paragraph.
+constexpr const char* kReport = R"(
+import sys, docx
+from docx.shared import Cm
+from PIL import Image
+document = docx.Document()
+document.add_heading('Quarterly report', 1)
+document.add_paragraph('This report sums up the work of the quarter. It has a list, two tables '
+                       'and a picture, and its paragraphs run over several lines so that a word '
+                       'processor has to lay them out again as they were.')
+for item in ['First point of the list', 'Second point, a little longer than the first',
+             'Third point']:
+    document.add_paragraph(item, style='List Bullet')
+document.add_heading('Figures', 2)
+table = document.add_table(rows=3, cols=3)
+table.style = 'Table Grid'
+for r, row in enumerate([('Item', 'Amount', 'Note'), ('Widgets', '1,250', 'Long description'),
+                         ('Gadgets', '480', 'Short note')]):
+    for c, text in enumerate(row):
+        table.cell(r, c).text = text
+document.add_paragraph('Text between the tables.')
+table = document.add_table(rows=2, cols=2)
+table.style = 'Table Grid'
+for r in range(2):
+    for c in range(2):
+        table.cell(r, c).text = 'r%dc%d' % (r + 1, c + 1)
+Image.new('RGB', (200, 100), (200, 40, 40)).save(sys.argv[2])
+document.add_picture(sys.argv[2], width=Cm(5))
+document.add_heading('Closing', 2)
+document.add_paragraph('The end of the report, after the picture.')
+document.save(sys.argv[1])
+)";
+
+// The pairs of words on one page whose boxes, as pdftotext finds them, cover each other by more
+// than a quarter of the smaller one: one line "PAGE WORD / WORD" each.
+constexpr const char* kOverlappingWords = R"py(
+import sys, re, subprocess
+out = subprocess.run(['pdftotext', '-bbox', sys.argv[1], '-'], capture_output=True,
+                     text=True).stdout
+page = 0
+boxes = []
+for line in out.splitlines():
+    if '<page ' in line:
+        page += 1
+    m = re.search(r'xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<', line)
+    if m:
+        boxes.append((page, *map(float, m.groups()[:4]), m.group(5)))
+for i, a in enumerate(boxes):
+    for b in boxes[i + 1:]:
+        w = min(a[3], b[3]) - max(a[1], b[1])
+        h = min(a[4], b[4]) - max(a[2], b[2])
+        small = min((a[3] - a[1]) * (a[4] - a[2]), (b[3] - b[1]) * (b[4] - b[2]))
+        if a[0] == b[0] and w > 0 and h > 0 and w * h > 0.25 * small:
+            print(a[0], a[5], '/', b[5])
+)py";
+
+TEST_F(WordConverterInterop, APackageOpensInTheWordProcessorWithTheLinesAndPagesOfItsSource) {
+    const fs::path report = scratch_ / "report.docx";
+    ASSERT_EQ(RunTool(scratch_, {"/usr/bin/python3", scratch_.Write("report.py", kReport).string(),
+                                 report.string(), (scratch_ / "red.png").string()})
+                  .exitCode,
+              0);
+    const fs::path source = ToPdf(report);
+    const fs::path out = scratch_ / "package.docx";
+    ASSERT_EQ(Word({source.string(), out.string(), "--no-office"}).exitCode, 0);
+    const fs::path pdf = ToPdf(out);
+    EXPECT_EQ(PageCount(pdf), PageCount(source));
+    // Each word that stands once on the page stands where pdftotext finds it on the source.
+    const auto want = WordTops(source);
+    const auto got = WordTops(pdf);
+    int compared = 0;
+    for (const auto& [word, tops] : want) {
+        if (tops.size() != 1 || !got.count(word) || got.at(word).size() != 1)
+            continue;
+        ++compared;
+        EXPECT_NEAR(got.at(word)[0], tops[0], 3.0) << word;
+    }
+    EXPECT_GE(compared, 40);
+    // Every word is there, the list's marks as bullets.
+    const std::set<std::string> shown = Words(pdf);
+    for (const std::string& word : Words(source))
+        EXPECT_TRUE(shown.count(word == "\uF0B7" ? "\u2022" : word)) << word;
+    // Nothing lies over anything else, as nothing does on the source.
+    const fs::path overlaps = scratch_.Write("overlaps.py", kOverlappingWords);
+    EXPECT_EQ(RunTool(scratch_, {"/usr/bin/python3", overlaps.string(), source.string()}).out, "");
+    EXPECT_EQ(RunTool(scratch_, {"/usr/bin/python3", overlaps.string(), pdf.string()}).out, "");
+}
+
+// A manual of sixteen pages typeset by TeX keeps its count through the package.
+TEST_F(WordConverterInterop, APackageOfATexManualKeepsItsPages) {
+    const fs::path manual = "/usr/share/doc/texlive-doc/bibtex/base/btxdoc.pdf";
+    ASSERT_EQ(PageCount(manual), 16);
+    const fs::path out = scratch_ / "manual.docx";
+    ASSERT_EQ(Word({manual.string(), out.string(), "--no-office"}).exitCode, 0);
+    EXPECT_EQ(PageCount(ToPdf(out)), 16);
+}
+
+// Of a document the word processor saved: its text boxes kept as drawings and as VML text
+// boxes alone, and the farthest any drawing or text box stands from the page's corner, in
+// centimetres.
+constexpr const char* kDrawings = R"py(
+import sys, re, zipfile
+text = zipfile.ZipFile(sys.argv[1]).read('word/document.xml').decode('utf-8')
+offsets = [abs(int(v)) / 360000 for v in re.findall(r'<wp:posOffset>(-?\d+)</wp:posOffset>', text)]
+offsets += [abs(float(v)) / 72 * 2.54 for v in re.findall(r'margin-(?:left|top):(-?[\d.]+)pt', text)]
+print(text.count('<wps:txbx>'), text.count('<v:textbox'), round(max(offsets, default=0), 1))
+)py";
+
+// Slides that keep content far off their edges for later slides, and a manual whose code
+// listings float their line numbers in text boxes: the word processor's documents place no
+// drawing beyond the reach of the page, and keep each text box as the VML text box alone,
+// which the word processor reads again as one text frame; it lays the slides out again within
+// a deadline (it never settled before).
+TEST_F(WordConverterInterop, TheWordProcessorsDocumentsOfSlidesAndManualsLayOutAgainInTime) {
+    const fs::path talk =
+        "/usr/share/doc/texlive-doc/latex/beamer/beamerexample-conference-talk.pdf";
+    const fs::path manual =
+        "/usr/share/doc/texlive-doc/latex/pdfmanagement-testphase/hyperref-generic.pdf";
+    const fs::path slides = scratch_ / "slides.docx";
+    ASSERT_EQ(Word({talk.string(), slides.string(), "25-29"}).exitCode, 0);
+    const fs::path listing = scratch_ / "listing.docx";
+    ASSERT_EQ(Word({manual.string(), listing.string(), "25"}).exitCode, 0);
+    const fs::path script = scratch_.Write("drawings.py", kDrawings);
+    const auto drawings = [&](const fs::path& document) {
+        const auto read =
+            RunTool(scratch_, {"/usr/bin/python3", script.string(), document.string()});
+        EXPECT_EQ(read.exitCode, 0) << read.err;
+        int drawn = -1;
+        int vml = -1;
+        double farthest = 0;
+        std::istringstream(read.out) >> drawn >> vml >> farthest;
+        return std::tuple{drawn, vml, farthest};
+    };
+    // The slides are 12.8 by 9.6 cm.
+    const auto [drawn, vml, farthest] = drawings(slides);
+    EXPECT_EQ(drawn, 0);
+    EXPECT_GT(vml, 0);
+    EXPECT_LT(farthest, 13.0);
+    // 25 line numbers of the page float beside its code.
+    const auto [listedDrawn, listedVml, listedFarthest] = drawings(listing);
+    EXPECT_EQ(listedDrawn, 0);
+    EXPECT_EQ(listedVml, 25);
+    EXPECT_LT(listedFarthest, 30.0);
+    // Laid out again within two minutes, a few seconds on an idle machine.
+    const fs::path folder = scratch_ / "laid-out";
+    const auto converted = RunTool(
+        scratch_, {"timeout", "120", "soffice",
+                   "-env:UserInstallation=file://" + (scratch_ / "profile").string(), "--headless",
+                   "--convert-to", "pdf", "--outdir", folder.string(), slides.string()});
+    ASSERT_EQ(converted.exitCode, 0) << converted.err;
+    EXPECT_GE(PageCount(folder / "slides.pdf"), 5);
 }
 
 }  // namespace

@@ -327,7 +327,7 @@ TEST_F(WordDocumentInterop, ParagraphsAndATableReadBackWhereTheyStood) {
         table.cells = cells;
         out.Write(WriteTable(context, table));
         // The table floats; the flowing text follows it, one row of the content table for
-        // each line, each row a section with the row's margins.
+        // each line, each row a section.
         paragraph.Reset(false);
         paragraph.InsertParagraphBreak();
         float progress = 0.0f;
@@ -371,10 +371,17 @@ TEST_F(WordDocumentInterop, ParagraphsAndATableReadBackWhereTheyStood) {
     // Within 0.1 cm of where the lines and the tab stood.
     EXPECT_NEAR(left("Name"), 2.0, 0.1) << boxes.out;
     EXPECT_NEAR(left("Value"), 5.0, 0.1) << boxes.out;
-    // Each row is a section with the row's left margin: 2, 7 and 4.5 cm. LibreOffice lays every
-    // continuous section out with the first one's margins, so only the first row's words are
-    // measured there.
-    EXPECT_NE(out.find("margins [1134, 3969, 2551]"), std::string::npos) << out;
+    // Every row is a section with the page's one text frame, from 2 cm on: LibreOffice lays
+    // every continuous section out with the first one's margins. The paragraphs' indents put
+    // each line where it stood.
+    EXPECT_NE(out.find("margins [1134, 1134, 1134]"), std::string::npos) << out;
+    EXPECT_NEAR(left("Indented"), 4.5, 0.1) << boxes.out;
+    // The title centred in its own line, 7 to 14 cm.
+    const size_t title = boxes.out.find(">title</word>");
+    ASSERT_NE(title, std::string::npos) << boxes.out;
+    const size_t end = boxes.out.rfind("xMax=\"", title);
+    const double right = std::stod(boxes.out.substr(end + 6)) / 72.0 * 2.54;
+    EXPECT_NEAR((left("Centred") + right) / 2, 10.5, 0.15) << boxes.out;
     // LibreOffice sets a floating table's first cell text at its position, so a cell's text
     // stands its left cell margin (0.2 cm here) left of where it stood.
     EXPECT_NEAR(left("top"), 7.2, 0.25) << boxes.out;

@@ -191,27 +191,46 @@ TEST_F(DocumentConversion, LosslessPicturesStayLosslessAndAJpegMayStayJpeg) {
 }
 
 // A picture's page is as large as the picture says it is: its pixels over the resolution its
-// file states (here 300 dpi, as ImageMagick wrote it; PNG and BMP state it per metre).
+// file states, as img2pdf sizes it (PNG and BMP state it in whole dots per metre, which stand
+// for the whole resolution per inch they were made from).
 TEST_F(DocumentConversion, APicturePageTakesTheResolutionTheFileStates) {
-    for (const char* name : {"fine.png", "fine.jpg", "fine.bmp"}) {
-        SCOPED_TRACE(name);
-        const fs::path source = scratch_ / name;
-        Tool({"convert", "-size", "600x300", "gradient:blue-yellow", "-units", "PixelsPerInch",
-              "-density", "300", source.string()});
-        const fs::path pdf = Converted(source);
-        ASSERT_FALSE(pdf.empty());
-        // 600 x 300 pixels at 300 per inch: 2 x 1 inches, 144 x 72 points (a resolution per
-        // metre comes back as 299.9994 per inch).
+    const auto pageSize = [&](const fs::path& pdf) {
         const std::string info = Info(pdf);
         const size_t at = info.find("Page size:");
-        ASSERT_NE(at, std::string::npos) << info;
-        std::istringstream size(info.substr(at + 10));
+        EXPECT_NE(at, std::string::npos) << info;
+        std::istringstream size(info.substr(at == std::string::npos ? 0 : at + 10));
         double width = 0;
         double height = 0;
         std::string times;
         size >> width >> times >> height;
-        EXPECT_NEAR(width, 144.0, 0.01) << info;
-        EXPECT_NEAR(height, 72.0, 0.01) << info;
+        return std::pair{width, height};
+    };
+    const struct {
+        const char* size;
+        const char* density;
+        double width;
+        double height;
+    } cases[] = {{"600x300", "300", 144, 72}, {"300x150", "150", 144, 72}, {"96x48", "96", 72, 36}};
+    for (const auto& c : cases) {
+        for (const char* name : {"fine.png", "fine.jpg", "fine.bmp"}) {
+            SCOPED_TRACE(std::string(name) + " at " + c.density);
+            const fs::path source = scratch_ / name;
+            Tool({"convert", "-size", c.size, "gradient:blue-yellow", "-units", "PixelsPerInch",
+                  "-density", c.density, source.string()});
+            const fs::path pdf = Converted(source);
+            ASSERT_FALSE(pdf.empty());
+            const auto [width, height] = pageSize(pdf);
+            EXPECT_NEAR(width, c.width, 0.001);
+            EXPECT_NEAR(height, c.height, 0.001);
+            // The peer sizes the page so.
+            if (std::string(name) != "fine.bmp") {
+                const fs::path peer = scratch_ / "peer.pdf";
+                Tool({"img2pdf", source.string(), "-o", peer.string()});
+                const auto [peerWidth, peerHeight] = pageSize(peer);
+                EXPECT_NEAR(width, peerWidth, 0.001);
+                EXPECT_NEAR(height, peerHeight, 0.001);
+            }
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "engine/render/pictures/picture.h"
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <new>
@@ -24,7 +25,15 @@ bool AllocatePixels(Picture& picture, int32_t width, int32_t height, uint32_t fi
 
 float DpiFromDotsPerMetre(double dotsPerMetre) {
     const double dpi = dotsPerMetre * 0.0254;
-    return dpi >= 1.0 && dpi < 1.0e6 ? static_cast<float>(dpi) : 96.0f;
+    if (!(dpi >= 1.0 && dpi < 1.0e6))
+        return 96.0f;
+    // A file keeps whole dots per metre, rounded or cut: a whole number of dots per inch whose
+    // density lies within one dot of the one stored is that resolution (150 per inch is kept
+    // as 5906 or 5905 per metre).
+    const double whole = std::round(dpi);
+    if (std::fabs(whole / 0.0254 - dotsPerMetre) < 1.0)
+        return static_cast<float>(whole);
+    return static_cast<float>(dpi);
 }
 
 }  // namespace PictureReaders

@@ -30,7 +30,8 @@ inline uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
     return (a << 24) | (r << 16) | (g << 8) | b;
 }
 
-// Dots per inch of a density in dots per metre; 96 for none.
+// Dots per inch of a density in dots per metre; 96 for none. A whole resolution per inch
+// whose density per metre lies within one dot of the one given is that resolution.
 float DpiFromDotsPerMetre(double dotsPerMetre);
 
 }  // namespace Core::PictureReaders

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/render/graphics/cairo_image.h"
+#include "engine/render/pictures/picture_readers.h"
 #include "tests/support/test_scratch_folder.h"
 
 namespace Core {
@@ -107,6 +108,17 @@ std::string MappedFiles() {
 
 // libtiff and the codecs it pulls in come from a module of their own, opened with the first
 // TIFF; that programs start without them is checked on pdfcore by the security interop tests.
+// Densities per metre as files keep them, rounded or cut from a resolution per inch.
+TEST(PictureDensity, WholeDotsPerMetreStandForTheWholeResolutionTheyWereMadeFrom) {
+    const struct {
+        double perMetre;
+        float perInch;
+    } cases[] = {{5906, 150}, {5905, 150},      {11811, 300}, {3780, 96}, {3779, 96},
+                 {2835, 72},  {2854, 72.4916f}, {0, 96},      {-10, 96},  {1e12, 96}};
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(PictureReaders::DpiFromDotsPerMetre(c.perMetre), c.perInch) << c.perMetre;
+}
+
 TEST(PictureTest, TiffComesFromItsModule) {
     const std::vector<uint8_t> tiff = TwoPixelTiff();
     const std::optional<Picture> picture = DecodePicture(tiff);

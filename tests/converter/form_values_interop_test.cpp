@@ -1,0 +1,159 @@
+// A form filled in LibreOffice Writer (two text fields, a list box and a check box, whose
+// values the PDF keeps in fields drawn over the page) through pdfcore word and pdfcore html:
+// every word pdftotext reads on the source page, field values included, is in the word
+// processor's PDF of both Word results, in the package's own text as python-docx reads it, and
+// in the site's page as html5lib reads it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/office/office_instance.h"
+#include "platform/shell_folders/test_environment.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
+#include "tests/tables/office_documents.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using CodecInterop::RunTool;
+using Core::Testing::ScratchFolder;
+
+const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
+
+// A Writer form: each label and its control in a paragraph, the controls filled in.
+constexpr const char* kForm = R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
+ xmlns:form="urn:oasis:names:tc:opendocument:xmlns:form:1.0"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ xmlns:ooo="http://openoffice.org/2004/office" xmlns:xlink="http://www.w3.org/1999/xlink"
+ office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
+<office:automatic-styles><style:style style:name="gr1" style:family="graphic">
+<style:graphic-properties style:vertical-pos="top" style:vertical-rel="baseline"/>
+</style:style></office:automatic-styles>
+<office:body><office:text>
+<office:forms form:automatic-focus="false" form:apply-design-mode="false">
+<form:form form:name="Standard" form:control-implementation="ooo:com.sun.star.form.component.Form">
+<form:text form:name="Town" form:control-implementation="ooo:com.sun.star.form.component.TextField"
+ xml:id="c1" form:id="c1" form:current-value="Lindale" form:value="Lindale"/>
+<form:text form:name="Colours" form:control-implementation="ooo:com.sun.star.form.component.TextField"
+ xml:id="c2" form:id="c2" form:current-value="Red Green Blue" form:value="Red Green Blue"/>
+<form:listbox form:name="Day" form:control-implementation="ooo:com.sun.star.form.component.ListBox"
+ xml:id="c3" form:id="c3" form:dropdown="true"><form:option form:label="Monday" form:value=""/>
+<form:option form:label="Tuesday" form:value="" form:current-selected="true" form:selected="true"/>
+</form:listbox>
+<form:checkbox form:name="Agree" form:control-implementation="ooo:com.sun.star.form.component.CheckBox"
+ xml:id="c4" form:id="c4" form:value="on" form:state="checked" form:current-state="checked"/>
+</form:form>
+</office:forms>
+<text:p>Name of the town: <draw:control text:anchor-type="as-char" draw:style-name="gr1"
+ svg:width="4.5cm" svg:height="0.7cm" draw:control="c1"/></text:p>
+<text:p>Favourite colours: <draw:control text:anchor-type="as-char" draw:style-name="gr1"
+ svg:width="5.5cm" svg:height="0.7cm" draw:control="c2"/></text:p>
+<text:p>Day of the week: <draw:control text:anchor-type="as-char" draw:style-name="gr1"
+ svg:width="3cm" svg:height="0.7cm" draw:control="c3"/></text:p>
+<text:p>Terms: <draw:control text:anchor-type="as-char" draw:style-name="gr1" svg:width="0.4cm"
+ svg:height="0.4cm" draw:control="c4"/> Agree</text:p>
+</office:text></office:body></office:document>
+)";
+
+class FormValuesInterop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(scratch_ / "run");
+        environment_.Set("XDG_RUNTIME_DIR", (scratch_ / "run").string());
+        TablesInterop::Convert(scratch_, {scratch_.Write("form.fodt", kForm)});
+        ASSERT_TRUE(fs::exists(form_));
+    }
+    void TearDown() override {
+        Platform::OfficeInstance::StopRunning(scratch_ / "run" / "vorla-pdf");
+    }
+
+    static std::set<std::string> Split(const std::string& text) {
+        std::set<std::string> words;
+        std::istringstream in(text);
+        for (std::string word; in >> word;)
+            words.insert(word);
+        return words;
+    }
+
+    std::set<std::string> PdfWords(const fs::path& pdf) {
+        const auto text = RunTool(scratch_, {"pdftotext", pdf.string(), "-"});
+        EXPECT_EQ(text.exitCode, 0) << text.err;
+        return Split(text.out);
+    }
+
+    // The words of a document as LibreOffice lays it out and pdftotext reads its PDF.
+    std::set<std::string> LaidOutWords(const fs::path& document) {
+        const fs::path folder = scratch_ / ("pdf-" + document.filename().string());
+        const auto converted = RunTool(
+            scratch_,
+            {"soffice", "-env:UserInstallation=file://" + (scratch_ / "profile").string(),
+             "--headless", "--convert-to", "pdf", "--outdir", folder.string(), document.string()});
+        EXPECT_EQ(converted.exitCode, 0) << converted.err;
+        return PdfWords(folder / (document.stem().string() + ".pdf"));
+    }
+
+    // Every text of the document's body, text boxes included, as python-docx reads its XML.
+    std::set<std::string> DocumentWords(const fs::path& docx) {
+        const auto read =
+            RunTool(scratch_, {"/usr/bin/python3", "-c",
+                               "import sys, docx\nfrom docx.oxml.ns import qn\n"
+                               "body = docx.Document(sys.argv[1]).element.body\n"
+                               "print(' '.join(t.text or '' for t in body.iter(qn('w:t'))))\n",
+                               docx.string()});
+        EXPECT_EQ(read.exitCode, 0) << read.err;
+        return Split(read.out);
+    }
+
+    static void ExpectAll(const std::set<std::string>& want, const std::set<std::string>& got) {
+        for (const std::string& word : want)
+            EXPECT_TRUE(got.count(word)) << word;
+    }
+
+    ScratchFolder scratch_;
+    Platform::Testing::ScopedEnvironment environment_;
+    const fs::path form_ = scratch_ / "form.pdf";
+};
+
+TEST_F(FormValuesInterop, TheValuesOfTheFieldsAreInTheWordDocument) {
+    const std::set<std::string> words = PdfWords(form_);
+    // The peer reads the values the fields show.
+    for (const char* value : {"Lindale", "Red", "Green", "Blue", "Tuesday"})
+        ASSERT_TRUE(words.count(value)) << value;
+    const fs::path out = scratch_ / "form.docx";
+    const auto run = RunTool(scratch_, {kPdfcore, "word", form_.string(), out.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ExpectAll(words, LaidOutWords(out));
+    const fs::path package = scratch_ / "package.docx";
+    const auto own =
+        RunTool(scratch_, {kPdfcore, "word", form_.string(), package.string(), "--no-office"});
+    ASSERT_EQ(own.exitCode, 0) << own.err;
+    ExpectAll(words, DocumentWords(package));
+    // Laid out by the word processor, no label or value is cut short by its box.
+    ExpectAll(words, LaidOutWords(package));
+}
+
+TEST_F(FormValuesInterop, TheValuesOfTheFieldsAreOnTheSitesPage) {
+    const fs::path site = scratch_ / "site";
+    const auto run = RunTool(scratch_, {kPdfcore, "html", form_.string(), site.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto read = RunTool(
+        scratch_, {"/usr/bin/python3", "-c",
+                   "import sys, html5lib\n"
+                   "tree = html5lib.parse(open(sys.argv[1], 'rb').read().decode('utf-16'))\n"
+                   "print(' '.join(tree.itertext()).replace('\\xa0', ' '))\n",
+                   (site / "pg_0001.htm").string()});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    ExpectAll(PdfWords(form_), Split(read.out));
+}
+
+}  // namespace
