@@ -305,6 +305,9 @@ private:
     void ClearWrittenColontitles();
     bool SwitchToSavedFile(const std::filesystem::path& path, PDFFile::WrittenLayout& written);
     void RecordSaveFailure(const std::exception& failure, SaveContext& context);
+    // Throws CPages_Tree_Element_Exception code 48, naming the first, when a listed page of
+    // the source has no page object that can be copied.
+    static void RefuseUncopiablePages(Document& source, const std::vector<uint32_t>& pages);
     // A page copied from the source gets the entries it inherited there (resources, boxes,
     // rotation) written into its own dictionary, since its new parent node has others.
     void CompleteInheritedEntries(Document& source, const PdfPage& leaf,

@@ -17,6 +17,7 @@
 #include "engine/document/structure/optimize_settings.h"
 #include "engine/document/structure/pdf_action_tree.h"
 #include "engine/document/structure/pdf_outline_hierarchy.h"
+#include "engine/document/structure/pdf_page.h"
 #include "engine/document/structure/pdf_page_node.h"
 #include "engine/document/structure/pdf_page_tree.h"
 #include "engine/document/structure/pdf_root.h"
@@ -155,6 +156,20 @@ int32_t Document::CommitObjectChanges(bool rewriteAll, const FileInfoDefaults& d
             Page* page = everyPage ? pages_.Find(static_cast<int64_t>(i))
                                    : pages_.FindMade(static_cast<int64_t>(i));
             if (page == nullptr) {
+                context.PageSaved();
+                if (context.IsCancelled()) {
+                    return kSaveCancelled;
+                }
+                continue;
+            }
+            if (const PdfPage* leaf = page->GetPdfPage();
+                leaf != nullptr && leaf->GetLoadFailure() != nullptr) {
+                // A page that cannot be loaded has no elements to write, not even in a save that
+                // writes every page: its page object goes back as read (with what an edit
+                // changed in it), and its content as the file has it.
+                if (page->IsModified()) {
+                    page->SaveContent();
+                }
                 context.PageSaved();
                 if (context.IsCancelled()) {
                     return kSaveCancelled;

@@ -1,6 +1,7 @@
 #include "engine/document/model/page.h"
 
 #include <cmath>
+#include <exception>
 #include <numbers>
 #include <stdexcept>
 #include <utility>
@@ -305,6 +306,11 @@ void Page::DoLoad(LoadParts parts) {
 void Page::LoadResourcesAndContent() {
     if (pdfPage_ == nullptr || document_ == nullptr) {
         return;
+    }
+    // A page object that could not be read, or one of whose entries is malformed, cannot be
+    // shown: its reason reaches the caller, and the page stays unloaded.
+    if (const std::exception_ptr failure = pdfPage_->GetLoadFailure()) {
+        std::rethrow_exception(failure);
     }
     PDFFile& file = pdfPage_->GetFile();
     // Errors resolving the Resources entry reach the caller; the page stays unloaded.
