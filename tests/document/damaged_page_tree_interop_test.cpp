@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/syntax/parser/test_pdf_builder.h"
+#include "tests/document/converted_text_readers.h"
 #include "tests/support/test_scratch_folder.h"
 #include "tests/support/tool_runner.h"
 
@@ -19,6 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 using CodecInterop::RunTool;
 using CodecInterop::ToolResult;
+using ConvertedText::kDocxText;
+using ConvertedText::kHtmlText;
 using Core::Testing::PdfBuilder;
 using Core::Testing::ScratchFolder;
 
@@ -140,24 +143,6 @@ ToolResult Pdfcore(const ScratchFolder& scratch, std::vector<std::string> argume
     return RunTool(scratch, arguments);
 }
 
-// The texts of a Word package's paragraphs, as Python's own zip and XML readers find them.
-constexpr const char* kDocxText = R"(
-import sys, zipfile, xml.etree.ElementTree as tree
-W = '{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'
-with zipfile.ZipFile(sys.argv[1]) as package:
-    body = tree.fromstring(package.read('word/document.xml'))
-for paragraph in body.iter(W + 'p'):
-    print(''.join(text.text or '' for text in paragraph.iter(W + 't')))
-)";
-// The text of each page file of a site, as html5lib reads it.
-constexpr const char* kHtmlText = R"(
-import sys, html5lib
-for name in sys.argv[1:]:
-    with open(name, 'rb') as f:
-        document = html5lib.parse(f.read(), namespaceHTMLElements=False)
-    print(' '.join(''.join(document.itertext()).split()))
-)";
-
 std::string Python(const ScratchFolder& scratch, const char* script,
                    std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(),
@@ -240,7 +225,7 @@ TEST(DamagedPageTree, EveryCommandOverThePagesReadsThePagesThePeersRead) {
 }
 
 // Removing or moving a page writes every other page the source had, as qpdf counts them and
-// mupdf reads them, or nothing, naming the page object that the file cannot read.
+// poppler reads them; a page object the file cannot read is named as the save's loss.
 TEST(DamagedPageTree, PageEditsKeepEveryPageTheSourceHad) {
     struct Edit {
         std::vector<std::string> arguments;
@@ -271,16 +256,15 @@ TEST(DamagedPageTree, PageEditsKeepEveryPageTheSourceHad) {
             const bool keepsPage2 =
                 std::find(edit.order.begin(), edit.order.end(), 1u) != edit.order.end();
             if (damage.kind == Damage::kInCorruptObjectStream && keepsPage2) {
-                // The file cannot be written without the page's object: nothing is.
-                EXPECT_EQ(run.exitCode, 1) << run.err;
-                EXPECT_NE(run.err.find("object 4 0: cannot be read: its object stream 10 cannot "
-                                       "be read"),
+                EXPECT_EQ(run.exitCode, 3) << run.err;
+                EXPECT_NE(run.err.find("saved with losses: object 4 0 (page "), std::string::npos)
+                    << run.err;
+                EXPECT_NE(run.err.find("): cannot be read: its object stream 10 cannot be read"),
                           std::string::npos)
                     << run.err;
-                EXPECT_FALSE(fs::exists(out));
-                continue;
+            } else {
+                EXPECT_EQ(run.exitCode, 0) << run.err;
             }
-            EXPECT_EQ(run.exitCode, 0) << run.err;
             std::vector<std::string> expected;
             for (size_t index : edit.order) {
                 expected.push_back(source[index]);

@@ -706,7 +706,7 @@ int RunEdit(const std::vector<std::string>& given, std::ostream& out, std::ostre
     }
     if (!SaveDocument(document, given[1], err))
         return 1;
-    return 0;
+    return SavedStatus(document);
 }
 
 // pdfcore copytext FILE PAGE FROM TO [--layout] [--rtf OUT]: the text of the range as the copy

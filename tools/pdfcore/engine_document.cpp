@@ -92,6 +92,18 @@ Core::Page* LoadPage(ToolDocument& document, int32_t number, std::ostream& err,
     return nullptr;
 }
 
+int ReportSaveLosses(const std::vector<std::string>& losses, const std::string& path,
+                     std::ostream& err) {
+    for (const std::string& loss : losses) {
+        err << "pdfcore: " << path << " saved with losses: " << loss << "\n";
+    }
+    return losses.empty() ? 0 : kSavedWithLosses;
+}
+
+int SavedStatus(const ToolDocument& document) {
+    return document.GetSaveLosses().empty() ? 0 : kSavedWithLosses;
+}
+
 bool SaveDocument(ToolDocument& document, const std::string& path, std::ostream& err,
                   bool rewriteAll) {
     SaveContext context;
@@ -101,6 +113,7 @@ bool SaveDocument(ToolDocument& document, const std::string& path, std::ostream&
         ReportSaveFailure(document, path, result, err);
         return false;
     }
+    ReportSaveLosses(document.GetSaveLosses(), path, err);
     return true;
 }
 

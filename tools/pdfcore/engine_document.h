@@ -41,8 +41,21 @@ const char* ExplainSaveResult(Core::SaveResult result);
 void ReportSaveFailure(const ToolDocument& document, const std::string& path,
                        Core::SaveResult result, std::ostream& err);
 
+// The status of a command whose save wrote objects of the file that cannot be read as null:
+// the file is saved, but with losses.
+constexpr int kSavedWithLosses = 3;
+// After a save that succeeded: names on standard error each object written as null ("pdfcore:
+// PATH saved with losses: object N G (page 2): cannot be read: REASON") and answers the status,
+// 0 or kSavedWithLosses.
+int ReportSaveLosses(const std::vector<std::string>& losses, const std::string& path,
+                     std::ostream& err);
+// The status of a command after its save: kSavedWithLosses when the document's last save had
+// losses, else 0.
+int SavedStatus(const ToolDocument& document);
+
 // Saves the document to the path with SaveAs, every page's content written anew from its
-// elements with `rewriteAll`; on failure reports why and answers false.
+// elements with `rewriteAll`; on failure reports why and answers false. Losses are named as
+// ReportSaveLosses does; SavedStatus tells them.
 
 bool SaveDocument(ToolDocument& document, const std::string& path, std::ostream& err,
                   bool rewriteAll = false);

@@ -130,7 +130,7 @@ int FinishRun(ToolDocument& document, const RunArguments& arguments, bool record
             history.Redo(document);
         out << (undo ? "undo" : "redo") << "\n";
     }
-    return SaveDocument(document, arguments.positional[1], err) ? 0 : 1;
+    return SaveDocument(document, arguments.positional[1], err) ? SavedStatus(document) : 1;
 }
 
 }  // namespace

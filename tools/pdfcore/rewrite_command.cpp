@@ -18,7 +18,7 @@ int RunRewrite(const std::vector<std::string>& arguments, std::ostream& /*out*/,
     if (!LoadDocument(document, arguments[0], err)) {
         return 1;
     }
-    return SaveDocument(document, arguments[1], err, true) ? 0 : 1;
+    return SaveDocument(document, arguments[1], err, true) ? SavedStatus(document) : 1;
 }
 
 }  // namespace PdfcoreTool

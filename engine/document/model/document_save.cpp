@@ -2,7 +2,10 @@
 // writing a file (save as, save a copy, copy the file on disk). Whatever a save writes goes to
 // a new file beside the target that replaces the target only once it is complete and on the
 // disk, so a failed or stopped save leaves the target as it was.
+#include <string>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "engine/base/runtime/core_exception.h"
 #include "engine/base/runtime/critical_section.h"
@@ -14,6 +17,7 @@
 #include "engine/document/structure/catalog_name_trees.h"
 #include "engine/document/structure/embedded_file_manager.h"
 #include "engine/document/structure/name_tree_map.h"
+#include "engine/document/structure/object_cast.h"
 #include "engine/document/structure/optimize_settings.h"
 #include "engine/document/structure/pdf_action_tree.h"
 #include "engine/document/structure/pdf_outline_hierarchy.h"
@@ -275,11 +279,51 @@ void Document::RecordSaveFailure(const std::exception& failure, SaveContext& con
                                                   : PDFFile::FailureReason(failure);
 }
 
+std::vector<std::string> Document::DescribeSaveLosses() const {
+    const std::vector<PDFFile::LostObject>& lost = file_->GetSaveLosses();
+    std::vector<std::string> described;
+    if (lost.empty()) {
+        return described;
+    }
+    // What each lost number is to the pages: a page's own object or one of its content streams.
+    std::unordered_map<uint32_t, std::string> roles;
+    for (size_t i = 0; i < pages_.GetCount(); ++i) {
+        const PdfPage* leaf = pages_.FindLeaf(static_cast<int64_t>(i));
+        if (leaf == nullptr) {
+            continue;
+        }
+        const std::string number = std::to_string(i + 1);
+        roles.emplace(leaf->GetOwnReference().GetObjectNumber(), "page " + number);
+        const PDFObject* contents = leaf->GetContents();
+        std::vector<const PDFObject*> streams{contents};
+        if (const auto* array = DirectAs<PDFObjectArray>(contents)) {
+            for (size_t k = 0; k < array->GetCount(); ++k) {
+                streams.push_back(array->Get(k));
+            }
+        }
+        for (const PDFObject* stream : streams) {
+            if (const auto* reference = DirectAs<PDFObjectReference>(stream)) {
+                roles.emplace(reference->GetObjectNumber(), "the content of page " + number);
+            }
+        }
+    }
+    for (const PDFFile::LostObject& object : lost) {
+        std::string text =
+            "object " + std::to_string(object.number) + " " + std::to_string(object.generation);
+        if (const auto role = roles.find(object.number); role != roles.end()) {
+            text += " (" + role->second + ")";
+        }
+        described.push_back(text + ": cannot be read: " + object.reason);
+    }
+    return described;
+}
+
 SaveResult Document::WriteReplacement(ReplacementFile& replacement, const fs::path& target,
                                       bool rewriteAll, SaveContext& context,
                                       const FileInfoDefaults& defaults, bool asCopy,
                                       PDFFile::WrittenLayout& written) {
     saveError_.clear();
+    saveLosses_.clear();
     if (const SaveResult begun = replacement.Begin(target); begun != kSaved) {
         return begun;
     }
@@ -302,6 +346,11 @@ SaveResult Document::WriteReplacement(ReplacementFile& replacement, const fs::pa
         if (!(update ? file_->SaveIncrementalKeepingLayout(replacement.GetFile(), context, written)
                      : file_->SaveKeepingLayout(replacement.GetFile(), context, written))) {
             return kWriteFailed;
+        }
+        saveLosses_ = DescribeSaveLosses();
+        if (!saveLosses_.empty() && !context.AreLossesAllowed()) {
+            // Nothing has reached the target: the caller asks, and saves again if told to.
+            return kSaveCancelled;
         }
     } catch (const CBuffer_Exception& failure) {
         // The output could not be written (a full disk, a file-size limit).
