@@ -268,6 +268,15 @@ void Page::Load(LoadParts parts) {
     }
 }
 
+bool Page::TryLoad(LoadParts parts) noexcept {
+    try {
+        Load(parts);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 void Page::RequestLoad() {
     const LoadState state = GetLoadState();
     if (state == Loaded || state == LoadQueued) {
