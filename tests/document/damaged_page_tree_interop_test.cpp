@@ -275,6 +275,50 @@ TEST(DamagedPageTree, PageEditsKeepEveryPageTheSourceHad) {
     }
 }
 
+// The commands that rewrite or stamp every page keep a page they cannot load as the file has it,
+// name it and say so in their status; every other page is written.
+TEST(DamagedPageTree, CommandsOverEveryPageThatSaveKeepThePageTheyCannotLoad) {
+    for (const Damage& damage : Damages()) {
+        SCOPED_TRACE(damage.name);
+        const ScratchFolder scratch;
+        const fs::path file = scratch.Write("damaged.pdf", ThreePages(damage));
+        const bool readable = damage.reason[0] == '\0';
+        const std::vector<std::string> source = PeerPages(scratch, file);
+        const fs::path out = scratch / "out.pdf";
+        const std::vector<std::vector<std::string>> commands = {
+            {"rewrite", file.string(), out.string()},
+            {"page-numbers", file.string(), out.string(), "--format", "4", "--position", "1",
+             "--start", "1"}};
+        for (const std::vector<std::string>& command : commands) {
+            SCOPED_TRACE(command[0]);
+            const ToolResult run = Pdfcore(scratch, command);
+            EXPECT_EQ(run.exitCode, readable ? 0 : 1) << run.err;
+            if (!readable) {
+                EXPECT_NE(
+                    run.err.find("pdfcore: page 2 cannot be loaded: " + std::string(damage.reason)),
+                    std::string::npos)
+                    << run.err;
+            }
+            std::vector<std::string> pages = PeerPages(scratch, out);
+            ASSERT_EQ(pages.size(), 3u);
+            if (command[0] == "page-numbers") {
+                // The stamped number follows each page's text; the page it cannot load has none.
+                for (size_t i = 0; i < pages.size(); ++i) {
+                    const std::string number = "Page " + std::to_string(i + 1);
+                    const bool stamped = pages[i].find(number) != std::string::npos;
+                    EXPECT_EQ(stamped, readable || i != 1) << pages[i];
+                    if (stamped) {
+                        pages[i] =
+                            Words(pages[i].replace(pages[i].find(number), number.size(), ""));
+                    }
+                }
+            }
+            EXPECT_EQ(pages, source);
+            fs::remove(out);
+        }
+    }
+}
+
 // Pages copied into another document: a page whose object is there is copied as it is, damage
 // and all; one whose object cannot be read is refused, naming it, and nothing is written.
 TEST(DamagedPageTree, InsertingPagesCopiesEveryPageOrRefusesNamingTheOneItCannot) {

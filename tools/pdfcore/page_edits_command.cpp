@@ -179,7 +179,9 @@ int RunPageNumbers(const std::vector<std::string>& given, std::ostream& out, std
     }
     if (numbered.empty())
         out << "nothing numbered\n";
-    return FinishRun(document, arguments, !numbered.empty(), out, err);
+    const int unloadable = ReportUnloadablePages(document, *pages, err);
+    const int status = FinishRun(document, arguments, !numbered.empty(), out, err);
+    return unloadable != 0 ? 1 : status;
 }
 
 int RunFitMargins(const std::vector<std::string>& given, std::ostream& out, std::ostream& err) {
@@ -218,7 +220,9 @@ int RunFitMargins(const std::vector<std::string>& given, std::ostream& out, std:
     }
     if (moved.empty())
         out << "nothing moved\n";
-    return FinishRun(document, arguments, !moved.empty(), out, err);
+    const int unloadable = ReportUnloadablePages(document, *pages, err);
+    const int status = FinishRun(document, arguments, !moved.empty(), out, err);
+    return unloadable != 0 ? 1 : status;
 }
 
 }  // namespace PdfcoreTool
