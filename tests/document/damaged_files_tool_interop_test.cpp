@@ -223,12 +223,12 @@ TEST(DamagedFileTool, ASaveKeepsTheTextOfAStreamOfWrongLengthOrEndOrNamesItsLoss
     // their status; qpdf reads the copy's page.
     const fs::path unended =
         scratch.Write("unended.pdf", PotatoPage("<< /Length () >>\nstream\n" + data + "\n"));
-    const std::pair<const char*, const char*> commands[] = {
+    const std::pair<const char*, const char*> saves[] = {
         {"save",
          "object 4 0 (the content of page 1): cannot be read: Unexpected end of token "
          "stream"},
         {"copy", "object 4 0: cannot be read: Unexpected end of token stream"}};
-    for (const auto& [command, loss] : commands) {
+    for (const auto& [command, loss] : saves) {
         SCOPED_TRACE(command);
         const fs::path lossy = scratch / "lossy.pdf";
         const ToolResult save =
@@ -239,6 +239,20 @@ TEST(DamagedFileTool, ASaveKeepsTheTextOfAStreamOfWrongLengthOrEndOrNamesItsLoss
             << save.err;
         EXPECT_EQ(RunTool(scratch, {"qpdf", "--show-npages", lossy.string()}).out, "1\n");
         fs::remove(lossy);
+    }
+    // The commands over the pages name the page whose content cannot be read, whatever it is
+    // but empty, and write the others.
+    const std::vector<std::vector<std::string>> commands = {
+        {kPdfcore, "text", unended.string()},
+        {kPdfcore, "rewrite", unended.string(), (scratch / "rewritten.pdf").string()}};
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command[1]);
+        const ToolResult read = RunTool(scratch, command);
+        EXPECT_EQ(read.exitCode, 1);
+        EXPECT_NE(read.err.find("pdfcore: page 1 cannot be loaded: error code 17: Content stream 4 "
+                                "0 cannot be read: Unexpected end of token stream"),
+                  std::string::npos)
+            << read.err;
     }
 }
 

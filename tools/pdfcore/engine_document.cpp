@@ -1,6 +1,5 @@
 #include "tools/pdfcore/engine_document.h"
 
-#include <exception>
 #include <ostream>
 
 #include "common/pagerange/page_range_parser.h"
@@ -8,7 +7,6 @@
 #include "engine/document/model/page.h"
 #include "engine/document/model/page_repository.h"
 #include "engine/document/structure/file_info.h"
-#include "engine/document/structure/pdf_page.h"
 #include "engine/security/encryption/crypt_system.h"
 #include "engine/syntax/parser/save_context.h"
 #include "tools/pdfcore/tool_support.h"
@@ -79,14 +77,13 @@ void ReportUnloadablePage(int32_t number, const std::string& reason, std::ostrea
     err << "pdfcore: page " << number << " cannot be loaded: " << reason << "\n";
 }
 
-int ReportUnloadablePages(const ToolDocument& document, const std::vector<int32_t>& indexes,
+int ReportUnloadablePages(ToolDocument& document, const std::vector<int32_t>& indexes,
                           std::ostream& err) {
     int status = 0;
     for (const int32_t index : indexes) {
-        const Core::PdfPage* leaf = document.GetPageRepository().FindLeaf(index);
-        if (const std::exception_ptr failure =
-                leaf != nullptr ? leaf->GetLoadFailure() : std::exception_ptr()) {
-            ReportUnloadablePage(index + 1, FailureText(failure), err);
+        const Core::Page* page = document.GetPageRepository().Find(index);
+        if (page != nullptr && !page->IsLoaded() &&
+            LoadPage(document, index + 1, err, Core::Page::LoadParts::kContent) == nullptr) {
             status = 1;
         }
     }

@@ -34,10 +34,10 @@ Core::Page* LoadPage(ToolDocument& document, int32_t number, std::ostream& err,
 // others, and ends with the status 1.
 void ReportUnloadablePage(int32_t number, const std::string& reason, std::ostream& err);
 
-// Names, as ReportUnloadablePage does, each page of `indexes` (from 0) that cannot be loaded;
-// 1 when there was one, else 0. For the commands over many pages that do not load each page
-// themselves.
-int ReportUnloadablePages(const ToolDocument& document, const std::vector<int32_t>& indexes,
+// Loads each page of `indexes` (from 0) not loaded yet and names, as LoadPage does, each that
+// cannot be loaded; 1 when there was one, else 0. For the commands over many pages that do not
+// load each page themselves.
+int ReportUnloadablePages(ToolDocument& document, const std::vector<int32_t>& indexes,
                           std::ostream& err);
 
 // Why a save failed, in words.

@@ -166,8 +166,15 @@ int32_t Document::CommitObjectChanges(bool rewriteAll, const FileInfoDefaults& d
                 }
                 continue;
             }
-            if (const PdfPage* leaf = page->GetPdfPage();
-                leaf != nullptr && leaf->GetLoadFailure() != nullptr) {
+            const bool wasLoaded = page->IsLoaded();
+            const bool objectOnly = page->IsModified() && !rewriteAll && !wasLoaded &&
+                                    !page->WasLoadedOnce() && !OptimizeSettings::IsEnabled() &&
+                                    !writesColontitles;
+            const bool loads =
+                !objectOnly && (page->IsModified() || rewriteAll || OptimizeSettings::IsEnabled());
+            const PdfPage* leaf = page->GetPdfPage();
+            if ((leaf != nullptr && leaf->GetLoadFailure() != nullptr) ||
+                (loads && !wasLoaded && !page->TryLoad())) {
                 // A page that cannot be loaded has no elements to write, not even in a save that
                 // writes every page: its page object goes back as read (with what an edit
                 // changed in it), and its content as the file has it.
@@ -181,8 +188,7 @@ int32_t Document::CommitObjectChanges(bool rewriteAll, const FileInfoDefaults& d
                 continue;
             }
             page->SaveAnnotations();
-            if (page->IsModified() && !rewriteAll && !page->IsLoaded() && !page->WasLoadedOnce() &&
-                !OptimizeSettings::IsEnabled() && !writesColontitles) {
+            if (objectOnly) {
                 // A page never loaded has no elements that could differ from its content
                 // streams (a page inserted, moved or turned): its page object is written and its
                 // content stays as it is. Parsing and writing it again gives the same page,
@@ -190,7 +196,6 @@ int32_t Document::CommitObjectChanges(bool rewriteAll, const FileInfoDefaults& d
                 page->SaveContent();
                 page->Unload(true);
             } else if (page->IsModified() || rewriteAll) {
-                const bool wasLoaded = page->IsLoaded();
                 pages_.GetLoadedPage(static_cast<int64_t>(i));
                 if (rewriteAll) {
                     page->SetModified(true);
@@ -201,11 +206,8 @@ int32_t Document::CommitObjectChanges(bool rewriteAll, const FileInfoDefaults& d
                 }
             } else if (OptimizeSettings::IsEnabled()) {
                 // An optimised save writes the resources of every page anew.
-                if (page->IsLoaded()) {
-                    page->SaveResources();
-                } else {
-                    page->Load();
-                    page->SaveResources();
+                page->SaveResources();
+                if (!wasLoaded) {
                     page->Unload(false);
                 }
             }
