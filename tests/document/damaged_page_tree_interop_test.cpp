@@ -319,6 +319,35 @@ TEST(DamagedPageTree, CommandsOverEveryPageThatSaveKeepThePageTheyCannotLoad) {
     }
 }
 
+// A page turned is written turned, as poppler reads it, damage and all; a page whose object
+// cannot be read has nowhere to keep the turn, and the edit fails naming it.
+TEST(DamagedPageTree, TurningThePageKeepsTheTurnOrRefusesNamingThePage) {
+    for (const Damage& damage : Damages()) {
+        SCOPED_TRACE(damage.name);
+        const ScratchFolder scratch;
+        const fs::path file = scratch.Write("damaged.pdf", ThreePages(damage));
+        const fs::path out = scratch / "turned.pdf";
+        const ToolResult run =
+            Pdfcore(scratch, {"edit", file.string(), out.string(), "a", "rotate", "2", "90"});
+        if (damage.kind == Damage::kInFile) {
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            const std::string info =
+                RunTool(scratch, {"pdfinfo", "-f", "1", "-l", "3", out.string()}).out;
+            for (const char* line :
+                 {"Page    1 rot:   0", "Page    2 rot:   90", "Page    3 rot:   0"}) {
+                EXPECT_NE(info.find(line), std::string::npos) << line << " in\n" << info;
+            }
+            EXPECT_EQ(PeerPages(scratch, out), PeerPages(scratch, file));
+        } else {
+            EXPECT_EQ(run.exitCode, 1) << run.err;
+            EXPECT_NE(run.err.find("page 2 cannot be loaded: " + std::string(damage.reason)),
+                      std::string::npos)
+                << run.err;
+            EXPECT_FALSE(fs::exists(out));
+        }
+    }
+}
+
 // Pages copied into another document: a page whose object is there is copied as it is, damage
 // and all; one whose object cannot be read is refused, naming it, and nothing is written.
 TEST(DamagedPageTree, InsertingPagesCopiesEveryPageOrRefusesNamingTheOneItCannot) {
