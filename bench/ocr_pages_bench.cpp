@@ -1,10 +1,14 @@
 // `pdfcore ocr` beside tesseract on the same page images: six pages of real TeX documents
 // (Computer Modern, Latin Modern and Times) rendered grey at 300 dpi by pdftoppm, as rendered,
 // blurred by 0.7 pixel, and degraded as a scan is (turned 0.7 degrees, blurred by 0.7 pixel and
-// given grey noise, by ImageMagick with a fixed seed). For each reader and each set: the
-// characters right (one minus the edit distance over the length of the text pdftotext gives
-// for the page, whitespace folded to single spaces and ligatures written out) and the seconds a
-// page takes. Tesseract runs on one thread, as our engine does. A table of both follows the
+// given grey noise, by ImageMagick with a fixed seed); and four office pages, a report written
+// by LibreOffice Writer (heading, paragraph, ruled table) in Liberation Serif, DejaVu Sans and
+// Liberation Sans and a page of a Calc sheet, exported by LibreOffice and rendered grey at 300
+// dpi (tests/ocr/office_pages.py). For each reader and each set: the characters right (one
+// minus the edit distance over the length of the text pdftotext gives for the page, whitespace
+// folded to single spaces and ligatures written out), the words of that text that the reading
+// shortened without marking the place (tests/support/shortened_words.h) and the seconds a page
+// takes. Tesseract runs on one thread, as our engine does. A table of both follows the
 // benchmarks' report.
 #include <benchmark/benchmark.h>
 
@@ -19,6 +23,7 @@
 
 #include "bench/bench_programs.h"
 #include "tests/support/edit_distance.h"
+#include "tests/support/shortened_words.h"
 #include "tests/support/test_scratch_folder.h"
 
 namespace {
@@ -40,14 +45,22 @@ constexpr SourcePage kSources[] = {
     {"crop/crop.pdf", 3},         {"float/float.pdf", 2},     {"caption/caption.pdf", 5},
 };
 
-// The three sets and the ImageMagick arguments that make each from the rendered page.
+// The office documents of the page maker, each a page.
+const std::string kOfficePages = std::string(VORLA_SOURCE_DIR) + "/tests/ocr/office_pages.py";
+constexpr const char* kOfficeDocuments[] = {"report-LiberationSerif", "report-DejaVuSans",
+                                            "report-LiberationSans", "sheet"};
+
+// The sets: the TeX pages with the ImageMagick arguments that make each from the rendered page,
+// and the office pages.
 struct PageSet {
     const char* name;
     std::vector<std::string> degrade;  // empty: as rendered
+    bool office = false;
 };
 
 const std::vector<PageSet>& Sets() {
     static const std::vector<PageSet> sets = {
+        {"office", {}, true},
         {"sharp", {}},
         {"blurred", {"-gaussian-blur", "0x0.7"}},
         {"degraded",
@@ -113,7 +126,34 @@ struct Pages {
     std::vector<std::string> references;
 };
 
+Pages MakeOfficePages(std::string& error) {
+    Pages pages;
+    const fs::path folder = BenchPrograms::DataFolder() / "ocr-office-pages";
+    std::string names;
+    for (const char* name : kOfficeDocuments) {
+        names += (names.empty() ? "" : ",") + std::string(name);
+    }
+    try {
+        if (!fs::exists(folder / "sheet-300.pgm")) {
+            fs::create_directories(folder);
+            BenchPrograms::RunChecked(
+                {"/usr/bin/python3", kOfficePages, folder.string(), "300", names});
+        }
+        for (const char* name : kOfficeDocuments) {
+            pages.images.push_back(folder / (std::string(name) + "-300.pgm"));
+            pages.references.push_back(ReadFile(folder / (std::string(name) + ".txt")));
+        }
+    } catch (const std::exception& e) {
+        error = std::string("cannot make the office pages: ") + e.what();
+        return {};
+    }
+    return pages;
+}
+
 Pages MakePages(const PageSet& set, std::string& error) {
+    if (set.office) {
+        return MakeOfficePages(error);
+    }
     Pages pages;
     const fs::path folder = BenchPrograms::DataFolder() / "ocr-tex-pages";
     fs::create_directories(folder);
@@ -156,6 +196,7 @@ Pages MakePages(const PageSet& set, std::string& error) {
 struct Result {
     double right = 0;  // characters right, 0..1, over all pages
     double secondsPerPage = 0;
+    size_t shortened = 0;  // words that lost letters unmarked, over all pages
 };
 
 std::map<std::string, Result>& Results() {
@@ -176,10 +217,14 @@ void ReadPages(benchmark::State& state, const std::string& tool, const PageSet& 
     double seconds = 0;
     double right = 0;
     size_t reference_chars = 0;
+    size_t shortened = 0;
+    std::string shortened_words;
     for (auto _ : state) {
         seconds = 0;
         right = 0;
         reference_chars = 0;
+        shortened = 0;
+        shortened_words.clear();
         for (size_t i = 0; i < pages.images.size(); ++i) {
             const std::string image = pages.images[i].string();
             const std::vector<std::string> command =
@@ -194,16 +239,30 @@ void ReadPages(benchmark::State& state, const std::string& tool, const PageSet& 
             seconds += measure.seconds;
             // Weighted by the page's length, so that the figure is the share of all characters.
             const size_t length = Normalised(pages.references[i]).size();
-            right += CharactersRight(ReadFile(out), pages.references[i]) * length;
+            const std::string read = ReadFile(out);
+            right += CharactersRight(read, pages.references[i]) * length;
             reference_chars += length;
+            const std::vector<Core::Testing::ShortenedWord> lost =
+                Core::Testing::ShortenedWithoutMark(read, pages.references[i]);
+            shortened += lost.size();
+            if (!lost.empty()) {
+                shortened_words += (shortened_words.empty() ? "" : "; ") +
+                                   pages.images[i].stem().string() + ": " +
+                                   Core::Testing::Listed(lost);
+            }
         }
         state.SetIterationTime(seconds);
     }
     Result result;
     result.right = reference_chars > 0 ? right / static_cast<double>(reference_chars) : 0;
     result.secondsPerPage = seconds / static_cast<double>(pages.images.size());
+    result.shortened = shortened;
     Results()[tool + "/" + set.name] = result;
     state.counters["chars_right_pct"] = 100.0 * result.right;
+    state.counters["words_shortened_unmarked"] = static_cast<double>(shortened);
+    if (!shortened_words.empty()) {
+        state.SetLabel(shortened_words.substr(0, 300));
+    }
     state.counters["s_per_page"] = result.secondsPerPage;
     if (tool == "pdfcore") {
         const auto found = Results().find(std::string("tesseract/") + set.name);
@@ -221,7 +280,7 @@ void ReadPages(benchmark::State& state, const std::string& tool, const PageSet& 
 const bool kRegistered = [] {
     for (const PageSet& set : Sets()) {
         for (const char* tool : {"tesseract", "pdfcore"}) {
-            const std::string name = std::string("ReadTexPages/") + tool + "/" + set.name;
+            const std::string name = std::string("ReadPages/") + tool + "/" + set.name;
             benchmark::RegisterBenchmark(name.c_str(), ReadPages, std::string(tool), set)
                 ->UseManualTime()
                 ->Unit(benchmark::kSecond)
@@ -243,21 +302,22 @@ int main(int argc, char** argv) {
     if (Results().empty()) {
         return 0;
     }
-    std::printf("\n%-10s %26s %26s\n", "pages", "pdfcore ocr", "tesseract");
+    std::printf("\n%-10s %38s %38s\n", "pages", "pdfcore ocr", "tesseract");
     for (const PageSet& set : Sets()) {
         const auto ours = Results().find(std::string("pdfcore/") + set.name);
         const auto theirs = Results().find(std::string("tesseract/") + set.name);
         auto cell = [](const std::map<std::string, Result>::const_iterator& it, bool present) {
-            char text[40];
+            char text[64];
             if (!present) {
                 std::snprintf(text, sizeof(text), "%s", "-");
             } else {
-                std::snprintf(text, sizeof(text), "%5.1f %% (%.2f s a page)",
-                              100.0 * it->second.right, it->second.secondsPerPage);
+                std::snprintf(text, sizeof(text), "%5.1f %%, %zu shortened (%.2f s a page)",
+                              100.0 * it->second.right, it->second.shortened,
+                              it->second.secondsPerPage);
             }
             return std::string(text);
         };
-        std::printf("%-10s %26s %26s\n", set.name, cell(ours, ours != Results().end()).c_str(),
+        std::printf("%-10s %38s %38s\n", set.name, cell(ours, ours != Results().end()).c_str(),
                     cell(theirs, theirs != Results().end()).c_str());
     }
     return 0;

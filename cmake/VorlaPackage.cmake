@@ -83,6 +83,7 @@ install(FILES ${pkg}/org.vorla.outlookaddin.json DESTINATION lib/mozilla/native-
 # CUPS runs a backend of mode 0700 as root, which it needs to hand each user's folder over.
 install(TARGETS vorla-port RUNTIME DESTINATION lib/cups/backend
         PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+install(FILES ${pkg}/vorla-pdf.ppd DESTINATION share/ppd/vorla-pdf)
 install(FILES ${pkg}/copyright DESTINATION share/doc/vorla-pdf)
 install(CODE "
     execute_process(COMMAND gzip -9nc ${pkg}/changelog
@@ -105,12 +106,13 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The office component's libraries, for its dependencies.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS /usr/lib/libreoffice/program)
-# The programs the suite starts: CUPS for its printer and Ghostscript for the PostScript it
-# prints (the engine server's ps2pdf), the desktop's openers and type database, the session bus;
+# The programs the suite starts: CUPS for its printer with its filters for the pictures it makes
+# PDFs of, Ghostscript for the PostScript, PDF and text it prints and libtiff's tiff2pdf for the
+# TIFFs (the engine server's ps2pdf), the desktop's openers and type database, the session bus;
 # LibreOffice for the office conversions, which drive it through the bridge program over its C++
 # interfaces, and for the office extension.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "cups-client, cups-daemon, dbus, xdg-utils, shared-mime-info, ghostscript")
+    "cups-client, cups-daemon, cups-filters, dbus, xdg-utils, shared-mime-info, ghostscript, libtiff-tools")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "libreoffice-writer-nogui | libreoffice-writer, libreoffice-calc-nogui | libreoffice-calc")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${pkg}/postinst ${pkg}/prerm ${pkg}/postrm)

@@ -4,10 +4,13 @@
 #       A static library of every *.cpp of the current folder that is not a test,
 #       benchmark or fuzz target. Unit tests beside the code (*_test.cpp) become
 #       the executable NAME_tests, registered with CTest.
-#   vorla_tests(NAME [OUTSIDE_PROGRAMS] [DEPS ...])
+#   vorla_tests(NAME [OUTSIDE_PROGRAMS] [SOURCES pattern...] [DEPS ...])
 #       Only the test executable, for folders that hold tests but no library. OUTSIDE_PROGRAMS
 #       labels its tests `outside`: they run real programs of the system (office, print
 #       scheduler, session bus, reference tools), whose timing on a loaded machine is not ours.
+#       SOURCES takes the folder's tests that match the patterns (every *_test.cpp when not
+#       given), so that the tests of one folder that run outside programs and those that run
+#       none become two executables, each labelled by what it runs.
 #   vorla_add_subdirectories(BASE dir...)
 #       add_subdirectory for each listed folder that has a CMakeLists.txt.
 
@@ -33,8 +36,8 @@ function(vorla_add_all_subdirectories)
 endfunction()
 
 function(vorla_tests name)
-    cmake_parse_arguments(ARG "OUTSIDE_PROGRAMS" "WORKING_DIRECTORY;RESOURCE_LOCK;COST" "DEPS"
-                          ${ARGN})
+    cmake_parse_arguments(ARG "OUTSIDE_PROGRAMS" "WORKING_DIRECTORY;RESOURCE_LOCK;COST"
+                          "DEPS;SOURCES" ${ARGN})
     if(NOT VORLA_TESTS)
         return()
     endif()
@@ -52,7 +55,11 @@ function(vorla_tests name)
     if(ARG_OUTSIDE_PROGRAMS)
         list(APPEND test_properties LABELS outside)
     endif()
-    file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+    if(NOT ARG_SOURCES)
+        set(ARG_SOURCES *_test.cpp)
+    endif()
+    list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    file(GLOB test_sources CONFIGURE_DEPENDS ${ARG_SOURCES})
     if(NOT test_sources)
         return()
     endif()

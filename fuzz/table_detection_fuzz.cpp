@@ -86,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         Core::DetectTables(wrappers, tables, sequence, groups);
     } catch (const std::out_of_range&) {
-        // Container misuse is reported as the Part says; what was appended stays valid.
+        // Detection reports container misuse as std::out_of_range, as it is meant to; what was
+        // appended stays valid.
     }
     for (const auto& table : tables) {
         CheckAnchor(*table, elements);

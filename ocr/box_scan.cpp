@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "ocr/box.h"
@@ -13,21 +14,36 @@
 
 namespace Ocr {
 
-int32_t scan_boxes(pixmap* image) {
+namespace {
+
+// Where a box found at (x, y) goes: at the end, or before the first box whose first border
+// pixel comes later in the page's row order, as a scan of the whole page would have put it.
+list_element* ScanSuccessor(list* boxes, int32_t x, int32_t y, bool in_order) {
+    if (!in_order) {
+        return &boxes->stop;
+    }
+    list_element* e = boxes->start.next;
+    for (; e != &boxes->stop; e = e->next) {
+        const box* b = static_cast<const box*>(e->data);
+        if (b->y > y || (b->y == y && b->x > x)) {
+            break;
+        }
+    }
+    return e;
+}
+
+}  // namespace
+
+int32_t scan_region(pixmap* image, int32_t x0, int32_t y0, int32_t x1, int32_t y1, bool in_order,
+                    const std::function<bool(int32_t, int32_t)>& starts) {
     ocr_job* job = current_job();
     if (job == nullptr || image == nullptr || image->p == nullptr) {
         return 0;
     }
-    if (job->verbose) {
-        std::fprintf(stderr, "# scanning boxes");
-    }
-    job->numC = 0;
-    job->sumX = 0;
-    job->sumY = 0;
-    clear_marks(image, image->x - 1, image->y - 1);
     const int32_t threshold = job->threshold;
-    for (int32_t y = 0; y < image->y; ++y) {
-        for (int32_t x = 0; x < image->x; ++x) {
+    int32_t found = 0;
+    for (int32_t y = std::max(y0, 0); y <= std::min(y1, image->y - 1); ++y) {
+        for (int32_t x = std::max(x0, 0); x <= std::min(x1, image->x - 1); ++x) {
             for (const int32_t side : {-1, 1}) {
                 const int32_t nx = x + side;
                 if (nx < 0 || nx >= image->x) {
@@ -39,6 +55,9 @@ int32_t scan_boxes(pixmap* image) {
                     continue;
                 }
                 if ((pixel_marks(image, x, y) & 1) && (pixel_marks(image, nx, y) & 1)) {
+                    continue;
+                }
+                if (starts && !starts(x, y)) {
                     continue;
                 }
                 box* b = malloc_box(nullptr);
@@ -60,19 +79,35 @@ int32_t scan_boxes(pixmap* image) {
                 }
                 const int32_t w = b->x1 - b->x0 + 1;
                 const int32_t h = b->y1 - b->y0 + 1;
+                b->c = static_cast<int64_t>(w) * h >= 20000 ? kPicture : kUnknown;
+                if (list_ins_element(&job->boxes, ScanSuccessor(&job->boxes, x, y, in_order), b) !=
+                    0) {
+                    free_box(b);
+                    continue;
+                }
                 ++job->numC;
                 job->sumX += w;
                 job->sumY += h;
-                b->c = static_cast<int64_t>(w) * h >= 20000 ? kPicture : kUnknown;
-                if (list_append(&job->boxes, b) != 0) {
-                    free_box(b);
-                    --job->numC;
-                    job->sumX -= w;
-                    job->sumY -= h;
-                }
+                ++found;
             }
         }
     }
+    return found;
+}
+
+int32_t scan_boxes(pixmap* image) {
+    ocr_job* job = current_job();
+    if (job == nullptr || image == nullptr || image->p == nullptr) {
+        return 0;
+    }
+    if (job->verbose) {
+        std::fprintf(stderr, "# scanning boxes");
+    }
+    job->numC = 0;
+    job->sumX = 0;
+    job->sumY = 0;
+    clear_marks(image, image->x - 1, image->y - 1);
+    scan_region(image, 0, 0, image->x - 1, image->y - 1, false);
     if (job->verbose && job->numC > 0) {
         std::fprintf(stderr, " nC= %3d avD= %2d %2d\n", job->numC,
                      (job->sumX + job->numC / 2) / job->numC,

@@ -8,6 +8,7 @@
 #include "ocr/box_frames.h"
 #include "ocr/pixel_access.h"
 #include "ocr/progress_counter.h"
+#include "ocr/ruled_frames.h"
 #include "ocr/shape_probes.h"
 
 namespace Ocr {
@@ -282,6 +283,9 @@ int32_t remove_pictures(ocr_job* job) {
     if (job == nullptr) {
         return 0;
     }
+    // Rules first: a table's grid of any size, with the borders of its cells, so that the
+    // words in the cells are read.
+    remove_ruled_frames(job);
     const int32_t w = job->image.x;
     const int32_t h = job->image.y;
     const int32_t t = job->threshold;

@@ -18,7 +18,8 @@ int32_t inner_stroke_width(const box* b);
 int32_t smooth_big_chars(ocr_job* job);
 // 1 when an x end and a y end of b lie within a widened by one pixel.
 int32_t boxes_adjacent(const box* a, const box* b);
-// Removes table frames and pictures along the border, and merges touching pictures.
+// Removes rules and ruled frames, table frames and pictures along the border, and merges
+// touching pictures.
 int32_t remove_pictures(ocr_job* job);
 // Splits boxes of two letters whose serifs melted together at the top or at the bottom.
 int32_t remove_melted_serifs(ocr_job* job);

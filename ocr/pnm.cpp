@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -11,8 +12,13 @@ namespace Ocr {
 
 namespace {
 
-void Report(int place, const std::string& text) {
-    pnm_reader().Report(place, text);
+void Report(const std::string& text) {
+    pnm_reader().Report(text);
+}
+
+// The system's words for the last failed call, as other tools of the system say them.
+std::string Reason() {
+    return std::strerror(errno);
 }
 
 bool Space(int c) {
@@ -73,19 +79,16 @@ void PnmReader::Close() {
     magic_read_ = false;
 }
 
-void PnmReader::Report(int place, const std::string& text) {
-    last_error_ = "pnm L" + std::to_string(place) + ": " + text;
-    while (!last_error_.empty() && last_error_.back() == '\n') {
-        last_error_.pop_back();
-    }
+void PnmReader::Report(const std::string& text) {
+    last_error_ = text;
     if (!quiet_) {
         std::fprintf(stderr, "\nERROR %s\n", last_error_.c_str());
     }
 }
 
-void PnmReader::Fail(int place, const char* text) {
+void PnmReader::Fail(const char* text) {
     if (!failed_) {
-        Report(place, text);
+        Report(text);
     }
     failed_ = true;
 }
@@ -101,12 +104,12 @@ int PnmReader::Read(const char* name, pixmap* out) {
         return ReadStream(stdin, false, out);
     }
     if (pnm_filter_command(name) != nullptr) {
-        Report(330, "only PNM files supported\n");
+        Report("not a PNM image: only PNM images are read (P1 to P6)");
         return -1;
     }
     std::FILE* file = std::fopen(name, "rb");
     if (file == nullptr) {
-        Report(318, std::string("opening file ") + name);
+        Report(Reason());
         return -1;
     }
     return ReadStream(file, true, out);
@@ -132,7 +135,7 @@ int PnmReader::ReadChar() {
     }
     if (c == EOF) {
         if (std::ferror(stream_)) {
-            Fail(120, "read ferror\n");
+            Fail(Reason().c_str());
         }
     }
     return c;
@@ -147,7 +150,7 @@ bool PnmReader::ReadNumber(uint8_t* buffer, int32_t n, bool* ended) {
     *ended = c == EOF;
     while (c != EOF && !Space(c)) {
         if (c < '0' || c > '9') {
-            Fail(270, "unexpected char\n");
+            Fail("not a PNM image: a sample holds a character that is no digit");
             return false;
         }
         // value = value * 10 + digit, little-endian over n bytes; what passes n bytes is lost.
@@ -167,8 +170,12 @@ bool PnmReader::ReadHeaderNumber(int64_t* value) {
     while (c != EOF && Space(c)) {
         c = ReadChar();
     }
-    if (c == EOF || c < '0' || c > '9') {
-        Fail(390, "unexpected character\n");
+    if (c == EOF) {
+        Fail("not a PNM image: the file ends inside its header");
+        return false;
+    }
+    if (c < '0' || c > '9') {
+        Fail("not a PNM image: an unexpected character in its header");
         return false;
     }
     int64_t v = 0;
@@ -178,7 +185,7 @@ bool PnmReader::ReadHeaderNumber(int64_t* value) {
     }
     // The white-space byte after the number is consumed; the raster starts right after it.
     if (c != EOF && !Space(c)) {
-        Fail(390, "unexpected character\n");
+        Fail("not a PNM image: an unexpected character in its header");
         return false;
     }
     *value = v;
@@ -193,13 +200,15 @@ void PnmReader::NoteTruncated(size_t read, size_t count) {
 
 void PnmReader::BadMagic(int first, int second) {
     char text[160];
-    std::snprintf(text, sizeof(text),
-                  "read-PNM-error: file descriptor is %08x, position %ld; bad magic bytes, "
-                  "expect 0x50 0x3[1-6] but got 0x%02x 0x%02x",
-                  static_cast<unsigned>(fileno(stream_)), std::ftell(stream_), first, second);
+    std::snprintf(text, sizeof(text), "not a PNM image: it begins with 0x%02x 0x%02x, not P1 to P6",
+                  first, second);
     last_error_ = text;
     if (!quiet_) {
-        std::fprintf(stderr, "\n%s\n", text);
+        std::fprintf(
+            stderr,
+            "\nread-PNM-error: file descriptor is %08x, position %ld"
+            "\nread-PNM-error: bad magic bytes, expect 0x50 0x3[1-6] but got 0x%02x 0x%02x\n",
+            static_cast<unsigned>(fileno(stream_)), std::ftell(stream_), first, second);
     }
 }
 
@@ -213,7 +222,8 @@ int PnmReader::ReadImage(pixmap* out) {
     if (!magic_read_) {
         const int first = std::fgetc(stream_);
         if (first == EOF) {
-            Report(339, "unexpected EOF\n");
+            // A folder opens, and fails at its first read.
+            Report(std::ferror(stream_) ? Reason() : "not a PNM image: the file is empty");
             return fail();
         }
         if (first != 'P') {
@@ -225,7 +235,7 @@ int PnmReader::ReadImage(pixmap* out) {
     magic_read_ = false;
     const int second = std::fgetc(stream_);
     if (second == EOF) {
-        Report(349, "unexpected EOF\n");
+        Report("not a PNM image: the file ends after its first byte");
         return fail();
     }
     if (second < '1' || second > '6') {
@@ -246,13 +256,14 @@ int PnmReader::ReadImage(pixmap* out) {
     // An empty image may still name a side that the pixmap's int cannot hold.
     if (width > INT32_MAX || height > INT32_MAX || pixels > static_cast<double>(INT32_MAX) ||
         pixels > static_cast<double>(max_pixels_)) {
-        Report(414, "Error integer overflow\n");
+        Report("the image is too large: " + std::to_string(width) + " by " +
+               std::to_string(height) + " pixels");
         return fail();
     }
     const auto count = static_cast<size_t>(pixels);
     auto* buffer = static_cast<uint8_t*>(std::malloc(std::max<size_t>(count, 1)));
     if (buffer == nullptr) {
-        Report(419, "memory failed\n");
+        Report("out of memory for the image's pixels");
         return fail();
     }
     std::memset(buffer, 255, std::max<size_t>(count, 1));
@@ -321,7 +332,7 @@ int PnmReader::ReadImage(pixmap* out) {
                     continue;
                 }
                 if (c != '0' && c != '1') {
-                    Fail(488, "unexpected char\n");
+                    Fail("not a PNM image: a pixel holds a character that is neither 0 nor 1");
                     return fail_buffer();
                 }
                 buffer[i++] = c == '1' ? 0 : 255;
@@ -341,7 +352,7 @@ int PnmReader::ReadImage(pixmap* out) {
             for (int64_t y = 0; y < height; ++y) {
                 if (std::fread(buffer + static_cast<size_t>(y) * row_bytes, 1, row_bytes,
                                stream_) != row_bytes) {
-                    Report(494, "read\n");
+                    Report("the image ends before its last row");
                     return fail_buffer();
                 }
             }
@@ -414,14 +425,14 @@ int pnm_write_bitmap(const char* name, pixmap* p) {
     }
     std::FILE* file = std::fopen(name, "wb");
     if (file == nullptr) {
-        Report(637, "open\n");
+        Report(std::string("cannot write ") + name + ": " + Reason());
         return -1;
     }
     std::fprintf(file, "P4\n%d %d\n", width, height);
     const size_t size = row_bytes * static_cast<size_t>(height);
     const bool written = std::fwrite(p->p, 1, size, file) == size;
     if (std::fclose(file) != 0 || !written) {
-        Report(639, "write\n");
+        Report(std::string("cannot write ") + name + ": " + Reason());
         return -1;
     }
     return 0;
@@ -461,7 +472,7 @@ int pnm_write_colour(const char* name, const pixmap* p) {
         file = std::fopen(path.c_str(), "wb");
     }
     if (file == nullptr) {
-        Report(595, "open\n");
+        Report(std::string("cannot write ") + name + ": " + Reason());
         return -1;
     }
     std::fprintf(file, "P6\n%d %d\n255\n", p->x, p->y);
@@ -470,7 +481,7 @@ int pnm_write_colour(const char* name, const pixmap* p) {
         const size_t size = static_cast<size_t>(p->x) * p->y * 3;
         written = std::fwrite(p->p, 1, size, file) == size;
         if (!written) {
-            Report(616, "write\n");
+            Report(std::string("cannot write ") + name + ": " + Reason());
         }
     } else {
         std::vector<uint8_t> row(static_cast<size_t>(p->x) * 3);
@@ -501,7 +512,7 @@ int pnm_write_colour(const char* name, const pixmap* p) {
                 }
             }
             if (std::fwrite(row.data(), 1, row.size(), file) != row.size()) {
-                Report(612, "write\n");
+                Report(std::string("cannot write ") + name + ": " + Reason());
                 written = false;
             }
         }

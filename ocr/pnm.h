@@ -36,7 +36,9 @@ public:
     bool Truncated() const { return truncated_; }
     // The last message, without its leading line break.
     const std::string& LastError() const { return last_error_; }
-    void Report(int place, const std::string& text);
+    // Keeps the message (why the image could not be read or written) and, unless quiet,
+    // prints it on the debug stream.
+    void Report(const std::string& text);
 
 private:
     int ReadImage(pixmap* out);
@@ -44,7 +46,7 @@ private:
     // `ended` tells that the stream ended before the number began.
     bool ReadNumber(uint8_t* buffer, int32_t n, bool* ended);
     bool ReadHeaderNumber(int64_t* value);
-    void Fail(int place, const char* text);
+    void Fail(const char* text);
     void BadMagic(int first, int second);
     void NoteTruncated(size_t read, size_t count);
 

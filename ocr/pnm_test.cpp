@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Ocr {
@@ -92,26 +93,29 @@ TEST(Pnm, SeveralImagesInOneStream) {
 TEST(Pnm, BadStreamsAreRefusedAndTheReaderGoesOn) {
     PnmReader reader;
     reader.SetQuiet(true);
-    const std::string bad[] = {
-        "P7\n1 1\n255\n\x01",       // no such format
-        "X5\n1 1\n255\n\x01",       // no magic
-        "P5\n4 4\n",                // truncated header
-        "P4\n16 4\n\xFF\xFF",       // short of rows
-        "P2\n2 1\n255\n7 x\n",      // a letter among the samples
-        "P1\n2 1\n1 2\n",           // a digit that is no bit
-        "P5\n99999 99999\n255\n",   // more pixels than 32 bits hold
-        "P1\n80000000000 0\n",      // no pixels, but a width no int holds
-        "P5\n0 4294967297\n255\n",  // the same of a height
-        "P",                        // no second magic byte
-        "",                         // nothing
+    // Each refused with its reason, in words and without the reader's inner places.
+    const std::pair<std::string, const char*> bad[] = {
+        {"P7\n1 1\n255\n\x01", "not a PNM image: it begins with 0x50 0x37, not P1 to P6"},
+        {"X5\n1 1\n255\n\x01", "not a PNM image: it begins with 0x58 0x35, not P1 to P6"},
+        {"P5\n4 4\n", "not a PNM image: the file ends inside its header"},
+        {"P5\n4 x4\n255\n", "not a PNM image: an unexpected character in its header"},
+        {"P4\n16 4\n\xFF\xFF", "the image ends before its last row"},
+        {"P2\n2 1\n255\n7 x\n", "not a PNM image: a sample holds a character that is no digit"},
+        {"P1\n2 1\n1 2\n", "not a PNM image: a pixel holds a character that is neither 0 nor 1"},
+        {"P5\n99999 99999\n255\n", "the image is too large: 99999 by 99999 pixels"},
+        {"P1\n80000000000 0\n", "the image is too large: 80000000000 by 0 pixels"},
+        {"P5\n0 4294967297\n255\n", "the image is too large: 0 by 4294967297 pixels"},
+        {"P", "not a PNM image: the file ends after its first byte"},
+        // fmemopen wants a byte: one zero byte.
+        {"", "not a PNM image: it begins with 0x00 0x00, not P1 to P6"},
     };
-    for (const std::string& bytes : bad) {
+    for (const auto& [bytes, message] : bad) {
         std::string copy = bytes;
         std::FILE* stream = fmemopen(copy.data(), copy.size() + (copy.empty() ? 1 : 0), "rb");
         pixmap map;
         EXPECT_EQ(reader.ReadStream(stream, true, &map), -1) << bytes;
         EXPECT_FALSE(reader.Open());
-        EXPECT_FALSE(reader.LastError().empty());
+        EXPECT_EQ(reader.LastError(), message) << bytes;
     }
     // A short raster leaves the rest white; it is no error, but the reader tells of it.
     const Images short_raster = ReadAll(std::string("P5\n3 1\n255\n\x01", 12));
@@ -171,9 +175,12 @@ TEST(Pnm, ConverterEndingsAreRefused) {
     reader.SetQuiet(true);
     pixmap map;
     EXPECT_EQ(reader.Read("page.png", &map), -1);
-    EXPECT_NE(reader.LastError().find("only PNM files supported"), std::string::npos);
+    EXPECT_EQ(reader.LastError(), "not a PNM image: only PNM images are read (P1 to P6)");
+    // A file that is not there, or a folder, in the words of the system's other tools.
     EXPECT_EQ(reader.Read("/nonexistent/page.pgm", &map), -1);
-    EXPECT_NE(reader.LastError().find("opening file"), std::string::npos);
+    EXPECT_EQ(reader.LastError(), "No such file or directory");
+    EXPECT_EQ(reader.Read("/", &map), -1);
+    EXPECT_EQ(reader.LastError(), "Is a directory");
 }
 
 TEST(Pnm, WritersRefuseBadNames) {

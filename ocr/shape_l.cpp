@@ -118,7 +118,11 @@ int32_t SmallL(const ShapeTools& s, const recognition_context* context) {
     }
     const int32_t top_width = std::max(s.StrokeAfterLeft(0), s.StrokeAfterLeft(1));
     const int32_t bottom_width = std::max(s.StrokeAfterLeft(dy - 1), s.StrokeAfterLeft(dy - 2));
-    if (top_width > widest + dx / 8 + 1 && bottom_width > widest + dx / 8 + 1) {
+    // A top that widens only to the left is the flag of a serif l; an I's serifs reach out on
+    // both sides of the stem.
+    const int32_t top_right = std::min(s.RightMargin(0), s.RightMargin(1));
+    const bool serif_right = top_right + dx / 8 + 1 < s.RightMargin(dy / 2);
+    if (top_width > widest + dx / 8 + 1 && serif_right && bottom_width > widest + dx / 8 + 1) {
         return 0;
     }
     bool two_high = false;

@@ -67,6 +67,13 @@ void append_text(std::string& buffer, const char* text) {
 
 namespace {
 
+// A box at least half as high as its line's small letters (off the lines, as half the average
+// box): a letter, not a speck or a fragment of one (a blurred scan breaks letters into many).
+bool LetterSized(const ocr_job* job, const box* b) {
+    const int32_t height = b->y1 - b->y0 + 1;
+    return b->line > 0 && b->m3 > b->m2 ? 2 * height >= b->m3 - b->m2 : 2 * height >= job->avY;
+}
+
 void Store(ocr_job* job, std::string& buffer) {
     char* line = copy_string(buffer.c_str());
     if (line == nullptr || list_append(&job->out_lines, line) != 0) {
@@ -123,7 +130,7 @@ void store_lines(ocr_job* job) {
     for (list_element* e = job->boxes.start.next; e != &job->boxes.stop; e = e->next) {
         box* b = static_cast<box*>(e->data);
         ++boxes;
-        // a. Uncertain readings leave no text.
+        // a. An uncertain reading counts as unknown.
         if (b->num_ac > 0 && b->ac_weight[0] < job->certainty) {
             b->c = kUnknown;
         }
@@ -208,6 +215,10 @@ void store_lines(ocr_job* job) {
             buffer += b->ac_string[0];
         } else if (b->c != kUnknown && b->c != 0) {
             buffer += code_to_text(b->c, format);
+        } else if (b->c == kUnknown && !xml && LetterSized(job, b)) {
+            // A letter nobody could read keeps its place as the unknown mark: one that only
+            // vanished would pass for a text read whole. The layout's box element marks any.
+            buffer += code_to_text(kUnknown, format);
         }
         if (xml) {
             if (b->num_ac > 0) {

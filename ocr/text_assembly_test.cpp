@@ -142,12 +142,29 @@ TEST(StoreLines, BlankLinesAndIndents) {
     EXPECT_EQ(text, "a|   b|c\n|d|");
 }
 
-// Boxes nobody read leave no text: spaces only, and empty values in the layout.
-TEST(StoreLines, UnknownBoxesLeaveNoText) {
-    OneLine page;
-    page.Add(0, 9);
-    page.Add(20, 29);
-    EXPECT_EQ(page.Text().find_first_not_of(' '), std::string::npos);
+// Letters nobody read, and readings below the certainty, keep their places as the unknown mark
+// of each format; a speck does not; the layout has their box elements, with empty values.
+TEST(StoreLines, UnknownBoxesLeaveTheUnknownMark) {
+    struct Case {
+        int32_t format;
+        const char* text;
+    };
+    const Case cases[] = {
+        {kFormatUtf8, "__e"},      {kFormatLatin1, "__e"},
+        {kFormatTex, "\\_\\_e"},   {kFormatReferences, "&#57344;&#57344;&#101;"},
+        {kFormatAscii, "(?)(?)e"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        OneLine page;
+        page.job->out_format = c.format;
+        page.Add(0, 9);
+        setac(page.Add(30, 39), 'c', 60);
+        setac(page.Add(60, 69), 'e', 95);
+        // A speck 9 rows high on the x-height of 20 is no letter: it leaves nothing.
+        page.Add(80, 82)->y0 = 32;
+        EXPECT_EQ(page.Text(), c.text);
+    }
 
     OneLine layout;
     layout.job->out_format = kFormatXml;

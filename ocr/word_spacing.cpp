@@ -13,6 +13,9 @@ namespace {
 struct Pitches {
     int32_t mono;  // monospace pitch
     int32_t prop;  // proportional pitch
+    // No gap stands out: the sorted edge gaps never step by more than 2 pixels (and they are
+    // not all alike).
+    bool no_break = false;
 };
 
 // The pitches of one set of gaps; `monospaced` is set from line 0's gaps only.
@@ -69,8 +72,10 @@ bool MeasureGaps(std::vector<int32_t> dm, std::vector<int32_t> dp, bool page, bo
         j = n - 1;
     }
     pitches.prop = j + 1 < n ? (dp[j] + dp[j + 1]) / 2 + 1 : dp[j] + 1;
+    pitches.no_break = largest <= 2;
     if (3 * dp[0] >= 2 * dp[n - 1] || dp[0] + 3 >= dp[n - 1]) {
         pitches.prop = dp[n - 1] + 10;  // all gaps alike: no word gaps
+        pitches.no_break = false;
     }
     return true;
 }
@@ -139,7 +144,10 @@ void measure_pitch(ocr_job* job) {
             }
             continue;
         }
-        if (measured && job->space_width == 0) {
+        // A line whose gaps show no word gap of their own (a table's row, a word to each cell
+        // and the cells' gaps too wide to count) keeps the page's pitch, as a line without
+        // gaps does: a pitch found among its letters' gaps would split its words.
+        if (measured && job->space_width == 0 && !(pitches.no_break && !monospaced)) {
             lines.pitch[line] = monospaced ? pitches.mono : pitches.prop;
             lines.mono[line] = monospaced ? 1 : 0;
         }

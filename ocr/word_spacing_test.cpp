@@ -93,5 +93,48 @@ TEST(MeasurePitch, GapsCountedAndTooFewGaps) {
     }
 }
 
+// A table's row beside prose, letters 6 to 18 pixels wide: in the row a word to each cell, the
+// letters' edge gaps (x0 less the last x1, plus 1) 4 to 9 pixels with no step wider than one,
+// the cells 450 pixels apart (too far to count); in the prose letter gaps of 4 to 6 and word
+// gaps of 16. The row takes the page's pitch, above all of its letters' gaps: spaces go between
+// its cells only. The prose keeps a pitch of its own between its letters' and its words' gaps.
+TEST(MeasurePitch, ARowWithoutWordGapsKeepsThePagePitch) {
+    TestJob job;
+    const int32_t widths[] = {6, 12, 9, 18, 8};
+    std::vector<Span> prose, row;
+    for (int32_t word = 0, x = 0, k = 0; word < 6; ++word) {
+        for (int32_t letter = 0; letter < 5; ++letter, ++k) {
+            const int32_t w = widths[k % 5];
+            prose.push_back({x, x + w - 1});
+            x += w - 2 + (letter == 4 ? 16 : 4 + letter % 3);
+        }
+    }
+    for (int32_t cell = 0, k = 0; cell < 3; ++cell) {
+        int32_t x = 450 * cell;
+        for (int32_t letter = 0; letter < 6; ++letter, ++k) {
+            const int32_t w = widths[k % 5];
+            row.push_back({x, x + w - 1});
+            x += w - 2 + 4 + letter;
+        }
+    }
+    Lines(job, {prose, row});
+    measure_pitch(job.get());
+    EXPECT_EQ(job->lines.mono[1], 0);
+    EXPECT_GT(job->lines.pitch[1], 6);
+    EXPECT_LE(job->lines.pitch[1], 16);
+    EXPECT_EQ(job->lines.pitch[2], job->space_width);
+    EXPECT_GT(job->lines.pitch[2], 9);
+    insert_spaces(&job->image, job.get());
+    int32_t row_spaces = 0, prose_spaces = 0;
+    for (list_element* e = job->boxes.start.next; e != &job->boxes.stop; e = e->next) {
+        const box* b = static_cast<box*>(e->data);
+        if (b->num == -1 && b->c == ' ') {
+            (b->line == 2 ? row_spaces : prose_spaces) += 1;
+        }
+    }
+    EXPECT_EQ(row_spaces, 2);
+    EXPECT_EQ(prose_spaces, 5);
+}
+
 }  // namespace
 }  // namespace Ocr

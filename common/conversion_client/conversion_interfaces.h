@@ -53,6 +53,11 @@ public:
 // its kind are installed. Nothing is started.
 bool CanConvertFile(const std::u16string& sourcePath);
 
+// Why the calling thread's last Convert or ConvertFile failed: the file that is not there, what
+// the printing program said, the bus's error, or the reason the engine server or the service
+// gave with the job's failure. Empty after one that succeeded.
+std::string LastConversionFailure();
+
 // The process-wide clients, made on first use. Every call connects anew, and a failure of the
 // service is written to the process log and answered false.
 IConversion& Conversion();

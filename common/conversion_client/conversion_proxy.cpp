@@ -1,5 +1,6 @@
 #include "common/conversion_client/conversion_proxy.h"
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -7,6 +8,7 @@
 #include "common/logger/logger.h"
 #include "common/office_managers/office_managers.h"
 #include "common/records/serialization.h"
+#include "common/sessions/job_failure_reason.h"
 #include "common/sessions/session_helpers.h"
 #include "common/singleton/singleton.h"
 #include "common/sync/event.h"
@@ -24,6 +26,17 @@ namespace {
 
 // How often a waiting client looks whether the service is still there.
 constexpr uint32_t kOwnerPollMilliseconds = 250;
+
+// The calling thread's last failure; each client call sets it anew.
+thread_local std::string lastFailure;
+
+constexpr char kNotPrinted[] = "the document was not printed to the virtual printer";
+
+// Notes why a conversion failed, and writes it to the process log.
+void Failed(const std::string& reason) {
+    lastFailure = reason;
+    Logger::Instance().WriteLine(u"Not converted: " + Platform::Utf8::Decode(reason));
+}
 
 std::string Narrow(std::u16string_view text) {
     std::string out;
@@ -49,7 +62,8 @@ struct CompletionEvents {
 
 // Waits for the engine server's answer; true for success (which wins when both are set). The
 // wait also ends, false, when the service that took the job, `owner`, leaves the bus: its
-// answer would never come.
+// answer would never come. The job's failure is then set for the engine server, which makes
+// nothing of a job whose failure is known, so that what the client says is what happened.
 bool AwaitAnswer(CompletionEvents& events, Bus::ServiceConnection& connection,
                  const std::string& owner) {
     Event* const both[] = {&events.success, &events.fail};
@@ -64,8 +78,13 @@ bool AwaitAnswer(CompletionEvents& events, Bus::ServiceConnection& connection,
             // The answer may have come just before the service went.
             if (Event::WaitAny(both, 0) == Event::kWaitObject0)
                 return true;
+            events.fail.Set();
+            // The engine server may have set success just before it saw the failure.
+            if (events.success.Wait(0) == Event::kWaitObject0)
+                return true;
             Logger::Instance().WriteLine(
                 u"The conversion service left before the job was finished.");
+            lastFailure = "the conversion service left before the job was finished";
             return false;
         }
     }
@@ -100,6 +119,7 @@ bool IsConversionServiceReachable() {
 
 bool ConversionProxy::Convert(const ConversionSettings& settings,
                               const std::function<bool()>& print, bool wait) {
+    lastFailure.clear();
     ConversionContext context(settings);
     context.SetNeedResponse(false);
     const std::string job = Narrow(Common::Serialization::ToXmlBstr(context));
@@ -116,25 +136,39 @@ bool ConversionProxy::Convert(const ConversionSettings& settings,
         const std::string owner = connection.Peer();
         if (!print()) {
             connection.Call(Spooler::kInterface, Spooler::kDeleteJob, job);
+            Failed(kNotPrinted);
             return false;
         }
         if (!wait)
             return true;
-        if (!awaitable)
+        if (!awaitable) {
+            Failed("the job's events cannot be made in the runtime folder");
             return false;
-        return AwaitAnswer(*events, connection, owner);
+        }
+        if (AwaitAnswer(*events, connection, owner))
+            return true;
+        // A service that left has been logged already.
+        if (lastFailure.empty()) {
+            const std::string reason = JobFailureReason::Take(context.GetConversionId());
+            Failed(reason.empty() ? "the engine server gave no reason" : reason);
+        }
+        return false;
     } catch (const Bus::ServiceFailure& failure) {
         failure.WriteToLog();
+        lastFailure = failure.what();
         return false;
     }
 }
 
 bool ConversionProxy::ConvertFile(ConversionSettings& settings, const std::u16string& sourcePath,
                                   bool wait) {
+    lastFailure.clear();
     const int kind = ChooseOfficeManager(sourcePath);
     std::shared_ptr<OfficeManager> manager = MakeManager(kind);
-    if (!manager)
+    if (!manager) {
+        Failed("no program prints a file of this kind: " + Narrow(sourcePath));
         return false;
+    }
     if (kind == kWordDocuments)
         settings.DisableSetDefaultPrinter();
     // Whatever the conversion answers (or throws), what the manager opened is closed.
@@ -142,8 +176,18 @@ bool ConversionProxy::ConvertFile(ConversionSettings& settings, const std::u16st
         OfficeManager& manager;
         ~CloseAllAtEnd() { manager.CloseAll(); }
     } closeAll{*manager};
-    return Convert(
+    const bool converted = Convert(
         settings, [manager, sourcePath] { return manager->OpenAndPrint(sourcePath); }, wait);
+    // A file that is not there, or the printing program's own words, say more than that
+    // nothing was printed.
+    if (!converted && lastFailure == kNotPrinted) {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(std::filesystem::path(Narrow(sourcePath)), error))
+            Failed("no such file: " + Narrow(sourcePath));
+        else if (!manager->PrintFailure().empty())
+            Failed(manager->PrintFailure());
+    }
+    return converted;
 }
 
 void ConversionProxy::SetAlwaysUseDefaultPrinter(bool on) {
@@ -205,6 +249,10 @@ bool CanConvertFile(const std::u16string& sourcePath) {
         JobSpoolerLib::MakeManager(JobSpoolerLib::ChooseOfficeManager(sourcePath));
     return manager != nullptr && manager->CanPrint() &&
            Common::Bus::ServiceConnection::IsReachable(Common::Bus::JobSpooler::kService);
+}
+
+std::string LastConversionFailure() {
+    return JobSpoolerLib::lastFailure;
 }
 
 IConversion& Conversion() {

@@ -102,6 +102,17 @@ bool FileAssociation::IsRegistered() const {
     return CurrentHandler(kPdfType) == Narrow(progId_);
 }
 
+bool FileAssociation::HasDesktopEntry() const {
+    return !Platform::DesktopEntry::FindFile(Narrow(progId_)).empty();
+}
+
+bool FileAssociation::EnsureDesktopEntry(const std::u16string& folder) const {
+    if (HasDesktopEntry())
+        return true;
+    Register(folder);
+    return HasDesktopEntry();
+}
+
 void FileAssociation::SetAsDefault() const {
     const std::string id = Narrow(progId_);
     for (auto [type, value] : {std::pair{kPdfType, kPrevious}, std::pair{kZadType, kPreviousZad}}) {

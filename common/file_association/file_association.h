@@ -19,6 +19,13 @@ public:
 
     // Whether the current handler of PDF documents is the program.
     bool IsRegistered() const;
+    // Whether the desktop finds the entry that `ProgID` names (installed, or written by
+    // Register); a choice of handler without it opens nothing.
+    bool HasDesktopEntry() const;
+    // A program run from its build folder or an unpacked copy has no installed entry: then the
+    // user's own is written (Register) for the program in `folder`. True when the desktop finds
+    // an entry afterwards.
+    bool EnsureDesktopEntry(const std::u16string& folder) const;
     // Makes the program the user's handler of both types, remembering the handlers before it.
     void SetAsDefault() const;
     // When the program is the handler, gives the types back to the remembered handlers (or to

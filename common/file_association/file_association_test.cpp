@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 #include "common/file_association/desktop_entry.h"
 #include "common/file_association/mime_apps_list.h"
@@ -139,6 +140,40 @@ TEST_F(FileAssociationTest, TakesTheTypesAndGivesThemBack) {
     ASSERT_EQ(RunProgram({"xdg-mime", "default", "third.desktop", "application/pdf"}).exitCode, 0);
     association_.RestorePrevious();
     EXPECT_EQ(QueryDefault(), "third.desktop");
+}
+
+// Make Default from a build folder: nothing installed the entry the user's choice names, so the
+// program writes its own first, and the desktop's tools then find the program as the default;
+// an installed entry is used as it is; a data folder that cannot be written is reported.
+TEST_F(FileAssociationTest, AProgramWithoutAnInstalledEntryWritesItsOwn) {
+    environment_.Set("XDG_DATA_DIRS", (scratch_ / "system").string());
+    fs::create_directories(scratch_ / "system");
+    const fs::path program = Program("build/app/vorla-pdf");
+    const std::u16string folder = StringHelpers::FromNativePath(program.parent_path());
+    const fs::path entry = scratch_ / "data/applications/vorla-pdf.desktop";
+    EXPECT_FALSE(association_.HasDesktopEntry());
+    ASSERT_TRUE(association_.EnsureDesktopEntry(folder));
+    ASSERT_TRUE(fs::exists(entry));
+    EXPECT_EQ(Platform::DesktopEntry::SplitExec(*Platform::DesktopEntry::ReadKey(entry, "Exec")),
+              (std::vector<std::string>{program.string(), "%f"}));
+    association_.SetAsDefault();
+    const std::string shown = RunProgram({"gio", "mime", "application/pdf"}).output;
+    EXPECT_EQ(shown.substr(0, shown.find('\n')).ends_with(": vorla-pdf.desktop"), true) << shown;
+
+    // Installed with the package: that entry is the one, nothing of the user's is written.
+    association_.Unregister();
+    ASSERT_FALSE(fs::exists(entry));
+    scratch_.Write("system/applications/vorla-pdf.desktop",
+                   "[Desktop Entry]\nType=Application\nName=Vorla PDF\nExec=" + program.string() +
+                       " %f\nMimeType=application/pdf;\n");
+    EXPECT_TRUE(association_.EnsureDesktopEntry(folder));
+    EXPECT_FALSE(fs::exists(entry));
+
+    // No folder to write it in: the caller is told.
+    fs::remove(scratch_ / "system/applications/vorla-pdf.desktop");
+    scratch_.Write("not-a-folder", "a file");
+    environment_.Set("XDG_DATA_HOME", (scratch_ / "not-a-folder").string());
+    EXPECT_FALSE(association_.EnsureDesktopEntry(folder));
 }
 
 TEST_F(FileAssociationTest, WithNothingRememberedRestoringDropsTheUserLine) {

@@ -412,6 +412,7 @@ constexpr TextEntry kEnglishTexts[] = {
     {3205, u"Document \"%s\" is protected.\nPlease enter a Document Owner Password"},
     {3303, u"Would you like to set Vorla PDF as your default application for viewing PDF files?"},
     {3304, u"Vorla PDF is your default application for viewing PDF files. Would you like to remove this association and restore the previous one?"},
+    {3305, u"Vorla PDF cannot write its desktop entry (vorla-pdf.desktop) into your applications folder, so it cannot become your default application for PDF files. PDF files keep opening with the program they open with now."},
     {3402, u"Change Password"},
     {3414, u"Low Resolution"},
     {3415, u"High Resolution"},

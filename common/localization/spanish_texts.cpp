@@ -412,6 +412,7 @@ constexpr TextEntry kSpanishTexts[] = {
     {3205, u"El documento está protegido. Escriba la contraseña de propietario del documento"},
     {3303, u"¿Desea que Vorla PDF sea su aplicación predeterminada para ver archivos PDF?"},
     {3304, u"Vorla PDF es su aplicación predeterminada para ver archivos PDF. ¿Desea quitar esta asociación y restaurar la anterior?"},
+    {3305, u"Vorla PDF no puede escribir su entrada de escritorio (vorla-pdf.desktop) en su carpeta de aplicaciones, así que no puede ser su aplicación predeterminada para archivos PDF. Los archivos PDF se siguen abriendo con el programa con el que se abren ahora."},
     {3402, u"Cambiar contraseña"},
     {3414, u"Baja resolución"},
     {3415, u"Alta resolución"},

@@ -91,7 +91,7 @@ std::vector<Pair> Pairs() {
 
 TEST(TextTablesTest, BothHoldTheSameIdsAscendingEachOnceButTheSecond5588) {
     for (const auto table : {EnglishTexts(), SpanishTexts()}) {
-        ASSERT_EQ(table.size(), 1116u);
+        ASSERT_EQ(table.size(), 1117u);
         int duplicates = 0;
         for (std::size_t i = 1; i < table.size(); ++i) {
             if (table[i].id == table[i - 1].id) {

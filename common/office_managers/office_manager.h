@@ -17,6 +17,9 @@ public:
     virtual void CloseDocument(const std::u16string& name) = 0;
     // Whether the programs it prints with are installed.
     virtual bool CanPrint() const = 0;
+    // Why the last OpenAndPrint failed, in the printing program's words; empty when it does
+    // not say.
+    virtual std::string PrintFailure() const { return {}; }
 
     // Closes every remembered document, first to last, and forgets them.
     void CloseAll();

@@ -45,8 +45,19 @@ bool UnknownFormatManager::OpenAndPrint(const std::u16string& sourcePath) {
     const std::filesystem::path source = StringHelpers::ToNativePath(sourcePath);
     // A relative name starting with "-" would be taken for an option.
     const std::filesystem::path file = source.is_absolute() ? source : "./" / source;
-    const Platform::ProgramResult spooled =
-        Platform::RunProgram({"lp", file.string()}, Platform::RunOptions{std::chrono::minutes(1)});
+    Platform::RunOptions options{std::chrono::minutes(1)};
+    options.errorsInOutput = true;
+    const Platform::ProgramResult spooled = Platform::RunProgram({"lp", file.string()}, options);
+    printFailure_.clear();
+    if (!spooled.started) {
+        printFailure_ = "lp cannot be started";
+    } else if (spooled.exitCode != 0) {
+        printFailure_ = spooled.output;
+        while (!printFailure_.empty() && printFailure_.back() == '\n')
+            printFailure_.pop_back();
+        if (printFailure_.empty())
+            printFailure_ = "lp did not take the file";
+    }
     return spooled.started && spooled.exitCode == 0;
 }
 

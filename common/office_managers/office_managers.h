@@ -53,6 +53,11 @@ public:
     bool OpenAndPrint(const std::u16string& sourcePath) override;
     void CloseDocument(const std::u16string&) override {}
     bool CanPrint() const override;
+    // What lp said when it did not take the file.
+    std::string PrintFailure() const override { return printFailure_; }
+
+private:
+    std::string printFailure_;
 };
 
 }  // namespace JobSpoolerLib

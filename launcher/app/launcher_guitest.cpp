@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include <wx/font.h>
 #include <wx/settings.h>
@@ -240,13 +239,15 @@ TEST_F(LauncherTest, ANewerBuildIsOfferedAndDownloadOpensOnlyWebAddresses) {
         ASSERT_FALSE(window.empty());
         // Nothing starts while the prompt is open.
         EXPECT_FALSE(fs::exists(folder_ / "tallyroll-en.bim.out"));
-        // Steps apart, so that a focus move is done before the next key: the focus within the
-        // launcher's window, another program's, does not show outside it.
+        // All steps in one sending: the window takes its key events in order, so a focus move
+        // is done before the next key comes (the focus within the launcher's window, another
+        // program's, does not show outside it to be waited for).
+        std::vector<std::string> keys = {"key", "--clearmodifiers"};
         std::stringstream steps(c.keys);
-        for (std::string step; std::getline(steps, step, ',');) {
-            GuiTest::Key(window, step);
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        }
+        for (std::string step; std::getline(steps, step, ',');)
+            keys.push_back(step);
+        GuiTest::Activate(window);
+        GuiTest::Xdotool(keys);
         EXPECT_TRUE(Ended(pid, std::chrono::seconds(15)));
         EXPECT_EQ(EditionRecord(), fs::canonical(folder_).string() + "\n[a]\n[b c]\n");
         if (c.opened.empty()) {

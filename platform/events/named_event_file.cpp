@@ -16,17 +16,7 @@ namespace {
 constexpr std::size_t kMaxFileName = 255;
 
 std::string EventsFolder(bool create) {
-    const std::filesystem::path runtime = RuntimeFolder();
-    if (runtime.empty())
-        return {};
-    const std::string folder = (runtime / "events").string();
-    if (create && ::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return {};
-    struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-        info.st_uid != ::geteuid() || (info.st_mode & 077) != 0)
-        return {};
-    return folder;
+    return RuntimeSubfolder("events", create).string();
 }
 
 int FlockRetrying(int fd, int operation) {

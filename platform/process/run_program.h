@@ -19,6 +19,8 @@ struct RunOptions {
     // How long it may run; zero is without limit. A program whose time runs out is killed
     // with every process it started.
     std::chrono::milliseconds timeLimit{0};
+    // What it writes to its standard error goes into the output too.
+    bool errorsInOutput = false;
 };
 
 // Runs argv[0], looked up in PATH, with standard input and error on /dev/null.

@@ -23,6 +23,14 @@ TEST(RunProgram, PassesArgumentsAsTheyAreAndCollectsTheOutput) {
     EXPECT_FALSE(RunProgram({}).started);
 }
 
+TEST(RunProgram, TheStandardErrorGoesIntoTheOutputOnlyWhenAsked) {
+    const std::vector<std::string> both = {"sh", "-c", "echo out; echo err >&2"};
+    EXPECT_EQ(RunProgram(both).output, "out\n");
+    RunOptions options;
+    options.errorsInOutput = true;
+    EXPECT_EQ(RunProgram(both, options).output, "out\nerr\n");
+}
+
 // Whether a process runs: its /proc entry is there and it is not a zombie left for a parent
 // that does not reap.
 bool RunsNow(const std::string& pid) {

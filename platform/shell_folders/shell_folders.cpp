@@ -147,6 +147,20 @@ std::vector<fs::path> ConfigFolders() {
     return FolderList("XDG_CONFIG_DIRS", {"/etc/xdg"});
 }
 
+namespace {
+
+// Makes the folder (0700) when asked to; true when it is a folder of the user's own that only
+// the user may enter.
+bool OwnPrivateFolder(const fs::path& folder, bool create) {
+    if (create && ::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat info {};
+    return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+}  // namespace
+
 fs::path RuntimeFolder() {
     fs::path folder;
     if (fs::path runtime = AbsoluteFromEnvironment("XDG_RUNTIME_DIR"); !runtime.empty()) {
@@ -157,13 +171,15 @@ fs::path RuntimeFolder() {
             temporary = "/tmp";
         folder = temporary / ("vorla-pdf-" + std::to_string(::geteuid()));
     }
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    return OwnPrivateFolder(folder, true) ? folder : fs::path();
+}
+
+fs::path RuntimeSubfolder(const std::string& name, bool create) {
+    const fs::path runtime = RuntimeFolder();
+    if (runtime.empty())
         return {};
-    struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-        info.st_uid != ::geteuid() || (info.st_mode & 077) != 0)
-        return {};
-    return folder;
+    const fs::path folder = runtime / name;
+    return OwnPrivateFolder(folder, create) ? folder : fs::path();
 }
 
 fs::path ProgramFile() {

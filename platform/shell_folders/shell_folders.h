@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 // The folders the suite asks the shell for, found the XDG way. Each answers an empty path when
@@ -36,6 +37,8 @@ std::filesystem::path DocumentsFolder();
 // when it cannot be made, or when what is there is not a folder of the user's own that only
 // the user may enter (a folder another user made to catch the program's files is refused).
 std::filesystem::path RuntimeFolder();
+// A folder of it, made (0700) when `create` says so; empty as above.
+std::filesystem::path RuntimeSubfolder(const std::string& name, bool create);
 
 // The full path of the running program file (/proc/self/exe resolved).
 std::filesystem::path ProgramFile();

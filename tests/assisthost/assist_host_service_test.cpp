@@ -314,6 +314,36 @@ TEST_F(AssistHostService, SwitchesAsAPlainServer) {
         EXPECT_NE(log.find(line), std::string::npos) << log;
 }
 
+TEST_F(AssistHostService, TheEditorsStartSwitchesTheViewersOn) {
+    const char* display = ::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0')
+        GTEST_SKIP() << "needs a display for the editor";
+    ASSERT_EQ(Register("-RegServer"), 0);
+    ServiceProcess service;
+    ASSERT_TRUE(service.WaitReady());
+    // The previewer was never registered by hand (vorla-peekhost -RegServer).
+    const fs::path entry = *scratch / "data" / "thumbnailers" / "vorla-pdf.thumbnailer";
+    std::error_code error;
+    fs::remove(entry, error);
+    Registry::DeleteKeyTree(HKEY_CLASSES_ROOT, u"CLSID");
+    // The editor as the user starts it, in a folder with its program files.
+    const std::string program = (fs::path(VORLA_BINARY_DIR) / "app" / "vorla-pdf").string();
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("-newInstance"), nullptr};
+    pid_t editor = -1;
+    ASSERT_EQ(::posix_spawn(&editor, argv[0], nullptr, nullptr, argv, environ), 0);
+    const bool switched = WaitUntil([&] { return fs::exists(Manifest()) && fs::exists(entry); },
+                                    std::chrono::seconds(60));
+    ::kill(editor, SIGKILL);
+    ::waitpid(editor, nullptr, 0);
+    ASSERT_TRUE(switched) << LogOf(service.Pid()) << LogOf(editor);
+    EXPECT_NE(Core::Testing::ScratchFolder::Read(Manifest()).find("vorla-foxdocconvert"),
+              std::string::npos);
+    EXPECT_NE(Platform::DesktopEntry::ReadGroupKey(entry, "Thumbnailer Entry", "MimeType")
+                  .value_or("")
+                  .find("application/pdf;"),
+              std::string::npos);
+}
+
 TEST_F(AssistHostService, WithoutTheServiceTheClientFails) {
     EXPECT_FALSE(AssistHostProxyLib::PreviewersSwitcher().Switch({true, true, true}));
 }

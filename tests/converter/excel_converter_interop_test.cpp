@@ -262,18 +262,32 @@ TEST_F(ExcelConverterInterop, EachRangeOfEveryPageIsAWorksheetWithItsMergesFills
     EXPECT_EQ(read.out, expected);
 }
 
+// The workbook XML is a text file: a name of a workbook package (".xlsx", a zip) would misname
+// it, so it goes under the name with ".xml", and the run says so.
 TEST_F(ExcelConverterInterop, WithoutTheOfficeProgramTheWorkbookXmlIsDelivered) {
-    const fs::path out = scratch_ / "book.xlsx";
-    const auto run = Excel({tables_.string(), out.string(), "--no-office"});
+    const fs::path asked = scratch_ / "book.xlsx";
+    const fs::path named = scratch_ / "book.xml";
+    const auto run = Excel({tables_.string(), asked.string(), "--no-office"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::string xml = ReadAscii(out);
+    EXPECT_EQ(run.out, named.string() + "\n");
+    EXPECT_NE(run.err.find("XML Spreadsheet 2003; it is written as " + named.string()),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists(asked));
+    const std::string xml = ReadAscii(named);
     EXPECT_NE(xml.find("<?xml"), std::string::npos);
     EXPECT_NE(xml.find("ss:Name=\"Table 0\""), std::string::npos);
     EXPECT_NE(xml.find("ss:Name=\"Table 1\""), std::string::npos);
-    EXPECT_EQ(CodecInterop::RunTool(scratch_, {"xmllint", "--noout", out.string()}).exitCode, 0);
+    EXPECT_EQ(CodecInterop::RunTool(scratch_, {"file", "-b", "--mime-type", named.string()}).out,
+              "text/xml\n");
+    EXPECT_EQ(CodecInterop::RunTool(scratch_, {"xmllint", "--noout", named.string()}).exitCode, 0);
+    // A name with ".xml" in any case is kept as it is, without a word.
+    const fs::path upper = scratch_ / "BOOK.XML";
+    const auto kept = Excel({tables_.string(), upper.string(), "--no-office"});
+    ASSERT_EQ(kept.exitCode, 0) << kept.err;
+    EXPECT_EQ(kept.out, upper.string() + "\n");
+    EXPECT_EQ(kept.err.find("written as"), std::string::npos) << kept.err;
     // LibreOffice reads it as a workbook.
-    const fs::path named = scratch_ / "book.xml";
-    fs::copy_file(out, named);
     const auto converted = CodecInterop::RunTool(
         scratch_, {"soffice", "-env:UserInstallation=file://" + (scratch_ / "profile").string(),
                    "--headless", "--infilter=MS Excel 2003 XML", "--convert-to", "csv", "--outdir",
@@ -306,10 +320,10 @@ TEST_F(ExcelConverterInterop, ADocumentWithoutTablesWritesNothing) {
 
 TEST_F(ExcelConverterInterop, ADestinationThatCannotBeWrittenAsksForAnother) {
     scratch_.Write("plain", "a file");
-    fs::create_directories(scratch_ / "standing.xlsx");
+    fs::create_directories(scratch_ / "standing.xml");
     fs::create_directories(scratch_ / "d");
     const std::string locked = "Destination file is locked. Do you want to specify another";
-    for (const fs::path& blocked : {scratch_ / "plain" / "out.xlsx", scratch_ / "standing.xlsx"}) {
+    for (const fs::path& blocked : {scratch_ / "plain" / "out.xml", scratch_ / "standing.xml"}) {
         SCOPED_TRACE(blocked.string());
         // No answer: nothing is written.
         const auto declined = Excel({tables_.string(), blocked.string(), "--no-office"});
@@ -330,7 +344,7 @@ TEST_F(ExcelConverterInterop, ADestinationThatCannotBeWrittenAsksForAnother) {
         }
     }
     // A missing folder with missing parents is made without a question.
-    const fs::path deep = scratch_ / "x" / "y" / "z.xlsx";
+    const fs::path deep = scratch_ / "x" / "y" / "z.xml";
     const auto run = Excel({tables_.string(), deep.string(), "--no-office"});
     EXPECT_EQ(run.err.find(locked), std::string::npos) << run.err;
     EXPECT_TRUE(fs::is_regular_file(deep));
@@ -339,20 +353,20 @@ TEST_F(ExcelConverterInterop, ADestinationThatCannotBeWrittenAsksForAnother) {
 TEST_F(ExcelConverterInterop, AStopKeepsTheTablesOnlyWhenAsked) {
     const std::string keepQuestion = "Do you want to save completed conversion?";
     // Stopped when the first page begins: no tables, no question.
-    const fs::path none = scratch_ / "none.xlsx";
+    const fs::path none = scratch_ / "none.xml";
     const auto first = Excel({tables_.string(), none.string(), "--no-office", "--cancel-at", "1"});
     EXPECT_EQ(first.err.find(keepQuestion), std::string::npos) << first.err;
     EXPECT_NE(first.err.find("does not contain any tables"), std::string::npos) << first.err;
     EXPECT_FALSE(fs::exists(none));
     // Stopped at the second page: the first page's table is kept on Yes only.
-    const fs::path kept = scratch_ / "kept.xlsx";
+    const fs::path kept = scratch_ / "kept.xml";
     const auto yes = Excel(
         {tables_.string(), kept.string(), "--no-office", "--cancel-at", "2", "--keep", "yes"});
     EXPECT_NE(yes.err.find(keepQuestion), std::string::npos) << yes.err;
     const std::string xml = ReadAscii(kept);
     EXPECT_NE(xml.find("s1r1c1"), std::string::npos);
     EXPECT_EQ(xml.find("s2r1c1"), std::string::npos);
-    const fs::path dropped = scratch_ / "dropped.xlsx";
+    const fs::path dropped = scratch_ / "dropped.xml";
     const auto no = Excel(
         {tables_.string(), dropped.string(), "--no-office", "--cancel-at", "2", "--keep", "no"});
     EXPECT_NE(no.err.find(keepQuestion), std::string::npos) << no.err;

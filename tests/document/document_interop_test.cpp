@@ -308,6 +308,39 @@ TEST(PageLabelsInterop, StylesSurviveQpdf) {
 
 // ---- Document information ------------------------------------------------------------------
 
+// pdfcore info's first lines say what pdfinfo says first: the number of pages and the size of
+// the first page, on Ghostscript's files of one size and of two, and on a hand-made tree whose
+// first page inherits its box and its rotation.
+TEST(InfoInterop, PagesAndPageSizeAsPopplerReadsThem) {
+    ScratchFolder scratch;
+    const std::vector<fs::path> files = {
+        Ghostscript(scratch, "a4", "<< /PageSize [595 842] >> setpagedevice showpage showpage"),
+        Ghostscript(scratch, "mixed",
+                    "<< /PageSize [612 792] >> setpagedevice showpage "
+                    "<< /PageSize [200 300] >> setpagedevice showpage showpage"),
+        InheritingTree(scratch),
+    };
+    const auto field = [](const std::string& text, const std::string& name) {
+        const size_t at = text.find(name);
+        if (at == std::string::npos)
+            return std::string();
+        const size_t start = text.find_first_not_of(' ', at + name.size());
+        return text.substr(start, text.find('\n', start) - start);
+    };
+    for (const fs::path& pdf : files) {
+        SCOPED_TRACE(pdf.filename().string());
+        const std::string ours = MustRun(scratch, {kPdfcore, "info", pdf.string()}).out;
+        const std::string poppler = MustRun(scratch, {"pdfinfo", pdf.string()}).out;
+        EXPECT_EQ(field(ours, "\npages:"), field(poppler, "Pages:")) << ours << poppler;
+        // pdfinfo names a known paper after the size ("(A4)"), and gives whole points.
+        std::string size = field(poppler, "Page size:");
+        size = size.substr(0, size.find(" pts") + 4);
+        std::string ourSize = field(ours, "\npage size:");
+        EXPECT_EQ(ourSize.substr(0, ourSize.find(" pts") + 4), size) << ours << poppler;
+        EXPECT_EQ(field(ours, "\npage rotation:"), field(poppler, "Page rot:")) << ours << poppler;
+    }
+}
+
 TEST(InfoInterop, NonAsciiTextsAsPopplerReadsThem) {
     ScratchFolder scratch;
     const fs::path pdf = Ghostscript(scratch, "info", R"(%!PS

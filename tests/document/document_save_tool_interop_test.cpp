@@ -206,7 +206,8 @@ TEST_F(DocumentSaveToolInterop, UnreadableInputAndUnwritableOutputFail) {
     ToolResult result =
         RunTool(*scratch_, {kPdfcore, "save", missing.string(), (*scratch_ / "x.pdf").string()});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find("error code 7"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err,
+              "pdfcore: cannot load " + missing.string() + ": No such file or directory\n");
     result = RunTool(*scratch_, {kPdfcore, "save", samples_->at(0).path.string(),
                                  (*scratch_ / "no-folder" / "x.pdf").string()});
     EXPECT_EQ(result.exitCode, 1);

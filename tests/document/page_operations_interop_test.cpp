@@ -394,23 +394,29 @@ TEST_F(PageOperationsInterop, APictureFormIsDrawnOverItsBox) {
     EXPECT_EQ(raster.At(20, 25), (std::vector<int>{0, 0, 255}));
 }
 
+// Pages or ranges the files do not have are wrong calls (2, with the usage); a file that does
+// not open, or a removal of every page, is a failure (1).
 TEST_F(PageOperationsInterop, BadArgumentsAreRefused) {
     const std::string out = (scratch_ / "bad.pdf").string();
-    const std::vector<std::vector<std::string>> refused = {
-        {"insert", target_.string(), source_.string(), "6", out},
-        {"insert", target_.string(), source_.string(), "0", out},
-        {"insert", target_.string(), source_.string(), "3-2", out},
-        {"insert", target_.string(), source_.string(), "1,,2", out},
-        {"insert", target_.string(), (scratch_ / "missing.pdf").string(), "1", out},
-        {"move", source_.string(), "6", "1", out},
-        {"move", source_.string(), "1", "6", out},
-        {"move", source_.string(), "x", "1", out},
-        {"remove", source_.string(), "1-5", out},
-        {"remove", source_.string(), "9", out},
+    const std::vector<std::pair<std::vector<std::string>, int>> refused = {
+        {{"insert", target_.string(), source_.string(), "6", out}, 2},
+        {{"insert", target_.string(), source_.string(), "0", out}, 2},
+        {{"insert", target_.string(), source_.string(), "3-2", out}, 2},
+        {{"insert", target_.string(), source_.string(), "1,,2", out}, 2},
+        {{"insert", target_.string(), (scratch_ / "missing.pdf").string(), "1", out}, 1},
+        {{"move", source_.string(), "6", "1", out}, 2},
+        {{"move", source_.string(), "1", "6", out}, 2},
+        {{"move", source_.string(), "x", "1", out}, 2},
+        {{"remove", source_.string(), "1-5", out}, 1},
+        {{"remove", source_.string(), "9", out}, 2},
     };
-    for (const auto& arguments : refused) {
+    for (const auto& [arguments, status] : refused) {
         const ToolResult result = Pdfcore(arguments);
-        EXPECT_EQ(result.exitCode, 1) << arguments[0] << " " << arguments[arguments.size() - 2];
+        EXPECT_EQ(result.exitCode, status)
+            << arguments[0] << " " << arguments[arguments.size() - 2];
+        if (status == 2) {
+            EXPECT_NE(result.err.find("usage: pdfcore " + arguments[0]), std::string::npos);
+        }
         EXPECT_FALSE(fs::exists(out));
     }
     EXPECT_EQ(Pdfcore({"insert", target_.string()}).exitCode, 2);

@@ -109,7 +109,7 @@ TEST_F(RenderToolInterop, WrongArgumentsAreRefused) {
         int exitCode;
     } cases[] = {
         {{"0", "72", "x.png"}, 2},   {{"1", "0", "x.png"}, 2}, {{"1", "abc", "x.png"}, 2},
-        {{"1.5", "72", "x.png"}, 2}, {{"1", "72"}, 2},         {{"4", "72", "x.png"}, 1},
+        {{"1.5", "72", "x.png"}, 2}, {{"1", "72"}, 2},         {{"4", "72", "x.png"}, 2},
     };
     for (const Case& c : cases) {
         std::vector<std::string> command = {kPdfcore, "render", pdf_.string()};

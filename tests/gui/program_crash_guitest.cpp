@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "tests/gui/program_session.h"
 
@@ -33,9 +32,14 @@ TEST(ProgramCrash, ASegmentationFaultEndsInTheReporter) {
     ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ), 0);
     const std::string frame = GuiTest::WaitForWindow(kFrame, 40s);
     ASSERT_FALSE(frame.empty());
-    // The frame is up; its window id reaches the crash handler right after, at the end of the
-    // program's start, of which nothing shows outside it: the time is the program's own.
-    std::this_thread::sleep_for(500ms);
+    // The frame's window id reaches the crash handler at the end of the program's start, which
+    // the program's log tells.
+    const fs::path log = fs::path(std::getenv("XDG_DATA_HOME")) / "VOZ Uvozurir" /
+                         ("vorla-pdf_" + std::to_string(pid) + ".log");
+    ASSERT_TRUE(GuiTest::WaitUntil(
+        [&] { return ScratchFolder::Read(log).find("start finished\n") != std::string::npos; },
+        40s))
+        << ScratchFolder::Read(log);
 
     ::kill(pid, SIGSEGV);
     const std::string dialog = GuiTest::WaitForWindow("^Critical Error$", 30s);

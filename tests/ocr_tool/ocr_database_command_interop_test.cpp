@@ -282,9 +282,12 @@ TEST(OcrDatabaseCommand, BadDatabasesLeaveTheShapes) {
             command.push_back(sheet.pgm.string());
         }
         command.insert(command.end(), args.begin(), args.end());
+        // A wrong call: why, then the usage.
         const ToolResult refused = RunTool(scratch, command);
-        EXPECT_EQ(refused.exitCode, 1) << args[0];
-        EXPECT_EQ(Lines(refused.err).size(), 1u) << refused.err;
+        EXPECT_EQ(refused.exitCode, 2) << args[0];
+        EXPECT_EQ(Lines(refused.err).size(), 2u) << refused.err;
+        EXPECT_EQ(refused.err.find("usage: pdfcore ocr "), refused.err.find('\n') + 1)
+            << refused.err;
     }
 }
 

@@ -99,7 +99,7 @@ TEST(OcrCharsCommand, EveryBoxWithItsReadings) {
 
     const ToolResult bad = RunTool(
         scratch, {kPdfcore, "ocr", page.string(), "--stage", "chars", "--certainty", "101"});
-    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.err.find("--certainty needs a weight from 0 to 100"), std::string::npos)
         << bad.err;
 }
@@ -148,7 +148,7 @@ TEST(OcrCharsCommand, PresetSpaceWidth) {
 
     const ToolResult bad =
         RunTool(scratch, {kPdfcore, "ocr", page.string(), "--stage", "chars", "--space", "0"});
-    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.err.find("--space needs a width in pixels above 0"), std::string::npos)
         << bad.err;
 }

@@ -225,25 +225,31 @@ TEST(OcrPdfCommand, BadPagesImagesAndPasswords) {
                   .exitCode,
               0);
     const std::string locked = (scratch / "locked.pdf").string();
-    const std::vector<std::vector<std::string>> refused = {
-        {mono, "2"},
-        {mono, "0"},
-        {mono, "x"},
-        {mono, "1", "2"},
-        {mono, "1", "0"},
-        {broken.string(), "1"},
-        {locked, "1"},
-        {locked, "1", "--password", "wrong"},
-        {mono, "1", "--format", "3"},
+    // A page or image the file does not have, or an option a PDF page does not take, is a
+    // wrong call (2, why and the usage); a page that cannot be read or a file that does not
+    // open is a failure (1, why).
+    const std::vector<std::pair<std::vector<std::string>, int>> refused = {
+        {{mono, "2"}, 2},
+        {{mono, "0"}, 2},
+        {{mono, "x"}, 2},
+        {{mono, "1", "2"}, 1},
+        {{mono, "1", "0"}, 2},
+        {{broken.string(), "1"}, 1},
+        {{locked, "1"}, 1},
+        {{locked, "1", "--password", "wrong"}, 1},
+        {{mono, "1", "--format", "3"}, 2},
     };
-    for (const std::vector<std::string>& args : refused) {
+    for (const auto& [args, status] : refused) {
         SCOPED_TRACE(args[0] + " " + args[1]);
         std::vector<std::string> command = {kPdfcore, "ocr"};
         command.insert(command.end(), args.begin(), args.end());
         const ToolResult result = RunTool(scratch, command);
-        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.exitCode, status);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), status) << result.err;
+        if (status == 2) {
+            EXPECT_NE(result.err.find("\nusage: pdfcore ocr "), std::string::npos) << result.err;
+        }
     }
     const ToolResult opened =
         RunTool(scratch, {kPdfcore, "ocr", locked, "1", "--password", "user"});

@@ -83,13 +83,18 @@ TEST(OcrThresholdCommand, BadInputIsOneLineAndStatusOne) {
         const char* message;
     };
     const Case cases[] = {
-        {"truncated.pgm", "P5\n40 40\n", "unexpected character"},
-        {"short.pbm", std::string("P4\n16 8\n\xFF\xFF\x00\x01", 12), "read"},
-        {"seven.pam", "P7\nWIDTH 1\n", "bad magic"},
-        {"letter.pgm", "P2\n2 1\n255\n7 x\n", "unexpected char"},
-        {"huge.pgm", "P5\n70000 70000\n255\n", "integer overflow"},
-        {"page.png", "\x89PNG", "only PNM files supported"},
-        {"empty.pgm", "", "unexpected EOF"},
+        {"truncated.pgm", "P5\n40 40\n",
+         "truncated.pgm: not a PNM image: the file ends inside its header"},
+        {"short.pbm", std::string("P4\n16 8\n\xFF\xFF\x00\x01", 12),
+         "short.pbm: the image ends before its last row"},
+        {"seven.pam", "P7\nWIDTH 1\n",
+         "seven.pam: not a PNM image: it begins with 0x50 0x37, not P1 to P6"},
+        {"letter.pgm", "P2\n2 1\n255\n7 x\n",
+         "letter.pgm: not a PNM image: a sample holds a character that is no digit"},
+        {"huge.pgm", "P5\n70000 70000\n255\n",
+         "huge.pgm: the image is too large: 70000 by 70000 pixels"},
+        {"page.png", "\x89PNG", "page.png: not a PNM image: only PNM images are read (P1 to P6)"},
+        {"empty.pgm", "", "empty.pgm: not a PNM image: the file is empty"},
         // A page's grey file cut to 100 bytes: its header and 83 pixels of 2481 x 3508.
         {"cut.pgm", "P5\n2481 3508\n255\n" + std::string(83, '\xFF'),
          "the image ends after 83 of 8703348 pixels"},
@@ -116,9 +121,11 @@ TEST(OcrThresholdCommand, BadInputIsOneLineAndStatusOne) {
     }
     const ToolResult missing = RunTool(scratch, {kPdfcore, "ocr", (scratch / "none.pgm").string()});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_NE(missing.err.find("opening file"), std::string::npos);
+    EXPECT_NE(missing.err.find("none.pgm: No such file or directory\n"), std::string::npos)
+        << missing.err;
+    EXPECT_EQ(missing.err.find(" L3"), std::string::npos) << missing.err;
     const ToolResult option = RunTool(scratch, {kPdfcore, "ocr", "x.pgm", "--cs", "many"});
-    EXPECT_EQ(option.exitCode, 1);
+    EXPECT_EQ(option.exitCode, 2);
     EXPECT_NE(option.err.find("--cs needs a number"), std::string::npos);
 }
 

@@ -227,12 +227,11 @@ TEST_F(PdfFileInterop, PdfcoreReportsNoFailures) {
             EXPECT_NE(info.out.find("header offset: 101\n"), std::string::npos) << info.out;
         }
     }
-    // A file the reader cannot load gives its code and message and a failing status.
+    // A file the reader cannot load gives its message and a failing status.
     const auto broken = scratch_->Write("broken.pdf", std::string(300, 'x'));
     const CodecInterop::ToolResult failed = RunTool(*scratch_, {tool, "objects", broken.string()});
     EXPECT_EQ(failed.exitCode, 1);
-    EXPECT_NE(failed.err.find("error code 8"), std::string::npos) << failed.err;
-    EXPECT_NE(failed.err.find("PDF header id missing"), std::string::npos) << failed.err;
+    EXPECT_EQ(failed.err, "pdfcore: cannot load " + broken.string() + ": PDF header id missing\n");
 }
 
 }  // namespace

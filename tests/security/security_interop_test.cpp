@@ -377,6 +377,8 @@ TEST_F(SecurityInterop, PermissionChoicesReachQpdfAndTheGuardJudgesByThem) {
         EXPECT_EQ(Run({"qpdf", "--check", "--password=u", out.string()}).exitCode, 0);
 
         const std::string user = Must({kPdfcore, "permissions", out.string(), "--password", "u"});
+        // The P that qpdf reads in the file, whatever the program judges by.
+        EXPECT_EQ(user.rfind(std::string("P ") + c.p + "\n", 0), 0u) << user;
         for (const std::string& verdict : c.verdicts)
             EXPECT_NE(user.find(verdict + "\n"), std::string::npos) << verdict << "\n" << user;
         const std::string owner = Must({kPdfcore, "permissions", out.string(), "--password", "o"});
@@ -395,7 +397,18 @@ TEST_F(SecurityInterop, PermissionChoicesReachQpdfAndTheGuardJudgesByThem) {
          {"1 Print allowed", "0 HighQualityPrint allowed", "6 Copy refused", "24 Snapshot refused",
           "8 ModifyContents refused", "27 FillForms refused", "16 ModifyAnnotations refused"})
         EXPECT_NE(verdicts.find(std::string(verdict) + "\n"), std::string::npos) << verdicts;
-    EXPECT_EQ(std::count(verdicts.begin(), verdicts.end(), '\n'), 30);
+    // qpdf's P first, then the one without the accessibility bit, then the 29 verdicts.
+    const std::string lockedShown =
+        Must({"qpdf", "--show-encryption", "--password=o", locked.string()});
+    const size_t at = lockedShown.find("P = ");
+    ASSERT_NE(at, std::string::npos) << lockedShown;
+    const std::string lockedP = lockedShown.substr(at + 4, lockedShown.find('\n', at) - at - 4);
+    EXPECT_EQ(verdicts.rfind("P " + lockedP + "\njudged by P " +
+                                 std::to_string(std::stoi(lockedP) & ~0x200) + ": ",
+                             0),
+              0u)
+        << verdicts;
+    EXPECT_EQ(std::count(verdicts.begin(), verdicts.end(), '\n'), 31);
 
     // Refusals: an unknown level, changes out of range, raw P beside a choice, a wrong password.
     const std::string in = source.string();

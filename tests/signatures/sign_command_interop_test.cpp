@@ -238,7 +238,8 @@ TEST_F(SignCommandInterop, BadArgumentsAreRefused) {
     const ToolResult missing = Run({kPdfcore, "sign", File("ghostscript.pdf"), File("x.pdf"),
                                     "--id", File("none.p12"), "--password", "u"});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_NE(missing.err.find("signing failed"), std::string::npos) << missing.err;
+    EXPECT_EQ(missing.err,
+              "pdfcore: cannot load " + File("none.p12") + ": No such file or directory\n");
 }
 
 }  // namespace

@@ -23,12 +23,23 @@ extern char** environ;
 
 namespace PrivatePrintServer {
 
-// The virtual printer's queue, printing through the port into `portFolder`; no PPD, so the
-// job's PostScript reaches the port as it was sent, and a job the port fails is dropped
-// without stopping the queue. Answers lpadmin's exit status.
+#ifndef VORLA_SOURCE_DIR
+#error "the virtual printer's queue is described by the tree's packaging/vorla-pdf.ppd"
+#endif
+
+// The queue's description that the package installs, in the tree.
+inline std::filesystem::path VirtualPrinterPpd() {
+    return std::filesystem::path(VORLA_SOURCE_DIR) / "packaging" / "vorla-pdf.ppd";
+}
+
+// The virtual printer's queue as the package sets it up, printing through the port into
+// `portFolder`: PostScript, PDF, TIFF and text reach the port as they were sent, what else the
+// scheduler can convert comes as PDF, and a job the port fails is dropped without stopping the
+// queue. Answers lpadmin's exit status.
 inline int AddVirtualQueue(const std::filesystem::path& portFolder) {
     return Platform::RunProgram({"lpadmin", "-p", "Vorla_PDF", "-D", "Vorla PDF", "-v",
-                                 "vorla-port:" + portFolder.string(), "-o",
+                                 "vorla-port:" + portFolder.string(), "-P",
+                                 VirtualPrinterPpd().string(), "-o",
                                  "printer-error-policy=abort-job", "-E"})
         .exitCode;
 }
@@ -54,6 +65,11 @@ inline pid_t Start(const std::filesystem::path& folder, const std::filesystem::p
     fs::copy_file(port, folder / "bin" / "backend" / "vorla-port");
     fs::permissions(folder / "bin" / "backend" / "vorla-port", fs::perms::owner_all);
     fs::create_directories(portFolder);
+    // The filters run as the server's user: they reach their programs and the spooled files
+    // through the folder of the test that holds the server's, and write their temporary files
+    // here.
+    fs::permissions(folder.parent_path(), fs::perms::others_exec, fs::perm_options::add);
+    fs::permissions(folder / "tmp", fs::perms::all | fs::perms::sticky_bit);
     fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                 fs::perms::others_read | fs::perms::others_exec);
     const fs::path socket = folder / "cups.sock";

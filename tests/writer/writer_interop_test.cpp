@@ -251,10 +251,9 @@ TEST(PdfcoreCopy, FailsWithoutLeavingATarget) {
     const fs::path target = scratch / "target.pdf";
     ToolResult result = RunTool(scratch, {kPdfcore, "copy", broken.string(), target.string()});
     EXPECT_EQ(result.exitCode, 1);
-    // The engine's failure is one plain line: its code and message, without the report's
-    // location and link markup, which are for the message box.
-    EXPECT_EQ(result.err, "pdfcore: cannot load " + broken.string() +
-                              ": error code 8: PDF header id missing\n");
+    // The engine's failure is one plain line: for a file that is no PDF its message alone,
+    // without the report's location and link markup, which are for the message box.
+    EXPECT_EQ(result.err, "pdfcore: cannot load " + broken.string() + ": PDF header id missing\n");
     EXPECT_FALSE(fs::exists(target));
 
     ToolResult usage = RunTool(scratch, {kPdfcore, "copy", broken.string()});

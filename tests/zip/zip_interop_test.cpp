@@ -254,7 +254,9 @@ TEST(ZipInterop, TheToolReportsTheResultText) {
     const auto missing = RunTool(
         scratch, {kPdfcore, "zip", out.string(), "a.txt=" + (scratch / "missing").string()});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_NE(missing.err.find("Couldn't create/open file"), std::string::npos) << missing.err;
+    EXPECT_NE(missing.err.find("Couldn't create/open file (No such file or directory)"),
+              std::string::npos)
+        << missing.err;
     const auto noFolder =
         RunTool(scratch, {kPdfcore, "zip", (scratch / "no" / "x.zip").string(), "d/"});
     EXPECT_EQ(noFolder.exitCode, 1);

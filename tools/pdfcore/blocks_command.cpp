@@ -83,6 +83,11 @@ int RunBlocks(const std::vector<std::string>& arguments, std::ostream& out, std:
     ToolDocument document;
     if (!LoadDocument(document, arguments[0], err))
         return 1;
+    if (number < 1 || number > document.GetPageCount()) {
+        err << "pdfcore: no page " << number << " in " << arguments[0] << " ("
+            << document.GetPageCount() << " pages)\n";
+        return 2;
+    }
     try {
         const Core::TextLocation start =
             Core::TextLocation::PageStart(&document.GetPageRepository(), number - 1);

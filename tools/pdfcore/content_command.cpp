@@ -132,7 +132,7 @@ int RunContent(const std::vector<std::string>& arguments, std::ostream& out, std
         if (page == nullptr) {
             err << "pdfcore: there is no page " << number << "; the file has " << pages
                 << " pages\n";
-            return 1;
+            return 2;
         }
         content = PageContent(file, *page, err);
     } catch (const Core::CCore_Exception& e) {

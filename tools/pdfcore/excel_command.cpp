@@ -2,9 +2,11 @@
 // [--progress] [--other PATH]: the tables of the pages (all when no range is given) as a
 // workbook at OUT, through the Excel converter's job. With the spreadsheet program present the
 // workbook is saved in the format OUT's extension names (".xlsx", else 97-2003); --no-office,
-// or its absence, delivers the XML Spreadsheet 2003 file. A destination that cannot be written
+// or its absence, delivers the XML Spreadsheet 2003 file, under OUT with the extension ".xml".
+// A destination that cannot be written
 // is asked about; --other answers Yes with that path. --open shows the result afterwards.
 // Prints the path delivered, or "no output" and exits 1. The document is not changed.
+#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -29,6 +31,23 @@ const char* const kUsage =
     "usage: pdfcore excel IN OUT [PAGES] [--no-office] [--open] [--keep yes|no] "
     "[--cancel-at N] [--progress] [--other PATH]\n";
 
+// Without the spreadsheet program the workbook is XML Spreadsheet 2003, a text file, which a
+// name of another format (".xlsx", a zip package) would misname: it goes under the name with
+// ".xml" in place of the extension, and the user is told.
+std::string XmlWorkbookPath(const std::string& out, std::ostream& err) {
+    std::filesystem::path path = out;
+    std::string extension = path.extension().string();
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == ".xml")
+        return out;
+    path.replace_extension(".xml");
+    err << "pdfcore: without the spreadsheet program the workbook is XML Spreadsheet 2003; it is "
+           "written as "
+        << path.string() << ", not " << out << "\n";
+    return path.string();
+}
+
 }  // namespace
 
 int RunExcel(const std::vector<std::string>& given, std::ostream& out, std::ostream& err) {
@@ -50,6 +69,8 @@ int RunExcel(const std::vector<std::string>& given, std::ostream& out, std::ostr
     }
     const bool useExcel = !command.noOffice &&
                           OfficeDetection::IsApplicationInstalledAnyVersion(OfficeDetection::Excel);
+    if (!useExcel)
+        command.out = XmlWorkbookPath(command.out, err);
     Converter::ExcelConverter::Converter job(
         &document, std::move(pages),
         StringHelpers::FromNativePath(std::filesystem::absolute(command.out)), command.open,

@@ -18,6 +18,7 @@
 #include "engine/forms/widget_annotation.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/engine_document.h"
+#include "tools/pdfcore/tool_support.h"
 
 namespace PdfcoreTool {
 
@@ -60,6 +61,8 @@ int RunFdfImport(const std::vector<std::string>& arguments, std::ostream& out, s
         err << "usage: pdfcore fdf-import IN FDF OUT\n";
         return 2;
     }
+    if (!CanRead(arguments[1], err))
+        return 1;
     const std::unique_ptr<Core::FdfDocument> fdf = Core::FdfDocument::Open(arguments[1]);
     if (fdf == nullptr) {
         err << "pdfcore: " << arguments[1] << " is no FDF file that can be read\n";

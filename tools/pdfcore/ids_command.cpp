@@ -140,6 +140,8 @@ int RunIdExport(const std::vector<std::string>& arguments, std::ostream& /*out*/
         err << "usage: pdfcore id-export FILE.certificate OUT.p12 --password P\n";
         return 2;
     }
+    if (!CanRead(arguments[0], err))
+        return 1;
     Core::OpenSSLInitializer& crypto = Core::OpenSSLInitializer::Instance();
     const Id id = crypto.LoadCertificateFile(arguments[0]);
     if (id == nullptr) {
@@ -159,6 +161,8 @@ int RunIdImport(const std::vector<std::string>& arguments, std::ostream& out, st
         err << "usage: pdfcore id-import IN.p12 FILE.certificate --password P\n";
         return 2;
     }
+    if (!CanRead(arguments[0], err))
+        return 1;
     Core::OpenSSLInitializer& crypto = Core::OpenSSLInitializer::Instance();
     const Id id = crypto.ImportPKCS12(arguments[0], ToolPassword());
     if (id == nullptr) {
@@ -180,6 +184,8 @@ int RunIds(const std::vector<std::string>& arguments, std::ostream& out, std::os
             err << "usage: pdfcore ids [add FILE [--password P]]\n";
             return 2;
         }
+        if (!CanRead(arguments[1], err))
+            return 1;
         Core::OpenSSLInitializer& crypto = Core::OpenSSLInitializer::Instance();
         // A certificate file, else a PKCS #12 file with the password given.
         Id id = crypto.LoadCertificateFile(arguments[1]);

@@ -1,6 +1,13 @@
-// pdfcore info FILE: the structure the reader found, and the security it opened.
+// pdfcore info FILE: the pages, the structure the reader found, and the security it opened.
+#include <algorithm>
 #include <ostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "engine/document/structure/pdf_page.h"
+#include "engine/document/structure/pdf_page_tree.h"
 #include "engine/security/encryption/crypt_system.h"
 #include "engine/syntax/objects/pdf_object.h"
 #include "engine/syntax/parser/pdf_file.h"
@@ -67,6 +74,38 @@ void PrintSecurity(const Core::CryptSystem& crypt, std::ostream& out) {
     }
 }
 
+// The first look at a file, as the peer tools give it first: the number of pages, and the size
+// (of the crop box, as shown) and rotation of the first page. A file whose page tree does not
+// load still has its structure shown below.
+void PrintPages(Core::PDFFile& file, std::ostream& out) {
+    DocumentStructure structure;
+    std::ostringstream why;
+    if (!LoadStructure(file, structure, why)) {
+        std::string reason = why.str();
+        constexpr std::string_view kLead = "pdfcore: ";
+        if (reason.compare(0, kLead.size(), kLead) == 0)
+            reason.erase(0, kLead.size());
+        while (!reason.empty() && reason.back() == '\n')
+            reason.pop_back();
+        out << "pages: cannot be read: " << reason << "\n";
+        return;
+    }
+    const std::vector<Core::PdfPage*> pages = structure.pages->CollectPages();
+    out << "pages: " << pages.size() << "\n";
+    if (pages.empty())
+        return;
+    const Math::Rectangle& box = pages.front()->GetCropBox();
+    const float width = box.right - box.left;
+    const float height = box.top - box.bottom;
+    const bool alike = std::all_of(pages.begin(), pages.end(), [&](const Core::PdfPage* page) {
+        const Math::Rectangle& other = page->GetCropBox();
+        return other.right - other.left == width && other.top - other.bottom == height;
+    });
+    out << "page size: " << FloatText(width) << " x " << FloatText(height) << " pts"
+        << (alike ? "" : " (page 1; other pages differ)") << "\n";
+    out << "page rotation: " << pages.front()->GetRotate() << "\n";
+}
+
 }  // namespace
 
 int RunInfo(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
@@ -80,6 +119,7 @@ int RunInfo(const std::vector<std::string>& arguments, std::ostream& out, std::o
     }
     const Core::CPDF_Xref_Table& table = *file.GetXrefTable();
     out << "version: " << int{file.GetMajorVersion()} << "." << int{file.GetMinorVersion()} << "\n";
+    PrintPages(file, out);
     out << "header offset: " << file.GetHeaderOffset() << "\n";
     out << "startxref: " << file.GetStartxrefOffset() << "\n";
     const std::vector<int64_t> sections = file.GetXrefOffsets();

@@ -23,7 +23,7 @@ int RunInsert(const std::vector<std::string>& arguments, std::ostream& /*out*/, 
     if (pages.empty()) {
         err << "pdfcore: bad page range '" << arguments[2] << "' for " << source.GetPageCount()
             << " pages\n";
-        return 1;
+        return 2;
     }
     try {
         Core::InsertPageContext progress(static_cast<int64_t>(pages.size()));

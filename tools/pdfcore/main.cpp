@@ -1,5 +1,7 @@
 // pdfcore: a developer's driver of the engine, for benchmarks and interoperation tests.
+#include <algorithm>
 #include <iostream>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -158,39 +160,137 @@ constexpr Entry kCommands[] = {
      PdfcoreTool::RunOcr},
 };
 
-int Usage(std::ostream& err) {
-    err << "usage: pdfcore COMMAND ARGUMENTS [--password P]\ncommands:\n";
+// The command line's own options, before or after the command.
+bool IsHelp(std::string_view word) {
+    return word == "--help" || word == "-h";
+}
+
+const Entry* Find(std::string_view name) {
     for (const Entry& entry : kCommands) {
-        err << "  pdfcore " << entry.usage << "\n";
+        if (entry.name == name)
+            return &entry;
     }
+    return nullptr;
+}
+
+void ListCommands(std::ostream& to) {
+    to << "usage: pdfcore COMMAND ARGUMENTS [--password P]\n"
+          "       pdfcore help COMMAND | pdfcore COMMAND --help | pdfcore --version\n"
+          "commands:\n";
+    for (const Entry& entry : kCommands) {
+        to << "  pdfcore " << entry.usage << "\n";
+    }
+}
+
+// A wrong call: the list on standard error and the status 2.
+int Usage(std::ostream& err) {
+    ListCommands(err);
     return 2;
+}
+
+int Unknown(std::string_view name, std::ostream& err) {
+    err << "pdfcore: unknown command '" << name << "'\n";
+    return Usage(err);
+}
+
+// Standard error as a command writes it, noting whether a line began with "usage: ": a wrong
+// call that a command reports without its usage gets the usage after it.
+class UsageWatch final : public std::streambuf {
+public:
+    explicit UsageWatch(std::streambuf* target) : target_(target) {}
+    bool SawUsage() const { return sawUsage_; }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::not_eof(c);
+        Note(traits_type::to_char_type(c));
+        return target_->sputc(traits_type::to_char_type(c));
+    }
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+        for (std::streamsize i = 0; i < count; ++i)
+            Note(text[i]);
+        return target_->sputn(text, count);
+    }
+    int sync() override { return target_->pubsync(); }
+
+private:
+    void Note(char c) {
+        static constexpr std::string_view kLead = "usage: ";
+        if (c == '\n') {
+            lineStart_.clear();
+            return;
+        }
+        if (lineStart_.size() < kLead.size()) {
+            lineStart_.push_back(c);
+            sawUsage_ = sawUsage_ || lineStart_ == kLead;
+        }
+    }
+
+    std::streambuf* target_;
+    std::string lineStart_;
+    bool sawUsage_ = false;
+};
+
+// What the user asked help for, on standard output: a usage is an answer, not an error.
+int Help(const Entry& entry, std::ostream& out) {
+    out << "usage: pdfcore " << entry.usage << "\n";
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    PdfcoreTool::PrepareEngine();
-    if (argc < 2) {
-        return Usage(std::cerr);
-    }
-    const std::string_view name = argv[1];
-    std::vector<std::string> arguments(argv + 2, argv + argc);
-    if (!PdfcoreTool::TakePasswordOption(arguments)) {
+    std::vector<std::string> words(argv + 1, argv + argc);
+    // The tool's options may stand before the command as well as after it.
+    if (!PdfcoreTool::TakePasswordOption(words)) {
         std::cerr << "pdfcore: --password needs a value\n";
         return 2;
     }
-    for (const Entry& entry : kCommands) {
-        if (entry.name == name) {
-            // A command meets the engine's refusals itself; one that still escapes is reported
-            // as a failure of the command, never as an abort.
-            try {
-                return entry.run(arguments, std::cout, std::cerr);
-            } catch (const std::exception& e) {
-                std::cerr << "pdfcore " << name << ": " << PdfcoreTool::FailureText(e) << "\n";
-                return 1;
-            }
-        }
+    if (words.empty()) {
+        return Usage(std::cerr);
     }
-    std::cerr << "pdfcore: unknown command '" << name << "'\n";
-    return Usage(std::cerr);
+    const std::string name = words.front();
+    std::vector<std::string> arguments(words.begin() + 1, words.end());
+    if (name == "--version" && arguments.empty()) {
+        std::cout << VORLA_VERSION_STRING << "\n";
+        return 0;
+    }
+    if (name == "help" || IsHelp(name)) {
+        if (arguments.empty()) {
+            ListCommands(std::cout);
+            return 0;
+        }
+        const Entry* entry = arguments.size() == 1 ? Find(arguments[0]) : nullptr;
+        if (entry == nullptr) {
+            return arguments.size() == 1 ? Unknown(arguments[0], std::cerr) : Usage(std::cerr);
+        }
+        return Help(*entry, std::cout);
+    }
+    const Entry* entry = Find(name);
+    if (entry == nullptr) {
+        return Unknown(name, std::cerr);
+    }
+    // "--help" anywhere, or "-h" in the place of the first argument (elsewhere it may be a
+    // value).
+    if ((!arguments.empty() && IsHelp(arguments.front())) ||
+        std::find(arguments.begin(), arguments.end(), "--help") != arguments.end()) {
+        return Help(*entry, std::cout);
+    }
+    PdfcoreTool::PrepareEngine();
+    UsageWatch watch(std::cerr.rdbuf());
+    std::ostream err(&watch);
+    // A command meets the engine's refusals itself; one that still escapes is reported as a
+    // failure of the command, never as an abort.
+    int status = 1;
+    try {
+        status = entry->run(arguments, std::cout, err);
+    } catch (const std::exception& e) {
+        err << "pdfcore " << name << ": " << PdfcoreTool::FailureText(e) << "\n";
+        return 1;
+    }
+    // Every wrong call ends with the command's usage, whoever found it wrong.
+    if (status == 2 && !watch.SawUsage())
+        err << "usage: pdfcore " << entry->usage << "\n";
+    return status;
 }

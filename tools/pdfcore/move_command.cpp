@@ -35,7 +35,7 @@ int RunMove(const std::vector<std::string>& arguments, std::ostream& /*out*/, st
         from > count || to < 0 || to > count) {
         err << "pdfcore: FROM must be a page from 1 to " << count << " and TO one from 0 to "
             << count << "\n";
-        return 1;
+        return 2;
     }
     document.MovePage(from - 1, to - 1);
     return SaveDocument(document, arguments[3], err) ? SavedStatus(document) : 1;

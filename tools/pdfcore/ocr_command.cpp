@@ -1,5 +1,6 @@
 // pdfcore ocr: the OCR engine over the images of a PNM file, stopped after a stage.
 #include <atomic>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -60,6 +61,13 @@ bool IsPdfFile(const std::string& path) {
         return false;
     }
     std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        // A file that does not open is taken by its name, to be named as one that does not.
+        std::string extension = std::filesystem::path(path).extension().string();
+        for (char& c : extension)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return extension == ".pdf";
+    }
     char head[5] = {};
     in.read(head, sizeof(head));
     return in.gcount() == 5 && std::string(head, 5) == "%PDF-";
@@ -309,8 +317,9 @@ void PrintChars(Ocr::ocr_job* job, std::ostream& out) {
 
 int RunOcr(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     OcrOptions options;
+    // An option or value that does not fit is a wrong call, as a missing image is.
     if (!ParseOptions(arguments, options, err)) {
-        return options.positional.empty() ? 2 : 1;
+        return 2;
     }
     if (IsPdfFile(options.image)) {
         return RunOcrPage(options.image, options.positional[1],

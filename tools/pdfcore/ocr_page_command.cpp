@@ -59,8 +59,8 @@ int RunOcrPage(const std::string& path, const std::string& page_text, const std:
                bool progress_wanted, std::ostream& out, std::ostream& err) {
     int32_t index = 1;
     if (!index_text.empty() && !ParseCount(index_text, index)) {
-        err << "pdfcore ocr: no image " << index_text << "\n";
-        return 1;
+        err << "pdfcore ocr: INDEX is an image's number from 1, not '" << index_text << "'\n";
+        return 2;
     }
     ToolDocument document;
     if (!LoadDocument(document, path, err)) {
@@ -70,7 +70,7 @@ int RunOcrPage(const std::string& path, const std::string& page_text, const std:
     if (!ParseCount(page_text, number) || number > document.GetPageCount()) {
         err << "pdfcore ocr: no page " << page_text << " in " << path << " ("
             << document.GetPageCount() << " pages)\n";
-        return 1;
+        return 2;
     }
     std::shared_ptr<Core::Image1> image;
     try {

@@ -55,6 +55,8 @@ int RunConvert(const std::vector<std::string>& arguments, std::ostream& out, std
     const bool converted = Common::Conversion::Conversion().ConvertFile(
         settings, Platform::Utf8::Decode(files[0]), wait);
     out << (converted ? "converted" : "not converted") << "\n";
+    if (!converted)
+        err << "pdfcore: convert: " << Common::Conversion::LastConversionFailure() << "\n";
     return converted ? 0 : 1;
 }
 

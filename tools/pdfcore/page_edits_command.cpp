@@ -25,6 +25,7 @@ constexpr const char* kNumbersUsage =
     "  F: 0 n, 1 -n-, 2 n of last, 3 n/last, 4 Page n, 5 Page n of last\n"
     "  P: 0 top left, 1 bottom left, 2 top right, 3 bottom right, 4 top centre,\n"
     "     5 bottom centre\n"
+    "  S: the number of the first page, 1 to 65535\n"
     "  I: page indexes from 0 (all pages when not given); an index past the last is skipped\n"
     "  STEPS: a word of a (the run, then redo) and r (undo); a when not given\n";
 
@@ -33,6 +34,11 @@ constexpr const char* kMarginsUsage =
     "  L,T,R,B: the left, top, right and bottom margins in page units\n"
     "  I: page indexes from 0 (all pages when not given); an index past the last is skipped\n"
     "  STEPS: a word of a (the run, then redo) and r (undo); a when not given\n";
+
+// The ranges of the page-number dialog's choices.
+constexpr int32_t kLastFormat = 5;
+constexpr int32_t kLastPosition = 5;
+constexpr int32_t kLargestStart = 65535;
 
 template <typename T>
 std::optional<T> NumberOf(const std::string& text) {
@@ -92,20 +98,29 @@ bool ParseArguments(const std::vector<std::string>& given, bool numbering, RunAr
     return true;
 }
 
-// The indexes of --pages, or every page; nullopt when one is not a number.
-std::optional<std::vector<int32_t>> PageList(const std::string& text, int32_t count) {
+// Whether --pages is empty or a list of page indexes from 0.
+bool ValidPageList(const std::string& text) {
+    if (text.empty())
+        return true;
+    for (const std::string& part : SplitText(text, ',')) {
+        const std::optional<int32_t> index = NumberOf<int32_t>(part);
+        if (!index || *index < 0)
+            return false;
+    }
+    // "1," splits into one part only.
+    return text.back() != ',';
+}
+
+// The indexes of a valid --pages, or every page.
+std::vector<int32_t> PageList(const std::string& text, int32_t count) {
     std::vector<int32_t> indexes;
     if (text.empty()) {
         for (int32_t i = 0; i < count; ++i)
             indexes.push_back(i);
         return indexes;
     }
-    for (const std::string& part : SplitText(text, ',')) {
-        const std::optional<int32_t> index = NumberOf<int32_t>(part);
-        if (!index || *index < 0)
-            return std::nullopt;
-        indexes.push_back(*index);
-    }
+    for (const std::string& part : SplitText(text, ','))
+        indexes.push_back(*NumberOf<int32_t>(part));
     return indexes;
 }
 
@@ -146,32 +161,35 @@ int RunPageNumbers(const std::vector<std::string>& given, std::ostream& out, std
         err << "pdfcore: --format, --position and --start are needed\n" << kNumbersUsage;
         return 2;
     }
-    PageNumberSettings settings;
+    // Each value within what the page-number dialog offers; anything else is a wrong call.
     const std::optional<int32_t> format = NumberOf<int32_t>(arguments.format);
     const std::optional<int32_t> position = NumberOf<int32_t>(arguments.position);
     const std::optional<int32_t> start = NumberOf<int32_t>(arguments.start);
-    if (!format || !position || !start) {
-        err << "pdfcore: the format, the position and the start must be whole numbers; nothing "
-               "written\n";
-        return 1;
+    std::string wrong;
+    if (!format || *format < 0 || *format > kLastFormat)
+        wrong = "--format takes 0 to 5, not '" + arguments.format + "'";
+    else if (!position || *position < 0 || *position > kLastPosition)
+        wrong = "--position takes 0 to 5, not '" + arguments.position + "'";
+    else if (!start || *start < 1 || *start > kLargestStart)
+        wrong = "--start takes 1 to 65535, not '" + arguments.start + "'";
+    else if (!ValidPageList(arguments.pages))
+        wrong = "--pages takes page indexes from 0, not '" + arguments.pages + "'";
+    if (!wrong.empty()) {
+        err << "pdfcore: " << wrong << "\n" << kNumbersUsage;
+        return 2;
     }
+    PageNumberSettings settings;
     settings.format = *format;
     settings.position = *position;
     settings.start = *start;
     ToolDocument document;
     if (!LoadDocument(document, arguments.positional[0], err))
         return 1;
-    const std::optional<std::vector<int32_t>> pages =
-        PageList(arguments.pages, document.GetPageCount());
-    if (!pages) {
-        err << "pdfcore: --pages takes page indexes from 0, not '" << arguments.pages
-            << "'; nothing written\n";
-        return 1;
-    }
+    const std::vector<int32_t> pages = PageList(arguments.pages, document.GetPageCount());
     PageNumbering numbering(document, settings, [&err] {
         err << "pdfcore: the font cannot show a character of the number; going on\n";
     });
-    const std::vector<NumberedPage> numbered = numbering.Run(*pages);
+    const std::vector<NumberedPage> numbered = numbering.Run(pages);
     for (const NumberedPage& page : numbered) {
         const std::vector<uint8_t> text = StringHelpers::ToUtf8(page.text);
         out << "index " << page.pageIndex << ": \"" << std::string(text.begin(), text.end())
@@ -179,7 +197,7 @@ int RunPageNumbers(const std::vector<std::string>& given, std::ostream& out, std
     }
     if (numbered.empty())
         out << "nothing numbered\n";
-    const int unloadable = ReportUnloadablePages(document, *pages, err);
+    const int unloadable = ReportUnloadablePages(document, pages, err);
     const int status = FinishRun(document, arguments, !numbered.empty(), out, err);
     return unloadable != 0 ? 1 : status;
 }
@@ -196,23 +214,21 @@ int RunFitMargins(const std::vector<std::string>& given, std::ostream& out, std:
     for (const std::string& part : parts)
         if (const std::optional<float> value = NumberOf<float>(part))
             values.push_back(*value);
-    if (parts.size() != 4 || values.size() != 4) {
-        err << "pdfcore: the margins must be four numbers L,T,R,B, not '" << arguments.positional[2]
-            << "'; nothing written\n";
-        return 1;
+    std::string wrong;
+    if (parts.size() != 4 || values.size() != 4)
+        wrong = "the margins must be four numbers L,T,R,B, not '" + arguments.positional[2] + "'";
+    else if (!ValidPageList(arguments.pages))
+        wrong = "--pages takes page indexes from 0, not '" + arguments.pages + "'";
+    if (!wrong.empty()) {
+        err << "pdfcore: " << wrong << "\n" << kMarginsUsage;
+        return 2;
     }
     ToolDocument document;
     if (!LoadDocument(document, arguments.positional[0], err))
         return 1;
-    const std::optional<std::vector<int32_t>> pages =
-        PageList(arguments.pages, document.GetPageCount());
-    if (!pages) {
-        err << "pdfcore: --pages takes page indexes from 0, not '" << arguments.pages
-            << "'; nothing written\n";
-        return 1;
-    }
+    const std::vector<int32_t> pages = PageList(arguments.pages, document.GetPageCount());
     PageMarginFit fit(document, {values[0], values[1], values[2], values[3]});
-    const std::vector<MovedPageItem> moved = fit.Run(*pages);
+    const std::vector<MovedPageItem> moved = fit.Run(pages);
     for (const MovedPageItem& item : moved) {
         out << "index " << item.pageIndex << " "
             << (item.kind == MovedPageItem::kTextBlock ? "text block " : "image ") << item.index
@@ -220,7 +236,7 @@ int RunFitMargins(const std::vector<std::string>& given, std::ostream& out, std:
     }
     if (moved.empty())
         out << "nothing moved\n";
-    const int unloadable = ReportUnloadablePages(document, *pages, err);
+    const int unloadable = ReportUnloadablePages(document, pages, err);
     const int status = FinishRun(document, arguments, !moved.empty(), out, err);
     return unloadable != 0 ? 1 : status;
 }

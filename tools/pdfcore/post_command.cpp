@@ -7,6 +7,7 @@
 
 #include "engine/document/startup/pdf_core.h"
 #include "tools/pdfcore/commands.h"
+#include "tools/pdfcore/tool_support.h"
 
 namespace PdfcoreTool {
 
@@ -16,6 +17,8 @@ int RunPost(const std::vector<std::string>& arguments, std::ostream& out, std::o
         return 2;
     }
     const std::string type = arguments.size() == 3 ? arguments[2] : "application/pdf";
+    if (!CanRead(arguments[1], err))
+        return 1;
     if (!Core::PDFCore::PostFile(arguments[0], arguments[1], type)) {
         err << "pdfcore: the transfer to " << arguments[0] << " failed\n";
         return 1;

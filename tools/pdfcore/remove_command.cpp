@@ -24,7 +24,7 @@ int RunRemove(const std::vector<std::string>& arguments, std::ostream& /*out*/, 
     if (pages.empty()) {
         err << "pdfcore: bad page range '" << arguments[1] << "' for " << document.GetPageCount()
             << " pages\n";
-        return 1;
+        return 2;
     }
     // Each page once, from the last, so that the indexes still to come stay valid.
     const std::set<uint32_t, std::greater<>> unique(pages.begin(), pages.end());

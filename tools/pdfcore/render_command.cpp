@@ -97,7 +97,7 @@ int RunRender(const std::vector<std::string>& given, std::ostream& /*out*/, std:
             if (page > count) {
                 err << "pdfcore: there is no page " << static_cast<int64_t>(page)
                     << "; the file has " << count << " pages\n";
-                return 1;
+                return 2;
             }
             return RenderPage(document, static_cast<int32_t>(page) - 1, dpi, arguments[3],
                               annotations, err)

@@ -115,6 +115,8 @@ int RunScript(const std::vector<std::string>& arguments, std::ostream& out, std:
             steps.erase(steps.begin());
         } else if ((steps[0] == "--library" || steps[0] == "--limit") && steps.size() >= 2) {
             if (steps[0] == "--library") {
+                if (!CanRead(steps[1], err))
+                    return 1;
                 std::ifstream file(steps[1], std::ios::binary);
                 if (!file) {
                     err << "pdfcore: cannot read " << steps[1] << "\n";

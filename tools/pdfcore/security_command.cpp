@@ -170,7 +170,16 @@ int RunPermissions(const std::vector<std::string>& arguments, std::ostream& out,
     Core::CryptSystem* security = document.GetFile().GetCryptSystem().get();
     const bool owner = PermissionRules::HasOwnerAccess(security);
     const auto bits = static_cast<uint32_t>(PermissionRules::EffectivePermissions(security));
-    out << "P " << static_cast<int32_t>(bits) << (owner ? " (owner access)" : "") << "\n";
+    // The file's own P, as info and other tools show it; the one the verdicts are judged by
+    // follows when the program's rules make it differ.
+    const bool encrypted = security != nullptr && security->IsEncrypted();
+    const auto stored = encrypted ? security->GetParams().GetP() : static_cast<int32_t>(bits);
+    out << "P " << stored << (encrypted ? "" : " (not encrypted)")
+        << (owner ? " (owner access)" : "") << "\n";
+    if (static_cast<uint32_t>(stored) != bits) {
+        out << "judged by P " << static_cast<int32_t>(bits)
+            << ": from revision 5 on the accessibility bit (10) means nothing and is dropped\n";
+    }
     for (uint32_t kind = 0; kind < PermissionKind::kCount; ++kind) {
         const bool allowed = owner || PermissionRules::Allows(kind, bits);
         out << kind << " " << PermissionRules::Name(kind) << " "

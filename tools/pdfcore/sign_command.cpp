@@ -90,6 +90,8 @@ int RunSign(const std::vector<std::string>& given, std::ostream& out, std::ostre
     if (failed != std::errc() || rest != pageText.data() + pageText.size())
         return Refuse(err, "--page must be a page number, not '" + pageText + "'");
 
+    if (!idPath.empty() && !CanRead(idPath, err))
+        return 1;
     Core::OpenSSLInitializer& crypto = Core::OpenSSLInitializer::Instance();
     std::shared_ptr<SignatureCertificate> id;
     if (idPath.empty()) {

@@ -40,19 +40,25 @@ int RunText(const std::vector<std::string>& arguments, std::ostream& out, std::o
         err << "usage: pdfcore text FILE [PAGE]\n";
         return 2;
     }
+    // A page that is no number from 1, or one the document does not have, is a wrong call.
+    int32_t number = 0;
+    if (arguments.size() == 2) {
+        const std::string& text = arguments[1];
+        const auto parsed = std::from_chars(text.data(), text.data() + text.size(), number);
+        if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || number < 1) {
+            err << "pdfcore: PAGE is a page number from 1, not '" << text << "'\n";
+            return 2;
+        }
+    }
     ToolDocument document;
     if (!LoadDocument(document, arguments[0], err))
         return 1;
     const int32_t count = document.GetPageCount();
     int32_t first = 1;
     int32_t last = count;
-    if (arguments.size() == 2) {
-        const std::string& text = arguments[1];
-        int32_t number = 0;
-        const auto parsed = std::from_chars(text.data(), text.data() + text.size(), number);
-        if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || number < 1 ||
-            number > count) {
-            err << "pdfcore: no page " << text << " in " << arguments[0] << " (" << count
+    if (number > 0) {
+        if (number > count) {
+            err << "pdfcore: no page " << number << " in " << arguments[0] << " (" << count
                 << " pages)\n";
             return 2;
         }

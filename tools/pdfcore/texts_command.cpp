@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "common/localization/language.h"
 #include "common/localization/localization.h"
 #include "common/localization/text_format.h"
 #include "common/strings/string_helpers.h"
@@ -54,8 +55,13 @@ int RunUiText(const std::vector<std::string>& arguments, std::ostream& out, std:
 
 int RunLanguage(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     uint32_t language = 0;
-    if (arguments.size() > 1 || (arguments.size() == 1 && !ParseId(arguments[0], language))) {
-        err << "usage: pdfcore language [N]\n";
+    if (arguments.size() > 1 ||
+        (arguments.size() == 1 &&
+         (!ParseId(arguments[0], language) || language > Localization::Language::Japanese))) {
+        if (arguments.size() == 1)
+            err << "pdfcore: the language is 0 to 5, not '" << arguments[0] << "'\n";
+        err << "usage: pdfcore language [N]\n"
+               "  N: 0 English, 1 French, 2 German, 3 Spanish, 4 Italian, 5 Japanese\n";
         return 2;
     }
     Localization::ReadLanguage();

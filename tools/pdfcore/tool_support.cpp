@@ -3,10 +3,12 @@
 #include <charconv>
 #include <ostream>
 #include <sstream>
+#include <system_error>
 
 #include "common/strings/string_helpers.h"
 #include "common/system/system_helpers.h"
 #include "engine/base/runtime/core_exception.h"
+#include "engine/base/runtime/file.h"
 #include "engine/base/runtime/output_buffer.h"
 #include "engine/security/encryption/crypt_params.h"
 #include "engine/security/encryption/crypt_system.h"
@@ -65,6 +67,11 @@ std::string FailureText(const std::exception& failure) {
         }
     }
     if (const auto* engine = dynamic_cast<const Core::CCore_Exception*>(&failure)) {
+        // A file that does not open or holds no PDF is told in words alone, as other tools
+        // tell it ("No such file or directory").
+        if (dynamic_cast<const Core::CFile_Exception*>(&failure) != nullptr &&
+            (engine->GetCode() == 7 || engine->GetCode() == 8))
+            return text;
         return "error code " + std::to_string(engine->GetCode()) + ": " + text;
     }
     if (const auto* revision = dynamic_cast<const Core::UnsupportedCryptRevision*>(&failure)) {
@@ -94,6 +101,21 @@ bool OpenSecurity(Core::CryptSystem& crypt, const std::string& path, std::ostrea
     } else {
         err << "pdfcore: " << path << ": wrong password\n";
     }
+    return false;
+}
+
+std::string OpenFailure(const std::string& path) {
+    Core::File file;
+    if (file.Open(path, true))
+        return {};
+    return std::generic_category().message(file.GetOpenError());
+}
+
+bool CanRead(const std::string& path, std::ostream& err) {
+    const std::string reason = OpenFailure(path);
+    if (reason.empty())
+        return true;
+    err << "pdfcore: cannot load " << path << ": " << reason << "\n";
     return false;
 }
 

@@ -24,6 +24,11 @@ const std::u16string& ToolPassword();
 // Sets the password a command module was handed by the program.
 void SetToolPassword(const std::u16string& password);
 
+// Whether the file opens for reading; when it does not, reports why in the system's words
+// ("pdfcore: cannot load PATH: No such file or directory").
+bool CanRead(const std::string& path, std::ostream& err);
+// Why the file does not open for reading, in the system's words; empty when it opens.
+std::string OpenFailure(const std::string& path);
 // Loads the file and opens it with the empty password or the one given; on failure reports
 // why (an engine failure, "needs a password", "wrong password") and answers false.
 bool LoadFile(Core::PDFFile& file, const std::string& path, std::ostream& err);
@@ -32,7 +37,8 @@ bool LoadFile(Core::PDFFile& file, const std::string& path, std::ostream& err);
 bool OpenSecurity(Core::CryptSystem& crypt, const std::string& path, std::ostream& err);
 
 // An engine failure as one plain line: "error code N: message" for the engine's exceptions (the
-// report's location and markup left out), the text of any other; no line end.
+// report's location and markup left out), the message alone for a file that does not open or is
+// no PDF, the text of any other; no line end.
 std::string FailureText(const std::exception& failure);
 // The same for a failure held; "an unknown failure" for one that is no std::exception.
 std::string FailureText(const std::exception_ptr& failure);

@@ -12,6 +12,7 @@
 #include "convert/word/word_automation.h"
 #include "platform/utf8/utf8.h"
 #include "tools/pdfcore/commands.h"
+#include "tools/pdfcore/tool_support.h"
 
 namespace PdfcoreTool {
 
@@ -32,6 +33,11 @@ int RunWordMerge(const std::vector<std::string>& arguments, std::ostream& out, s
     if (files.size() < 2) {
         err << "usage: pdfcore word-merge OUT PAGE.xml... [--open]\n";
         return 2;
+    }
+    // A page file that does not open is named before the word processor starts.
+    for (size_t i = 1; i < files.size(); ++i) {
+        if (!CanRead(files[i], err))
+            return 1;
     }
     WordAutomation automation(true);
     if (!automation.Run()) {

@@ -2,8 +2,10 @@
 // into a new archive through the suite's own writer.
 // pdfcore datestamp [TEXT]: the fields of the moment now, or of a PDF date, with its PDF date and
 // its display text.
+#include <cctype>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/datestamp/date_stamp.h"
@@ -20,6 +22,55 @@ std::string ResultText(ZipWriter::Result result) {
     char text[128];
     ZipWriter::FormatResult(result, text, sizeof text);
     return text;
+}
+
+// Whether the text is a PDF date, D:YYYYMMDDHHmmSSOHH'mm', cut after any field but the year (an
+// offset "Z" alone, or with zeros), with every field in its range: a text the date reader would
+// read as zeros is no date.
+bool IsPdfDate(std::string_view text) {
+    if (text.size() < 6 || text.substr(0, 2) != "D:")
+        return false;
+    const auto field = [&](size_t at, int low, int high) {
+        if (at + 2 > text.size() || !std::isdigit(static_cast<unsigned char>(text[at])) ||
+            !std::isdigit(static_cast<unsigned char>(text[at + 1])))
+            return false;
+        const int value = (text[at] - '0') * 10 + (text[at + 1] - '0');
+        return value >= low && value <= high;
+    };
+    for (size_t at = 2; at < 6; ++at) {
+        if (!std::isdigit(static_cast<unsigned char>(text[at])))
+            return false;
+    }
+    // Month, day, hour, minute and second, each of two digits.
+    constexpr struct {
+        int low;
+        int high;
+    } kFields[] = {{1, 12}, {1, 31}, {0, 23}, {0, 59}, {0, 59}};
+    size_t at = 6;
+    for (const auto& range : kFields) {
+        if (at == text.size())
+            return true;
+        if (!field(at, range.low, range.high))
+            return false;
+        at += 2;
+    }
+    if (at == text.size())
+        return true;
+    const char sign = text[at++];
+    if (sign != '+' && sign != '-' && sign != 'Z')
+        return false;
+    if (at == text.size())
+        return true;
+    // The offset's hours, then "'" and its minutes, and the closing "'" that may be left off.
+    if (!field(at, 0, 23))
+        return false;
+    at += 2;
+    if (at == text.size() || (text[at] == '\'' && at + 1 == text.size()))
+        return true;
+    if (text[at] != '\'' || !field(at + 1, 0, 59))
+        return false;
+    at += 3;
+    return at == text.size() || (text[at] == '\'' && at + 1 == text.size());
 }
 
 }  // namespace
@@ -54,9 +105,13 @@ int RunZip(const std::vector<std::string>& arguments, std::ostream& out, std::os
             ZipWriter::Close(writer);
             return 2;
         }
-        if (result != ZipWriter::kSuccess)
-            err << "pdfcore: " << entry << ": " << ResultText(result) << "\n";
-        else
+        if (result != ZipWriter::kSuccess) {
+            // The writer's result, and for a file that does not open the system's reason.
+            const std::string reason =
+                equals == std::string::npos ? std::string() : OpenFailure(entry.substr(equals + 1));
+            err << "pdfcore: " << entry << ": " << ResultText(result)
+                << (reason.empty() ? "" : " (" + reason + ")") << "\n";
+        } else
             ++added;
     }
     const ZipWriter::Result closed = ZipWriter::Close(writer);
@@ -69,8 +124,12 @@ int RunZip(const std::vector<std::string>& arguments, std::ostream& out, std::os
 }
 
 int RunDateStamp(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-    if (arguments.size() > 1) {
-        err << "usage: pdfcore datestamp [TEXT]\n";
+    if (arguments.size() > 1 || (arguments.size() == 1 && !IsPdfDate(arguments[0]))) {
+        if (arguments.size() == 1)
+            err << "pdfcore: '" << arguments[0] << "' is not a PDF date\n";
+        err << "usage: pdfcore datestamp [TEXT]\n"
+               "  TEXT: a PDF date D:YYYYMMDDHHmmSSOHH'mm' (O is +, - or Z), which may end after\n"
+               "        any field from the year on\n";
         return 2;
     }
     const DateStamp stamp =

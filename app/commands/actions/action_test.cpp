@@ -94,7 +94,7 @@ TEST_F(ActionTest, DependentsNamedBeforeTheirCommandRefreshOnceItIsThere) {
     EXPECT_EQ(later->steps, (Calls{"BeforeUpdate()", "Update()", "SetValue()"}));
 }
 
-TEST(ActionState, PushesOnlyWhatThePartsRulesSay) {
+TEST(ActionState, EnableCheckAndShowPushOnlyAChangeWhileDisableAndSetEnabledAlwaysPush) {
     struct Case {
         const char* name;
         std::function<void(Action&)> before;

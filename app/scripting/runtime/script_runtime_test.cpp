@@ -21,7 +21,7 @@ struct EvalCase {
 
 class ContextValues : public testing::TestWithParam<EvalCase> {};
 
-TEST_P(ContextValues, ReadAsThePartSays) {
+TEST_P(ContextValues, AScriptSeesTheProgramsGlobalsAndCurrentSyntax) {
     ScriptSession session(MakeForm(kPlainForm));
     ASSERT_TRUE(session.loaded);
     EXPECT_EQ(session.Eval(GetParam().script), GetParam().expected) << GetParam().script;

@@ -38,6 +38,7 @@
 #include "app/shell/viewer_pipe/server_pipe.h"
 #include "app/view/document_views/child_frame.h"
 #include "app/view/document_views/timer_driver.h"
+#include "common/assist_client/previewers_switcher.h"
 #include "common/file_association/file_association.h"
 #include "common/filelock/file_locker.h"
 #include "common/localization/localization.h"
@@ -52,6 +53,7 @@
 #include "engine/document/startup/pdf_core.h"
 #include "engine/fonts/system_font_list.h"
 #include "engine/forms/acro_form.h"
+#include "platform/display_windows/display_check.h"
 #include "platform/recent_documents/recent_documents.h"
 #include "platform/single_instance/instance_channel.h"
 #include "platform/utf8/utf8.h"
@@ -122,6 +124,9 @@ Application::Application() {
 }
 
 Application::~Application() {
+    // A start that ended before the run (OnExit is not called then) waits for the call too.
+    if (viewerSwitch_.joinable())
+        viewerSwitch_.join();
     serverPipe_.reset();
     if (engineStarted_)
         Core::PDFCore::Shutdown();
@@ -170,6 +175,15 @@ int Application::Main(int argc, char** argv) {
     if (commandLine.startServerPipe)
         ::setenv("GDK_BACKEND", "x11", 1);
 
+    // The toolkit dies at its start without a display; the service may start the program from
+    // a session bus that has none.
+    if (!Platform::DisplayReachable()) {
+        const std::string message =
+            "vorla-pdf: needs a display to show its window on: " + Platform::NoDisplayReason();
+        std::fprintf(stderr, "%s\n", message.c_str());
+        LogLine(message);
+        return 1;
+    }
     pendingStartup = &startup;
     wxApp::SetInstance(new Application());
     const int result = wxEntry(argc, argv);
@@ -196,6 +210,8 @@ bool Application::InitInstance() {
         locker.Lock(Platform::Utf8::Decode(Absolute(commandLine_.fileName)));
 
     SetUpEnvironment();
+    if (!hideMode)
+        SwitchViewersOn();
     // The UI font faces name aliases; fontconfig learns them before the first window.
     if (!UiFonts::LoadFontAliases(UiFonts::DefaultAliasFile()))
         LogLine("UI font aliases not found beside the program");
@@ -235,6 +251,9 @@ bool Application::InitInstance() {
     for (const Platform::InstanceRequest& request : queuedRequests)
         CallAfter([this, request] { OpenRequested(request.path, request.startupId); });
     queuedRequests.clear();
+    // The end of the start, which shows nowhere else: whoever watches the program (its window
+    // tests) can tell from the log that the frame is placed and a crash reports over it.
+    LogLine("start finished");
     return true;
 }
 
@@ -508,7 +527,19 @@ void Application::RemoveDocument(PDFDocument* document) {
     documents_.Remove(document);
 }
 
+void Application::SwitchViewersOn() {
+    viewerSwitch_ = std::thread([] {
+        Common::AssistHost::PreviewerSwitcherContext request;
+        request.Mozilla = true;
+        request.IE = true;
+        request.Outlook = true;
+        AssistHostProxyLib::PreviewersSwitcher().Switch(request);
+    });
+}
+
 int Application::ExitInstance() {
+    if (viewerSwitch_.joinable())
+        viewerSwitch_.join();
     // The viewer pipe first: its thread ends, also while it waits for its host or for us.
     if (serverPipe_ != nullptr)
         serverPipe_->Stop();

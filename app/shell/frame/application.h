@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <wx/app.h>
@@ -133,6 +134,9 @@ private:
     void InstallOpenerServices();
     // The converters' messages (an office program's dialog is open) go through the relay.
     void InstallConverterMessages();
+    // Has the helper service switch the viewers of the browser and the file managers on, as
+    // the user's state values allow, beside the rest of the start-up.
+    void SwitchViewersOn();
 
     // First of all: a crash from here on is reported.
     CrashReporting crashReporting_;
@@ -152,6 +156,8 @@ private:
     std::filesystem::path stylesFolder_;
     // Save As starts here for a document without a folder of its own.
     std::filesystem::path lastSaveAsFolder_;
+    // The call to the helper service, joined at the end of the run.
+    std::thread viewerSwitch_;
 };
 
 // The three document templates, in their order of registration.

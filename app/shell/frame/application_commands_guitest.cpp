@@ -160,6 +160,39 @@ TEST_F(ApplicationCommands, DefaultAnsweredYesMakesThisTheDesktopsPdfProgramAndC
     EXPECT_TRUE(control->IsChecked());
 }
 
+// Run from the build folder, with no installed entry: Yes writes the user's entry for the
+// program where it runs, so that the choice names an entry the desktop finds.
+TEST_F(ApplicationCommands, DefaultFromABuildFolderWritesTheDesktopEntryItNames) {
+    OtherViewerIsTheDefault();
+    const FileAssociation association(u"Vorla PDF", u"vorla-pdf.desktop", kShellSettingsKey);
+    const fs::path entry =
+        fs::path(std::getenv("XDG_DATA_HOME")) / "applications" / "vorla-pdf.desktop";
+    fs::remove(entry);
+    if (association.HasDesktopEntry())
+        GTEST_SKIP() << "the suite is installed on this machine";
+    std::atomic<bool> answered{false};
+    std::thread driver([&] {
+        if (GuiTest::WaitForWindow("^Make Default$").empty())
+            return;
+        answered = ClickInModal(wxID_YES);
+    });
+    ActionRegistry::Instance().ExecuteAction(2329);
+    driver.join();
+    ASSERT_TRUE(answered);
+    ASSERT_TRUE(fs::exists(entry));
+    EXPECT_NE(
+        ScratchFolder::Read(entry).find(
+            "\nExec=" + (fs::read_symlink("/proc/self/exe").parent_path() / "vorla-pdf").string() +
+            " %f\n"),
+        std::string::npos)
+        << ScratchFolder::Read(entry);
+    // The user's choice names it (the desktop's tools take it once the program is there: this
+    // test's folder has none, the common library's tests try that).
+    EXPECT_NE(ScratchFolder::Read(fs::path(std::getenv("XDG_CONFIG_HOME")) / "mimeapps.list")
+                  .find("application/pdf=vorla-pdf.desktop"),
+              std::string::npos);
+}
+
 // The shown association question's text; empty when none is shown.
 std::u16string AssociationQuestion() {
     std::u16string text;

@@ -5,10 +5,13 @@
 #include <wx/stattext.h>
 
 #include "app/commands/actions/action_registry.h"
+#include "app/dialogs/message_box/message_box.h"
 #include "app/dialogs/skin_dialog/wx_strings.h"
 #include "common/file_association/file_association.h"
 #include "common/localization/localization.h"
 #include "common/registry/registry.h"
+#include "common/strings/native_path.h"
+#include "platform/shell_folders/shell_folders.h"
 
 const char16_t* const kShellSettingsKey = u"Software\\Vorla Office Vovodoz\\Settings";
 
@@ -17,6 +20,7 @@ namespace {
 constexpr uint32_t kDefaultCommand = 2329;
 constexpr uint32_t kMakeDefaultQuestion = 3303;
 constexpr uint32_t kRemoveQuestion = 3304;
+constexpr uint32_t kNoDesktopEntryText = 3305;
 constexpr uint32_t kDontShowText = 244;
 constexpr uint32_t kYesText = 302;
 constexpr uint32_t kNoText = 303;
@@ -83,10 +87,20 @@ void AssociationDialog::PaintContent(wxDC& dc) {
 
 void AssociationDialog::OnYes(wxCommandEvent&) {
     const FileAssociation association = ProgramAssociation();
-    if (association.IsRegistered())
+    if (association.IsRegistered()) {
         association.RestorePrevious();
-    else
-        association.SetAsDefault();
+    } else {
+        // Without an entry the desktop finds, the choice would name nothing and PDF files
+        // would go on opening elsewhere: one is written for the program where it runs, or the
+        // user is told that it cannot be.
+        const std::u16string folder =
+            StringHelpers::FromNativePath(Platform::ProgramFile().parent_path());
+        if (association.EnsureDesktopEntry(folder)) {
+            association.SetAsDefault();
+        } else {
+            Message::ShowError(Localization::LoadText(kNoDesktopEntryText));
+        }
+    }
     ActionRegistry::Instance().UpdateAction(kDefaultCommand);
     EndModal(wxID_OK);
 }

@@ -202,18 +202,18 @@ int RunModal(wxDialog& dialog, std::function<void()> driver, std::chrono::millis
     joinDriver();
     DriverGaveUp() = false;
     // What the ended dialog still has coming (the release of the key that ended it) is handled
-    // now, as the program's main loop would; else it is lost to the next modal dialog.
-    auto quietSince = std::chrono::steady_clock::now();
-    auto deadline = quietSince + std::chrono::seconds(1);
-    while (std::chrono::steady_clock::now() < deadline &&
-           std::chrono::steady_clock::now() - quietSince < std::chrono::milliseconds(50)) {
-        if (wxTheApp->Pending()) {
+    // now, as the program's main loop would; else it is lost to the next modal dialog. The
+    // driver's input programs have ended, so the server has made those events: after a round
+    // trip to it they are all in the queue, and what handling them brings about comes with the
+    // next round trip.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    for (;;) {
+        gdk_display_sync(gdk_display_get_default());
+        if (!wxTheApp->Pending() || std::chrono::steady_clock::now() > deadline)
+            break;
+        while (wxTheApp->Pending() && std::chrono::steady_clock::now() <= deadline)
             wxTheApp->Dispatch();
-            quietSince = std::chrono::steady_clock::now();
-        } else {
-            wxTheApp->Yield(true);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        wxTheApp->Yield(true);
     }
     joinDriver();
     state->over = true;

@@ -44,21 +44,28 @@ void File::CloseDescriptor() {
 bool File::OpenDescriptor(int flags, bool forWriting) {
     CloseDescriptor();
     open_ = false;
+    openError_ = ENOENT;
     if (path_.empty())
         return false;
-    if (forWriting && IsFileReadOnly(path_))
+    if (forWriting && IsFileReadOnly(path_)) {
+        openError_ = EACCES;
         return false;
+    }
     int fd = ::open(path_.c_str(), flags | O_CLOEXEC, 0666);
-    if (fd < 0)
+    if (fd < 0) {
+        openError_ = errno;
         return false;
+    }
     // A folder is not a file, as on the platform the engine was designed for.
     struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        openError_ = S_ISDIR(st.st_mode) ? EISDIR : errno;
         ::close(fd);
         return false;
     }
     fd_ = fd;
     open_ = true;
+    openError_ = 0;
     written_ = (flags & O_TRUNC) != 0;
     return true;
 }
@@ -295,6 +302,7 @@ void File::Swap(File& other) {
     std::swap(pointer_, other.pointer_);
     std::swap(path_, other.path_);
     std::swap(written_, other.written_);
+    std::swap(openError_, other.openError_);
 }
 
 }  // namespace Core

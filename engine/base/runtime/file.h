@@ -43,6 +43,9 @@ public:
 
     // The result of the last Open, Reopen or Create.
     bool IsOpen() const { return open_; }
+    // Why the last Open, Reopen or Create failed, as the system's error number (ENOENT, EACCES,
+    // EISDIR for a folder); 0 after one that succeeded.
+    int GetOpenError() const { return openError_; }
     const std::filesystem::path& GetPath() const { return path_; }
     // The file's size; 0 when no file is held or the size cannot be read.
     int64_t GetSize() const;
@@ -87,6 +90,7 @@ private:
     static inline std::atomic<uint64_t> flushes_{0};
 
     bool open_ = false;
+    int openError_ = 0;
     // Whether the file was created, written or cut since it was opened.
     bool written_ = false;
     int fd_ = -1;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -29,22 +30,25 @@ TEST(File, OpenModes) {
     MakeReadOnly(readOnly);
     fs::create_directory(dir / "folder");
 
+    // The error number says why an open failed, as open(2) would for the same path.
     struct Case {
         const char* name;
         fs::path path;
         bool readOnlyOpen;
         bool opens;
         bool existsAfter;
+        int error;
     };
     const Case cases[] = {
-        {"existing, read-only open", existing, true, true, true},
-        {"existing, writable open", existing, false, true, true},
-        {"missing, read-only open", dir / "missing-a.bin", true, false, false},
-        {"missing, writable open creates", dir / "missing-b.bin", false, true, true},
-        {"read-only file, read-only open", readOnly, true, true, true},
-        {"read-only file, writable open", readOnly, false, false, true},
-        {"folder", dir / "folder", true, false, true},
-        {"file in missing folder", dir / "none" / "x.bin", false, false, false},
+        {"existing, read-only open", existing, true, true, true, 0},
+        {"existing, writable open", existing, false, true, true, 0},
+        {"missing, read-only open", dir / "missing-a.bin", true, false, false, ENOENT},
+        {"missing, writable open creates", dir / "missing-b.bin", false, true, true, 0},
+        {"read-only file, read-only open", readOnly, true, true, true, 0},
+        {"read-only file, writable open", readOnly, false, false, true, EACCES},
+        {"folder", dir / "folder", true, false, true, EISDIR},
+        {"file in missing folder", dir / "none" / "x.bin", false, false, false, ENOENT},
+        {"below a file", existing / "x.bin", true, false, false, ENOTDIR},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -53,7 +57,13 @@ TEST(File, OpenModes) {
         EXPECT_EQ(file.IsOpen(), c.opens);
         EXPECT_EQ(file.GetPath(), c.path);
         EXPECT_EQ(fs::exists(c.path), c.existsAfter);
+        EXPECT_EQ(file.GetOpenError(), c.error);
     }
+    // A later open that succeeds forgets the failure.
+    File file;
+    ASSERT_FALSE(file.Open(dir / "missing-c.bin", true));
+    ASSERT_TRUE(file.Open(existing, true));
+    EXPECT_EQ(file.GetOpenError(), 0);
 }
 
 TEST(File, CreateTruncatesButNotAReadOnlyFile) {

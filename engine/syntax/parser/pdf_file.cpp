@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <exception>
 #include <limits>
 #include <string>
+#include <system_error>
 
 #include "engine/base/runtime/access_gate.h"
 #include "engine/base/runtime/core_exception.h"
@@ -56,6 +58,12 @@ int64_t SaturatingAdd(int64_t a, int64_t b) {
     return sum;
 }
 
+// Why a file did not open, in the system's own words ("No such file or directory", "Permission
+// denied"), as every other program here says it.
+std::string OpenFailure(const File& file) {
+    return std::generic_category().message(file.GetOpenError());
+}
+
 }  // namespace
 
 PDFFile::PDFFile(AccessGate* ownerLock)
@@ -77,7 +85,7 @@ PDFObject* PDFFile::NullObject() {
 
 void PDFFile::Load(const std::filesystem::path& path) {
     if (!file_.Open(path, true)) {
-        CORE_THROW(CFile_Exception, 7, "File is blocked for reading");
+        CORE_THROW(CFile_Exception, 7, OpenFailure(file_));
     }
     fileSize_ = file_.GetSize();
     DropOutlineWindow();
@@ -89,7 +97,7 @@ void PDFFile::Load(const std::filesystem::path& path) {
 
 void PDFFile::Load(const std::filesystem::path& path, std::shared_ptr<CryptSystem> security) {
     if (!file_.Open(path, true)) {
-        CORE_THROW(CFile_Exception, 7, "File is blocked for reading");
+        CORE_THROW(CFile_Exception, 7, OpenFailure(file_));
     }
     fileSize_ = file_.GetSize();
     DropOutlineWindow();
@@ -105,7 +113,11 @@ void PDFFile::Load_PDF_File_Header() {
     uint8_t bytes[kHeaderWindow + 8] = {};
     file_.Seek(0);
     if (!file_.Read(bytes, kHeaderWindow)) {
-        CORE_THROW(CFile_Exception, 8, "Error while ReadFile WinAPI function");
+        if (fileSize_ < kHeaderWindow) {
+            CORE_THROW(CFile_Exception, 8, "not a PDF file: shorter than 256 bytes");
+        }
+        const std::string reason = std::generic_category().message(errno != 0 ? errno : EIO);
+        CORE_THROW(CFile_Exception, 8, "the start of the file cannot be read: " + reason);
     }
     for (int64_t position = 0; position + static_cast<int64_t>(kHeaderId.size()) <= kHeaderWindow;
          ++position) {

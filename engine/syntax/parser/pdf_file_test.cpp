@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "engine/syntax/parser/xref_table.h"
 #include "tests/support/polling.h"
 #include "tests/support/test_scratch_folder.h"
+#include "tests/support/without_file_rights.h"
 
 namespace Core {
 namespace {
@@ -32,6 +34,7 @@ namespace {
 using ::testing::HasSubstr;
 using Testing::PdfBuilder;
 using Testing::ScratchFolder;
+namespace fs = std::filesystem;
 
 constexpr const char* kCatalog = "<< /Type /Catalog /Pages 2 0 R >>";
 constexpr const char* kPages = "<< /Type /Pages /Kids [] /Count 0 >>";
@@ -268,7 +271,9 @@ TEST_F(PdfFileTest, BrokenFilesFailWithTheirCodeAndMessage) {
     };
     const std::vector<LoadFailure> cases = {
         {"shorter than 256 bytes", [] { return std::string("%PDF-1.4\n%%EOF\n"); }, 8,
-         "Error while ReadFile WinAPI function", LoadFailure::File},
+         "not a PDF file: shorter than 256 bytes", LoadFailure::File},
+        {"five bytes of text", [] { return std::string("oops\n"); }, 8,
+         "not a PDF file: shorter than 256 bytes", LoadFailure::File},
         {"no header", [] { return std::string(400, 'a'); }, 8, "PDF header id missing",
          LoadFailure::File},
         {"header after 256 bytes",
@@ -323,14 +328,38 @@ TEST_F(PdfFileTest, BrokenFilesFailWithTheirCodeAndMessage) {
     }
 }
 
-TEST_F(PdfFileTest, MissingFileIsBlockedForReading) {
-    PDFFile file;
-    try {
-        file.Load(scratch_ / "missing.pdf");
-        ADD_FAILURE() << "loaded a missing file";
-    } catch (const CFile_Exception& e) {
-        EXPECT_EQ(e.GetCode(), 7);
-        EXPECT_THAT(e.what(), HasSubstr("Message: File is blocked for reading\n"));
+// A file that does not open is refused in the system's words for the cause, as cat or ls say it.
+TEST_F(PdfFileTest, AFileThatDoesNotOpenSaysWhy) {
+    fs::create_directory(scratch_ / "folder");
+    const fs::path locked = scratch_.Write("locked.pdf", std::string(300, ' '));
+    fs::permissions(locked, fs::perms::none);
+    struct Case {
+        const char* name;
+        fs::path path;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"missing", scratch_ / "missing.pdf", "No such file or directory"},
+        {"in a missing folder", scratch_ / "none" / "a.pdf", "No such file or directory"},
+        {"a folder", scratch_ / "folder", "Is a directory"},
+        {"no read permission", locked, "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string report = Testing::WithoutFileRights([&] {
+            PDFFile file;
+            try {
+                file.Load(c.path);
+                return std::string("loaded");
+            } catch (const CFile_Exception& e) {
+                return std::to_string(e.GetCode()) + " " + e.what();
+            } catch (const std::exception& e) {
+                return std::string("wrong exception: ") + e.what();
+            }
+        });
+        EXPECT_THAT(report, ::testing::StartsWith("7 "));
+        EXPECT_THAT(report, HasSubstr(std::string("Message: ") + c.message + "\n"));
+        EXPECT_THAT(report, HasSubstr("In function: Core::PDFFile::Load\n"));
     }
 }
 

@@ -101,7 +101,8 @@ TEST_F(PeekHandlerTest, ThePreviewOpensTheDocumentThenShowsTheMainWindow) {
     EXPECT_EQ(starts.Types(0), (std::vector<int32_t>{11, 14, 13}));
 }
 
-// The Part's edge cases of the window calls, against the fake main program.
+// The window calls in the orders a host may make them (a rectangle before the window, a second
+// window, an unload before or after one), against the fake main program.
 TEST_F(PeekHandlerTest, WindowCallsInEveryOrder) {
     StoreFolder(u"/opt/vorla/");
     struct Case {

@@ -51,5 +51,8 @@ int main(int argc, char** argv) {
     std::vector<PDFShellVerbs::MenuEntry> menu;
     uint32_t used = 0;
     verbs.QueryContextMenu(menu, 0, 0, 0, 0, used);
-    return ExitCode(verbs.InvokeCommand(mail ? 2 : 1));
+    const PDFShellVerbs::HResult done = verbs.InvokeCommand(mail ? 2 : 1);
+    if (done != PDFShellVerbs::kOk && !verbs.Failure().empty())
+        std::cerr << "vorla-shellverbs: " << verbs.Failure() << std::endl;
+    return ExitCode(done);
 }

@@ -75,15 +75,27 @@ fs::path PDFShellVerbs::MainProgram(const std::u16string& folder) {
 }
 
 bool PDFShellVerbs::LaunchMainProgram(bool mail) const {
-    if (mail && !Registry::WriteDWORD(HKEY_CURRENT_USER, kSettingsKey, kSendMail, 1))
+    failure_.clear();
+    if (mail && !Registry::WriteDWORD(HKEY_CURRENT_USER, kSettingsKey, kSendMail, 1)) {
+        failure_ = "the setting \"SendMail\" cannot be written";
         return false;
+    }
     // A value without data is no folder; an empty text is one.
     std::u16string folder;
-    if (!Registry::ReadString(HKEY_CURRENT_USER, kSettingsKey, u"", folder))
+    if (!Registry::ReadString(HKEY_CURRENT_USER, kSettingsKey, u"", folder)) {
+        failure_ =
+            "no installation folder of Vorla PDF is recorded yet (the editor records it at its "
+            "first start, the setup program when it installs)";
         return false;
+    }
     std::string source = sourcePath_.string();
     // A name that begins with "-" would be read as one of the program's switches.
     if (!source.empty() && source.front() == '-')
         source = "./" + source;
-    return Platform::StartProgram({MainProgram(folder).string(), source});
+    const std::string program = MainProgram(folder).string();
+    if (!Platform::StartProgram({program, source})) {
+        failure_ = "the main program " + program + " cannot be started";
+        return false;
+    }
+    return true;
 }

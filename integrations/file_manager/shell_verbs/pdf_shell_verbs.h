@@ -61,7 +61,11 @@ public:
     static bool IsConvertible(const std::filesystem::path& file);
 
     const std::filesystem::path& SourcePath() const noexcept { return sourcePath_; }
+    // Why the last start of the main program failed, for its caller to tell; empty after one
+    // that did not.
+    const std::string& Failure() const noexcept { return failure_; }
 
 private:
     std::filesystem::path sourcePath_;
+    mutable std::string failure_;
 };

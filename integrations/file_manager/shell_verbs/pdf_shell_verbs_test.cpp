@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "platform/shell_folders/test_environment.h"
 #include "tests/support/polling.h"
 #include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 namespace {
 
@@ -166,6 +168,32 @@ TEST_F(ShellVerbsTest, AProgramThatCannotStartFails) {
         EXPECT_TRUE(NotStarted());
     }
     fs::permissions(scratch_ / "config", fs::perms::owner_all);
+}
+
+TEST_F(ShellVerbsTest, AFailureSaysWhyOnStandardError) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> folder;  // none: never recorded
+        std::string said;
+    };
+    const Case cases[] = {
+        {"before the editor ever ran", std::nullopt,
+         "vorla-shellverbs: no installation folder of Vorla PDF is recorded yet"},
+        {"a folder without the program", (scratch_ / "empty").string(),
+         "vorla-shellverbs: the main program " + (scratch_ / "empty" / "vorla-pdf").string() +
+             " cannot be started"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.folder)
+            SetFolder(*c.folder);
+        const CodecInterop::ToolResult run =
+            CodecInterop::RunTool(scratch_, {kProgram.string(), "/d/notes.txt"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err.rfind(c.said, 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_TRUE(NotStarted());
+    }
 }
 
 TEST(ShellVerbsMenu, TheFourEntriesAndTheCommands) {

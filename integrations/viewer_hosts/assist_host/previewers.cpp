@@ -82,6 +82,17 @@ OutlookPreviewer::OutlookPreviewer()
                         u"", PeekHandler::kClassId) {}
 
 bool OutlookPreviewer::Apply() {
+    // The previewer's class is registered by its own -RegServer, which the installer runs
+    // elsewhere; a user who never ran it has the installed previewer registered here, so that
+    // the handler written below names a class that runs.
+    if (!Registry::KeyExists(HKEY_CLASSES_ROOT, PeekRegistration::kClassKey)) {
+        const std::u16string program =
+            GetProductComponentPath(Platform::InstallerComponents::kProductName, ComponentCode());
+        std::string path;
+        Platform::Utf8::Encode(program, path);
+        if (!path.empty())
+            PeekRegistration(path).Register();
+    }
     const bool applied = RegistryPreviewer::Apply();
     UpdateEntries();
     return applied;

@@ -2,10 +2,11 @@
 // with mode 0700 so that CUPS runs it as root, it writes each job's data to FOLDER/USER/JOB.ps for
 // the device URI "vorla-port:FOLDER": the user's folder belongs to the job's user alone, and
 // every job's file is its own, so that no job overwrites another's before the service takes it.
-// Then it has the user's session bus start the user's conversion service, which takes the job
-// as it ends; a user without a session bus (nobody logged in) has the job taken up when the
-// service next starts. The bus is RUNTIME/UID/bus, RUNTIME being "/run/user" unless the
-// scheduler's SetEnv gives VORLA_USER_RUNTIME_ROOT.
+// A job that is none of the documents the converter takes (PostScript, PDF, TIFF, text) fails
+// here with its reason, which the scheduler shows. Then it has the user's session bus start the
+// user's conversion service, which takes the job as it ends; a user without a session bus (nobody
+// logged in) has the job taken up when the service next starts. The bus is RUNTIME/UID/bus, RUNTIME
+// being "/run/user" unless the scheduler's SetEnv gives VORLA_USER_RUNTIME_ROOT.
 //
 //   vorla-port                                      list the port for lpinfo
 //   vorla-port job user title copies options [file] write a job (stdin without a file)
@@ -19,11 +20,14 @@
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
+
+#include "services/engine_server/converter/document_kind.h"
 
 namespace {
 
@@ -32,6 +36,8 @@ constexpr int kOk = 0;
 constexpr int kFailed = 1;
 
 constexpr std::string_view kScheme = "vorla-port:";
+// As many bytes as tell what a document is.
+constexpr std::size_t kStartKept = 4096;
 
 int Refuse(const char* what, int error = 0) {
     if (error != 0)
@@ -71,7 +77,8 @@ private:
     int fd_;
 };
 
-bool CopyAll(int from, int to) {
+// Copies the whole job, keeping its first bytes in `start`.
+bool CopyAll(int from, int to, std::string& start) {
     char buffer[65536];
     while (true) {
         const ssize_t got = ::read(from, buffer, sizeof buffer);
@@ -82,6 +89,9 @@ bool CopyAll(int from, int to) {
                 continue;
             return false;
         }
+        if (start.size() < kStartKept)
+            start.append(buffer,
+                         std::min(static_cast<std::size_t>(got), kStartKept - start.size()));
         for (ssize_t done = 0; done < got;) {
             const ssize_t put = ::write(to, buffer + done, static_cast<size_t>(got - done));
             if (put < 0) {
@@ -228,10 +238,19 @@ int main(int argc, char** argv) {
         ::unlinkat(own.Get(), file.c_str(), 0);
         return Refuse("cannot hand the job's file to the user", errno);
     }
-    if (!CopyAll(input.Get(), output.Get())) {
+    std::string start;
+    if (!CopyAll(input.Get(), output.Get(), start)) {
         const int error = errno;
         ::unlinkat(own.Get(), file.c_str(), 0);
         return Refuse("cannot write the job's file", error);
+    }
+    // What the converter cannot take fails here, where the print server tells the user why
+    // (a job sent raw, or one whose filter gave nothing).
+    if (DocumentKindOf(start) == DocumentKind::Unknown) {
+        ::unlinkat(own.Get(), file.c_str(), 0);
+        return Refuse(start.empty() ? "Vorla PDF got an empty document: nothing to convert"
+                                    : "Vorla PDF makes PDFs of PostScript, PDF, TIFF and text "
+                                      "documents only; this document is none of them");
     }
     StartConversionService(*account, asRoot);
     return kOk;

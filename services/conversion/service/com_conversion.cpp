@@ -50,14 +50,18 @@ private:
         message >> name >> oldOwner >> newOwner;
         if (!newOwner.empty())
             return;
+        // Its announced jobs that it never printed go before anything can take them.
+        if (!name.empty() && name.front() == ':')
+            work_.ClientLeft(name);
         std::lock_guard<std::mutex> lock(intake_);
         // The idle time starts when the last holder has gone.
         if (holders_.erase(name) > 0 && activity)
             activity();
     }
 
-    // The bus admits only its user; the service checks each caller all the same.
-    void CheckCaller() {
+    // The bus admits only its user; the service checks each caller all the same. Answers the
+    // caller's name on the bus.
+    std::string CheckCaller() {
         const sdbus::Message* message = getObject().getCurrentlyProcessedMessage();
         if (message == nullptr || message->getCredsUid() != ::geteuid())
             throw sdbus::Error("org.freedesktop.DBus.Error.AccessDenied",
@@ -66,10 +70,11 @@ private:
         holders_.insert(message->getSender());
         if (activity)
             activity();
+        return message->getSender();
     }
 
     int32_t Add_Job(const std::string& jobCtx) override {
-        CheckCaller();
+        const std::string client = CheckCaller();
         // A service on its way out would end with the job in its queue.
         std::lock_guard<std::mutex> lock(intake_);
         if (closed_)
@@ -82,7 +87,7 @@ private:
         if (!record.GetConversionSetts().GetDisableSetDefaultPrinter() &&
             !work_.SetPrinterGuard(record.GetSessionId()))
             return Bus::kFail;
-        work_.Queue().Push(record);
+        work_.Queue().Push(record, client);
         return Bus::kOk;
     }
 

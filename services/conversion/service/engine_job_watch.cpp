@@ -9,6 +9,7 @@
 
 #include "common/bus/name_owner.h"
 #include "common/logger/logger.h"
+#include "common/sessions/job_failure_reason.h"
 #include "common/sync/event.h"
 #include "platform/utf8/utf8.h"
 
@@ -95,6 +96,8 @@ bool EngineJobWatch::Look() {
         Platform::Utf8::Encode(job.spoolFile, spool);
         if (!spool.empty())
             std::filesystem::remove(spool, ignored);
+        JobFailureReason::Write(job.conversionId,
+                                "the engine server ended before the job was finished");
         if (job.failure)
             job.failure->Set();
     }

@@ -17,11 +17,11 @@ JobQueue::~JobQueue() {
     Close();
 }
 
-void JobQueue::Push(const ConversionContext& record) {
+void JobQueue::Push(const ConversionContext& record, const std::string& owner) {
     ScopedLock guard(&lock_);
     if (closed_)
         return;
-    records_.push_back({record, std::time(nullptr)});
+    records_.push_back({record, std::time(nullptr), owner});
     ++count_;
     notEmpty_.Set();
 }
@@ -40,6 +40,24 @@ bool JobQueue::TryPop(ConversionContext& record) {
 }
 
 bool JobQueue::TryRemove(const std::u16string& conversionId) {
+    return Take(conversionId, true);
+}
+
+bool JobQueue::Drop(const std::u16string& conversionId) {
+    return Take(conversionId, false);
+}
+
+std::vector<JobQueue::Owned> JobQueue::OwnedBy(const std::string& owner) {
+    ScopedLock guard(&lock_);
+    std::vector<Owned> owned;
+    for (const Waiting& waiting : records_) {
+        if (!owner.empty() && waiting.owner == owner)
+            owned.push_back({waiting.record.GetConversionId(), waiting.queuedAt});
+    }
+    return owned;
+}
+
+bool JobQueue::Take(const std::u16string& conversionId, bool remember) {
     ScopedLock guard(&lock_);
     if (closed_)
         return false;
@@ -48,9 +66,11 @@ bool JobQueue::TryRemove(const std::u16string& conversionId) {
     });
     if (found == records_.end())
         return false;
-    if (withdrawn_.size() == kWithdrawnKept)
-        withdrawn_.pop_front();
-    withdrawn_.push_back({conversionId, found->queuedAt, std::time(nullptr)});
+    if (remember) {
+        if (withdrawn_.size() == kWithdrawnKept)
+            withdrawn_.pop_front();
+        withdrawn_.push_back({conversionId, found->queuedAt, std::time(nullptr)});
+    }
     records_.erase(found);
     if (--count_ == 0)
         notEmpty_.Reset();

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "common/records/conversion_context.h"
 #include "common/sync/event.h"
@@ -17,8 +18,9 @@ public:
     JobQueue(const JobQueue&) = delete;
     JobQueue& operator=(const JobQueue&) = delete;
 
-    // Appends a copy; a closed queue takes nothing.
-    void Push(const Common::Conversion::ConversionContext& record);
+    // Appends a copy, sent by the client `owner` (its name on the bus); a closed queue takes
+    // nothing.
+    void Push(const Common::Conversion::ConversionContext& record, const std::string& owner = {});
     // Takes the front record, waiting at most 10 ms for one; false (the record untouched) when
     // none came or the queue is closed.
     bool TryPop(Common::Conversion::ConversionContext& record);
@@ -30,6 +32,16 @@ public:
     // seconds since the epoch, as the print server counts them), and gives its id; false when
     // none was.
     bool TakeWithdrawn(std::time_t printedAt, std::u16string& conversionId);
+    // The records of a client that still wait, with the time each was queued (seconds since the
+    // epoch).
+    struct Owned {
+        std::u16string conversionId;
+        std::time_t queuedAt = 0;
+    };
+    std::vector<Owned> OwnedBy(const std::string& owner);
+    // Takes the first record with that id, without waiting and without remembering it: its
+    // client is gone and made no print for it. False when there is none.
+    bool Drop(const std::u16string& conversionId);
     // Whether withdrawals are remembered.
     bool HasWithdrawn();
     int Count();
@@ -37,9 +49,13 @@ public:
     void Close();
 
 private:
+    // Takes the first record with that id, remembered as withdrawn or not.
+    bool Take(const std::u16string& conversionId, bool remember);
+
     struct Waiting {
         Common::Conversion::ConversionContext record;
         std::time_t queuedAt = 0;
+        std::string owner;
     };
     struct Withdrawn {
         std::u16string conversionId;

@@ -16,6 +16,7 @@
 #include "common/logger/logger.h"
 #include "common/records/conversion_context.h"
 #include "common/records/serialization.h"
+#include "common/sessions/job_failure_reason.h"
 #include "common/sessions/session_helpers.h"
 #include "common/sync/event.h"
 #include "platform/utf8/utf8.h"
@@ -332,6 +333,7 @@ void Printer::HandleJob(WorkModule& work, int printJobId, bool announced) {
             return;
         std::error_code ignored;
         fs::remove(fs::path(Utf8(record.GetPsFile())), ignored);
+        JobFailureReason::Write(record.GetConversionId(), Utf8(text));
         SignalFailure(record.GetConversionId());
     };
     try {
@@ -369,6 +371,13 @@ void Printer::HandleJob(WorkModule& work, int printJobId, bool announced) {
         const std::u16string portPath = PortFileOf(GetPortName(), cupsUser(), printJobId);
         std::u16string spoolFile;
         if (!TakeSpoolFile(record.GetConversionId(), spoolFile, portPath)) {
+            // A job the print server aborted says why; the port's reason is its message.
+            const PrinterSubscription::Job ended = PrinterSubscription::JobInfo(printJobId);
+            JobFailureReason::Write(
+                record.GetConversionId(),
+                ended.state == PrinterSubscription::kAborted && !ended.message.empty()
+                    ? "the print server aborted the job: " + ended.message
+                    : std::string("the virtual printer's port wrote no file for the job"));
             SignalFailure(record.GetConversionId());
             Log(u"printer port is unavailable");
             return;

@@ -144,8 +144,8 @@ PrinterSubscription::Job PrinterSubscription::JobInfo(int jobId) {
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                  cupsUser());
     static const char* const wanted[] = {"job-originating-user-name", "job-name", "job-state",
-                                         "time-at-creation"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr,
+                                         "time-at-creation", "job-printer-state-message"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 5, nullptr,
                   wanted);
     ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
     Job job;
@@ -157,6 +157,11 @@ PrinterSubscription::Job PrinterSubscription::JobInfo(int jobId) {
             return std::string(value != nullptr ? value : "");
         };
         job.user = text("job-originating-user-name");
+        if (ipp_attribute_t* said =
+                ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT)) {
+            const char* value = ippGetString(said, 0, nullptr);
+            job.message = value != nullptr ? value : "";
+        }
         job.title = text("job-name");
         if (ipp_attribute_t* state = ippFindAttribute(response, "job-state", IPP_TAG_ENUM))
             job.state = ippGetInteger(state, 0);
@@ -166,4 +171,22 @@ PrinterSubscription::Job PrinterSubscription::JobInfo(int jobId) {
     }
     ippDelete(response);
     return job;
+}
+
+bool PrinterSubscription::PrintedSince(const std::string& queue, long since) {
+    ipp_t* request = NewRequest(IPP_OP_GET_JOBS, queue);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
+    ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "time-at-creation");
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    bool printed = !Answered(response);
+    for (ipp_attribute_t* attribute = response != nullptr ? ippFirstAttribute(response) : nullptr;
+         attribute != nullptr && !printed; attribute = ippNextAttribute(response)) {
+        const char* name = ippGetName(attribute);
+        printed = name != nullptr && std::strcmp(name, "time-at-creation") == 0 &&
+                  ippGetInteger(attribute, 0) >= since;
+    }
+    ippDelete(response);
+    return printed;
 }

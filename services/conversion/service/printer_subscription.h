@@ -32,11 +32,12 @@ public:
     bool Read(std::vector<Change>& changes);
     // What the server tells of a job.
     struct Job {
-        bool known = false;  // false: the server does not answer for it
-        int state = 0;       // job-state: 3 pending ... 7 canceled, 8 aborted, 9 completed
-        std::string user;    // the user who sent it
-        std::string title;   // job-name
-        long createdAt = 0;  // time-at-creation, seconds since the epoch; 0 when not said
+        bool known = false;   // false: the server does not answer for it
+        int state = 0;        // job-state: 3 pending ... 7 canceled, 8 aborted, 9 completed
+        std::string user;     // the user who sent it
+        std::string title;    // job-name
+        long createdAt = 0;   // time-at-creation, seconds since the epoch; 0 when not said
+        std::string message;  // job-printer-state-message: why it was aborted, say
     };
     static constexpr int kCanceled = 7;
     static constexpr int kAborted = 8;
@@ -44,6 +45,10 @@ public:
 
     // The job's state, sender, title and creation time; empty where the server does not say.
     static Job JobInfo(int jobId);
+    // Whether the service's user has sent the queue a job at or after `since` (seconds since
+    // the epoch, as time-at-creation counts them); true when the server does not answer, so
+    // that nothing is given up on a guess.
+    static bool PrintedSince(const std::string& queue, long since);
 
 private:
     bool Subscribe();

@@ -15,6 +15,7 @@
 #include "services/conversion/service/client_settings_archive.h"
 #include "services/conversion/service/com_error.h"
 #include "services/conversion/service/impersonation_holder.h"
+#include "services/conversion/service/printer_subscription.h"
 #include "services/conversion/service/process_creator.h"
 #include "services/conversion/service/profile_holder.h"
 
@@ -117,6 +118,16 @@ bool WorkModule::ForOwnUser(uint32_t sessionId) {
     } catch (const Common::SystemError& error) {
         Log(error.Message());
         return false;
+    }
+}
+
+void WorkModule::ClientLeft(const std::string& client) {
+    for (const JobQueue::Owned& owned : queue_.OwnedBy(client)) {
+        if (PrinterSubscription::PrintedSince(printer_->QueueName(), owned.queuedAt) ||
+            !queue_.Drop(owned.conversionId))
+            continue;
+        Log(u"The job " + owned.conversionId + u" is withdrawn: its client left before it printed");
+        ResetPrinterGuard();
     }
 }
 

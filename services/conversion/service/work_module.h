@@ -42,6 +42,12 @@ public:
     // Whether the session's user is the service's own; a refusal is logged.
     bool ForOwnUser(uint32_t sessionId);
 
+    // A client has left the bus: each of its announced jobs for which the user has printed
+    // nothing since is withdrawn, as its Delete_Job would have done; a job of a client that
+    // printed and left waits for its print. Otherwise the next print, whoever made it, would
+    // take the job of a client that died before it printed.
+    void ClientLeft(const std::string& client);
+
     bool SetPrinterGuard(uint32_t sessionId);
     bool ResetPrinterGuard();
     void SetAlwaysUseDefaultPrinter(bool value);

@@ -5,12 +5,14 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <exception>
 #include <vector>
 
 #include "common/errors/system_error.h"
 #include "common/files/file_helpers.h"
 #include "common/logger/logger.h"
+#include "common/sessions/job_failure_reason.h"
 #include "common/sessions/session_helpers.h"
 #include "common/sync/event.h"
 #include "engine/document/startup/pdf_core.h"
@@ -18,7 +20,7 @@
 #include "platform/process/start_program.h"
 #include "platform/shell_folders/shell_folders.h"
 #include "platform/utf8/utf8.h"
-#include "services/engine_server/server/child_process.h"
+#include "services/engine_server/converter/child_process.h"
 #include "services/engine_server/server/job_threads.h"
 #include "services/engine_server/server/output_naming.h"
 
@@ -122,35 +124,56 @@ void PrintForgeImpl::RunJob(ConversionContext& context, const std::u16string& ps
         outputName = OutputNaming::DefaultOutputName();
     settings.SetOutputFile(outputName);
 
-    // Armed in this order, run in the other: first the failure event, then the removal.
+    // Armed in this order, run in the other: first the failure event (with its reason for the
+    // client), then the removal.
+    std::string why;
     ScopeGuard removal([&context] { RemoveFileIfExists(context.GetPsFile()); });
-    ScopeGuard failure([&context] { SignalFailure(context.GetConversionId()); });
-
-    const std::u16string target = ChooseOutputFile(context);
-    if (target.empty()) {
-        if (settings.GetShowBaloon())
-            ShowCanceledBalloon(target);
-        return;
-    }
-    if (settings.GetShowBaloon())
-        ShowStartedBalloon(target);
-    {
-        ScopedLock converting(&converter_);
-        if (!RunPs2Pdf(psFile, target)) {
+    ScopeGuard failure([&context, &why] {
+        JobFailureReason::Write(context.GetConversionId(), why);
+        SignalFailure(context.GetConversionId());
+    });
+    try {
+        const std::u16string target = ChooseOutputFile(context);
+        if (target.empty()) {
+            why = "no output file was chosen";
             if (settings.GetShowBaloon())
-                ShowFailedBalloon(target);
+                ShowCanceledBalloon(target);
             return;
         }
+        if (settings.GetShowBaloon())
+            ShowStartedBalloon(target);
+        // A job whose failure is already known (its client gave up on it, or the service found
+        // the engine gone) makes nothing: what the client was told is what happened.
+        Event failed(SecurityHelper::FailEventName(context.GetConversionId()));
+        auto given = [&failed] { return failed.Wait(0) == Event::kWaitObject0; };
+        {
+            ScopedLock converting(&converter_);
+            if (!RunPs2Pdf(psFile, target, given, &why)) {
+                Logger::Instance().WriteLine(u"The conversion to " + target + u" failed: " +
+                                             Platform::Utf8::Decode(why));
+                if (settings.GetShowBaloon())
+                    ShowFailedBalloon(target);
+                return;
+            }
+        }
+        StartMainAppConvertClose(target);
+        if (given()) {
+            why = "the job was given up";
+            RemoveFileIfExists(target);
+            return;
+        }
+        if (settings.GetSendMailAfterConvert())
+            StartMailThread(module, target);
+        if (settings.GetShowBaloon())
+            ShowFinishedBalloon(target);
+        if (settings.GetShowResultingPDF())
+            OpenResult(target);
+        SignalSuccess(context.GetConversionId());
+        failure.Dismiss();
+    } catch (const std::exception& error) {
+        why = error.what();
+        throw;
     }
-    StartMainAppConvertClose(target);
-    if (settings.GetSendMailAfterConvert())
-        StartMailThread(module, target);
-    if (settings.GetShowBaloon())
-        ShowFinishedBalloon(target);
-    if (settings.GetShowResultingPDF())
-        OpenResult(target);
-    SignalSuccess(context.GetConversionId());
-    failure.Dismiss();
 }
 
 std::u16string PrintForgeImpl::ChooseOutputFile(const ConversionContext& context) {
@@ -259,25 +282,53 @@ std::u16string PrintForgeImpl::MakeTempFileName(const std::u16string& suffix) {
     return {};
 }
 
-bool PrintForgeImpl::RunPs2Pdf(const std::u16string& input, const std::u16string& target) {
+bool PrintForgeImpl::RunPs2Pdf(const std::u16string& input, const std::u16string& target,
+                               const std::function<bool()>& cancelled, std::string* reason) {
     const std::u16string converter = ConverterPath();
     const std::u16string temp = MakeTempFileName(u".pdf");
-    if (temp.empty())
+    if (temp.empty()) {
+        if (reason)
+            *reason = "no temporary file can be made";
         return false;
+    }
     const std::vector<std::string> argv = {Utf8(converter), "-producer", "Vorla PDF", "-creator",
                                            "Vorla PDF",     Utf8(input), Utf8(temp)};
-    bool result = ChildProcess::RunAndWait(argv);
-    if (result) {
+    std::string said;
+    ChildProcess::Options options;
+    options.cancelled = cancelled;
+    options.errors = &said;
+    bool result = ChildProcess::RunAndWait(argv, options);
+    if (!result && reason)
+        *reason = "the converter " + Utf8(converter) + " cannot be started";
+    if (result && cancelled && cancelled()) {
+        result = false;
+        if (reason)
+            *reason = "the job was given up";
+    } else if (result) {
         // The reservation is empty until the converter writes its PDF into it.
         std::error_code error;
         const auto size = fs::file_size(Native(temp), error);
         if (error || size == 0) {
             result = false;
+            if (reason) {
+                // The converter's last line says why.
+                while (!said.empty() && (said.back() == '\n' || said.back() == '\r'))
+                    said.pop_back();
+                const std::size_t line = said.rfind('\n');
+                *reason = said.empty() ? "the converter made no PDF"
+                                       : said.substr(line == std::string::npos ? 0 : line + 1);
+                // The converter names the spooled file, which means nothing to the user.
+                const std::size_t named = reason->find(": ", std::strlen("ps2pdf: "));
+                if (reason->rfind("ps2pdf: ", 0) == 0 && named != std::string::npos)
+                    reason->erase(0, named + 2);
+            }
         } else {
             try {
                 fs::copy_file(Native(temp), Native(target), fs::copy_options::overwrite_existing);
-            } catch (const fs::filesystem_error&) {
+            } catch (const fs::filesystem_error& failure) {
                 result = false;
+                if (reason)
+                    *reason = failure.code().message();
             }
         }
     }

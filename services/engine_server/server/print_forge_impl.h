@@ -2,6 +2,7 @@
 
 #include <boost/thread/thread.hpp>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -50,7 +51,10 @@ public:
     static void MakeDefaultOutputFolder(const std::u16string& folder);
 
     // The converter on `input`, its PDF copied to `target`; false when nothing came of it.
-    bool RunPs2Pdf(const std::u16string& input, const std::u16string& target);
+    // While `cancelled` says true the converter is ended and nothing is copied; `reason` gets
+    // what the converter said went wrong.
+    bool RunPs2Pdf(const std::u16string& input, const std::u16string& target,
+                   const std::function<bool()>& cancelled = {}, std::string* reason = nullptr);
     std::u16string ConverterPath() const;
     std::u16string MainProgramPath() const;
     // A name in the engine's private temporary folder, reserved there; empty when none.

@@ -1,0 +1,476 @@
+// pdfcore's command line as a user of the system's other tools expects it: help and the version
+// on standard output with the status 0; a wrong call (an argument missing, a value out of its
+// range, a page the file does not have) with the command's usage and the status 2; a file that
+// does not open named with the system's words for why, and the status 1. The files are written
+// here byte by byte, with their cross-reference tables; the expected texts are the system's own
+// (strerror) and the rules of the PDF date and of the page-number dialog.
+#include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <linux/capability.h>
+
+#include <fcntl.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/pdf_from_objects.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
+#include "vorla_version.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using CodecInterop::RunTool;
+using CodecInterop::ToolResult;
+using Core::Testing::ScratchFolder;
+
+const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
+
+// Three pages: the first 300 x 400 points as shown (its crop box) and turned by 90 degrees, the
+// others Letter; each with a line of text.
+std::string ThreePages() {
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 /MediaBox [0 0 612 792] "
+        "/Resources << /Font << /F1 9 0 R >> >> >>",
+        "<< /Type /Page /Parent 2 0 R /CropBox [10 20 310 420] /Rotate 90 /Contents 6 0 R >>",
+        "<< /Type /Page /Parent 2 0 R /Contents 7 0 R >>",
+        "<< /Type /Page /Parent 2 0 R /Contents 8 0 R >>",
+    };
+    for (int page = 1; page <= 3; ++page) {
+        const std::string content =
+            "BT /F1 24 Tf 72 300 Td (Page " + std::to_string(page) + ") Tj ET";
+        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" +
+                          content + "\nendstream");
+    }
+    objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    return PdfFromObjects::Write(objects);
+}
+
+class PdfcoreCommandLine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The stored settings (the UI language) are the test's own.
+        ::setenv("XDG_CONFIG_HOME", (scratch_ / "config").c_str(), 1);
+        pdf_ = scratch_.Write("three.pdf", ThreePages()).string();
+    }
+
+    ToolResult Pdfcore(const std::vector<std::string>& arguments) {
+        std::vector<std::string> command = {kPdfcore};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return RunTool(scratch_, command);
+    }
+
+    std::string Path(const std::string& name) const { return (scratch_ / name).string(); }
+
+    ScratchFolder scratch_;
+    std::string pdf_;
+};
+
+TEST_F(PdfcoreCommandLine, HelpAndTheVersionAnswerOnStandardOutput) {
+    const std::string list = "usage: pdfcore COMMAND ARGUMENTS [--password P]\n";
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string out;  // how standard output begins
+        std::string err;  // how standard error begins
+    };
+    const Case cases[] = {
+        {{"help"}, 0, list, ""},
+        {{"--help"}, 0, list, ""},
+        {{"-h"}, 0, list, ""},
+        {{"--version"}, 0, std::string(VORLA_VERSION_STRING) + "\n", ""},
+        {{"version"}, 0, std::string(VORLA_VERSION_STRING) + "\n", ""},
+        {{"help", "info"}, 0, "usage: pdfcore info FILE\n", ""},
+        {{"info", "--help"}, 0, "usage: pdfcore info FILE\n", ""},
+        {{"info", "-h"}, 0, "usage: pdfcore info FILE\n", ""},
+        {{"text", "--help"}, 0, "usage: pdfcore text FILE [PAGE]\n", ""},
+        {{"verify", "--help"}, 0, "usage: pdfcore verify FILE [--password P]\n", ""},
+        {{"script", "--help"}, 0, "usage: pdfcore script FILE ", ""},
+        {{"render", "a.pdf", "1", "--help"}, 0, "usage: pdfcore render ", ""},
+        // Wrong calls: the list on standard error.
+        {{}, 2, "", list},
+        {{"frobnicate"}, 2, "", "pdfcore: unknown command 'frobnicate'\n" + list},
+        {{"help", "frobnicate"}, 2, "", "pdfcore: unknown command 'frobnicate'\n" + list},
+        {{"help", "info", "text"}, 2, "", list},
+        {{"--password"}, 2, "", "pdfcore: --password needs a value\n"},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& argument : c.arguments)
+            line += " " + argument;
+        SCOPED_TRACE("pdfcore" + line);
+        const ToolResult run = Pdfcore(c.arguments);
+        EXPECT_EQ(run.exitCode, c.status) << run.err;
+        EXPECT_EQ(run.out.substr(0, c.out.size()), c.out) << run.out;
+        EXPECT_EQ(run.err.substr(0, c.err.size()), c.err) << run.err;
+        if (c.out.empty()) {
+            EXPECT_EQ(run.out, "");
+        }
+        if (c.err.empty()) {
+            EXPECT_EQ(run.err, "");
+        }
+    }
+}
+
+// Every command of the list answers --help and help COMMAND alike, with its own usage line.
+TEST_F(PdfcoreCommandLine, EveryCommandAnswersHelp) {
+    const ToolResult listed = Pdfcore({"help"});
+    ASSERT_EQ(listed.exitCode, 0);
+    std::istringstream lines(listed.out);
+    std::vector<std::string> names;
+    for (std::string line; std::getline(lines, line);) {
+        constexpr std::string_view kLead = "  pdfcore ";
+        if (line.rfind(kLead, 0) == 0)
+            names.push_back(line.substr(kLead.size(), line.find(' ', kLead.size()) - kLead.size()));
+    }
+    ASSERT_GT(names.size(), 60u);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const ToolResult flag = Pdfcore({name, "--help"});
+        const ToolResult asked = Pdfcore({"help", name});
+        EXPECT_EQ(flag.exitCode, 0) << flag.err;
+        EXPECT_EQ(flag.err, "");
+        EXPECT_EQ(flag.out.rfind("usage: pdfcore " + name, 0), 0u) << flag.out;
+        EXPECT_EQ(asked.out, flag.out);
+        EXPECT_EQ(asked.exitCode, 0);
+    }
+}
+
+// A value the command line alone shows to be wrong, or a page the file does not have, is a
+// wrong call: the usage on standard error, the status 2, nothing written.
+TEST_F(PdfcoreCommandLine, WrongCallsEndWithTheUsageAndTwo) {
+    const std::string out = Path("out.pdf");
+    const std::vector<std::string> numbering = {"page-numbers", pdf_, out};
+    auto numbers = [&](std::vector<std::string> options) {
+        std::vector<std::string> arguments = numbering;
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        return arguments;
+    };
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string why;  // what standard error says besides the usage
+    };
+    const Case cases[] = {
+        // Pages the three-page file does not have, whatever the command.
+        {{"text", pdf_, "4"}, "no page 4"},
+        {{"render", pdf_, "9", "72", Path("out.png")}, "no page 9"},
+        {{"remove", pdf_, "9", out}, "bad page range '9'"},
+        {{"insert", pdf_, pdf_, "4-5", out}, "bad page range '4-5'"},
+        {{"content", pdf_, "9"}, "no page 9"},
+        {{"ocr", pdf_, "9"}, "no page 9"},
+        {{"elements", pdf_, "9"}, "no page 9"},
+        {{"blocks", pdf_, "9"}, "no page 9"},
+        {{"move", pdf_, "4", "1", out}, "FROM must be a page from 1 to 3"},
+        {{"tables", pdf_, "9"}, "no page 9"},
+        {{"run-boxes", pdf_, "9"}, "no page 9"},
+        {{"page-objects", pdf_, "9"}, "no page 9"},
+        {{"word-objects", pdf_, "9"}, "no page 9"},
+        {{"rtf", pdf_, "9", Path("out.rtf")}, "no page 9"},
+        {{"runs", pdf_, "7-9"}, "no pages 7-9"},
+        // Numbers that are none, or lie outside what the command takes.
+        {{"text", pdf_, "x"}, "not 'x'"},
+        {{"text", pdf_, "0"}, "not '0'"},
+        {{"ocr", pdf_, "1", "x"}, "not 'x'"},
+        {numbers({"--format", "9", "--position", "0", "--start", "1"}), "--format takes 0 to 5"},
+        {numbers({"--format", "-1", "--position", "0", "--start", "1"}), "--format takes 0 to 5"},
+        {numbers({"--format", "x", "--position", "0", "--start", "1"}), "--format takes 0 to 5"},
+        {numbers({"--format", "0", "--position", "6", "--start", "1"}), "--position takes 0 to 5"},
+        {numbers({"--format", "0", "--position", "0", "--start", "0"}), "--start takes 1 to 65535"},
+        {numbers({"--format", "0", "--position", "0", "--start", "65536"}),
+         "--start takes 1 to 65535"},
+        {numbers({"--format", "0", "--position", "0", "--start", "1", "--pages", "1,x"}),
+         "--pages takes page indexes from 0"},
+        {{"fit-margins", pdf_, out, "1,2,3"}, "four numbers"},
+        {{"language", "6"}, "the language is 0 to 5, not '6'"},
+        {{"language", "-1"}, "not '-1'"},
+        {{"datestamp", "yesterday"}, "'yesterday' is not a PDF date"},
+        {{"datestamp", "20100105"}, "is not a PDF date"},
+        {{"datestamp", "D:20101305"}, "is not a PDF date"},
+        {{"datestamp", "D:20100132"}, "is not a PDF date"},
+        {{"datestamp", "D:2010010524"}, "is not a PDF date"},
+        {{"datestamp", "D:201001051460"}, "is not a PDF date"},
+        {{"datestamp", "D:20100105140307+2"}, "is not a PDF date"},
+        {{"datestamp", "D:20100105140307x"}, "is not a PDF date"},
+        {{"datestamp", "D:201001051403Z"}, "is not a PDF date"},
+        {{"datestamp", "D:20100105140307+02'60'"}, "is not a PDF date"},
+        // Arguments missing or too many.
+        {{"info"}, ""},
+        {{"text", pdf_, "1", "2"}, ""},
+        {{"language", "1", "2"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[0] + " " + (c.arguments.size() > 2 ? c.arguments.back() : ""));
+        const ToolResult run = Pdfcore(c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        EXPECT_NE(run.err.find(c.why), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("usage: pdfcore " + c.arguments[0]), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(out));
+        EXPECT_FALSE(fs::exists(Path("out.png")));
+        EXPECT_FALSE(fs::exists(Path("out.rtf")));
+    }
+    // A refused language is not stored: the one before stays.
+    ASSERT_EQ(Pdfcore({"language", "3"}).exitCode, 0);
+    EXPECT_EQ(Pdfcore({"language", "9"}).exitCode, 2);
+    EXPECT_EQ(Pdfcore({"language"}).out.rfind("3 ", 0), 0u);
+}
+
+// The PDF dates of the signing time, read at the fixed positions of the date's syntax; the
+// display text is "YYYY.MM.DD HH:MM:SS +HH" with ":MM" for an offset with minutes.
+TEST_F(PdfcoreCommandLine, PdfDatesAreShownByTheirFields) {
+    struct Case {
+        std::string date;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"D:20100105140307+02'00'",
+         "year=2010 month=1 day=5 hour=14 minute=3 second=7 utcOffset=2 utcOffsetMinutes=0\n"
+         "D:20100105140307+02'00'\n2010.01.05 14:03:07 +02\n"},
+        {"D:20100105140307-05'30",
+         "year=2010 month=1 day=5 hour=14 minute=3 second=7 utcOffset=-5 utcOffsetMinutes=-30\n"
+         "D:20100105140307-05'30'\n2010.01.05 14:03:07 -05:30\n"},
+        {"D:2010",
+         "year=2010 month=0 day=0 hour=0 minute=0 second=0 utcOffset=0 utcOffsetMinutes=0\n"
+         "D:20100000000000+00'00'\n2010.00.00 00:00:00 +00\n"},
+        {"D:20100105140307Z",
+         "year=2010 month=1 day=5 hour=14 minute=3 second=7 utcOffset=0 utcOffsetMinutes=0\n"
+         "D:20100105140307+00'00'\n2010.01.05 14:03:07 +00\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date);
+        const ToolResult run = Pdfcore({"datestamp", c.date});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, c.shown);
+    }
+}
+
+// The file's first look, as pdfinfo gives it: the pages, the first page's crop box size and
+// its rotation.
+TEST_F(PdfcoreCommandLine, InfoShowsThePagesFirst) {
+    const ToolResult run = Pdfcore({"info", pdf_});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("version: 1.4\npages: 3\npage size: 300 x 400 pts (page 1; other "
+                            "pages differ)\npage rotation: 90\nheader offset: 0\n",
+                            0),
+              0u)
+        << run.out;
+    // One size for all: no remark.
+    const std::string letter =
+        scratch_
+            .Write("letter.pdf",
+                   PdfFromObjects::Write({"<< /Type /Catalog /Pages 2 0 R >>",
+                                          "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 "
+                                          "612 792] >>"}))
+            .string();
+    const ToolResult one = Pdfcore({"info", letter});
+    EXPECT_NE(one.out.find("\npages: 1\npage size: 612 x 792 pts\npage rotation: 0\n"),
+              std::string::npos)
+        << one.out;
+}
+
+// The file's own P comes first, as info shows it; the P the program judges by follows where
+// its rules drop the accessibility bit (revision 5 on).
+TEST_F(PdfcoreCommandLine, PermissionsShowTheFilesP) {
+    const std::string locked = Path("locked.pdf");
+    ASSERT_EQ(Pdfcore({"encrypt", pdf_, locked, "--user", "u", "--owner", "o", "--method",
+                       "aes-256", "--permissions", "-1028"})
+                  .exitCode,
+              0);
+    const ToolResult shown = Pdfcore({"permissions", locked, "--password", "u"});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    // -1028 less 0x200.
+    EXPECT_EQ(shown.out.rfind("P -1028\njudged by P -1540: ", 0), 0u) << shown.out;
+    const ToolResult info = Pdfcore({"info", locked, "--password", "u"});
+    EXPECT_NE(info.out.find("  P: -1028\n"), std::string::npos) << info.out;
+    // Below revision 5 both are the same, and only one is shown.
+    const std::string older = Path("older.pdf");
+    ASSERT_EQ(Pdfcore({"encrypt", pdf_, older, "--user", "u", "--owner", "o", "--method", "rc4-128",
+                       "--permissions", "-1028"})
+                  .exitCode,
+              0);
+    const ToolResult rc4 = Pdfcore({"permissions", older, "--password", "u"});
+    EXPECT_EQ(rc4.out.rfind("P -1028\n0 ", 0), 0u) << rc4.out;
+}
+
+// The password opens the file wherever it stands on the line, before the command too.
+TEST_F(PdfcoreCommandLine, ThePasswordMayStandBeforeTheCommand) {
+    const std::string locked = Path("locked.pdf");
+    ASSERT_EQ(
+        Pdfcore({"encrypt", pdf_, locked, "--user", "u", "--owner", "o", "--method", "aes-128"})
+            .exitCode,
+        0);
+    EXPECT_EQ(Pdfcore({"--password", "u", "info", locked}).exitCode, 0);
+    EXPECT_EQ(Pdfcore({"info", "--password", "u", locked}).exitCode, 0);
+    EXPECT_EQ(Pdfcore({"info", locked, "--password", "u"}).exitCode, 0);
+    const ToolResult none = Pdfcore({"info", locked});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_EQ(none.err, "pdfcore: " + locked + " needs a password\n");
+    EXPECT_EQ(Pdfcore({"--password", "x", "info", locked}).err,
+              "pdfcore: " + locked + ": wrong password\n");
+}
+
+// Runs pdfcore where the file modes hold (the superuser's rights to pass over them given up
+// before the program starts, for it and what it starts): the status and standard error.
+ToolResult WithoutFileRights(const ScratchFolder& scratch, const std::vector<std::string>& args) {
+    const fs::path errors = scratch / "without-rights.err";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // 77: the superuser could not give the rights up here.
+        for (const int right : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+            if (::prctl(PR_CAPBSET_DROP, right, 0, 0, 0) != 0 && ::geteuid() == 0)
+                ::_exit(77);
+        }
+        const int out = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(out, STDERR_FILENO);
+        std::vector<char*> argv;
+        for (const std::string& argument : args)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        // The rights go from what the superuser's program gets when it starts.
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ToolResult result;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.err = ScratchFolder::Read(errors);
+    return result;
+}
+
+// Every command that reads a file names one that does not open with the system's words, as
+// cat or ls do, and fails with 1; a file of no PDF is "not a PDF file"; nothing names an
+// interface of another system.
+TEST_F(PdfcoreCommandLine, AFileThatDoesNotOpenIsNamedWithTheReason) {
+    const std::string none = Path("nosuch.pdf");
+    const std::string out = Path("out.pdf");
+    const std::string folder = Path("out-folder");
+    const std::vector<std::vector<std::string>> commands = {
+        {"info", none},
+        {"objects", none},
+        {"copy", none, out},
+        {"save", none, out},
+        {"rewrite", none, out},
+        {"elements", none, "1"},
+        {"tables", none, "1"},
+        {"run-boxes", none, "1"},
+        {"workbook", none, Path("out.xml")},
+        {"excel", none, Path("out.xml"), "--no-office"},
+        {"word", none, Path("out.docx"), "--no-office"},
+        {"html", none, folder},
+        {"page-objects", none, "1"},
+        {"word-objects", none, "1"},
+        {"runs", none},
+        {"content", none, "1"},
+        {"pages", none},
+        {"labels", none},
+        {"outlines", none},
+        {"attachments", none},
+        {"extract", none, "a.txt", folder},
+        {"insert", none, pdf_, "1", out},
+        {"insert", pdf_, none, "1", out},
+        {"combine", out, none},
+        {"move", none, "1", "2", out},
+        {"remove", none, "1", out},
+        {"render", none, "1", "72", Path("out.png")},
+        {"images", none, Path("out.png")},
+        {"thumbnail", none, Path("out.png")},
+        {"zad", none, Path("out.zad")},
+        {"annots", none},
+        {"text", none},
+        {"blocks", none, "1"},
+        {"headers", none},
+        {"find", none, "Page"},
+        {"replace", none, out, "1", "Page", "Leaf"},
+        {"compare", none, pdf_, out},
+        {"compare", pdf_, none, out},
+        {"annotate", none, out, "1", "note", "10,10,50,50"},
+        {"rtf", none, "1", Path("out.rtf")},
+        {"verify", none},
+        {"fdf-export", none, Path("out.fdf")},
+        {"fdf-import", none, Path("in.fdf"), out},
+        {"fdf-import", pdf_, none, out},
+        {"signed-revision", none, "Signature1", out},
+        {"sign", none, out},
+        {"appearances", none, out},
+        {"fields", none},
+        {"fill", none, out, "a=b"},
+        {"new-form", none, out},
+        {"script", none},
+        {"edit", none, out, "a", "rotate", "1", "90"},
+        {"page-numbers", none, out, "--format", "0", "--position", "0", "--start", "1"},
+        {"fit-margins", none, out, "1,1,1,1"},
+        {"copytext", none, "1", "0", "1"},
+        {"permissions", none},
+        {"encrypt", none, out, "--user", "u", "--owner", "o", "--method", "aes-128"},
+        {"decrypt", none, out, "--password", "o"},
+        {"ocr", none, "1"},
+        // Files besides the document.
+        {"sign", pdf_, out, "--id", none},
+        {"id-export", none, Path("out.p12"), "--password", "p"},
+        {"id-import", none, Path("out.certificate"), "--password", "p"},
+        {"ids", "add", none},
+        {"word-merge", Path("out.docx"), none},
+        {"post", "http://127.0.0.1:9/", none},
+        {"new-form", "Invoice", out, "--logo", none},
+        {"script", pdf_, "--library", none},
+    };
+    // fdf-import reads its FDF first: one that opens, for the missing PDF to be found missing.
+    ASSERT_EQ(Pdfcore({"fdf-export", pdf_, Path("in.fdf")}).exitCode, 0);
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command[0]);
+        const ToolResult run = Pdfcore(command);
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_NE(run.err.find(none + ": No such file or directory"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("blocked"), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(out));
+    }
+
+    // A file without the right to read it, a folder, and five bytes of text.
+    const fs::path locked = scratch_.Write("locked.pdf", ThreePages());
+    fs::permissions(locked, fs::perms::none);
+    const ToolResult refused = WithoutFileRights(scratch_, {kPdfcore, "info", locked.string()});
+    if (refused.exitCode != 77) {
+        EXPECT_EQ(refused.exitCode, 1) << refused.err;
+        EXPECT_EQ(refused.err, "pdfcore: cannot load " + locked.string() + ": Permission denied\n");
+    }
+    fs::create_directory(folder);
+    EXPECT_EQ(Pdfcore({"info", folder}).err,
+              "pdfcore: cannot load " + folder + ": Is a directory\n");
+    const std::string oops = scratch_.Write("oops", "oops\n").string();
+    const ToolResult text = Pdfcore({"info", oops});
+    EXPECT_EQ(text.exitCode, 1);
+    EXPECT_EQ(text.err,
+              "pdfcore: cannot load " + oops + ": not a PDF file: shorter than 256 bytes\n");
+    const std::string words = scratch_.Write("words.txt", std::string(400, 'w')).string();
+    EXPECT_EQ(Pdfcore({"info", words}).err,
+              "pdfcore: cannot load " + words + ": PDF header id missing\n");
+}
+
+// TEMPLATE is a template file or the name of one of the program's templates beside the tool.
+TEST_F(PdfcoreCommandLine, NewFormTakesATemplateByName) {
+    const std::string out = Path("invoice.pdf");
+    const ToolResult made = Pdfcore({"new-form", "Invoice", out, "--company", "Ann's Shop"});
+    EXPECT_EQ(made.exitCode, 0) << made.err;
+    EXPECT_TRUE(fs::exists(out));
+    const ToolResult unknown = Pdfcore({"new-form", "Invoyce", Path("x.pdf")});
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_NE(unknown.err.find("pdfcore: cannot load Invoyce: No such file or directory; "
+                               "TEMPLATE is a template file or the name of one in "),
+              std::string::npos)
+        << unknown.err;
+    EXPECT_NE(unknown.err.find("ConferenceRegistration, CustomerSatisfactionSurvey, "),
+              std::string::npos)
+        << unknown.err;
+    EXPECT_FALSE(fs::exists(Path("x.pdf")));
+}
+
+}  // namespace
