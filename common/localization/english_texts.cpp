@@ -101,6 +101,7 @@ constexpr TextEntry kEnglishTexts[] = {
     {512, u"Mail agent error. Try to attach a file manually."},
     {513, u"Cannot rename %1%: A file with the name you specified already exists. Specify a different file name."},
     {514, u"ZAD files"},
+    {515, u"These parts of the file cannot be read and will be lost in the saved file:\n\n%1%\n\nDo you want to save anyway?"},
     {616, u"Bitmap image"},
     {617, u"JPEG image"},
     {618, u"GIF image"},

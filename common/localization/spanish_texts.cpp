@@ -101,6 +101,7 @@ constexpr TextEntry kSpanishTexts[] = {
     {512, u"Error del programa de correo. Intente adjuntar el archivo manualmente."},
     {513, u"No se puede cambiar el nombre de %1%: ya existe un archivo con el nombre especificado. Especifique otro nombre de archivo."},
     {514, u"ZAD files"},
+    {515, u"Estas partes del archivo no se pueden leer y se perderán en el archivo guardado:\n\n%1%\n\n¿Desea guardar de todos modos?"},
     {616, u"Imagen de mapa de bits"},
     {617, u"Imagen JPEG"},
     {618, u"Imagen GIF"},

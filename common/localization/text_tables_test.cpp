@@ -91,7 +91,7 @@ std::vector<Pair> Pairs() {
 
 TEST(TextTablesTest, BothHoldTheSameIdsAscendingEachOnceButTheSecond5588) {
     for (const auto table : {EnglishTexts(), SpanishTexts()}) {
-        ASSERT_EQ(table.size(), 1116u);
+        ASSERT_EQ(table.size(), 1117u);
         int duplicates = 0;
         for (std::size_t i = 1; i < table.size(); ++i) {
             if (table[i].id == table[i - 1].id) {
@@ -177,9 +177,9 @@ TEST(TextTablesTest, PlaceholdersStayInNumberAndOrderButTheDocumentNameOfThePass
             EXPECT_EQ(english, Placeholders(pair.spanish));
         }
     }
-    const std::set<uint32_t> listed = {459,  513,  3204, 3205, 4505, 5403, 5454, 5456, 6105,
-                                       7012, 7302, 7303, 7304, 7306, 7307, 9112, 9790, 9791,
-                                       60449};
+    const std::set<uint32_t> listed = {459,  513,  515,  3204, 3205, 4505, 5403, 5454, 5456,
+                                       6105, 7012, 7302, 7303, 7304, 7306, 7307, 9112, 9790,
+                                       9791, 60449};
     EXPECT_EQ(withPlaceholders, listed);
 }
 

@@ -13,6 +13,7 @@
 
 #include "engine/document/model/test_unreadable_page_pdf.h"
 #include "engine/syntax/parser/test_pdf_builder.h"
+#include "tests/document/converted_text_readers.h"
 #include "tests/support/test_scratch_folder.h"
 #include "tests/support/tool_runner.h"
 
@@ -21,6 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 using CodecInterop::RunTool;
 using CodecInterop::ToolResult;
+using ConvertedText::kDocxText;
+using ConvertedText::kHtmlText;
 using Core::Testing::PdfBuilder;
 using Core::Testing::ScratchFolder;
 
@@ -84,30 +87,11 @@ TEST(DamagedFileTool, EveryPageCommandRefusesAPageThatCannotLoadWithItsReasonAnd
     EXPECT_NE(found.err.find("pdfcore: " + refusal), std::string::npos) << found.err;
 }
 
-// The texts of a Word package's paragraphs, those of its tables and text boxes too, a line
-// each, as Python's own zip and XML readers find them.
-constexpr const char* kDocxText = R"(
-import sys, zipfile, xml.etree.ElementTree as tree
-W = '{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'
-with zipfile.ZipFile(sys.argv[1]) as package:
-    body = tree.fromstring(package.read('word/document.xml'))
-for paragraph in body.iter(W + 'p'):
-    print(''.join(text.text or '' for text in paragraph.iter(W + 't')))
-)";
-
-// The cell data of an XML Spreadsheet 2003 workbook and the text of the HTML files given, as
-// Python's own parsers read them.
+// The cell data of an XML Spreadsheet 2003 workbook, as Python's own parser reads it.
 constexpr const char* kWorkbookText = R"(
 import sys, xml.etree.ElementTree as tree
 for element in tree.parse(sys.argv[1]).iter('{urn:schemas-microsoft-com:office:spreadsheet}Data'):
     print(''.join(element.itertext()))
-)";
-constexpr const char* kHtmlText = R"(
-import sys, html5lib
-for name in sys.argv[1:]:
-    with open(name, 'rb') as f:
-        document = html5lib.parse(f.read(), namespaceHTMLElements=False)
-    print(name.rsplit('/', 1)[-1], ' '.join(''.join(document.itertext()).split()))
 )";
 
 TEST(DamagedFileTool, EveryCommandOverThePagesDoesTheReadableOnesAndNamesTheOneThatIsNot) {
@@ -201,7 +185,7 @@ std::string PotatoPage(const std::string& content) {
     return pdf.Finish(pdf.Xref(entries, "/Size 6 /Root 1 0 R"));
 }
 
-TEST(DamagedFileTool, ASaveKeepsTheTextOfAStreamOfWrongLengthOrEndOrRefusesNamingTheObject) {
+TEST(DamagedFileTool, ASaveKeepsTheTextOfAStreamOfWrongLengthOrEndOrNamesItsLoss) {
     const ScratchFolder scratch;
     const std::string data = "BT /F1 24 Tf 72 720 Td (Potato) Tj ET";
     const std::string length = std::to_string(data.size());
@@ -234,20 +218,41 @@ TEST(DamagedFileTool, ASaveKeepsTheTextOfAStreamOfWrongLengthOrEndOrRefusesNamin
         EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
     }
 
-    // Neither "endstream" nor "endobj": the stream cannot be read, and nothing is written, by
-    // the document's save or by the file's own.
+    // Neither "endstream" nor "endobj": the stream cannot be read. The document's save and the
+    // file's own write the copy all the same, with null in its place, name it and say so in
+    // their status; qpdf reads the copy's page.
     const fs::path unended =
         scratch.Write("unended.pdf", PotatoPage("<< /Length () >>\nstream\n" + data + "\n"));
-    for (const char* command : {"save", "copy"}) {
+    const std::pair<const char*, const char*> saves[] = {
+        {"save",
+         "object 4 0 (the content of page 1): cannot be read: Unexpected end of token "
+         "stream"},
+        {"copy", "object 4 0: cannot be read: Unexpected end of token stream"}};
+    for (const auto& [command, loss] : saves) {
         SCOPED_TRACE(command);
-        const fs::path refused = scratch / "refused.pdf";
+        const fs::path lossy = scratch / "lossy.pdf";
         const ToolResult save =
-            RunTool(scratch, {kPdfcore, command, unended.string(), refused.string()});
-        EXPECT_EQ(save.exitCode, 1);
-        EXPECT_NE(save.err.find("object 4 0: cannot be read: Unexpected end of token stream"),
+            RunTool(scratch, {kPdfcore, command, unended.string(), lossy.string()});
+        EXPECT_EQ(save.exitCode, 3) << save.err;
+        EXPECT_NE(save.err.find("pdfcore: " + lossy.string() + " saved with losses: " + loss),
                   std::string::npos)
             << save.err;
-        EXPECT_FALSE(fs::exists(refused));
+        EXPECT_EQ(RunTool(scratch, {"qpdf", "--show-npages", lossy.string()}).out, "1\n");
+        fs::remove(lossy);
+    }
+    // The commands over the pages name the page whose content cannot be read, whatever it is
+    // but empty, and write the others.
+    const std::vector<std::vector<std::string>> commands = {
+        {kPdfcore, "text", unended.string()},
+        {kPdfcore, "rewrite", unended.string(), (scratch / "rewritten.pdf").string()}};
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command[1]);
+        const ToolResult read = RunTool(scratch, command);
+        EXPECT_EQ(read.exitCode, 1);
+        EXPECT_NE(read.err.find("pdfcore: page 1 cannot be loaded: error code 17: Content stream 4 "
+                                "0 cannot be read: Unexpected end of token stream"),
+                  std::string::npos)
+            << read.err;
     }
 }
 

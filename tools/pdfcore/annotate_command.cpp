@@ -219,7 +219,7 @@ int RunAnnotate(const std::vector<std::string>& given, std::ostream& out, std::o
     if (!SaveDocument(document, arguments[1], err))
         return 1;
     out << "added " << kind << " to page " << page << "\n";
-    return 0;
+    return SavedStatus(document);
 }
 
 }  // namespace PdfcoreTool

@@ -235,7 +235,7 @@ int RunAppearances(const std::vector<std::string>& given, std::ostream& out, std
     if (!SaveDocument(document, arguments[1], err))
         return 1;
     out << "rebuilt the appearances of " << rebuilt << " widgets\n";
-    return 0;
+    return SavedStatus(document);
 }
 
 }  // namespace PdfcoreTool

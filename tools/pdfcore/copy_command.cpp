@@ -1,7 +1,9 @@
 // pdfcore copy IN OUT: loads a file and writes it anew through the file writer.
 #include <filesystem>
 #include <ostream>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "engine/base/runtime/core_exception.h"
 #include "engine/base/runtime/file.h"
@@ -9,6 +11,7 @@
 #include "engine/syntax/parser/pdf_file.h"
 #include "engine/syntax/parser/save_context.h"
 #include "tools/pdfcore/commands.h"
+#include "tools/pdfcore/engine_document.h"
 #include "tools/pdfcore/tool_support.h"
 
 namespace PdfcoreTool {
@@ -64,7 +67,15 @@ int RunCopy(const std::vector<std::string>& arguments, std::ostream& /*out*/, st
     if (!LoadFile(file, arguments[0], err)) {
         return 1;
     }
-    return SaveTo(file, arguments[1], err) ? 0 : 1;
+    if (!SaveTo(file, arguments[1], err)) {
+        return 1;
+    }
+    std::vector<std::string> losses;
+    for (const Core::PDFFile::LostObject& lost : file.GetSaveLosses()) {
+        losses.push_back("object " + std::to_string(lost.number) + " " +
+                         std::to_string(lost.generation) + ": cannot be read: " + lost.reason);
+    }
+    return ReportSaveLosses(losses, arguments[1], err);
 }
 
 }  // namespace PdfcoreTool

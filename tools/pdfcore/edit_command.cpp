@@ -33,6 +33,7 @@
 #include "engine/document/model/rotate_page_action.h"
 #include "engine/document/model/text_location.h"
 #include "engine/document/structure/embedded_file_manager.h"
+#include "engine/document/structure/pdf_page.h"
 #include "engine/edit/actions/annotation_actions.h"
 #include "engine/edit/actions/clipping_action.h"
 #include "engine/edit/actions/crop_action.h"
@@ -158,6 +159,14 @@ private:
             throw Refusal{"PAGE must be a page from 1 to " +
                           std::to_string(document_.GetPageCount())};
         return number - 1;
+    }
+    // A page whose object cannot be read has nowhere to keep a new rotation or size: the edit
+    // fails, naming the page, rather than being lost at the save.
+    void RequirePageObject(int32_t index) const {
+        const Core::PdfPage* leaf = document_.GetPageRepository().FindLeaf(index);
+        if (leaf != nullptr && !leaf->HasDictionary())
+            throw std::runtime_error("page " + std::to_string(index + 1) +
+                                     " cannot be loaded: " + FailureText(leaf->GetLoadFailure()));
     }
     Core::Page& LoadedPage(int32_t index) const {
         Core::Page* page = document_.GetPageRepository().Find(index);
@@ -503,6 +512,7 @@ std::unique_ptr<Core::RollableAction> EditBuilder::ContentEdit(const std::string
     const int32_t index = PageIndex(0);
     if (kind == "rotate") {
         ExpectCount(2);
+        RequirePageObject(index);
         return std::make_unique<Core::CRotate_Page_Action>(true, index,
                                                            Number<int32_t>(Argument(1), "DEGREES"));
     }
@@ -512,6 +522,7 @@ std::unique_ptr<Core::RollableAction> EditBuilder::ContentEdit(const std::string
         const float height = Number<float>(Argument(2), "HEIGHT");
         if (!(width > 0.0f && height > 0.0f))
             throw Refusal{"WIDTH and HEIGHT must be above 0"};
+        RequirePageObject(index);
         return std::make_unique<Core::PageSizeAction>(index, width, height);
     }
     if (kind == "delete-page") {
@@ -695,7 +706,7 @@ int RunEdit(const std::vector<std::string>& given, std::ostream& out, std::ostre
     }
     if (!SaveDocument(document, given[1], err))
         return 1;
-    return 0;
+    return SavedStatus(document);
 }
 
 // pdfcore copytext FILE PAGE FROM TO [--layout] [--rtf OUT]: the text of the range as the copy

@@ -77,6 +77,19 @@ void ReportUnloadablePage(int32_t number, const std::string& reason, std::ostrea
     err << "pdfcore: page " << number << " cannot be loaded: " << reason << "\n";
 }
 
+int ReportUnloadablePages(ToolDocument& document, const std::vector<int32_t>& indexes,
+                          std::ostream& err) {
+    int status = 0;
+    for (const int32_t index : indexes) {
+        const Core::Page* page = document.GetPageRepository().Find(index);
+        if (page != nullptr && !page->IsLoaded() &&
+            LoadPage(document, index + 1, err, Core::Page::LoadParts::kContent) == nullptr) {
+            status = 1;
+        }
+    }
+    return status;
+}
+
 Core::Page* LoadPage(ToolDocument& document, int32_t number, std::ostream& err,
                      Core::Page::LoadParts parts) {
     try {
@@ -92,6 +105,18 @@ Core::Page* LoadPage(ToolDocument& document, int32_t number, std::ostream& err,
     return nullptr;
 }
 
+int ReportSaveLosses(const std::vector<std::string>& losses, const std::string& path,
+                     std::ostream& err) {
+    for (const std::string& loss : losses) {
+        err << "pdfcore: " << path << " saved with losses: " << loss << "\n";
+    }
+    return losses.empty() ? 0 : kSavedWithLosses;
+}
+
+int SavedStatus(const ToolDocument& document) {
+    return document.GetSaveLosses().empty() ? 0 : kSavedWithLosses;
+}
+
 bool SaveDocument(ToolDocument& document, const std::string& path, std::ostream& err,
                   bool rewriteAll) {
     SaveContext context;
@@ -101,6 +126,7 @@ bool SaveDocument(ToolDocument& document, const std::string& path, std::ostream&
         ReportSaveFailure(document, path, result, err);
         return false;
     }
+    ReportSaveLosses(document.GetSaveLosses(), path, err);
     return true;
 }
 

@@ -34,6 +34,12 @@ Core::Page* LoadPage(ToolDocument& document, int32_t number, std::ostream& err,
 // others, and ends with the status 1.
 void ReportUnloadablePage(int32_t number, const std::string& reason, std::ostream& err);
 
+// Loads each page of `indexes` (from 0) not loaded yet and names, as LoadPage does, each that
+// cannot be loaded; 1 when there was one, else 0. For the commands over many pages that do not
+// load each page themselves.
+int ReportUnloadablePages(ToolDocument& document, const std::vector<int32_t>& indexes,
+                          std::ostream& err);
+
 // Why a save failed, in words.
 const char* ExplainSaveResult(Core::SaveResult result);
 // "pdfcore: cannot save PATH: " the reason, the status, and the object that stopped the writer
@@ -41,8 +47,21 @@ const char* ExplainSaveResult(Core::SaveResult result);
 void ReportSaveFailure(const ToolDocument& document, const std::string& path,
                        Core::SaveResult result, std::ostream& err);
 
+// The status of a command whose save wrote objects of the file that cannot be read as null:
+// the file is saved, but with losses.
+constexpr int kSavedWithLosses = 3;
+// After a save that succeeded: names on standard error each object written as null ("pdfcore:
+// PATH saved with losses: object N G (page 2): cannot be read: REASON") and answers the status,
+// 0 or kSavedWithLosses.
+int ReportSaveLosses(const std::vector<std::string>& losses, const std::string& path,
+                     std::ostream& err);
+// The status of a command after its save: kSavedWithLosses when the document's last save had
+// losses, else 0.
+int SavedStatus(const ToolDocument& document);
+
 // Saves the document to the path with SaveAs, every page's content written anew from its
-// elements with `rewriteAll`; on failure reports why and answers false.
+// elements with `rewriteAll`; on failure reports why and answers false. Losses are named as
+// ReportSaveLosses does; SavedStatus tells them.
 
 bool SaveDocument(ToolDocument& document, const std::string& path, std::ostream& err,
                   bool rewriteAll = false);

@@ -93,7 +93,7 @@ int RunFdfImport(const std::vector<std::string>& arguments, std::ostream& out, s
     if (!SaveDocument(document, arguments[2], err))
         return 1;
     out << "imported " << named.size() << " values; rebuilt " << rebuilt << " widgets\n";
-    return 0;
+    return SavedStatus(document);
 }
 
 }  // namespace PdfcoreTool

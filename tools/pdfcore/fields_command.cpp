@@ -214,7 +214,7 @@ int RunFill(const std::vector<std::string>& arguments, std::ostream& out, std::o
         }
         out << fields[i]->GetFullName() << " = " << Utf8(fields[i]->GetValue()) << "\n";
     }
-    return SaveDocument(document, arguments[1], err) ? 0 : 1;
+    return SaveDocument(document, arguments[1], err) ? SavedStatus(document) : 1;
 }
 
 }  // namespace PdfcoreTool

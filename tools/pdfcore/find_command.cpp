@@ -217,7 +217,7 @@ int RunReplace(const std::vector<std::string>& arguments, std::ostream& out, std
     if (!SaveDocument(document, arguments[1], err))
         return 1;
     out << "replaced on page " << page << "\n";
-    return 0;
+    return SavedStatus(document);
 }
 
 }  // namespace PdfcoreTool

@@ -164,7 +164,7 @@ int Capture(ToolDocument& document, Core::CoreColontitleMng& manager,
         [&] { kind = Core::CaptureColontitle(capture, manager, page, {}, {range}); });
     worker.join();
     out << "kind " << kind << "\n";
-    return SaveDocument(document, arguments[4], err) ? 0 : 1;
+    return SaveDocument(document, arguments[4], err) ? SavedStatus(document) : 1;
 }
 
 }  // namespace

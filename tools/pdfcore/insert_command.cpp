@@ -32,7 +32,7 @@ int RunInsert(const std::vector<std::string>& arguments, std::ostream& /*out*/, 
         err << "pdfcore: cannot insert pages: " << e.what() << "\n";
         return 1;
     }
-    return SaveDocument(target, arguments[3], err) ? 0 : 1;
+    return SaveDocument(target, arguments[3], err) ? SavedStatus(target) : 1;
 }
 
 }  // namespace PdfcoreTool

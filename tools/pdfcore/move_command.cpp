@@ -38,7 +38,7 @@ int RunMove(const std::vector<std::string>& arguments, std::ostream& /*out*/, st
         return 2;
     }
     document.MovePage(from - 1, to - 1);
-    return SaveDocument(document, arguments[3], err) ? 0 : 1;
+    return SaveDocument(document, arguments[3], err) ? SavedStatus(document) : 1;
 }
 
 }  // namespace PdfcoreTool

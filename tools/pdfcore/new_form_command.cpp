@@ -123,7 +123,7 @@ int RunNewForm(const std::vector<std::string>& arguments, std::ostream& out, std
     if (!SaveDocument(document, arguments[1], err))
         return 1;
     out << "new form " << arguments[1] << "\n";
-    return 0;
+    return SavedStatus(document);
 }
 
 }  // namespace PdfcoreTool

@@ -145,7 +145,7 @@ int FinishRun(ToolDocument& document, const RunArguments& arguments, bool record
             history.Redo(document);
         out << (undo ? "undo" : "redo") << "\n";
     }
-    return SaveDocument(document, arguments.positional[1], err) ? 0 : 1;
+    return SaveDocument(document, arguments.positional[1], err) ? SavedStatus(document) : 1;
 }
 
 }  // namespace
@@ -197,7 +197,9 @@ int RunPageNumbers(const std::vector<std::string>& given, std::ostream& out, std
     }
     if (numbered.empty())
         out << "nothing numbered\n";
-    return FinishRun(document, arguments, !numbered.empty(), out, err);
+    const int unloadable = ReportUnloadablePages(document, pages, err);
+    const int status = FinishRun(document, arguments, !numbered.empty(), out, err);
+    return unloadable != 0 ? 1 : status;
 }
 
 int RunFitMargins(const std::vector<std::string>& given, std::ostream& out, std::ostream& err) {
@@ -234,7 +236,9 @@ int RunFitMargins(const std::vector<std::string>& given, std::ostream& out, std:
     }
     if (moved.empty())
         out << "nothing moved\n";
-    return FinishRun(document, arguments, !moved.empty(), out, err);
+    const int unloadable = ReportUnloadablePages(document, pages, err);
+    const int status = FinishRun(document, arguments, !moved.empty(), out, err);
+    return unloadable != 0 ? 1 : status;
 }
 
 }  // namespace PdfcoreTool

@@ -1,5 +1,6 @@
 // pdfcore pages FILE: every page with its effective boxes, rotation and user unit.
 #include <charconv>
+#include <exception>
 #include <ostream>
 
 #include "engine/document/structure/pdf_page.h"
@@ -7,6 +8,7 @@
 #include "engine/syntax/parser/pdf_file.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/document_support.h"
+#include "tools/pdfcore/engine_document.h"
 #include "tools/pdfcore/tool_support.h"
 
 namespace PdfcoreTool {
@@ -30,8 +32,15 @@ int RunPages(const std::vector<std::string>& arguments, std::ostream& out, std::
         return 1;
     }
     int number = 0;
+    int status = 0;
     for (const Core::PdfPage* page : structure.pages->CollectPages()) {
-        out << ++number;
+        ++number;
+        if (const std::exception_ptr failure = page->GetLoadFailure()) {
+            ReportUnloadablePage(number, FailureText(failure), err);
+            status = 1;
+            continue;
+        }
+        out << number;
         PrintBox(out, "media", page->GetMediaBox());
         PrintBox(out, "crop", page->GetCropBox());
         PrintBox(out, "bleed", page->GetBleedBox());
@@ -40,7 +49,7 @@ int RunPages(const std::vector<std::string>& arguments, std::ostream& out, std::
         out << " rotate " << page->GetRotate() << " unit " << FloatText(page->GetUserUnit())
             << "\n";
     }
-    return 0;
+    return status;
 }
 
 }  // namespace PdfcoreTool

@@ -35,7 +35,7 @@ int RunRemove(const std::vector<std::string>& arguments, std::ostream& /*out*/, 
     for (uint32_t index : unique) {
         document.RemovePage(static_cast<int32_t>(index));
     }
-    return SaveDocument(document, arguments[2], err) ? 0 : 1;
+    return SaveDocument(document, arguments[2], err) ? SavedStatus(document) : 1;
 }
 
 }  // namespace PdfcoreTool

@@ -49,7 +49,7 @@ int RunZad(const std::vector<std::string>& arguments, std::ostream& /*out*/, std
         ReportSaveFailure(document, arguments[1], result, err);
         return 1;
     }
-    return 0;
+    return ReportSaveLosses(document.GetSaveLosses(), arguments[1], err);
 }
 
 int RunImages(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {

@@ -187,7 +187,7 @@ int RunSave(const std::vector<std::string>& arguments, std::ostream& out, std::o
         // The file's signatures cover its bytes: they were kept, and the changes appended.
         out << "saved as an update of the signed file\n";
     }
-    return 0;
+    return ReportSaveLosses(document.GetSaveLosses(), files[1], err);
 }
 
 }  // namespace PdfcoreTool

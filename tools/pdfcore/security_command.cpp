@@ -140,7 +140,7 @@ int RunEncrypt(const std::vector<std::string>& arguments, std::ostream& /*out*/,
     }
     document.GetFile().GetCryptSystem()->SetParams(params);
     params.WipePasswords();
-    return SaveDocument(document, files[1], err) ? 0 : 1;
+    return SaveDocument(document, files[1], err) ? SavedStatus(document) : 1;
 }
 
 int RunDecrypt(const std::vector<std::string>& arguments, std::ostream& /*out*/,
@@ -155,7 +155,7 @@ int RunDecrypt(const std::vector<std::string>& arguments, std::ostream& /*out*/,
     }
     // Parameters without passwords remove the security with the save.
     document.GetFile().GetCryptSystem()->SetParams(Core::CryptParams());
-    return SaveDocument(document, arguments[1], err) ? 0 : 1;
+    return SaveDocument(document, arguments[1], err) ? SavedStatus(document) : 1;
 }
 
 int RunPermissions(const std::vector<std::string>& arguments, std::ostream& out,

@@ -52,6 +52,7 @@ namespace {
 
 constexpr uint32_t kCorruptFile = 60440;
 constexpr uint32_t kFileNotFound = 65542;
+constexpr uint32_t kSaveLossesQuestion = 515;
 constexpr uint32_t kOpenError = 500;
 constexpr uint32_t kTrustConnect = 60411;
 constexpr uint32_t kTrustQuestion = 60412;
@@ -201,7 +202,14 @@ bool DocumentController::Save(const std::filesystem::path& target, bool copy) {
         job.SetSaver(saver_);
     }
     bool saved = false;
+    // Objects of the file that cannot be read are lost only when the user agrees: a first save
+    // that meets them writes nothing, and the question names them.
+    context.SetLossesAllowed(false);
     RunBehindProgress(context, context, caption, [&] { job.Run(path, saved, copy); });
+    if (!saved && AgreesToSaveLosses(job.GetResult())) {
+        context.SetLossesAllowed(true);
+        RunBehindProgress(context, context, caption, [&] { job.Run(path, saved, copy); });
+    }
     if (saved && !copy) {
         AdoptSavedPath(oldPath);
     } else if (wasModified) {
@@ -231,6 +239,27 @@ bool DocumentController::Save(const std::filesystem::path& target, bool copy) {
     };
     job.Report(reporting);
     return saved;
+}
+
+bool DocumentController::AgreesToSaveLosses(Core::SaveResult result) const {
+    const std::vector<std::string>& losses = document_->GetSaveLosses();
+    if (result != Core::kSaveCancelled || losses.empty() || !prompts_.askYesNo) {
+        return false;
+    }
+    // A long list is cut short: the box stays on the screen.
+    constexpr size_t kShown = 10;
+    std::u16string list;
+    for (size_t i = 0; i < losses.size() && i < kShown; ++i) {
+        list += (i == 0 ? u"" : u"\n") + Platform::Utf8::Decode(losses[i]);
+    }
+    if (losses.size() > kShown) {
+        list += u"\n...";
+    }
+    std::u16string question = Localization::LoadText(kSaveLossesQuestion);
+    if (const size_t at = question.find(u"%1%"); at != std::u16string::npos) {
+        question.replace(at, 3, list);
+    }
+    return prompts_.askYesNo(question);
 }
 
 void DocumentController::AdoptSavedPath(const std::filesystem::path& oldPath) {

@@ -190,6 +190,9 @@ private:
     void ConfirmOutsideActions(Core::PDFActionTree& actions);
     void ShowError(const std::u16string& text) const;
     // After a save to the document's new file: its path, state and the recent lists.
+    // After a save that wrote nothing because the file has objects it cannot read: asks
+    // whether to save without them, naming them; true for Yes.
+    bool AgreesToSaveLosses(Core::SaveResult result) const;
     void AdoptSavedPath(const std::filesystem::path& oldPath);
     // The work on a worker thread behind the progress window, or here without the window.
     void RunBehindProgress(ObserverGUI::ProgressModel& progress, ObserverGUI::Future& future,

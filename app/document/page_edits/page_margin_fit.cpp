@@ -152,8 +152,9 @@ void PageMarginFit::FitPage(Core::Page& page, int32_t pageIndex, Core::MultipleA
                             std::vector<MovedPageItem>& moved) {
     const bool wasLoaded = page.IsLoaded();
     const bool wasModified = page.IsModified();
-    if (!wasLoaded)
-        page.Load();
+    // A page that cannot be loaded has nothing to move.
+    if (!wasLoaded && !page.TryLoad())
+        return;
     page.BuildTextBlocks();
     const Math::Rectangle area = ContentArea(page.GetCropBox());
     const size_t count = moved.size();

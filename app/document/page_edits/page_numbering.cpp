@@ -193,8 +193,9 @@ std::vector<NumberedPage> PageNumbering::Run(const std::vector<int32_t>& pageInd
         Core::Page* page = index >= 0 ? pages.Find(index) : nullptr;
         if (page == nullptr)
             continue;
-        if (!page->IsLoaded())
-            page->Load();
+        // A page that cannot be loaded gets no number: there is no content to write it into.
+        if (!page->IsLoaded() && !page->TryLoad())
+            continue;
         page->BuildTextBlocks();
         std::optional<NumberedPage> number;
         try {

@@ -490,8 +490,9 @@ TEST_F(SaveAsCommands, TheSaveJobsMessagesComeAfterItsWindowAndAGoneFileClosesTh
 }
 
 // A save that meets an object the file lists but cannot read (a page's content stream with
-// neither "endstream" nor "endobj") writes nothing and says why, naming the object.
-TEST_F(SaveAsCommands, AnObjectTheFileCannotReadStopsTheSaveWithAMessageNamingIt) {
+// neither "endstream" nor "endobj") asks before it writes, naming the object: No writes nothing
+// and says nothing more; Yes writes the file with null in the object's place, which qpdf reads.
+TEST_F(SaveAsCommands, AnObjectTheFileCannotReadIsLostOnlyWhenTheUserAgrees) {
     Core::Testing::PdfBuilder pdf;
     pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
     pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
@@ -501,30 +502,44 @@ TEST_F(SaveAsCommands, AnObjectTheFileCannotReadStopsTheSaveWithAMessageNamingIt
     pdf.Raw("4 0 obj\n<< /Length () >>\nstream\nBT ET\n");
     const fs::path source =
         scratch_.Write("unended.pdf", pdf.Finish(pdf.Xref(entries, "/Size 5 /Root 1 0 R")));
-    std::shared_ptr<DocumentController> controller = Open(source, "unended.pdf");
-    ASSERT_NE(controller, nullptr);
-    std::vector<std::u16string> messages;
-    DocumentController::Prompts prompts;
-    prompts.showSaveError = [&](const std::u16string& text) { messages.push_back(text); };
-    controller->SetPrompts(prompts);
-    PDFDocument* document = controller->GetDocument();
-    const fs::path target = scratch_ / "copy.pdf";
-    bool saved = true;
-    bool done = false;
-    wxTheApp->CallAfter([&] {
-        saved = document->SaveDocument(target, false);
-        done = true;
-    });
-    ASSERT_TRUE(GuiTest::PumpUntil([&] { return done; }, 30s));
-    GuiTest::Pump(300ms);
-    EXPECT_FALSE(saved);
-    EXPECT_FALSE(fs::exists(target));
-    EXPECT_EQ(messages,
-              std::vector<std::u16string>{
-                  u"Document Save Error. The file cannot be saved. Try to save changes to "
-                  u"the other file.\n\nobject 4 0: cannot be read: Unexpected end of "
-                  u"token stream"});
-    controller.reset();
+    for (const bool agree : {false, true}) {
+        SCOPED_TRACE(agree ? "yes" : "no");
+        std::shared_ptr<DocumentController> controller = Open(source, "unended.pdf");
+        ASSERT_NE(controller, nullptr);
+        std::vector<std::u16string> messages;
+        std::vector<std::u16string> questions;
+        DocumentController::Prompts prompts;
+        prompts.showSaveError = [&](const std::u16string& text) { messages.push_back(text); };
+        prompts.askYesNo = [&](const std::u16string& text) {
+            questions.push_back(text);
+            return agree;
+        };
+        controller->SetPrompts(prompts);
+        PDFDocument* document = controller->GetDocument();
+        const fs::path target = scratch_ / "copy.pdf";
+        bool saved = !agree;
+        bool done = false;
+        wxTheApp->CallAfter([&] {
+            saved = document->SaveDocument(target, false);
+            done = true;
+        });
+        ASSERT_TRUE(GuiTest::PumpUntil([&] { return done; }, 30s));
+        GuiTest::Pump(300ms);
+        EXPECT_EQ(questions,
+                  std::vector<std::u16string>{
+                      u"These parts of the file cannot be read and will be lost in the saved "
+                      u"file:\n\nobject 4 0 (the content of page 1): cannot be read: Unexpected "
+                      u"end of token stream\n\nDo you want to save anyway?"});
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(saved, agree);
+        EXPECT_EQ(fs::exists(target), agree);
+        if (agree) {
+            EXPECT_EQ(Platform::RunProgram({"qpdf", "--show-npages", target.string()}).output,
+                      "1\n");
+        }
+        controller.reset();
+        fs::remove(target);
+    }
 }
 
 // A page with a 3-inch photograph of 900 pixels, 300 ppi by its own header too, and the

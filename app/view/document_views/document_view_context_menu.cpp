@@ -374,8 +374,8 @@ void DocumentView::EditMenu(Core::Document& document, const POINT& point) {
     Math::Point pagePoint;
     ClientToPage(pagePoint, client, *pageView);
     Core::PageElement* element = nullptr;
-    page->Load();
-    page->HitTest(pagePoint, element);
+    if (page->TryLoad())
+        page->HitTest(pagePoint, element);
 
     ActionRegistry& registry = ActionRegistry::Instance();
     std::optional<ContextMenu> menu;

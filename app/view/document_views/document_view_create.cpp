@@ -97,9 +97,8 @@ GUIMarkupAnnotation* DocumentView::AddNewMarkup(
     if (document == nullptr || !document->IsLoaded() || markup == nullptr)
         return nullptr;
     Core::Page* page = document->GetPage(pageIndex);
-    if (page == nullptr)
+    if (page == nullptr || !page->TryLoad())
         return nullptr;
-    page->Load();
     markup->SetName(NewUniqueName());
     markup->SetAuthor(Utf8(SystemHelpers::GetCurrentUserName()));
     markup->SetCreationDate(Now());
@@ -446,9 +445,8 @@ int32_t DocumentView::CreateLink(const PageView& pageView, const Math::Rectangle
         return -1;
     const int32_t pageIndex = pageView.PageIndex();
     Core::Page* page = document->GetPage(pageIndex);
-    if (page == nullptr)
+    if (page == nullptr || !page->TryLoad())
         return -1;
-    page->Load();
     std::shared_ptr<PageView> placed = GetPageManager().PageViewOfPage(pageIndex);
     if (placed == nullptr)
         placed = std::make_shared<PageInfo>(pageIndex, Math::Rectangle());

@@ -45,9 +45,8 @@ void DocumentView::ConnectAnnotationManagers() {
             pageIndex >= document->GetPageCount())
             return nullptr;
         Core::Page* page = document->GetPage(pageIndex);
-        if (page == nullptr)
+        if (page == nullptr || !page->TryLoad())
             return nullptr;
-        page->Load();
         return &page->GetAnnotationsManager();
     };
     host.runActions = [this](Core::PDFActionTree& actions) { RunActions(actions); };
@@ -244,9 +243,8 @@ int32_t DocumentView::SelectTextPress(const POINT& point) {
         return kArrowCursor;
     const int32_t pageIndex = pageView->PageIndex();
     Core::Page* page = document->GetPage(pageIndex);
-    if (page == nullptr)
+    if (page == nullptr || !page->TryLoad())
         return kArrowCursor;
-    page->Load();
     Math::Point pagePoint;
     ClientToPage(pagePoint, client, *pageView);
     Core::PageElement* element = nullptr;

@@ -476,9 +476,8 @@ void DocumentView::OnLButtonDblClk(uint32_t flags, const POINT& point) {
         return;
     const int32_t pageIndex = pageView->PageIndex();
     Core::Page* page = document->GetPage(pageIndex);
-    if (page == nullptr)
+    if (page == nullptr || !page->TryLoad())
         return;
-    page->Load();
     Math::Point pagePoint;
     ClientToPage(pagePoint, ClientPoint(point), *pageView);
     // Otherwise the page content under the point decides.
@@ -865,8 +864,7 @@ int32_t DocumentView::EditToolPress(const POINT& point) {
             return code;
         }
         Core::PageElement* element = nullptr;
-        if (page != nullptr) {
-            page->Load();
+        if (page != nullptr && page->TryLoad()) {
             page->HitTest(pagePoint, element);
         }
         if (element == nullptr) {

@@ -36,6 +36,7 @@
 #include "engine/page/elements/vector_clip_object.h"
 #include "engine/page/elements/vector_image.h"
 #include "engine/syntax/parser/save_context.h"
+#include "engine/syntax/parser/test_pdf_builder.h"
 #include "tests/support/ppm_raster.h"
 #include "tests/support/test_scratch_folder.h"
 #include "tests/support/tool_runner.h"
@@ -850,6 +851,38 @@ TEST(DocumentViewMouse, TheDeleteAndPasteChecksAskThePermissionOfWhatIsSelected)
     EXPECT_FALSE(deletable);
     EXPECT_FALSE(pastable);
     EXPECT_EQ(seen, 2) << "each refusal is shown";
+}
+
+// A page that cannot be loaded (its /Resources a number) shows empty: a press or a double click
+// on it, in the Edit tool or the Hand, finds nothing to take and the window goes on.
+TEST(DocumentViewMouse, APressOnAPageThatCannotBeLoadedTakesNothing) {
+    const Core::Testing::ScratchFolder scratch;
+    Core::Testing::PdfBuilder pdf;
+    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
+    pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources 42 >>");
+    pdf.Object(4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+    const fs::path file =
+        scratch.Write("unreadable.pdf", pdf.Finish(pdf.Xref(pdf.Objects(), "/Size 5 /Root 1 0 R")));
+    ViewWindow window(file);
+    DocumentView& view = window.View();
+    ReadyForEditing(window);
+    ASSERT_EQ(window.Document().GetPageCount(), 2);
+    const wxPoint at = view.ScreenToClient(ScreenPixel(window, {200.0f, 450.0f}));
+    const POINT point{at.x, at.y};
+    for (const DocumentView::EditMode mode : {DocumentView::kEdit, DocumentView::kHand}) {
+        SCOPED_TRACE(mode);
+        view.SetEditMode(mode);
+        EXPECT_NO_THROW({
+            view.OnLButtonDown(0, point);
+            view.OnLButtonUp(0, point);
+            view.OnLButtonDblClk(0, point);
+            view.OnLButtonUp(0, point);
+        });
+        EXPECT_EQ(view.GetActiveTransformer(), nullptr);
+    }
+    EXPECT_FALSE(window.Document().GetPage(0)->IsLoaded());
+    EXPECT_FALSE(window.Document().IsModified());
 }
 
 }  // namespace

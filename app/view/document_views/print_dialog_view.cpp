@@ -144,8 +144,8 @@ void PrintDialogView::RequestRasters() {
         if (const Math::Rectangle ordered = Ordered(region);
             ordered.Width() <= 0.0f || ordered.Height() <= 0.0f)
             continue;
-        if (!page->IsLoaded())
-            page->Load();
+        if (!page->IsLoaded() && !page->TryLoad())
+            continue;
         if (page->RequestRender(reference, zoom, angle, region))
             ++rastersAsked_;
     }
@@ -186,9 +186,8 @@ void PrintDialogView::Draw(Graphics::Surface& screen) {
                 const Math::Rectangle& whole = pageView->PageRectangle();
                 region.Offset(-whole.left, -whole.top);
                 region.RoundOut();
-                if (!page->IsLoaded())
-                    page->Load();
-                page->RenderNow(screen, zoom, angle, region);
+                if (page->IsLoaded() || page->TryLoad())
+                    page->RenderNow(screen, zoom, angle, region);
             }
             pages.AccountPendingRaster();
         }

@@ -161,6 +161,11 @@ public:
     // Why the last save could not write the document (the object and the reason, when an
     // object stopped it); empty after a save that wrote it or was cancelled.
     const std::string& GetSaveError() const { return saveError_; }
+    // The objects the last save found it could not read, each written as null (or, when the
+    // save's context allowed no losses, left unwritten with the whole save): "object N G: cannot
+    // be read: " and the reason, with the page it belongs to when it is a page object ("(page
+    // 2)") or a page's content stream ("(the content of page 2)").
+    const std::vector<std::string>& GetSaveLosses() const { return saveLosses_; }
 
     // Whether the file is encrypted.
     bool IsEncrypted() const;
@@ -305,6 +310,11 @@ private:
     void ClearWrittenColontitles();
     bool SwitchToSavedFile(const std::filesystem::path& path, PDFFile::WrittenLayout& written);
     void RecordSaveFailure(const std::exception& failure, SaveContext& context);
+    // The file's save losses as GetSaveLosses words them.
+    std::vector<std::string> DescribeSaveLosses() const;
+    // Throws CPages_Tree_Element_Exception code 48, naming the first, when a listed page of
+    // the source has no page object that can be copied.
+    static void RefuseUncopiablePages(Document& source, const std::vector<uint32_t>& pages);
     // A page copied from the source gets the entries it inherited there (resources, boxes,
     // rotation) written into its own dictionary, since its new parent node has others.
     void CompleteInheritedEntries(Document& source, const PdfPage& leaf,
@@ -325,6 +335,7 @@ private:
     std::shared_ptr<PDFPageLabels> pageLabels_;
     std::shared_ptr<AcroForm> form_;
     std::string saveError_;
+    std::vector<std::string> saveLosses_;
     std::shared_ptr<CPDF_Root> root_;
     std::unique_ptr<PDFPageTree> pageTree_;
     std::unique_ptr<PDFOutlineHierarchy> outlines_;

@@ -203,6 +203,7 @@ bool Document::InsertPages(Document& source, int32_t position, const std::vector
             throw std::out_of_range("source page index out of range");
         }
     }
+    RefuseUncopiablePages(source, pages);
     // Copying reads the source's streams and frees what it read: the source's workers, which
     // decode the same streams in place, stay out meanwhile.
     const Locker sourceWorkersOut(source.GetFileLock());
@@ -255,6 +256,26 @@ bool Document::InsertPages(Document& source, int32_t position, const std::vector
     }
     caret_.Detach();
     return true;
+}
+
+void Document::RefuseUncopiablePages(Document& source, const std::vector<uint32_t>& pages) {
+    // A page whose object is gone has nothing to copy: inserting the others would leave it out
+    // without a word.
+    for (uint32_t index : pages) {
+        const PdfPage* leaf = source.GetPageRepository().Find(index)->GetPdfPage();
+        if (leaf == nullptr || leaf->HasDictionary()) {
+            continue;
+        }
+        std::string reason = "its object cannot be read";
+        try {
+            std::rethrow_exception(leaf->GetLoadFailure());
+        } catch (const std::exception& failure) {
+            reason = PDFFile::FailureReason(failure);
+        } catch (...) {
+        }
+        throw CPages_Tree_Element_Exception(
+            48, "Page " + std::to_string(index + 1) + " cannot be copied: " + reason);
+    }
 }
 
 void Document::CompleteInheritedEntries(Document& source, const PdfPage& leaf,

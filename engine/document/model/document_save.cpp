@@ -2,7 +2,10 @@
 // writing a file (save as, save a copy, copy the file on disk). Whatever a save writes goes to
 // a new file beside the target that replaces the target only once it is complete and on the
 // disk, so a failed or stopped save leaves the target as it was.
+#include <string>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "engine/base/runtime/core_exception.h"
 #include "engine/base/runtime/critical_section.h"
@@ -14,9 +17,11 @@
 #include "engine/document/structure/catalog_name_trees.h"
 #include "engine/document/structure/embedded_file_manager.h"
 #include "engine/document/structure/name_tree_map.h"
+#include "engine/document/structure/object_cast.h"
 #include "engine/document/structure/optimize_settings.h"
 #include "engine/document/structure/pdf_action_tree.h"
 #include "engine/document/structure/pdf_outline_hierarchy.h"
+#include "engine/document/structure/pdf_page.h"
 #include "engine/document/structure/pdf_page_node.h"
 #include "engine/document/structure/pdf_page_tree.h"
 #include "engine/document/structure/pdf_root.h"
@@ -161,9 +166,29 @@ int32_t Document::CommitObjectChanges(bool rewriteAll, const FileInfoDefaults& d
                 }
                 continue;
             }
+            const bool wasLoaded = page->IsLoaded();
+            const bool objectOnly = page->IsModified() && !rewriteAll && !wasLoaded &&
+                                    !page->WasLoadedOnce() && !OptimizeSettings::IsEnabled() &&
+                                    !writesColontitles;
+            const bool loads =
+                !objectOnly && (page->IsModified() || rewriteAll || OptimizeSettings::IsEnabled());
+            const PdfPage* leaf = page->GetPdfPage();
+            if ((leaf != nullptr && leaf->GetLoadFailure() != nullptr) ||
+                (loads && !wasLoaded && !page->TryLoad())) {
+                // A page that cannot be loaded has no elements to write, not even in a save that
+                // writes every page: its page object goes back as read (with what an edit
+                // changed in it), and its content as the file has it.
+                if (page->IsModified()) {
+                    page->SaveContent();
+                }
+                context.PageSaved();
+                if (context.IsCancelled()) {
+                    return kSaveCancelled;
+                }
+                continue;
+            }
             page->SaveAnnotations();
-            if (page->IsModified() && !rewriteAll && !page->IsLoaded() && !page->WasLoadedOnce() &&
-                !OptimizeSettings::IsEnabled() && !writesColontitles) {
+            if (objectOnly) {
                 // A page never loaded has no elements that could differ from its content
                 // streams (a page inserted, moved or turned): its page object is written and its
                 // content stays as it is. Parsing and writing it again gives the same page,
@@ -171,7 +196,6 @@ int32_t Document::CommitObjectChanges(bool rewriteAll, const FileInfoDefaults& d
                 page->SaveContent();
                 page->Unload(true);
             } else if (page->IsModified() || rewriteAll) {
-                const bool wasLoaded = page->IsLoaded();
                 pages_.GetLoadedPage(static_cast<int64_t>(i));
                 if (rewriteAll) {
                     page->SetModified(true);
@@ -182,11 +206,8 @@ int32_t Document::CommitObjectChanges(bool rewriteAll, const FileInfoDefaults& d
                 }
             } else if (OptimizeSettings::IsEnabled()) {
                 // An optimised save writes the resources of every page anew.
-                if (page->IsLoaded()) {
-                    page->SaveResources();
-                } else {
-                    page->Load();
-                    page->SaveResources();
+                page->SaveResources();
+                if (!wasLoaded) {
                     page->Unload(false);
                 }
             }
@@ -264,11 +285,51 @@ void Document::RecordSaveFailure(const std::exception& failure, SaveContext& con
                                                   : PDFFile::FailureReason(failure);
 }
 
+std::vector<std::string> Document::DescribeSaveLosses() const {
+    const std::vector<PDFFile::LostObject>& lost = file_->GetSaveLosses();
+    std::vector<std::string> described;
+    if (lost.empty()) {
+        return described;
+    }
+    // What each lost number is to the pages: a page's own object or one of its content streams.
+    std::unordered_map<uint32_t, std::string> roles;
+    for (size_t i = 0; i < pages_.GetCount(); ++i) {
+        const PdfPage* leaf = pages_.FindLeaf(static_cast<int64_t>(i));
+        if (leaf == nullptr) {
+            continue;
+        }
+        const std::string number = std::to_string(i + 1);
+        roles.emplace(leaf->GetOwnReference().GetObjectNumber(), "page " + number);
+        const PDFObject* contents = leaf->GetContents();
+        std::vector<const PDFObject*> streams{contents};
+        if (const auto* array = DirectAs<PDFObjectArray>(contents)) {
+            for (size_t k = 0; k < array->GetCount(); ++k) {
+                streams.push_back(array->Get(k));
+            }
+        }
+        for (const PDFObject* stream : streams) {
+            if (const auto* reference = DirectAs<PDFObjectReference>(stream)) {
+                roles.emplace(reference->GetObjectNumber(), "the content of page " + number);
+            }
+        }
+    }
+    for (const PDFFile::LostObject& object : lost) {
+        std::string text =
+            "object " + std::to_string(object.number) + " " + std::to_string(object.generation);
+        if (const auto role = roles.find(object.number); role != roles.end()) {
+            text += " (" + role->second + ")";
+        }
+        described.push_back(text + ": cannot be read: " + object.reason);
+    }
+    return described;
+}
+
 SaveResult Document::WriteReplacement(ReplacementFile& replacement, const fs::path& target,
                                       bool rewriteAll, SaveContext& context,
                                       const FileInfoDefaults& defaults, bool asCopy,
                                       PDFFile::WrittenLayout& written) {
     saveError_.clear();
+    saveLosses_.clear();
     if (const SaveResult begun = replacement.Begin(target); begun != kSaved) {
         return begun;
     }
@@ -291,6 +352,11 @@ SaveResult Document::WriteReplacement(ReplacementFile& replacement, const fs::pa
         if (!(update ? file_->SaveIncrementalKeepingLayout(replacement.GetFile(), context, written)
                      : file_->SaveKeepingLayout(replacement.GetFile(), context, written))) {
             return kWriteFailed;
+        }
+        saveLosses_ = DescribeSaveLosses();
+        if (!saveLosses_.empty() && !context.AreLossesAllowed()) {
+            // Nothing has reached the target: the caller asks, and saves again if told to.
+            return kSaveCancelled;
         }
     } catch (const CBuffer_Exception& failure) {
         // The output could not be written (a full disk, a file-size limit).

@@ -1,8 +1,11 @@
 #include "engine/document/model/page.h"
 
 #include <cmath>
+#include <exception>
 #include <numbers>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "engine/base/runtime/core_exception.h"
@@ -11,6 +14,7 @@
 #include "engine/document/model/document.h"
 #include "engine/document/model/page_element_action.h"
 #include "engine/document/model/page_workers.h"
+#include "engine/document/structure/object_cast.h"
 #include "engine/document/structure/optimize_settings.h"
 #include "engine/document/structure/pdf_page.h"
 #include "engine/edit/undo/multiple_action.h"
@@ -30,6 +34,7 @@
 #include "engine/render/images/image1.h"
 #include "engine/render/images/image_conversion.h"
 #include "engine/syntax/objects/pdf_objects.h"
+#include "engine/syntax/parser/indirect_object_store.h"
 #include "engine/syntax/parser/pdf_file.h"
 
 namespace Core {
@@ -77,6 +82,31 @@ bool IsBackgroundArtifact(const PageElement& element, PDFObjectResolver& file) {
     return marked.GetTag() == "Artifact" && properties != nullptr &&
            IsNamed(properties->GetObject("Type"), file, "Pagination") &&
            IsNamed(properties->GetObject("Subtype"), file, "Background");
+}
+
+// Throws, naming it, when a content stream of the page is one the file has but cannot read:
+// the page would otherwise show nothing of it without a word.
+void RefuseUnreadableContent(const PDFObject& contents, PDFFile& file) {
+    const auto check = [&file](const PDFObject* part) -> const PDFObject* {
+        const auto* reference = DirectAs<PDFObjectReference>(part);
+        if (reference == nullptr) {
+            return part;
+        }
+        const PDFObject* object = file.LoadObjByRef(*reference);
+        if (const std::optional<std::string> broken =
+                file.GetObjectStore()->GetBrokenReason(reference->GetObjectNumber())) {
+            CORE_THROW(CObjects_Exception, 17,
+                       "Content stream " + std::to_string(reference->GetObjectNumber()) + " " +
+                           std::to_string(reference->GetGeneration()) +
+                           " cannot be read: " + *broken);
+        }
+        return object;
+    };
+    if (const auto* array = DirectAs<PDFObjectArray>(check(&contents))) {
+        for (size_t i = 0; i < array->GetCount(); ++i) {
+            check(array->Get(i));
+        }
+    }
 }
 
 }  // namespace
@@ -267,6 +297,15 @@ void Page::Load(LoadParts parts) {
     }
 }
 
+bool Page::TryLoad(LoadParts parts) noexcept {
+    try {
+        Load(parts);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 void Page::RequestLoad() {
     const LoadState state = GetLoadState();
     if (state == Loaded || state == LoadQueued) {
@@ -306,6 +345,11 @@ void Page::LoadResourcesAndContent() {
     if (pdfPage_ == nullptr || document_ == nullptr) {
         return;
     }
+    // A page object that could not be read, or one of whose entries is malformed, cannot be
+    // shown: its reason reaches the caller, and the page stays unloaded.
+    if (const std::exception_ptr failure = pdfPage_->GetLoadFailure()) {
+        std::rethrow_exception(failure);
+    }
     PDFFile& file = pdfPage_->GetFile();
     // Errors resolving the Resources entry reach the caller; the page stays unloaded.
     if (CPDF_Dictionary* resources = pdfPage_->GetResources()) {
@@ -316,6 +360,7 @@ void Page::LoadResourcesAndContent() {
     if (contents == nullptr) {
         return;
     }
+    RefuseUnreadableContent(*contents, file);
     contentIncomplete_.store(false);
     contentEdited_.store(false);
     // The content belongs to the page object; the parse only reads it.

@@ -101,6 +101,9 @@ public:
     enum class LoadParts { kContentAndAnnotations, kContent };
     // Loads the page now, on the calling thread.
     void Load(LoadParts parts = LoadParts::kContentAndAnnotations);
+    // Load for a window's press or menu: false, with nothing thrown, for a page that cannot be
+    // loaded (it shows empty, and there is nothing on it to take the press).
+    bool TryLoad(LoadParts parts = LoadParts::kContentAndAnnotations) noexcept;
     // Asks for the page to be loaded; a loaded or queued page is left alone.
     void RequestLoad();
     // Drops what loading built (the elements and every resource but the fonts); the annotations

@@ -24,6 +24,19 @@ PdfPage::PdfPage(PDFFile& file, const PDFObjectReference& ownReference,
 PdfPage::PdfPage(PDFFile& file, const PDFObjectReference& ownReference, PDFPageNode* parent)
     : PdfPageTreeElement(kPage, ownReference, parent), file_(file), loadParent_(parent) {}
 
+PdfPage::PdfPage(PDFFile& file, const PDFObjectReference& ownReference, PDFPageNode* parent,
+                 std::exception_ptr failure, std::unique_ptr<PDFObject> kid)
+    : PdfPageTreeElement(kPage, ownReference, parent),
+      file_(file),
+      failure_(std::move(failure)),
+      noDictionary_(true),
+      directKid_(std::move(kid)) {
+    std::call_once(loaded_, [&] {
+        attributes_ = std::make_unique<Attributes>();
+        Complete(parent);
+    });
+}
+
 bool PdfPage::LoadsFromOutline(const DictionaryOutline& outline) {
     using Kind = DictionaryOutline::ValueKind;
     for (const DictionaryOutline::Entry& entry : outline.GetEntries()) {
@@ -84,35 +97,48 @@ void PdfPage::Load(const PDFObjectDictionary& dictionary, PDFPageNode* parent) {
         if (key == "Type") {
             continue;
         }
-        if (key == "Parent") {
-            LoadParent(*value);
-        } else if (key == "Resources") {
-            attributes_->resources = std::make_unique<CPDF_Dictionary>(
-                value.get(), 49, "Page object format error: Resources");
-        } else if (key == "MediaBox") {
-            LoadMediaBox(*value);
-        } else if (key == "CropBox") {
-            LoadCropBox(*value);
-        } else if (key == "BleedBox") {
-            LoadBleedBox(*value);
-        } else if (key == "TrimBox") {
-            LoadTrimBox(*value);
-        } else if (key == "ArtBox") {
-            LoadArtBox(*value);
-        } else if (key == "Rotate") {
-            LoadRotate(*value);
-        } else if (key == "Annots") {
-            attributes_->annotations =
-                std::make_unique<CPDF_Array>(value.get(), 49, "Page object format error: Annots");
-        } else if (key == "UserUnit") {
-            LoadUserUnit(*value);
-        } else if (key == "Contents") {
-            attributes_->contents = value->Clone();
-        } else {
-            attributes_->otherEntries.emplace(key, std::shared_ptr<PDFObject>(value->Clone()));
+        // One malformed entry makes this page one that cannot be shown, not the whole document
+        // one that cannot be opened: the other pages are read, and this one keeps its place.
+        try {
+            LoadEntry(key, *value);
+        } catch (const std::exception&) {
+            if (!failure_) {
+                failure_ = std::current_exception();
+            }
+            attributes_->unread.insert_or_assign(key, std::shared_ptr<PDFObject>(value->Clone()));
         }
     }
     Complete(parent);
+}
+
+void PdfPage::LoadEntry(const std::string& key, const PDFObject& value) {
+    if (key == "Parent") {
+        LoadParent(value);
+    } else if (key == "Resources") {
+        attributes_->resources =
+            std::make_unique<CPDF_Dictionary>(&value, 49, "Page object format error: Resources");
+    } else if (key == "MediaBox") {
+        LoadMediaBox(value);
+    } else if (key == "CropBox") {
+        LoadCropBox(value);
+    } else if (key == "BleedBox") {
+        LoadBleedBox(value);
+    } else if (key == "TrimBox") {
+        LoadTrimBox(value);
+    } else if (key == "ArtBox") {
+        LoadArtBox(value);
+    } else if (key == "Rotate") {
+        LoadRotate(value);
+    } else if (key == "Annots") {
+        attributes_->annotations =
+            std::make_unique<CPDF_Array>(&value, 49, "Page object format error: Annots");
+    } else if (key == "UserUnit") {
+        LoadUserUnit(value);
+    } else if (key == "Contents") {
+        attributes_->contents = value.Clone();
+    } else {
+        attributes_->otherEntries.emplace(key, std::shared_ptr<PDFObject>(value.Clone()));
+    }
 }
 
 void PdfPage::Complete(PDFPageNode* parent) {
@@ -203,11 +229,13 @@ void PdfPage::LoadUserUnit(const PDFObject& value) {
 
 void PdfPage::SetResources(std::unique_ptr<CPDF_Dictionary> resources) {
     EnsureLoaded();
+    attributes_->unread.erase("Resources");
     attributes_->resources = std::move(resources);
 }
 
 void PdfPage::SetAnnotations(std::unique_ptr<CPDF_Array> annotations) {
     EnsureLoaded();
+    attributes_->unread.erase("Annots");
     attributes_->annotations = std::move(annotations);
 }
 
@@ -220,7 +248,8 @@ std::shared_ptr<PDFObjectDictionary> PdfPage::Save() {
     EnsureLoaded();
     auto page = std::make_shared<PDFObjectDictionary>();
     page->SetObject("Type", std::make_unique<PDFObjectName>("Page"));
-    if (GetLoadedParent() != nullptr) {
+    if (GetLoadedParent() != nullptr ||
+        (attributes_->unread.contains("Parent") && GetParentNode() != nullptr)) {
         // A moved page points to its new parent.
         const PDFObjectReference& parent =
             GetParentNode() != nullptr ? GetParentNode()->GetOwnReference() : *GetLoadedParent();
@@ -259,10 +288,19 @@ std::shared_ptr<PDFObjectDictionary> PdfPage::Save() {
     for (const auto& [key, value] : attributes_->otherEntries) {
         page->SetObject(key, *value);
     }
+    // What could not be read goes back as it was, in place of what the attributes made of it.
+    for (const auto& [key, value] : attributes_->unread) {
+        if (key != "Parent") {
+            page->SetObject(key, *value);
+        }
+    }
     return page;
 }
 
 void PdfPage::WriteBack() {
+    if (noDictionary_) {
+        return;
+    }
     const PDFObjectReference& own = GetOwnReference();
     file_.SetObject(Save(), own.GetObjectNumber(), own.GetGeneration());
 }

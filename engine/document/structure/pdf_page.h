@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -23,11 +24,19 @@ class PDFPageNode;
 // the nodes above it.
 class PdfPage : public PdfPageTreeElement {
 public:
-    // Loads the page dictionary and takes the inherited values from `parent`. Throws
-    // CPages_Tree_Leaf_Exception code 49 for a malformed /Parent, box, /Rotate or /UserUnit,
-    // and the wrapper's CDocument_Exception code 49 for /Resources and /Annots.
+    // Loads the page dictionary and takes the inherited values from `parent`. An entry that is
+    // not what a page needs (CPages_Tree_Leaf_Exception code 49 for a malformed /Parent, box,
+    // /Rotate or /UserUnit, the wrapper's CDocument_Exception code 49 for /Resources and
+    // /Annots) does not stop the load: the first such error becomes the page's load failure,
+    // and the entry is written back as it was read.
     PdfPage(PDFFile& file, const PDFObjectReference& ownReference,
             const PDFObjectDictionary& dictionary, PDFPageNode* parent);
+    // A kid of the tree that is no dictionary (it cannot be read, is missing or is of another
+    // kind): a page that keeps its place and what it inherits, with `failure` as the reason it
+    // cannot be loaded. `kid` is the entry of /Kids when it is no reference, written back in
+    // its place.
+    PdfPage(PDFFile& file, const PDFObjectReference& ownReference, PDFPageNode* parent,
+            std::exception_ptr failure, std::unique_ptr<PDFObject> kid = nullptr);
     // A page read on first use: for a dictionary whose outline LoadsFromOutline accepts, so that
     // reading it later cannot fail. What it inherits comes from `parent`, which must outlive the
     // first use or a change of parent, whichever comes first.
@@ -38,6 +47,17 @@ public:
     // value that is checked has the kind it needs, directly.
     static bool LoadsFromOutline(const DictionaryOutline& outline);
     void EnsureLoaded() const noexcept override;
+
+    // Why the page cannot be shown (an engine exception); null for a page that loads.
+    std::exception_ptr GetLoadFailure() const noexcept {
+        EnsureLoaded();
+        return failure_;
+    }
+    // Whether the page has a dictionary of its own to write back: false for a kid that is no
+    // dictionary, whose object is left as the file has it.
+    bool HasDictionary() const noexcept { return !noDictionary_; }
+    // The entry of /Kids for a kid that is no reference; null otherwise.
+    const PDFObject* GetDirectKid() const noexcept { return directKid_.get(); }
 
     const Math::Rectangle& GetMediaBox() const noexcept {
         EnsureLoaded();
@@ -61,22 +81,27 @@ public:
     }
     void SetMediaBox(const Math::Rectangle& box) noexcept {
         EnsureLoaded();
+        attributes_->unread.erase("MediaBox");
         attributes_->mediaBox = box;
     }
     void SetCropBox(const Math::Rectangle& box) noexcept {
         EnsureLoaded();
+        attributes_->unread.erase("CropBox");
         attributes_->cropBox = box;
     }
     void SetBleedBox(const Math::Rectangle& box) noexcept {
         EnsureLoaded();
+        attributes_->unread.erase("BleedBox");
         attributes_->bleedBox = box;
     }
     void SetTrimBox(const Math::Rectangle& box) noexcept {
         EnsureLoaded();
+        attributes_->unread.erase("TrimBox");
         attributes_->trimBox = box;
     }
     void SetArtBox(const Math::Rectangle& box) noexcept {
         EnsureLoaded();
+        attributes_->unread.erase("ArtBox");
         attributes_->artBox = box;
     }
     // Degrees: 0 when none was given, a negative value has 360 added once.
@@ -86,6 +111,7 @@ public:
     }
     void SetRotate(int32_t rotate) noexcept {
         EnsureLoaded();
+        attributes_->unread.erase("Rotate");
         attributes_->rotate = rotate;
     }
     float GetUserUnit() const noexcept {
@@ -94,6 +120,7 @@ public:
     }
     void SetUserUnit(float unit) noexcept {
         EnsureLoaded();
+        attributes_->unread.erase("UserUnit");
         attributes_->userUnit = unit;
     }
 
@@ -126,7 +153,8 @@ public:
     // Resources written directly, all boxes, Rotate, Annots as a reference, UserUnit unless 1,
     // Contents and every other entry.
     std::shared_ptr<PDFObjectDictionary> Save();
-    // Save, handed to the file as the new content of the page's own object.
+    // Save, handed to the file as the new content of the page's own object; nothing for a page
+    // without a dictionary.
     void WriteBack();
 
 private:
@@ -134,6 +162,8 @@ private:
     // What the page takes from its parent, and the boxes and rotation made whole.
     void Complete(PDFPageNode* parent);
     void LoadDeferred() noexcept;
+    // One entry of the dictionary into the attributes.
+    void LoadEntry(const std::string& key, const PDFObject& value);
     void LoadParent(const PDFObject& value);
     void LoadMediaBox(const PDFObject& value);
     void LoadCropBox(const PDFObject& value);
@@ -159,6 +189,8 @@ private:
         std::unique_ptr<CPDF_Array> annotations;
         std::unique_ptr<PDFObject> contents;
         std::map<std::string, std::shared_ptr<PDFObject>, std::less<>> otherEntries;
+        // Entries that failed to load, as read: written back until the value is set anew.
+        std::map<std::string, std::shared_ptr<PDFObject>, std::less<>> unread;
     };
 
     PDFFile& file_;
@@ -167,6 +199,9 @@ private:
     // Made by the read, never null after EnsureLoaded.
     std::unique_ptr<Attributes> attributes_;
     mutable std::once_flag loaded_;
+    std::exception_ptr failure_;
+    bool noDictionary_ = false;
+    std::unique_ptr<PDFObject> directKid_;
 };
 
 }  // namespace Core

@@ -139,9 +139,20 @@ void PDFPageNode::LoadKids(PageTreeLoadState& state, const PDFObjectArray* direc
     }
     ++state.depth;
     for (size_t i = 0; i < kids->GetCount(); ++i) {
-        if (auto child = PdfPageTreeElement::Create(file_, kids->Get(i), this, &state)) {
-            children_.push_back(std::move(child));
+        const PDFObject* kid = kids->Get(i);
+        if (kid == nullptr) {
+            continue;
         }
+        if (PDFObjectDictionary::ClassOf(*kid)) {
+            // A page (or node) written into /Kids itself: other readers take it, so it becomes
+            // an object of its own, which the node names from its next save on.
+            const std::shared_ptr<PDFObjectReference> made =
+                file_.AddIndirectObject(std::shared_ptr<PDFObject>(kid->Clone()));
+            children_.push_back(PdfPageTreeElement::CreateKid(file_, *made, *this, state));
+            MarkChanged();
+            continue;
+        }
+        children_.push_back(PdfPageTreeElement::CreateKid(file_, *kid, *this, state));
     }
     --state.depth;
 }
@@ -235,7 +246,15 @@ void PDFPageNode::Save(PDFFile& file) {
         }
         PDFObjectArray kids;
         for (const auto& child : children_) {
-            kids.Add(child->GetOwnReference());
+            // A kid that is no reference and no dictionary keeps its entry as it was.
+            const PDFObject* direct = child->GetKind() == kPage
+                                          ? static_cast<const PdfPage&>(*child).GetDirectKid()
+                                          : nullptr;
+            if (direct != nullptr) {
+                kids.Add(*direct);
+            } else {
+                kids.Add(child->GetOwnReference());
+            }
         }
         auto node = std::make_shared<PDFObjectDictionary>();
         node->SetObject("Type", std::make_unique<PDFObjectName>("Pages"));

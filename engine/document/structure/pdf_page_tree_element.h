@@ -27,13 +27,22 @@ class PdfPageTreeElement {
 public:
     enum Kind : int32_t { kNode = 0, kPage = 1 };
 
-    // The element an entry of /Kids (or the catalog's /Pages) names: a node for /Type /Pages or
-    // a dictionary with /Kids, a page for /Type /Page; null for anything else, including an
-    // object that is not a reference. With a load state, a page whose outline shows it loads
-    // cleanly is read on first use, so that opening a file of many pages reads few of them.
+    // The element the catalog's /Pages names: a node for /Type /Pages or a dictionary with
+    // /Kids, a page for /Type /Page; null for anything else, including an object that is not a
+    // reference.
     static std::unique_ptr<PdfPageTreeElement> Create(PDFFile& file, const PDFObject* object,
                                                       PDFPageNode* parent,
                                                       PageTreeLoadState* state = nullptr);
+    // The element an entry of /Kids names, never null: a node for /Type /Pages or a dictionary
+    // with /Kids; a page for any other dictionary, whatever its /Type says (other readers take
+    // it so, and an edit must not drop it); for anything else (an object that cannot be read,
+    // is missing or is no dictionary) a page that cannot be loaded, with the reason. A page
+    // whose outline shows it loads cleanly is read on first use, so that opening a file of many
+    // pages reads few of them. `kid` is a reference or, for a kid written into /Kids, no
+    // dictionary.
+    static std::unique_ptr<PdfPageTreeElement> CreateKid(PDFFile& file, const PDFObject& kid,
+                                                         PDFPageNode& parent,
+                                                         PageTreeLoadState& state);
 
     virtual ~PdfPageTreeElement();
     PdfPageTreeElement(const PdfPageTreeElement&) = delete;

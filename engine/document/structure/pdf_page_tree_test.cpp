@@ -126,20 +126,81 @@ TEST_F(PageTreeTest, IndirectBoxesAreResolved) {
     EXPECT_EQ(BoxText(pages[1]->GetMediaBox()), "0 0 100 200");
 }
 
-TEST_F(PageTreeTest, UnusableKidsAreSkipped) {
+// Other readers take every kid of a node as a page unless it is a node itself: a page
+// without /Type, or with a wrong one, is a page; a kid that is no dictionary keeps its place as
+// a page that cannot be loaded.
+TEST_F(PageTreeTest, EveryKidIsAPageOrANode) {
     auto tree = Tree({
-        {2, "<< /Type /Pages /Kids [3 0 R << /Type /Page >> 4 0 R 5 0 R 6 0 R 7 0 R 99 0 R] >>"},
+        {2,
+         "<< /Type /Pages /Kids [3 0 R << /Type /Page /MediaBox [0 0 9 9] >> 4 0 R 5 0 R "
+         "6 0 R 7 0 R 99 0 R 10 0 R 17] /MediaBox [0 0 50 60] >>"},
         {3, "<< /Type /Page /MediaBox [0 0 1 1] >>"},
         {4, "(not a dictionary)"},
-        {5, "<< /Type /Annot >>"},
+        {5, "<< /Type /Pgae /MediaBox [0 0 5 5] >>"},
         {6, "<< /Type /Page /Kids [8 0 R] >>"},  // a page with kids is a node
-        {7, "<< /MediaBox [0 0 1 1] >>"},        // neither type nor kids
+        {7, "<< /MediaBox [0 0 7 7] >>"},        // neither type nor kids
         {8, "<< /Type /Page /MediaBox [0 0 2 2] >>"},
+        {10, "<< /Type /Annot >>"},
     });
-    EXPECT_EQ(tree->GetRoot()->GetChildCount(), 2u);
-    EXPECT_EQ(tree->GetRoot()->GetChild(1)->GetKind(), PdfPageTreeElement::kNode);
-    EXPECT_EQ(tree->CollectPages().size(), 2u);
-    EXPECT_THROW(tree->GetRoot()->GetChild(2), std::out_of_range);
+    PDFPageNode& root = *tree->GetRoot();
+    ASSERT_EQ(root.GetChildCount(), 9u);
+    EXPECT_EQ(root.GetChild(4)->GetKind(), PdfPageTreeElement::kNode);
+    const std::vector<PdfPage*> pages = tree->CollectPages();
+    ASSERT_EQ(pages.size(), 9u);
+    EXPECT_EQ(root.GetPageCount(), 9);
+    const char* const boxes[] = {"0 0 1 1", "0 0 9 9",   "0 0 50 60", "0 0 5 5",  "0 0 2 2",
+                                 "0 0 7 7", "0 0 50 60", "0 0 50 60", "0 0 50 60"};
+    const char* const failures[] = {"",
+                                    "",
+                                    "Page object 4 0 is no dictionary",
+                                    "",
+                                    "",
+                                    "",
+                                    "Page object 99 0 is missing",
+                                    "",
+                                    "Page tree kid is no page object"};
+    for (size_t i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(i);
+        // A page that cannot be loaded still has the size it inherits, to show in its place.
+        EXPECT_EQ(BoxText(pages[i]->GetMediaBox()), boxes[i]);
+        const std::string failure =
+            pages[i]->GetLoadFailure() == nullptr
+                ? ""
+                : ErrorOf<CPages_Tree_Leaf_Exception>(
+                      [&] { std::rethrow_exception(pages[i]->GetLoadFailure()); }, 49);
+        if (failures[i][0] == '\0') {
+            EXPECT_EQ(failure, "");
+        } else {
+            EXPECT_THAT(failure, HasSubstr(std::string("Message: ") + failures[i] + "\n"));
+        }
+        EXPECT_EQ(pages[i]->HasDictionary(), failures[i][0] == '\0');
+    }
+    // The kid written into /Kids has an object of its own now.
+    EXPECT_GT(pages[1]->GetOwnReference().GetObjectNumber(), 10u);
+}
+
+// A node written again keeps every kid: an unreadable one under its own reference, one that is
+// no reference as it was, and a page written into /Kids under the object it was given.
+TEST_F(PageTreeTest, ANodeWrittenAgainKeepsKidsThatCannotBeLoaded) {
+    auto tree = Tree({
+        {2, "<< /Type /Pages /Kids [3 0 R 99 0 R 17 << /Type /Page >> 4 0 R] >>"},
+        {3, "<< /Type /Page >>"},
+        {4, "<< /Type /Page >>"},
+    });
+    PDFPageNode& root = *tree->GetRoot();
+    ASSERT_EQ(root.GetChildCount(), 5u);
+    const uint32_t made = root.GetChild(3)->GetOwnReference().GetObjectNumber();
+    // The kid written into /Kids is reason enough to write the node.
+    EXPECT_TRUE(root.IsChanged());
+    std::unique_ptr<PdfPageTreeElement> removed = root.RemoveAt(0);
+    tree->Save();
+    auto* node = file_->LoadObjByRef(PDFObjectReference(2, 0))->As<PDFObjectDictionary>(*file_);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(Entry(*node, "Kids"), "[99 0 R 17 " + std::to_string(made) + " 0 R 4 0 R]");
+    EXPECT_EQ(Entry(*node, "Count"), "4");
+    auto* page = file_->LoadObjByRef(PDFObjectReference(made, 0))->As<PDFObjectDictionary>(*file_);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(Entry(*page, "Type"), "/Page");
 }
 
 struct TreeErrorCase {
@@ -150,42 +211,23 @@ struct TreeErrorCase {
     const char* message;
 };
 
-TEST_F(PageTreeTest, MalformedTreesFailWithTheirErrors) {
+TEST_F(PageTreeTest, MalformedNodesFailWithTheirErrors) {
     const TreeErrorCase nodeErrors[] = {
         {"count", "/Count (3)", "", 45, "Message: Count\n"},
         {"media box", "/MediaBox 5", "", 45, "Message: Inheritable MediaBox\n"},
         {"crop box", "/CropBox /A", "", 45, "Message: Inheritable CropBox\n"},
         {"rotate", "/Rotate [90]", "", 45, "Message: Inheritable Rotate\n"},
-        {"page parent", "", "/Parent 5", 49, "Message: Page object format error: Parent\n"},
-        {"page media box", "", "/MediaBox 7 0 R", 49,
-         "Message: Page object format error: MediaBox\n"},
-        {"page crop box", "", "/CropBox (x)", 49, "Message: Page object format error: CropBox\n"},
-        {"page bleed box", "", "/BleedBox 1", 49, "Message: Page object format error: BleedBox\n"},
-        {"page trim box", "", "/TrimBox 1", 49, "Message: Page object format error: TrimBox\n"},
-        {"page art box", "", "/ArtBox 1", 49, "Message: Page object format error: ArtBox\n"},
-        {"page rotate", "", "/Rotate /R", 49, "Message: Page object format error: Rotate\n"},
-        {"page user unit", "", "/UserUnit (2)", 49,
-         "Message: Page object format error: UserUnit\n"},
     };
     for (const auto& c : nodeErrors) {
         const std::string error = TreeError<CPages_Tree_Exception>(
-            {{2, "<< /Type /Pages /Kids [3 0 R] " + c.node + " >>"},
-             {3, "<< /Type /Page " + c.page + " >>"},
-             {7, "(box)"}},
+            {{2, "<< /Type /Pages /Kids [3 0 R] " + c.node + " >>"}, {3, "<< /Type /Page >>"}},
             c.code);
         EXPECT_THAT(error, HasSubstr(c.message)) << c.what;
-        if (!c.page.empty()) {
-            EXPECT_THAT(error, HasSubstr("Core::PdfPage::Load")) << c.what;
-        }
     }
     const TreeErrorCase wrapperErrors[] = {
         {"kids", "/Kids 5", "", 45, "Message: Kids\n"},
         {"node resources", "/Kids [3 0 R] /Resources 5", "", 49,
          "Message: Inheritable Resources\n"},
-        {"page resources", "/Kids [3 0 R]", "/Resources [1]", 49,
-         "Message: Page object format error: Resources\n"},
-        {"page annotations", "/Kids [3 0 R]", "/Annots << >>", 49,
-         "Message: Page object format error: Annots\n"},
     };
     for (const auto& c : wrapperErrors) {
         const std::string error = TreeError<CDocument_Exception>(
@@ -195,6 +237,58 @@ TEST_F(PageTreeTest, MalformedTreesFailWithTheirErrors) {
     }
     EXPECT_EQ(TreeError<std::runtime_error>({{2, "<< /Type /Pages /Kids [] /Parent 5 >>"}}, 0),
               "Bad object type.");
+}
+
+// A malformed entry of one page makes that page one that cannot be loaded, with the entry's
+// error; the tree, and the page beside it, load. Written back, the page keeps the entry as read.
+TEST_F(PageTreeTest, AMalformedPageEntryFailsOnlyThatPage) {
+    const TreeErrorCase pageErrors[] = {
+        {"page parent", "/Parent", "5", 49, "Message: Page object format error: Parent\n"},
+        {"page media box", "/MediaBox", "7 0 R", 49,
+         "Message: Page object format error: MediaBox\n"},
+        {"page crop box", "/CropBox", "(x)", 49, "Message: Page object format error: CropBox\n"},
+        {"page bleed box", "/BleedBox", "1", 49, "Message: Page object format error: BleedBox\n"},
+        {"page trim box", "/TrimBox", "1", 49, "Message: Page object format error: TrimBox\n"},
+        {"page art box", "/ArtBox", "1", 49, "Message: Page object format error: ArtBox\n"},
+        {"page rotate", "/Rotate", "/R", 49, "Message: Page object format error: Rotate\n"},
+        {"page user unit", "/UserUnit", "(2)", 49, "Message: Page object format error: UserUnit\n"},
+        {"resources, a number", "/Resources", "42", 49,
+         "Message: Page object format error: Resources\n"},
+        {"resources, a string", "/Resources", "(abc)", 49,
+         "Message: Page object format error: Resources\n"},
+        {"resources, an array", "/Resources", "[1]", 49,
+         "Message: Page object format error: Resources\n"},
+        {"resources, a name", "/Resources", "/Foo", 49,
+         "Message: Page object format error: Resources\n"},
+        {"resources, true", "/Resources", "true", 49,
+         "Message: Page object format error: Resources\n"},
+        {"annotations", "/Annots", "<<>>", 49, "Message: Page object format error: Annots\n"},
+    };
+    for (const auto& c : pageErrors) {
+        SCOPED_TRACE(c.what);
+        auto tree = Tree({{2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /MediaBox [0 0 30 40] >>"},
+                          {3, "<< /Type /Page " + c.node + " " + c.page +
+                                  (c.node == "/Rotate" ? "" : " /Rotate 90") + " >>"},
+                          {4, "<< /Type /Page >>"},
+                          {7, "(box)"}});
+        const std::vector<PdfPage*> pages = tree->CollectPages();
+        ASSERT_EQ(pages.size(), 2u);
+        ASSERT_NE(pages[0]->GetLoadFailure(), nullptr);
+        const std::string error = ErrorOf<CCore_Exception>(
+            [&] { std::rethrow_exception(pages[0]->GetLoadFailure()); }, c.code);
+        EXPECT_THAT(error, HasSubstr(c.message));
+        EXPECT_EQ(pages[1]->GetLoadFailure(), nullptr);
+        std::shared_ptr<PDFObjectDictionary> saved = pages[0]->Save();
+        if (c.node != "/Parent") {
+            EXPECT_EQ(Entry(*saved, c.node.substr(1)), c.page);
+        }
+        if (c.node != "/Rotate") {
+            EXPECT_EQ(Entry(*saved, "Rotate"), "90");
+        }
+        // A value set anew takes the place of the one that could not be read.
+        pages[0]->SetRotate(180);
+        EXPECT_EQ(Entry(*pages[0]->Save(), "Rotate"), "180");
+    }
 }
 
 TEST_F(PageTreeTest, PagesAreReadOnFirstUseAndInheritFromWhereTheyWereFound) {
@@ -341,11 +435,15 @@ TEST_F(PageTreeTest, PagesInMemoryAreTakenAsTheyStandThere) {
     changed->SetObject("Type", std::make_unique<PDFObjectName>("Annot"));
     file_->SetObject(changed, 5, 0);
     EXPECT_FALSE(file_->ReadOutline(PDFObjectReference(5, 0), outline));
-    // Built again, the tree skips the page that is no page any more.
+    changed->SetObject("Kids", std::make_unique<PDFObjectArray>());
+    file_->SetObject(changed, 5, 0);
+    EXPECT_FALSE(file_->ReadOutline(PDFObjectReference(5, 0), outline));
+    // Built again, the tree takes the page that is a node now for one.
     PDFPageTree again(*file_, PDFObjectReference(2, 0));
     const std::vector<PdfPage*> pages = again.CollectPages();
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(BoxText(pages[1]->GetMediaBox()), "0 0 20 20");
+    EXPECT_EQ(again.GetRoot()->GetChild(2)->GetKind(), PdfPageTreeElement::kNode);
 }
 
 TEST_F(PageTreeTest, TheRootMustBeANode) {

@@ -213,6 +213,14 @@ public:
     // After a save that threw while writing an object: "object N G: " and the reason; empty
     // when the last save wrote every object.
     const std::string& GetSaveFailure() const { return saveFailure_; }
+    // An object the file lists but could not read, which the last whole-file save wrote as
+    // null, with the reason it could not be read.
+    struct LostObject {
+        uint32_t number = 0;
+        uint16_t generation = 0;
+        std::string reason;
+    };
+    const std::vector<LostObject>& GetSaveLosses() const { return saveLosses_; }
     // The message of an engine exception, without the location lines of its report.
     static std::string FailureReason(const std::exception& failure);
     void SaveIndirects(const PDFObject& root, OutputBuffer& out, CPDF_Xref_Table& table,
@@ -230,9 +238,10 @@ private:
     // fewer at the end of the file, none when they cannot be read. Under the own section.
     std::string_view OutlineBytes(int64_t offset, int64_t count);
     void DropOutlineWindow();
-    // Throws, with the object and its reason in saveFailure_, when the file has the object but
-    // it could not be read; nothing for an object the file does not have.
-    void RefuseBrokenObject(const PDFObjectReference& reference);
+    // Writes null for an object the file has but could not read, and records it among the
+    // save's losses; false, writing nothing, for an object the file does not have.
+    bool WriteLostObject(const PDFObjectReference& reference, OutputBuffer& out,
+                         CPDF_Xref_Table& table);
     // SaveIndirectObject, recording the object and the reason in saveFailure_ when it throws.
     void SaveNamingFailure(const PDFObject& object, const PDFObjectReference& reference,
                            OutputBuffer& out, std::vector<PDFObjectReference>& workList);
@@ -321,6 +330,7 @@ private:
     // Whether the writer encrypts what it writes (off only for WrittenPlain).
     bool encryptOnSave_ = true;
     std::string saveFailure_;
+    std::vector<LostObject> saveLosses_;
 
     // Under the own section: the numbers whose loading is under way on the loading thread (a
     // number met again there is a loop in the file), and the decoded object streams.

@@ -122,6 +122,7 @@ std::string PDFFile::WrittenPlain(const PDFObject& object, const PDFObjectRefere
 bool PDFFile::SaveIncrementalKeepingLayout(File& target, SaveContext& context,
                                            WrittenLayout& written) {
     saveFailure_.clear();
+    saveLosses_.clear();
     if (!CanSaveIncrementally()) {
         CORE_THROW(CCore_Exception, 0, "A document getting new security is not saved as an update");
     }

@@ -91,16 +91,22 @@ void PDFFile::SaveNamingFailure(const PDFObject& object, const PDFObjectReferenc
     }
 }
 
-void PDFFile::RefuseBrokenObject(const PDFObjectReference& reference) {
-    // The file has the object but it could not be read: the copy would still name it, and its
-    // content (a page's text, say) would be gone without a word.
-    const std::optional<std::string> broken = store_->GetBrokenReason(reference.GetObjectNumber());
+bool PDFFile::WriteLostObject(const PDFObjectReference& reference, OutputBuffer& out,
+                              CPDF_Xref_Table& table) {
+    // The file has the object but it could not be read: the copy is written all the same, with
+    // null in its place, and the object is named so that nothing goes without a word.
+    std::optional<std::string> broken = store_->GetBrokenReason(reference.GetObjectNumber());
     if (!broken) {
-        return;
+        return false;
     }
-    saveFailure_ = "object " + std::to_string(reference.GetObjectNumber()) + " " +
-                   std::to_string(reference.GetGeneration()) + ": cannot be read: " + *broken;
-    CORE_THROW(CObjects_Exception, 17, "An object of the file cannot be read");
+    table.SetEntry(reference.GetObjectNumber(),
+                   XrefEntry{out.GetPosition(), reference.GetGeneration(), 1});
+    PDFObjectIndirect null(reference.GetObjectNumber(), reference.GetGeneration(),
+                           std::make_shared<PDFObjectNull>());
+    null.Save(out);
+    saveLosses_.push_back(
+        LostObject{reference.GetObjectNumber(), reference.GetGeneration(), std::move(*broken)});
+    return true;
 }
 
 bool PDFFile::Save(File& target, SaveContext& context) {
@@ -114,6 +120,7 @@ bool PDFFile::Save(File& target, SaveContext& context) {
 
 bool PDFFile::SaveKeepingLayout(File& target, SaveContext& context, WrittenLayout& written) {
     saveFailure_.clear();
+    saveLosses_.clear();
     // A whole new file: whatever the target held before goes.
     if (target.GetSize() > 0 && (target.Seek(0) == 0xFFFFFFFFu || !target.SetEndOfFile())) {
         CORE_THROW(CBuffer_Exception, 5, "Flush buffer. Cannot write to the file");
@@ -203,7 +210,9 @@ void PDFFile::SaveIndirects(const PDFObject& root, OutputBuffer& out, CPDF_Xref_
         }
         const PDFObject* object = LoadObjByRef(reference);
         if (object == nullptr || object->GetType() == EPOT_Null) {
-            RefuseBrokenObject(reference);
+            if (WriteLostObject(reference, out, table)) {
+                context.ObjectSaved();
+            }
             continue;
         }
         table.SetEntry(reference.GetObjectNumber(),

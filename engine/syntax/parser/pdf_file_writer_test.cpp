@@ -649,30 +649,33 @@ TEST_F(PdfWriterTest, DamagedStreamsAreWrittenWithTheirData) {
     }
 }
 
-TEST_F(PdfWriterTest, AnObjectTheFileHasButCannotReadStopsTheSaveNamingIt) {
+TEST_F(PdfWriterTest, AnObjectTheFileHasButCannotReadIsWrittenAsNullAndNamed) {
     struct Case {
         const char* name;
         std::function<void(PdfBuilder&)> content;
-        const char* failure;
+        const char* reason;
     };
     const std::vector<Case> cases = {
         // Neither "endstream" nor "endobj" before the table.
         {"stream without end",
          [](PdfBuilder& pdf) { pdf.Raw("4 0 obj\n<< /Length () >>\nstream\nBT ET\n"); },
-         "object 4 0: cannot be read: Unexpected end of token stream"},
+         "Unexpected end of token stream"},
         // The table's offset holds another object.
         {"offset of another object", [](PdfBuilder& pdf) { pdf.Raw("5 0 obj\n(five)\nendobj\n"); },
-         "object 4 0: cannot be read: Reference and object number mismatch"},
+         "Reference and object number mismatch"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto file = Load(PageWithContent(c.content));
-        lastSaved_ = scratch_ / "refused.pdf";
-        File target;
-        ASSERT_TRUE(target.Create(lastSaved_));
-        SaveContext context;
-        EXPECT_THROW(file->Save(target, context), CCore_Exception);
-        EXPECT_EQ(file->GetSaveFailure(), c.failure);
+        const std::string saved = Save(*file);
+        EXPECT_THAT(saved, HasSubstr("4 0 obj\r\nnull\r\nendobj"));
+        // The page that names it is written all the same.
+        EXPECT_THAT(saved, HasSubstr("/Contents 4 0 R"));
+        EXPECT_EQ(file->GetSaveFailure(), "");
+        ASSERT_EQ(file->GetSaveLosses().size(), 1u);
+        EXPECT_EQ(file->GetSaveLosses()[0].number, 4u);
+        EXPECT_EQ(file->GetSaveLosses()[0].generation, 0u);
+        EXPECT_EQ(file->GetSaveLosses()[0].reason, c.reason);
     }
 }
 

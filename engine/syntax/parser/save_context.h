@@ -74,6 +74,13 @@ public:
     // The UI text of a stage's status ("Pages saving... " and so on); 0 for none.
     static uint32_t StatusTextId(int32_t stage) noexcept;
 
+    // Whether the save may go on when the file has objects it cannot read, writing each as
+    // null and naming it among the document's save losses (the default). Without, such a save
+    // writes nothing and ends as stopped, the losses named, so that the user can be asked
+    // before anything is lost. Set it before the save starts.
+    void SetLossesAllowed(bool allowed) noexcept { lossesAllowed_ = allowed; }
+    bool AreLossesAllowed() const noexcept { return lossesAllowed_; }
+
     // Called on the saving thread after every change of stage or progress. Set it before the
     // save starts.
     void SetChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
@@ -94,5 +101,6 @@ private:
     std::atomic<float> progress_{0.0f};
     std::atomic<float> step_{0.0f};
     std::atomic<bool> cancelled_{false};
+    bool lossesAllowed_ = true;
     std::function<void()> changed_;
 };
