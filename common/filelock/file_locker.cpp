@@ -1,8 +1,34 @@
 #include "common/filelock/file_locker.h"
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <system_error>
 
 #include "common/strings/native_path.h"
+
+namespace {
+
+// A long conversion holds a file for every page and picture, and the desktop's usual soft limit
+// of 1,024 open files stopped it part-way ("Document save failed"). Once the held files come
+// near the soft limit it is raised toward the hard one, leaving the rest of the program room for
+// the files it opens itself.
+void MakeRoomForHeldFiles(size_t held) {
+    constexpr rlim_t kRoomForOthers = 256;
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return;
+    if (held + kRoomForOthers < limit.rlim_cur)
+        return;
+    rlimit raised = limit;
+    raised.rlim_cur = std::max<rlim_t>(limit.rlim_cur * 2, held + 2 * kRoomForOthers);
+    if (limit.rlim_max != RLIM_INFINITY)
+        raised.rlim_cur = std::min(raised.rlim_cur, limit.rlim_max);
+    if (raised.rlim_cur > limit.rlim_cur)
+        ::setrlimit(RLIMIT_NOFILE, &raised);
+}
+
+}  // namespace
 
 namespace Common {
 
@@ -15,6 +41,7 @@ bool FileLocker::Lock(const std::u16string& path) {
     std::error_code error;
     if (files_.count(path) != 0 && std::filesystem::exists(file, error))
         return true;
+    MakeRoomForHeldFiles(files_.size());
     auto stream = std::make_shared<std::ifstream>();
     // Without a buffer of its own: a long conversion holds a file for every page and picture,
     // and 8 KB of buffer each, read or not, came to megabytes.

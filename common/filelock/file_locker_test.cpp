@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,6 +103,42 @@ TEST(FileLocker, AHeldFileCostsItsHandleAndNoReadBuffer) {
     std::string data;
     std::getline(*locker.GetStream(paths.back()), data);
     EXPECT_EQ(data, "page data");
+}
+
+// A conversion may hold more files than the desktop's usual soft limit of open files: the
+// locker holds them all and the program can still open files of its own beside them.
+TEST(FileLocker, HoldsMoreFilesThanTheSoftLimitAndLeavesRoomForOthers) {
+    constexpr int kFiles = 300;
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < 2 * kFiles)
+        GTEST_SKIP() << "the hard limit of open files is " << limit.rlim_max;
+    ScratchFolder scratch;
+    std::vector<std::u16string> paths;
+    for (int i = 0; i < kFiles; ++i)
+        paths.push_back(Wide(scratch.Write("picture" + std::to_string(i) + ".png", "png")));
+    const auto other = scratch / "other.txt";
+    // In a child: the lowered limit stays with it.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        rlimit low = limit;
+        low.rlim_cur = 64;
+        if (::setrlimit(RLIMIT_NOFILE, &low) != 0)
+            ::_exit(3);
+        Common::FileLocker locker;
+        for (const std::u16string& path : paths)
+            if (!locker.Lock(path))
+                ::_exit(1);
+        std::ofstream out(other);
+        out << "written beside the held files";
+        out.close();
+        ::_exit(out.fail() ? 2 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a file was not held, 2: no room for another file";
+    EXPECT_EQ(ScratchFolder::Read(other), "written beside the held files");
 }
 
 }  // namespace
