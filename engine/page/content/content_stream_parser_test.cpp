@@ -96,6 +96,10 @@ const Case kOperations[] = {
      "DrawXObject /A\\x20B; MarkPointWithProperties /Tag <</A#20B /CD>>"},
     {"name edge cases", "/#41#62 gs /A#4G gs /A# gs / gs",
      "SetGraphicsState /Ab; SetGraphicsState /A#4G; SetGraphicsState /A#; SetGraphicsState /"},
+    {"a check box's appearance as an office suite writes it",
+     "/Tx BMC\nq BT\n0 0 0 rg /F3 8.05 Tf\n0.85 1.3 Td <01> Tj\nET\nQ\nEMC",
+     "BeginMarkedContent /Tx; SaveGraphicsState; BeginText; SetFillRgb 0 0 0; SetFont /F3 8.05; "
+     "MoveText 0.85 1.3; ShowText <01>; EndText; RestoreGraphicsState; EndMarkedContent"},
     {"comments and NUL as white space", "q % Q q\r\nQ\0q"sv,
      "SaveGraphicsState; RestoreGraphicsState; SaveGraphicsState"},
     {"compound operands", "[1 [2 [3]] <</K [4]>>] TJ [1] 2 d",
