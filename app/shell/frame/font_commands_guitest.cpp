@@ -180,6 +180,14 @@ protected:
         Click(popup->Selector()->ClientToScreen(rect.GetPosition() + rect.GetSize() / 2));
     }
     Core::CCaret& Caret() { return document_->GetCaret(); }
+    // The caret after the word in the Edit tool, the view holding the keyboard.
+    void TypeAfterWord(const std::string& word) {
+        view_->SetEditMode(DocumentView::kEdit);
+        FindWord(word);
+        Caret().CollapseSelection();
+        view_->SetFocus();
+        GuiTest::Settle();
+    }
     // The text blocks of the first page as the engine holds them.
     size_t PageBlocks() {
         Core::Page* page = document_->GetPageRepository().GetLoadedPage(0);
@@ -789,11 +797,7 @@ TEST_F(FontCommands, KeysTypedWhileTheMissingFontNoticeIsUpAreTypedAfterIt) {
     AbsentProperSysFontDlg::ResetForTesting();
     const BoundKeysym bound(kUndrawableKeysym);
     ASSERT_TRUE(bound.IsBound());
-    view_->SetEditMode(DocumentView::kEdit);
-    FindWord("world");
-    Caret().CollapseSelection();
-    view_->SetFocus();
-    GuiTest::Settle();
+    TypeAfterWord("world");
     std::atomic<bool> seen{false};
     GuiTest::Drive(
         [&] {
@@ -829,11 +833,7 @@ TEST_F(FontCommands, EachUndrawableLetterOfAFastRunBringsItsNoticeAndTheOthersKe
     AbsentProperSysFontDlg::ResetForTesting();
     const BoundKeysym bound(kUndrawableKeysym);
     ASSERT_TRUE(bound.IsBound());
-    view_->SetEditMode(DocumentView::kEdit);
-    FindWord("world");
-    Caret().CollapseSelection();
-    view_->SetFocus();
-    GuiTest::Settle();
+    TypeAfterWord("world");
     GuiTest::WindowCloser notices("^Absent Appropriate System Font$");
     GuiTest::Drive(
         [&] {
