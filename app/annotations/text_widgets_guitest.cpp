@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -29,6 +30,8 @@
 #include "engine/forms/form_field.h"
 #include "engine/forms/text_widget_annotation.h"
 #include "platform/utf8/utf8.h"
+#include "tests/support/pdf_from_objects.h"
+#include "tests/support/ppm_raster.h"
 #include "tests/support/test_scratch_folder.h"
 #include "tests/support/tool_runner.h"
 
@@ -278,6 +281,73 @@ for entry in json.load(open(sys.argv[1]))["qpdf"][1].values():
     EXPECT_NE(shown.find("****\n"), std::string::npos) << shown;
     EXPECT_NE(shown.find("1 2 3 4 5 6"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("pw12"), std::string::npos) << shown;
+}
+
+// Two fields whose text colour is set in their default appearance, one with the colour after the
+// font, one before it with the size left to the field.
+fs::path ColouredFormPdf(const Core::Testing::ScratchFolder& folder) {
+    const fs::path pdf = folder / "coloured-form.pdf";
+    std::ofstream(pdf, std::ios::binary) << PdfFromObjects::Write(
+        {"<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R 5 0 R] /DA (/Helv 0 Tf 0 g)"
+         " /DR << /Font << /Helv 6 0 R >> >> >> >>",
+         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Annots [4 0 R 5 0 R] >>",
+         "<< /Type /Annot /Subtype /Widget /FT /Tx /T (red) /F 4 /P 3 0 R"
+         " /Rect [20 130 280 160] /DA (/Helv 18 Tf 1 0 0 rg) >>",
+         "<< /Type /Annot /Subtype /Widget /FT /Tx /T (blue) /F 4 /P 3 0 R"
+         " /Rect [20 40 280 70] /DA (0 0 1 rg /Helv 0 Tf) >>",
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"});
+    return pdf;
+}
+
+// Typed text keeps the colour the field's default appearance gives it: pdftoppm draws the saved
+// appearances' text in that colour, none of it black or grey.
+TEST(TextWidgetsOnScreen, TypedTextIsSavedInTheFieldsOwnColour) {
+    const Core::Testing::ScratchFolder scratch;
+    ViewWindow window(ColouredFormPdf(scratch));
+    Ready(window);
+    for (const char* name : {"red", "blue"}) {
+        GUITextWidgetAnnotation* widget = Field(window, name);
+        ASSERT_NE(widget, nullptr) << name;
+        Click(window, Middle(window, widget));
+        ASSERT_TRUE(GuiTest::PumpUntil([&] { return FocusedName(window) == name; }, 10s));
+        TypeInto(window, "HHHH");
+        ASSERT_TRUE(GuiTest::PumpUntil([&] { return Edited(widget) == "HHHH"; }, 10s))
+            << Edited(widget);
+    }
+    window.View().GetWidgetAnnotations().SetFocusedWidget(nullptr);
+    const fs::path saved = scratch / "typed.pdf";
+    ASSERT_TRUE(window.Controller().Save(saved, true));
+    const CodecInterop::ToolResult drawn = CodecInterop::RunTool(
+        scratch, {"pdftoppm", "-r", "72", saved.string(), (scratch / "typed").string()});
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+    const DocumentInterop::Raster page = DocumentInterop::ReadPpm(scratch / "typed-1.ppm");
+    ASSERT_EQ(page.height, 200);
+    struct Band {
+        const char* name;
+        int top;  // the field's rows in the picture, from the top
+        int bottom;
+        std::vector<int> colour;
+    };
+    const Band bands[] = {{"red", 40, 70, {255, 0, 0}}, {"blue", 130, 160, {0, 0, 255}}};
+    for (const Band& band : bands) {
+        // The glyphs' cores in the colour itself; their edges blend it with the white.
+        int inColour = 0;
+        int grey = 0;
+        for (int y = band.top; y < band.bottom; ++y) {
+            for (int x = 22; x < 278; ++x) {
+                const std::vector<int> pixel = page.At(x, y);
+                bool near = true;
+                for (int c = 0; c < 3; ++c)
+                    near = near && std::abs(pixel[c] - band.colour[c]) < 40;
+                inColour += near ? 1 : 0;
+                const auto [low, high] = std::minmax({pixel[0], pixel[1], pixel[2]});
+                grey += high - low < 40 && high < 200 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(inColour, 60) << band.name;
+        EXPECT_EQ(grey, 0) << band.name;
+    }
 }
 
 TEST(TextWidgetsOnScreen, CopyWritesCrLfAndAPasswordFieldCopiesNothing) {

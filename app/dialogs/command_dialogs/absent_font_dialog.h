@@ -1,8 +1,11 @@
 #pragma once
 
+#include <string>
+
 #include "app/dialogs/skin_dialog/skin_dialog.h"
 
 class wxCheckBox;
+class wxKeyEvent;
 class wxStaticText;
 
 // Tells the user that characters just typed or inserted into page text cannot be shown: neither
@@ -26,12 +29,20 @@ public:
     static void ResetForTesting() { show_ = true; }
 
     wxCheckBox* GetCheckBox() const { return check_; }
+    // The characters typed while the notice was up, in order: they were meant for the text.
+    const std::u16string& GetTypedText() const { return typed_; }
 
 private:
     void OnOk();
+    // Keeps a character typed at the notice for the text instead; false for a key that works
+    // the notice.
+    bool KeepTyped(const wxKeyEvent& event);
 
     wxStaticText* text_ = nullptr;  // Children: the window destroys them.
     wxCheckBox* check_ = nullptr;
+    std::u16string typed_;
+    // Set once the user turns to the controls with Tab or a click: a space then works them.
+    bool navigated_ = false;
     // Shared by every notice of the run.
     static inline bool show_ = true;
 };

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "app/dialogs/command_dialogs/about_dialog.h"
@@ -192,6 +193,71 @@ TEST(AbsentFontNotice, EscapeKeepsItAndATickedBoxKeepsItAwayForTheRun) {
     EXPECT_FALSE(AbsentProperSysFontDlg::WillShow());
     // Nothing is shown now: the answer comes at once.
     EXPECT_EQ(AbsentProperSysFontDlg().DoModal(), -1);
+    AbsentProperSysFontDlg::ResetForTesting();
+}
+
+// The keys a typist sends on while the notice comes up are kept for the text; the keys that
+// work a dialog still work it, and a space works the controls once the user has turned to them.
+TEST(AbsentFontNotice, KeepsTheCharactersTypedAtItAndStillAnswersItsKeys) {
+    enum class Turn { kNone, kTabToBox, kClickBox };
+    struct Case {
+        const char* name;
+        const char* typed;  // xdotool type, before the turn to the box
+        Turn turn;
+        const char* keys;  // xdotool key, after the turn
+        int result;
+        std::u16string kept;
+        bool ticked;
+    };
+    const Case cases[] = {
+        {"letters and a space, then Return", "ab c", Turn::kNone, "Return", wxID_OK, u"ab c",
+         false},
+        {"a letter, then Escape", "q", Turn::kNone, "Escape", wxID_CANCEL, u"q", false},
+        {"Tab to the box, space ticks it", "", Turn::kTabToBox, "space Return", wxID_OK, u"", true},
+        {"a click ticks the box, space clears it", "z", Turn::kClickBox, "space Return", wxID_OK,
+         u"z", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AbsentProperSysFontDlg::ResetForTesting();
+        AbsentProperSysFontDlg notice;
+        const auto boxTicked = [&] {
+            bool ticked = false;
+            GuiTest::RunOnGuiThread([&] { ticked = notice.GetCheckBox()->GetValue(); });
+            return ticked;
+        };
+        const int result = GuiTest::RunModal(notice, [&] {
+            const std::string window = GuiTest::WaitForWindow("^Absent Appropriate System Font$");
+            GuiTest::Activate(window);
+            if (*c.typed != '\0')
+                GuiTest::Xdotool({"type", "--delay", "15", c.typed});
+            if (c.turn == Turn::kTabToBox) {
+                const auto boxFocused = [&] {
+                    bool focused = false;
+                    GuiTest::RunOnGuiThread(
+                        [&] { focused = wxWindow::FindFocus() == notice.GetCheckBox(); });
+                    return focused;
+                };
+                // At least one Tab: the focus may start on the box.
+                for (int tabs = 0; tabs == 0 || (tabs < 3 && !boxFocused()); ++tabs) {
+                    GuiTest::Xdotool({"key", "Tab"});
+                    GuiTest::SettleFromDriver();
+                }
+            } else if (c.turn == Turn::kClickBox) {
+                Click(notice, AbsentProperSysFontDlg::kCheckId);
+                GuiTest::WaitUntil(boxTicked);
+            }
+            std::istringstream keys(c.keys);
+            for (std::string key; keys >> key;) {
+                GuiTest::Xdotool({"key", key});
+                GuiTest::SettleFromDriver();
+            }
+        });
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(notice.GetTypedText(), c.kept);
+        EXPECT_EQ(notice.GetCheckBox()->GetValue(), c.ticked);
+        EXPECT_EQ(AbsentProperSysFontDlg::WillShow(), !(c.ticked && c.result == wxID_OK));
+    }
     AbsentProperSysFontDlg::ResetForTesting();
 }
 

@@ -4,6 +4,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -50,6 +51,10 @@
 #include "engine/page/resources/repository.h"
 #include "engine/render/colour/test_started_engine.h"
 #include "tests/support/page_screenshot.h"
+
+// Last: Xlib's macros (None, Status, Bool) would change the names of the headers above.
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
 
 namespace {
 
@@ -175,6 +180,14 @@ protected:
         Click(popup->Selector()->ClientToScreen(rect.GetPosition() + rect.GetSize() / 2));
     }
     Core::CCaret& Caret() { return document_->GetCaret(); }
+    // The caret after the word in the Edit tool, the view holding the keyboard.
+    void TypeAfterWord(const std::string& word) {
+        view_->SetEditMode(DocumentView::kEdit);
+        FindWord(word);
+        Caret().CollapseSelection();
+        view_->SetFocus();
+        GuiTest::Settle();
+    }
     // The text blocks of the first page as the engine holds them.
     size_t PageBlocks() {
         Core::Page* page = document_->GetPageRepository().GetLoadedPage(0);
@@ -725,6 +738,116 @@ TEST_F(FontCommands, TheMissingFontNoticeTickedNotToShowStaysAwayForTheRun) {
     watcher.join();
     EXPECT_FALSE(again);
     AbsentProperSysFontDlg::ResetForTesting();
+}
+
+// U+E000, of the private use area: neither the page's font nor any installed one draws it.
+constexpr const char* kUndrawable = "\xee\x80\x80";
+
+// Gives a key of the display that has no symbol the keysym for the object's time, so that
+// xdotool types it through the keymap. Otherwise xdotool maps a spare key for each press and
+// takes the mapping back at once, and a toolkit busy with the keys before reads the map late,
+// finds nothing on the key and drops it.
+class BoundKeysym {
+public:
+    explicit BoundKeysym(KeySym keysym)
+        : display_(gdk_x11_display_get_xdisplay(gdk_display_get_default())) {
+        int first = 0;
+        int last = 0;
+        XDisplayKeycodes(display_, &first, &last);
+        int perCode = 0;
+        KeySym* map =
+            XGetKeyboardMapping(display_, static_cast<KeyCode>(first), last - first + 1, &perCode);
+        for (int code = last; code >= first && code_ == 0; --code) {
+            const KeySym* symbols = map + static_cast<ptrdiff_t>(code - first) * perCode;
+            if (std::all_of(symbols, symbols + perCode, [](KeySym s) { return s == NoSymbol; }))
+                code_ = code;
+        }
+        XFree(map);
+        if (code_ != 0)
+            Map(keysym);
+    }
+    ~BoundKeysym() {
+        if (code_ != 0)
+            Map(NoSymbol);
+    }
+    BoundKeysym(const BoundKeysym&) = delete;
+    BoundKeysym& operator=(const BoundKeysym&) = delete;
+    bool IsBound() const { return code_ != 0; }
+
+private:
+    void Map(KeySym keysym) {
+        KeySym symbols[2] = {keysym, keysym};
+        XChangeKeyboardMapping(display_, code_, 2, symbols, 1);
+        XSync(display_, False);
+        // The toolkit takes in the new map before the keys come.
+        GuiTest::Settle();
+    }
+
+    Display* display_;
+    int code_ = 0;
+};
+
+// The keysym of U+E000.
+constexpr KeySym kUndrawableKeysym = 0x0100E000;
+
+// Typed fast after a letter no font draws: the notice comes up over the typing, and the keys
+// that reach it meanwhile, a space among them, are typed once it is closed with Return, before
+// those typed after it. The space ticks nothing.
+TEST_F(FontCommands, KeysTypedWhileTheMissingFontNoticeIsUpAreTypedAfterIt) {
+    AbsentProperSysFontDlg::ResetForTesting();
+    const BoundKeysym bound(kUndrawableKeysym);
+    ASSERT_TRUE(bound.IsBound());
+    TypeAfterWord("world");
+    std::atomic<bool> seen{false};
+    GuiTest::Drive(
+        [&] {
+            GuiTest::Activate(window_);
+            GuiTest::Xdotool({"type", "--delay", "15", std::string(kUndrawable) + "ab"});
+            const std::string notice =
+                GuiTest::WaitForWindow("^Absent Appropriate System Font$", 15s);
+            if (notice.empty())
+                return;
+            seen = true;
+            GuiTest::Xdotool({"type", "--delay", "15", "c d"});
+            GuiTest::Xdotool({"key", "Return"});
+            GuiTest::WaitUntil(
+                [] {
+                    return GuiTest::WaitForWindow("^Absent Appropriate System Font$", 50ms).empty();
+                },
+                10s);
+            GuiTest::Xdotool({"type", "--delay", "15", "e"});
+        },
+        60s);
+    GuiTest::Settle();
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(view_->IsMissingFontReported());
+    EXPECT_TRUE(AbsentProperSysFontDlg::WillShow());
+    EXPECT_EQ(
+        WordTexts(SaveCopy("kept.pdf")),
+        (std::vector<std::string>{"Hello", "brave", "worldabc", "de", "Second", "block", "here"}));
+}
+
+// Two such letters in one fast run: each brings its notice, and every other letter is typed in
+// the order it was typed.
+TEST_F(FontCommands, EachUndrawableLetterOfAFastRunBringsItsNoticeAndTheOthersKeepTheirOrder) {
+    AbsentProperSysFontDlg::ResetForTesting();
+    const BoundKeysym bound(kUndrawableKeysym);
+    ASSERT_TRUE(bound.IsBound());
+    TypeAfterWord("world");
+    GuiTest::WindowCloser notices("^Absent Appropriate System Font$");
+    GuiTest::Drive(
+        [&] {
+            GuiTest::Activate(window_);
+            GuiTest::Xdotool({"type", "--delay", "15",
+                              "x" + std::string(kUndrawable) + "yz" + kUndrawable + "w"});
+        },
+        60s);
+    // A notice is modal: once the second is seen and the loop runs again, both are closed.
+    EXPECT_TRUE(GuiTest::PumpUntil([&] { return notices.Seen() == 2; }, 30s)) << notices.Seen();
+    GuiTest::Settle();
+    EXPECT_EQ(WordTexts(SaveCopy("order.pdf")),
+              (std::vector<std::string>{"Hello", "brave", "worldxyzw", "Second", "block", "here"}));
+    EXPECT_EQ(notices.Seen(), 2);
 }
 
 TEST_F(FontCommands, SelectTextCancelledChangesNothing) {

@@ -718,6 +718,9 @@ private:
     void OnKeyDownEvent(wxKeyEvent& event);
     void OnKeyUpEvent(wxKeyEvent& event);
     void OnCharEvent(wxKeyEvent& event);
+    // One character typed into the focused field or at the caret; true when no font draws it
+    // and the notice is due.
+    bool TypeCharacter(char16_t character);
     void OnSetCursorEvent(wxSetCursorEvent& event);
     void TakeModifiers(const wxKeyEvent& event);
     // The header/footer text frame's page when that frame is active, else the caret's page.

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/annotations/gui_widget_annotations_manager.h"
@@ -330,13 +331,27 @@ void DocumentView::OnChar(char16_t character) {
     if (editMode_ == kSelectText) {
         return;
     }
+    // The notice is modal: the keys typed while it is up reach it, not the view. It keeps the
+    // characters among them, and they are typed here once it is closed, after those that were
+    // typed before it, so that a fast typist loses none of them.
+    std::u16string pending(1, character);
+    for (size_t next = 0; next < pending.size(); ++next) {
+        if (!TypeCharacter(pending[next]))
+            continue;
+        AbsentProperSysFontDlg notice;
+        notice.DoModal();
+        pending += notice.GetTypedText();
+    }
+}
+
+bool DocumentView::TypeCharacter(char16_t character) {
     try {
         if (GetWidgetAnnotations().OnChar(character)) {
             Refresh();
             // The field's typing can be undone, cut and copied now.
             ActionRegistry::Instance().UpdateActions(kToolGroup);
             ActionRegistry::Instance().UpdateAction(kSaveCommand);
-            return;
+            return false;
         }
     } catch (const Core::AbsentProperSystemFontException&) {
         SetMissingFontReported(true);
@@ -346,7 +361,7 @@ void DocumentView::OnChar(char16_t character) {
     if (document == nullptr || !document->IsLoaded() || !caret_.IsActive() ||
         !IsInsertableCharacter(character, IsCtrlKeyDown(), IsAltKeyDown()) ||
         (controller && !controller->GetPermissions().IsAllowed(kModifyContent, true))) {
-        return;
+        return false;
     }
     bool missingGlyph = false;
     try {
@@ -366,6 +381,5 @@ void DocumentView::OnChar(char16_t character) {
     Refresh();
     UpdateCaretPosition();
     // Told once the page shows what was typed; the notice keeps itself away when asked to.
-    if (missingGlyph)
-        AbsentProperSysFontDlg().DoModal();
+    return missingGlyph;
 }
