@@ -340,6 +340,13 @@ private:
     int fromHost_ = -1;
 };
 
+// pdfcore convert FILE --wait, as the user runs it: its exit code and what it wrote.
+CodecInterop::ToolResult PdfcoreConvert(const fs::path& file) {
+    return CodecInterop::RunTool(
+        *scratch, {(fs::path(VORLA_BINARY_DIR) / "tools" / "pdfcore" / "pdfcore").string(),
+                   "convert", file.string(), "--wait"});
+}
+
 TEST(JobSpoolerService, AClientThatDiesBeforeItPrintsLeavesNoJobToTheNextPrints) {
     ASSERT_TRUE(UseOwnDefaultPrinter("Office"));
     ServiceProcess service;
@@ -367,10 +374,8 @@ TEST(JobSpoolerService, AClientThatDiesBeforeItPrintsLeavesNoJobToTheNextPrints)
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(firstPdf); }, std::chrono::seconds(60)))
         << AllLogs();
     const fs::path second = PagesPostScript("Second after kill", 2);
-    const Platform::ProgramResult converted = Platform::RunProgram(
-        {(fs::path(VORLA_BINARY_DIR) / "tools" / "pdfcore" / "pdfcore").string(), "convert",
-         second.string(), "--wait"});
-    EXPECT_EQ(converted.exitCode, 0) << converted.output << AllLogs();
+    const CodecInterop::ToolResult converted = PdfcoreConvert(second);
+    EXPECT_EQ(converted.exitCode, 0) << converted.out << converted.err << AllLogs();
     const fs::path secondPdf = OutputFolder() / "Second after kill.pdf";
     EXPECT_TRUE(WaitUntil([&] { return fs::exists(secondPdf); }));
     const fs::path third = PagesPostScript("Third after kill", 3);
@@ -535,13 +540,6 @@ TEST(JobSpoolerService, PrintingWhatCannotBecomeAPdfFailsInThePrintServerWithIts
     }
     EXPECT_TRUE(WaitUntil([] { return Empty(UserPortFolder()); }));
     EXPECT_FALSE(fs::exists(OutputFolder() / "archive.pdf"));
-}
-
-// pdfcore convert FILE --wait, as the user runs it: its exit code and what it wrote.
-CodecInterop::ToolResult PdfcoreConvert(const fs::path& file) {
-    return CodecInterop::RunTool(
-        *scratch, {(fs::path(VORLA_BINARY_DIR) / "tools" / "pdfcore" / "pdfcore").string(),
-                   "convert", file.string(), "--wait"});
 }
 
 // Ghostscript's own "Error:" line for a PostScript file.

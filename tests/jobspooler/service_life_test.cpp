@@ -10,9 +10,13 @@ namespace {
 TEST(JobSpoolerService, StartsServesAndStopsOnTheStopSignal) {
     ServiceProcess service;
     ASSERT_TRUE(service.WaitReady());
-    const std::string started = LogOf(service.Pid());
-    EXPECT_NE(started.find("Try to start PDF Conversion Service"), std::string::npos) << started;
-    EXPECT_NE(started.find("PDF Conversion Service started"), std::string::npos) << started;
+    // The name is taken before the printer is watched: the service says it started once it
+    // watches, which on a slow machine comes a while after the name.
+    EXPECT_TRUE(WaitUntil([&] {
+        return LogOf(service.Pid()).find("PDF Conversion Service started") != std::string::npos;
+    })) << LogOf(service.Pid());
+    EXPECT_NE(LogOf(service.Pid()).find("Try to start PDF Conversion Service"), std::string::npos)
+        << LogOf(service.Pid());
     ::kill(service.Pid(), SIGTERM);
     ASSERT_TRUE(service.WaitEnd(std::chrono::seconds(10)));
     EXPECT_EQ(service.ExitCode(), 0);
