@@ -202,6 +202,13 @@ TEST(DamagedFileTool, ASaveKeepsTheTextOfAStreamOfWrongLengthOrEndOrNamesItsLoss
         {"endstream misspelt",
          scratch.Write("misspelt.pdf", PotatoPage("<< /Length " + length + " >>\nstream\n" + data +
                                                   "\nendstraem\nendobj\n"))},
+        // Neither "endstream" nor "endobj": the data ends before the next object's header or
+        // the cross-reference table.
+        {"no end before the table",
+         scratch.Write("unended.pdf", PotatoPage("<< /Length () >>\nstream\n" + data + "\n"))},
+        {"no end before the next object",
+         scratch.Write("unended-object.pdf",
+                       PotatoPage("<< /Length 400 >>\nstream\n" + data + "\n6 0 obj\n(six)\n"))},
     };
     for (const auto& [name, source] : sources) {
         SCOPED_TRACE(name);
@@ -218,16 +225,13 @@ TEST(DamagedFileTool, ASaveKeepsTheTextOfAStreamOfWrongLengthOrEndOrNamesItsLoss
         EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
     }
 
-    // Neither "endstream" nor "endobj": the stream cannot be read. The document's save and the
-    // file's own write the copy all the same, with null in its place, name it and say so in
-    // their status; qpdf reads the copy's page.
-    const fs::path unended =
-        scratch.Write("unended.pdf", PotatoPage("<< /Length () >>\nstream\n" + data + "\n"));
+    // A string that runs to the end of the file: the content cannot be read. The document's
+    // save and the file's own write the copy all the same, with null in its place, name it and
+    // say so in their status; qpdf reads the copy's page.
+    const fs::path unended = scratch.Write("unended-string.pdf", PotatoPage("(" + data + "\n"));
     const std::pair<const char*, const char*> saves[] = {
-        {"save",
-         "object 4 0 (the content of page 1): cannot be read: Unexpected end of token "
-         "stream"},
-        {"copy", "object 4 0: cannot be read: Unexpected end of token stream"}};
+        {"save", "object 4 0 (the content of page 1): cannot be read: Buffer is empty"},
+        {"copy", "object 4 0: cannot be read: Buffer is empty"}};
     for (const auto& [command, loss] : saves) {
         SCOPED_TRACE(command);
         const fs::path lossy = scratch / "lossy.pdf";
@@ -250,7 +254,7 @@ TEST(DamagedFileTool, ASaveKeepsTheTextOfAStreamOfWrongLengthOrEndOrNamesItsLoss
         const ToolResult read = RunTool(scratch, command);
         EXPECT_EQ(read.exitCode, 1);
         EXPECT_NE(read.err.find("pdfcore: page 1 cannot be loaded: error code 17: Content stream 4 "
-                                "0 cannot be read: Unexpected end of token stream"),
+                                "0 cannot be read: Buffer is empty"),
                   std::string::npos)
             << read.err;
     }

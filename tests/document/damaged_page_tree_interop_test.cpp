@@ -224,19 +224,27 @@ TEST(DamagedPageTree, EveryCommandOverThePagesReadsThePagesThePeersRead) {
     }
 }
 
-// Removing or moving a page writes every other page the source had, as qpdf counts them and
-// poppler reads them; a page object the file cannot read is named as the save's loss.
+// Removing, moving or combining pages writes every other page the source had, as qpdf counts
+// them and mupdf reads them; a page object the file cannot read is named as the save's loss, or,
+// where the pages are copied into a new document, the edit is refused naming it.
 TEST(DamagedPageTree, PageEditsKeepEveryPageTheSourceHad) {
     struct Edit {
+        // IN and OUT stand for the damaged file and the result.
         std::vector<std::string> arguments;
         // The source's pages, from 0, in the order the result holds them.
         std::vector<size_t> order;
+        // The pages are copied into a new document, which has no place for a page object that
+        // cannot be read.
+        bool copies = false;
     };
     const Edit edits[] = {
-        {{"remove", "1"}, {1, 2}},
-        {{"move", "1", "2"}, {1, 0, 2}},
-        {{"move", "2", "3"}, {0, 2, 1}},
-        {{"remove", "2"}, {0, 2}},
+        {{"remove", "IN", "1", "OUT"}, {1, 2}},
+        {{"move", "IN", "1", "2", "OUT"}, {1, 0, 2}},
+        {{"move", "IN", "2", "3", "OUT"}, {0, 2, 1}},
+        {{"remove", "IN", "2", "OUT"}, {0, 2}},
+        {{"combine", "OUT", "IN"}, {0, 1, 2}, true},
+        {{"combine", "OUT", "IN:3", "IN:1-2"}, {2, 0, 1}, true},
+        {{"combine", "OUT", "IN:1,3"}, {0, 2}, true},
     };
     for (const Damage& damage : Damages()) {
         SCOPED_TRACE(damage.name);
@@ -245,16 +253,35 @@ TEST(DamagedPageTree, PageEditsKeepEveryPageTheSourceHad) {
         const std::vector<std::string> source = PeerPages(scratch, file);
         ASSERT_EQ(source.size(), 3u);
         for (const Edit& edit : edits) {
-            SCOPED_TRACE(edit.arguments[0] + " " + edit.arguments[1]);
+            std::string call;
             const fs::path out = scratch / "edited.pdf";
-            std::vector<std::string> arguments = edit.arguments;
-            arguments.insert(arguments.begin() + 1, file.string());
-            arguments.push_back(out.string());
+            std::vector<std::string> arguments;
+            for (const std::string& argument : edit.arguments) {
+                call += " " + argument;
+                if (argument == "OUT") {
+                    arguments.push_back(out.string());
+                } else if (argument.starts_with("IN")) {
+                    arguments.push_back(file.string() + argument.substr(2));
+                } else {
+                    arguments.push_back(argument);
+                }
+            }
+            SCOPED_TRACE(call);
             const ToolResult run = Pdfcore(scratch, arguments);
             // The second page's object is lost only where the file cannot read it, and only
             // while the result still holds that page.
             const bool keepsPage2 =
                 std::find(edit.order.begin(), edit.order.end(), 1u) != edit.order.end();
+            if (damage.kind != Damage::kInFile && keepsPage2 && edit.copies) {
+                EXPECT_EQ(run.exitCode, 1) << run.err;
+                EXPECT_NE(
+                    run.err.find("pdfcore: cannot combine " + file.string() +
+                                 ": error code 48: Page 2 cannot be copied: Page object 4 0 "),
+                    std::string::npos)
+                    << run.err;
+                EXPECT_FALSE(fs::exists(out));
+                continue;
+            }
             if (damage.kind == Damage::kInCorruptObjectStream && keepsPage2) {
                 EXPECT_EQ(run.exitCode, 3) << run.err;
                 EXPECT_NE(run.err.find("saved with losses: object 4 0 (page "), std::string::npos)

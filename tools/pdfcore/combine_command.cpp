@@ -103,14 +103,30 @@ int RunCombine(const std::vector<std::string>& given, std::ostream& out, std::os
     Core::DocumentCombiner::Host host;
     host.newDocument = [] { return std::make_shared<ToolDocument>(); };
     host.combineAttachments = [combineAttachments] { return combineAttachments; };
-    host.couldNotAdd = [&err](const std::u16string& name, bool) {
+    // A file of another kind, or a range the file does not have, is reported and left out; a
+    // PDF whose listed pages cannot all be copied (a page object that cannot be read) ends the
+    // combination, so that none of its pages is lost in silence.
+    const Core::DocumentCombiner* running = nullptr;
+    std::string refused;
+    host.couldNotAdd = [&err, &refused, &running](const std::u16string& name, bool) {
         const std::vector<uint8_t> bytes = StringHelpers::ToUtf8(name);
-        err << "pdfcore: could not add \"" << std::string(bytes.begin(), bytes.end()) << "\"\n";
+        const std::string text(bytes.begin(), bytes.end());
+        if (running != nullptr && running->LastFailure()) {
+            refused = text;
+            return false;
+        }
+        err << "pdfcore: could not add \"" << text << "\"\n";
         return true;
     };
     Core::DocumentCombiner combiner(host);
+    running = &combiner;
     if (!combiner.CombineSources(result, sources)) {
-        err << "pdfcore: nothing could be combined\n";
+        if (!refused.empty()) {
+            err << "pdfcore: cannot combine " << refused << ": "
+                << FailureText(combiner.LastFailure()) << "\n";
+        } else {
+            err << "pdfcore: nothing could be combined\n";
+        }
         return 1;
     }
     SaveContext context;
@@ -127,7 +143,7 @@ int RunCombine(const std::vector<std::string>& given, std::ostream& out, std::os
         return 1;
     }
     out << result.GetPageCount() << " pages\n";
-    return 0;
+    return ReportSaveLosses(result.GetSaveLosses(), arguments[0], err);
 }
 
 }  // namespace PdfcoreTool

@@ -83,6 +83,7 @@ bool DocumentCombiner::CombineSources(Document& result, const std::vector<Source
             return false;
         if (host_.progress)
             host_.progress(static_cast<int>(i * 100 / count));
+        failure_ = nullptr;
         if (CombineSource(result, sources[i])) {
             added = true;
             continue;
@@ -165,6 +166,7 @@ bool DocumentCombiner::InsertDocumentPages(Document& result, Document& source,
         if (!result.InsertPages(source, result.GetPageCount() - 1, pages, context))
             return false;
     } catch (const std::exception&) {
+        failure_ = std::current_exception();
         return false;
     }
     if (withAttachments) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -104,11 +105,16 @@ public:
     // The name of a source in messages: its document's file, else its path.
     static std::u16string DisplayName(const Source& source);
 
+    // Why the last source that could not be added failed, when the engine said why: the
+    // failure of copying its pages (a page whose object cannot be read); null otherwise.
+    std::exception_ptr LastFailure() const { return failure_; }
+
 private:
     Host host_;
     // Documents loaded during the run stay open until it ends, since their pages were copied
     // from their files.
     std::vector<std::shared_ptr<Document>> loaded_;
+    std::exception_ptr failure_;
 };
 
 }  // namespace Core

@@ -183,6 +183,8 @@ void PDFFile::LoadXrefChain() {
     }
     store_->SetNextNumber(
         static_cast<int32_t>(std::min<int64_t>(next, std::numeric_limits<int32_t>::max())));
+    // A table looked for while the chain was read indexed the file's objects too.
+    KeepNewNumbersPastHeaders();
     MakeFileIdentifier();
 }
 
@@ -251,6 +253,22 @@ bool PDFFile::Load_One_Xref(int64_t& offset) {
         std::unique_ptr<PDFObject> object =
             Get_Obj_From_Token(reader, token, static_cast<uint32_t>(number.integer),
                                static_cast<uint16_t>(generation.integer), {});
+        const auto* stream = object->GetType() == EPOT_Stream
+                                 ? static_cast<const PDFObjectStream*>(object.get())
+                                 : nullptr;
+        if (newest && (stream == nullptr || stream->GetObject("W") == nullptr)) {
+            // "startxref" names an object that is no cross-reference stream (its number is
+            // wrong, or missing: 0 names the file's first object): the file's last table
+            // stands in for it.
+            const int64_t table = FindLastTable();
+            if (table >= 0 && !sectionsRead_.contains(table)) {
+                sectionOffsets_.clear();
+                sectionsRead_.clear();
+                startxrefOffset_ = table;
+                offset = table;
+                return true;
+            }
+        }
         xrefTable_->ReadXrefStream(object.get(), *this);
     }
 
@@ -381,15 +399,22 @@ PDFObject* PDFFile::LoadObjByRef(const PDFObjectReference& reference) {
         return NullObject();
     }
     const XrefEntry* entry = xrefTable_->FindEntry(number);
-    if (entry == nullptr) {
-        return NullObject();
-    }
-    const XrefEntry copy = *entry;
+    XrefEntry copy = entry != nullptr ? *entry : XrefEntry{};
 
     Locker hold(ownSection_);
     // Another thread may have read it while this one waited.
     if (PDFObjectIndirect* found = store_->Find(number)) {
         return found->GetObject() != nullptr ? found->GetObject().get() : NullObject();
+    }
+    if (entry == nullptr) {
+        // A number no section lists, not even as free: the section that listed it was not
+        // reached (a Prev that is no number, a startxref that misses its table). The object is
+        // read where its header stands, as other readers do; without one it is null.
+        const int64_t header = FindObjectHeader(number);
+        if (header < 0) {
+            return NullObject();
+        }
+        copy = XrefEntry{header - headerOffset_, 0, 1};
     }
     // A number met again while it is being loaded is a loop in the file (an object stream
     // inside itself, a /Length inside the stream it measures): it reads as null.
@@ -427,9 +452,6 @@ PDFObject* PDFFile::LoadObjByRef(const PDFObjectReference& reference) {
 
 PDFObject* PDFFile::LoadFromFile(uint32_t number, const XrefEntry& entry) {
     const int64_t offset = SaturatingAdd(entry.offset, headerOffset_);
-    if (entry.offset < 0 || offset >= fileSize_) {
-        CORE_THROW(CObjects_Exception, 17, "Reference and object number mismatch");
-    }
     // Loads nest (an indirect /Length, an object stream) one level per number being loaded.
     const size_t level = loading_.size() - 1;
     if (readBlocks_.size() <= level) {
@@ -438,19 +460,31 @@ PDFObject* PDFFile::LoadFromFile(uint32_t number, const XrefEntry& entry) {
     if (!readBlocks_[level]) {
         readBlocks_[level] = std::make_unique_for_overwrite<uint8_t[]>(kObjectBufferCapacity);
     }
-    FileInputBuffer buffer(&file_, offset, kObjectBufferCapacity, readBlocks_[level].get());
-    TokenReader reader(buffer);
-    CTokenData token;
-    bool matches = false;
-    try {
-        matches = reader.Next(token) && token.kind == TK_Int && token.integer == number;
-    } catch (const CCore_Exception&) {
-        matches = false;
+    const auto loadAt = [&](int64_t at) -> PDFObjectIndirect* {
+        FileInputBuffer buffer(&file_, at, kObjectBufferCapacity, readBlocks_[level].get());
+        TokenReader reader(buffer);
+        CTokenData token;
+        bool matches = false;
+        try {
+            matches = reader.Next(token) && token.kind == TK_Int && token.integer == number;
+        } catch (const CCore_Exception&) {
+            matches = false;
+        }
+        return matches ? Load_Indirect_Object(reader, number) : nullptr;
+    };
+    PDFObjectIndirect* indirect =
+        entry.offset >= 0 && offset < fileSize_ ? loadAt(offset) : nullptr;
+    if (indirect == nullptr) {
+        // The entry's offset does not hold the object (a table written wrong, bytes added or
+        // taken out before it): the object is read where its header stands in the file.
+        const int64_t found = FindObjectHeader(number);
+        if (found >= 0 && found != offset) {
+            indirect = loadAt(found);
+        }
     }
-    if (!matches) {
+    if (indirect == nullptr) {
         CORE_THROW(CObjects_Exception, 17, "Reference and object number mismatch");
     }
-    PDFObjectIndirect* indirect = Load_Indirect_Object(reader, number);
     return indirect->GetObject() != nullptr ? indirect->GetObject().get() : NullObject();
 }
 
@@ -760,6 +794,7 @@ void PDFFile::ClearObjectCache() {
     outlineStream_.reset();
     // The file on disk may have been replaced by a saved copy.
     fileSize_ = file_.GetSize();
+    fileIndex_.reset();
     DropOutlineWindow();
 }
 

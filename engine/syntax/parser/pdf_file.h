@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -295,9 +296,23 @@ private:
     // A stream's /Length given as a reference: an integer, else 0.
     int64_t ResolveLength(const PDFObjectReference& reference);
     // The data length of a stream whose /Length is wrong: the bytes up to the white space
-    // before the first "endstream"; when "endobj" comes first, the declared length (-1: none)
-    // if its bytes end before it, else the bytes up to the white space before "endobj".
+    // before the first "endstream"; when "endobj", a line that begins the next object or the
+    // cross-reference part, or the end of the file comes first, the declared length (-1: none)
+    // if its bytes end before it, else the bytes up to the white space before it.
     int64_t FindStreamEnd(InputBuffer& buffer, int64_t dataOffset, int64_t declared);
+    // Whether the first bytes of a line (up to kLineHeadLength) are an object's header "N G obj"
+    // or a keyword of the cross-reference part alone.
+    static bool StartsNextPart(std::string_view line);
+    static constexpr size_t kLineHeadLength = 32;
+    // Where the file has the header "N G obj" of the object (its last one), -1 when nowhere:
+    // for an entry whose offset does not hold it, or a number no section lists.
+    int64_t FindObjectHeader(uint32_t number);
+    // The offset of the file's last classic table ("xref" beginning a line), -1 when none.
+    int64_t FindLastTable();
+    // The two above read the whole file once, on the first call. Under the own section.
+    void IndexFileOnce();
+    // The store's next number past every header's number, once the file was indexed.
+    void KeepNewNumbersPastHeaders();
     // The trailer value resolved when it is a reference.
     PDFObject* ResolveTrailerValue(PDFObject* value);
 
@@ -337,6 +352,14 @@ private:
     std::vector<uint32_t> loading_;
     std::unique_ptr<ObjectStreamCache> objectStreams_;
     std::unique_ptr<DecodedObjectStream> outlineStream_;
+    // Under the own section, once an object or a table was looked for in the file's bytes:
+    // where each object's header stands, the highest number among them, the last table.
+    struct FileIndex {
+        std::unordered_map<uint32_t, int64_t> headers;
+        uint32_t highest = 0;
+        int64_t lastTable = -1;
+    };
+    std::unique_ptr<FileIndex> fileIndex_;
     // One read block per nesting level of loads, reused from object to object.
     std::vector<std::unique_ptr<uint8_t[]>> readBlocks_;
 };

@@ -1,7 +1,12 @@
 // The object syntax of the file reader: indirect objects, dictionaries, arrays and streams
 // built from the tokens of an input buffer.
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/base/runtime/core_exception.h"
 #include "engine/base/runtime/input_buffer.h"
@@ -168,10 +173,25 @@ int64_t PDFFile::FindStreamEnd(InputBuffer& buffer, int64_t dataOffset, int64_t 
     size_t filled = 0;
     int64_t position = dataOffset;
     int64_t solidEnd = dataOffset;
+    // The first bytes of the current line, where the line starts, and the end of the last
+    // non-white byte before it: a line that begins the next object or the cross-reference part
+    // ends data that has neither "endstream" nor "endobj".
+    std::string line;
+    int64_t lineStart = dataOffset;
+    int64_t solidBeforeLine = dataOffset;
+    // The data ends at `keywordStart` (the start of the keyword or line that ends it): the
+    // declared length holds when its bytes end before it, else the data runs up to `solid`.
+    const auto endAt = [&](int64_t keywordStart, int64_t solid) {
+        if (declared >= 0 && dataOffset + declared <= keywordStart) {
+            return declared;
+        }
+        return solid - dataOffset;
+    };
     for (;;) {
         const uint8_t c = buffer.ReadByte();
         if (buffer.GetSize() == 0) {
-            CORE_THROW(CToken_Exception, 26, "Unexpected end of token stream");
+            // The file ends inside the data: the data is what the file has.
+            return endAt(position, solidEnd);
         }
         std::memmove(window, window + 1, kLength - 1);
         std::memmove(solidBefore, solidBefore + 1, (kLength - 1) * sizeof solidBefore[0]);
@@ -183,6 +203,13 @@ int64_t PDFFile::FindStreamEnd(InputBuffer& buffer, int64_t dataOffset, int64_t 
         }
         if (filled < kLength) {
             ++filled;
+        }
+        if (c == '\n' || c == '\r') {
+            line.clear();
+            lineStart = position;
+            solidBeforeLine = solidEnd;
+        } else if (line.size() < kLineHeadLength) {
+            line.push_back(static_cast<char>(c));
         }
         const uint8_t next = buffer.PeekByte();
         // A keyword ends where the data ends, or before a byte that cannot continue it.
@@ -197,13 +224,134 @@ int64_t PDFFile::FindStreamEnd(InputBuffer& buffer, int64_t dataOffset, int64_t 
         if (c == 'j' && filled >= kObjLength &&
             std::memcmp(window + kLength - kObjLength, kEndobj, kObjLength) == 0 && keywordEnds &&
             (filled == kObjLength || !IsKeywordPart(window[kLength - kObjLength - 1]))) {
-            const int64_t keywordStart = position - static_cast<int64_t>(kObjLength);
-            if (declared >= 0 && dataOffset + declared <= keywordStart) {
-                return declared;
-            }
-            return solidBefore[kLength - kObjLength] - dataOffset;
+            return endAt(position - static_cast<int64_t>(kObjLength),
+                         solidBefore[kLength - kObjLength]);
+        }
+        // Neither keyword before the next object's header ("12 0 obj") or the cross-reference
+        // part ("xref", "trailer", "startxref") at the start of a line: the data ends there.
+        if ((c == 'j' || c == 'f' || c == 'r') && keywordEnds && StartsNextPart(line)) {
+            return endAt(lineStart, solidBeforeLine);
         }
     }
+}
+
+bool PDFFile::StartsNextPart(std::string_view line) {
+    size_t at = 0;
+    const auto spaces = [&] {
+        const size_t start = at;
+        while (at < line.size() && IsWhite(static_cast<uint8_t>(line[at]))) {
+            ++at;
+        }
+        return at > start;
+    };
+    const auto digits = [&] {
+        const size_t start = at;
+        while (at < line.size() && line[at] >= '0' && line[at] <= '9') {
+            ++at;
+        }
+        return at > start;
+    };
+    spaces();
+    const std::string_view rest = line.substr(at);
+    if (rest == "xref" || rest == "trailer" || rest == "startxref") {
+        return true;
+    }
+    return digits() && spaces() && digits() && spaces() && line.substr(at) == "obj";
+}
+
+void PDFFile::IndexFileOnce() {
+    if (fileIndex_) {
+        return;
+    }
+    fileIndex_ = std::make_unique<FileIndex>();
+    // Blocks of the file, each read with the bytes before it that a header ending in it may
+    // begin in, and the byte after it that tells whether a keyword ends there.
+    constexpr int64_t kBlock = 1 << 20;
+    constexpr int64_t kBefore = 64;
+    constexpr size_t kMaxDigits = 10;
+    std::vector<uint8_t> bytes(static_cast<size_t>(kBefore + kBlock + 1));
+    for (int64_t base = 0; base < fileSize_; base += kBlock) {
+        const int64_t from = std::max<int64_t>(0, base - kBefore);
+        const int64_t wanted = std::min(fileSize_, base + kBlock + 1) - from;
+        int64_t got = 0;
+        if (!file_.ReadAt(bytes.data(), wanted, from, got) || got <= 0) {
+            break;
+        }
+        const auto at = [&](int64_t position) {
+            return bytes[static_cast<size_t>(position - from)];
+        };
+        const int64_t end = from + got;
+        // Whether the bytes from `p` on begin a line, after spaces at most.
+        const auto beginsLine = [&](int64_t p) {
+            while (p > from && (at(p - 1) == ' ' || at(p - 1) == '\t')) {
+                --p;
+            }
+            return p == 0 || (p > from && (at(p - 1) == '\n' || at(p - 1) == '\r'));
+        };
+        const int64_t last = std::min(base + kBlock, end - 3);
+        for (int64_t o = base; o <= last; ++o) {
+            // "xref" beginning a line, alone on it or before the first subsection.
+            if (at(o) == 'x' && o + 4 <= end && at(o + 1) == 'r' && at(o + 2) == 'e' &&
+                at(o + 3) == 'f' && (o + 4 == end || IsWhite(at(o + 4))) && beginsLine(o)) {
+                fileIndex_->lastTable = o;
+                continue;
+            }
+            if (at(o) != 'o' || at(o + 1) != 'b' || at(o + 2) != 'j' ||
+                (o + 3 < end && IsKeywordPart(at(o + 3)))) {
+                continue;
+            }
+            // Back over "N G " before "obj".
+            int64_t p = o;
+            const auto skip = [&](bool digits) {
+                const int64_t start = p;
+                while (p > from && static_cast<size_t>(start - p) < kMaxDigits &&
+                       (digits ? at(p - 1) >= '0' && at(p - 1) <= '9' : IsWhite(at(p - 1)))) {
+                    --p;
+                }
+                return p < start;
+            };
+            if (!skip(false) || !skip(true) || !skip(false)) {
+                continue;
+            }
+            const int64_t numberEnd = p;
+            if (!skip(true) || !beginsLine(p)) {
+                continue;
+            }
+            uint64_t value = 0;
+            for (int64_t d = p; d < numberEnd; ++d) {
+                value = value * 10 + static_cast<uint64_t>(at(d) - '0');
+            }
+            if (value <= std::numeric_limits<uint32_t>::max()) {
+                // The last header of a number is its newest revision.
+                fileIndex_->headers[static_cast<uint32_t>(value)] = p;
+                fileIndex_->highest = std::max(fileIndex_->highest, static_cast<uint32_t>(value));
+            }
+        }
+    }
+    KeepNewNumbersPastHeaders();
+}
+
+void PDFFile::KeepNewNumbersPastHeaders() {
+    // Objects the sections do not list may be read from their headers: new objects take
+    // numbers after theirs.
+    if (!fileIndex_ || store_ == nullptr) {
+        return;
+    }
+    const int64_t after = static_cast<int64_t>(fileIndex_->highest) + 1;
+    if (after <= std::numeric_limits<int32_t>::max() && after > store_->GetNextNumber()) {
+        store_->SetNextNumber(static_cast<int32_t>(after));
+    }
+}
+
+int64_t PDFFile::FindObjectHeader(uint32_t number) {
+    IndexFileOnce();
+    const auto found = fileIndex_->headers.find(number);
+    return found != fileIndex_->headers.end() ? found->second : -1;
+}
+
+int64_t PDFFile::FindLastTable() {
+    IndexFileOnce();
+    return fileIndex_->lastTable;
 }
 
 PDFObjectIndirect* PDFFile::Load_Indirect_Object(TokenReader& reader, uint32_t number) {

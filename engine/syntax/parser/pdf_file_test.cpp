@@ -204,6 +204,34 @@ TEST_F(PdfFileTest, ASubsectionCountFarBeyondTheFileReservesNoMemoryForIt) {
     ExpectLoadFailure<CTrailer_Exception>(pdf.Finish(xref), 12, "There is no trailer in file");
 }
 
+// A "startxref" that names an object that is no cross-reference stream (a wrong number, or no
+// number at all, which names the first object) gives way to the file's last table.
+TEST_F(PdfFileTest, AStartxrefThatMissesItsTableGivesWayToTheLastTable) {
+    const auto file = [](const std::function<std::string(int64_t xref, int64_t pages)>& number) {
+        PdfBuilder pdf;
+        pdf.Object(1, kCatalog);
+        const int64_t pages = pdf.Object(2, kPages);
+        pdf.Raw("xref\n0 1\n0000000000 65535 f\r\ntrailer\n<< /Size 1 >>\n");
+        const int64_t xref = pdf.Xref(pdf.Objects(), "/Size 3 /Root 1 0 R");
+        const std::string bytes = pdf.Finish(xref);
+        return bytes.substr(0, bytes.rfind("startxref")) + "startxref\n" + number(xref, pages) +
+               "\n%%EOF\n";
+    };
+    const std::vector<std::pair<const char*, std::function<std::string(int64_t, int64_t)>>> cases =
+        {
+            {"two bytes before an object",
+             [](int64_t, int64_t pages) { return std::to_string(pages - 1); }},
+            {"no number", [](int64_t, int64_t) { return std::string("oops"); }},
+        };
+    for (const auto& [name, number] : cases) {
+        SCOPED_TRACE(name);
+        auto loaded = Load(file(number));
+        EXPECT_EQ(NameOf(Get(*loaded, 1), "Type"), "Catalog");
+        EXPECT_EQ(NameOf(Get(*loaded, 2), "Type"), "Pages");
+        EXPECT_EQ(loaded->GetXrefOffsets().size(), 1u);
+    }
+}
+
 TEST_F(PdfFileTest, PrevChainsThatLoopEnd) {
     // A -> B -> A: each section is read once and the file loads.
     PdfBuilder pdf;
@@ -592,11 +620,40 @@ TEST_F(PdfFileTest, StreamsWithAnUnusableLengthOrNoEndstreamKeepTheirData) {
         pdf.Object(c.number, c.body);
     }
     pdf.Object(20, "(not a number)");
-    // Neither "endstream" nor "endobj" up to the end of the file.
+    // Neither "endstream" nor "endobj": the data ends before the line of the next object's
+    // header, of the cross-reference table, or at the end of the file; the declared length
+    // holds when it ends before that.
     std::map<uint32_t, PdfBuilder::Entry> entries = pdf.Objects();
-    entries[21] = {pdf.Offset(), 0, 'n'};
-    pdf.Raw("21 0 obj\n<< /Length () >>\nstream\n" + data + "\n");
-    auto file = Load(pdf.Finish(pdf.Xref(entries, "/Size 22 /Root 1 0 R")));
+    const auto unterminated = [&](uint32_t number, std::string_view length,
+                                  std::string_view bytes) {
+        entries[number] = {pdf.Offset(), 0, 'n'};
+        pdf.Raw(std::to_string(number) + " 0 obj\n<< /Length " + std::string(length) +
+                " >>\nstream\n" + std::string(bytes) + "\n");
+    };
+    unterminated(21, size, data);
+    unterminated(22, "400", data);
+    unterminated(23, "()", data);
+    // Digits, "obj" and "xref" inside the data end nothing.
+    unterminated(24, "()", data + " 12 0 obj\n1 0 objs\nxrefs");
+    entries[25] = {pdf.Offset(), 0, 'n'};
+    pdf.Raw("25 0 obj\n<< /Length () >>\nstream\n" + data + "\n\n");
+    // The last object, after the table, runs to the end of the file; the table's rows have
+    // one width whatever their offsets, so the file's size is known before the offset is.
+    PdfBuilder ending = pdf;
+    entries[26] = {0, 0, 'n'};
+    entries[26].offset =
+        static_cast<int64_t>(ending.Finish(ending.Xref(entries, "/Size 27 /Root 1 0 R")).size());
+    const std::string head = pdf.Finish(pdf.Xref(entries, "/Size 27 /Root 1 0 R"));
+    ASSERT_EQ(static_cast<int64_t>(head.size()), entries[26].offset);
+    auto file = Load(head + "26 0 obj\n<< /Length 400 >>\nstream\n" + data + " \r\n");
+    struct Unterminated {
+        uint32_t number;
+        std::string expected;
+    };
+    const std::vector<Unterminated> unterminatedCases = {
+        {21, data}, {22, data}, {23, data}, {24, data + " 12 0 obj\n1 0 objs\nxrefs"},
+        {25, data}, {26, data},
+    };
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);
@@ -606,9 +663,67 @@ TEST_F(PdfFileTest, StreamsWithAnUnusableLengthOrNoEndstreamKeepTheirData) {
         EXPECT_EQ(static_cast<PDFObjectStream*>(object)->GetLength(),
                   static_cast<int32_t>(c.expected.size()));
     }
-    EXPECT_EQ(Get(*file, 21), PDFFile::NullObject());
-    EXPECT_EQ(file->GetObjectStore()->GetBrokenReason(21), "Unexpected end of token stream");
+    for (const Unterminated& c : unterminatedCases) {
+        SCOPED_TRACE(c.number);
+        EXPECT_EQ(DecodedData(*file, c.number), c.expected);
+        EXPECT_EQ(file->GetObjectStore()->GetBrokenReason(c.number), std::nullopt);
+    }
     EXPECT_EQ(file->GetObjectStore()->GetBrokenReason(3), std::nullopt);
+}
+
+// An entry whose offset does not hold its object (bytes added or taken out before it, a table
+// written wrong) is read where the object's header stands, the last one when there are several.
+TEST_F(PdfFileTest, AnObjectItsEntryMissesIsReadWhereItsHeaderStands) {
+    PdfBuilder pdf;
+    pdf.Object(1, kCatalog);
+    const int64_t two = pdf.Object(2, "(two)");
+    pdf.Object(3, "(three, old)");
+    pdf.Object(4, PdfBuilder::Stream("", "four's data"));
+    pdf.Object(3, "(three)");
+    pdf.Raw("% 6 0 obj in a comment\n");
+    pdf.Object(5, "(five)");
+    pdf.Object(16, "(sixteen)");
+    std::map<uint32_t, PdfBuilder::Entry> entries = pdf.Objects();
+    entries[2].offset += 3;       // inside the header
+    entries[3].offset = two;      // another object's header
+    entries[4].offset -= 7;       // before it, inside the object ahead
+    entries[5].offset = 9999999;  // beyond the file
+    entries[6] = {two, 0, 'n'};   // a number the file has no header of
+    entries[16].offset += 1;      // "6 0 obj": not object 6's header
+    auto file = Load(pdf.Finish(pdf.Xref(entries, "/Size 17 /Root 1 0 R")));
+    const auto text = [&](uint32_t number) {
+        PDFObject* object = Get(*file, number);
+        return object->GetType() == EPOT_Literal ? static_cast<PDFObjectString*>(object)->GetValue()
+                                                 : std::string("not a string");
+    };
+    EXPECT_EQ(text(2), "two");
+    EXPECT_EQ(text(3), "three");
+    EXPECT_EQ(DecodedData(*file, 4), "four's data");
+    EXPECT_EQ(text(5), "five");
+    EXPECT_EQ(text(16), "sixteen");
+    EXPECT_EQ(Get(*file, 6), PDFFile::NullObject());
+    EXPECT_EQ(file->GetObjectStore()->GetBrokenReason(6), "Reference and object number mismatch");
+
+    // Numbers the sections read do not list at all (the section that did is not reached: its
+    // Prev is no number) are read from their headers; one without a header is null. New
+    // objects take numbers after every header's.
+    PdfBuilder cut;
+    cut.Object(1, kCatalog);
+    cut.Object(2, kPages);
+    cut.Object(3, "(three)");
+    cut.Object(40, "(forty)");
+    const int64_t old = cut.Xref(cut.Objects(), "/Size 41 /Root 1 0 R");
+    std::map<uint32_t, PdfBuilder::Entry> newest = {{3, cut.Objects().at(3)}};
+    const int64_t xref =
+        cut.Xref(newest, "/Size 41 /Root 1 0 R /Prev [" + std::to_string(old) + "]");
+    auto damaged = Load(cut.Finish(xref));
+    EXPECT_EQ(NameOf(Get(*damaged, 1), "Type"), "Catalog");
+    EXPECT_EQ(NameOf(Get(*damaged, 2), "Type"), "Pages");
+    ASSERT_EQ(Get(*damaged, 3)->GetType(), EPOT_Literal);
+    EXPECT_EQ(static_cast<PDFObjectString*>(Get(*damaged, 40))->GetValue(), "forty");
+    EXPECT_EQ(Get(*damaged, 7), PDFFile::NullObject());
+    EXPECT_GT(damaged->AddIndirectObject(std::make_shared<PDFObjectNull>())->GetObjectNumber(),
+              40u);
 }
 
 TEST_F(PdfFileTest, StreamDataStatesAndFilters) {

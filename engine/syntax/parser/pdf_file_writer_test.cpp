@@ -656,10 +656,9 @@ TEST_F(PdfWriterTest, AnObjectTheFileHasButCannotReadIsWrittenAsNullAndNamed) {
         const char* reason;
     };
     const std::vector<Case> cases = {
-        // Neither "endstream" nor "endobj" before the table.
-        {"stream without end",
-         [](PdfBuilder& pdf) { pdf.Raw("4 0 obj\n<< /Length () >>\nstream\nBT ET\n"); },
-         "Unexpected end of token stream"},
+        // A string that runs to the end of the file.
+        {"string without end", [](PdfBuilder& pdf) { pdf.Raw("4 0 obj\n(BT ET\n"); },
+         "Buffer is empty"},
         // The table's offset holds another object.
         {"offset of another object", [](PdfBuilder& pdf) { pdf.Raw("5 0 obj\n(five)\nendobj\n"); },
          "Reference and object number mismatch"},
