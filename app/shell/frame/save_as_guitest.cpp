@@ -489,8 +489,8 @@ TEST_F(SaveAsCommands, TheSaveJobsMessagesComeAfterItsWindowAndAGoneFileClosesTh
     }
 }
 
-// A save that meets an object the file lists but cannot read (a page's content stream with
-// neither "endstream" nor "endobj") asks before it writes, naming the object: No writes nothing
+// A save that meets an object the file lists but cannot read (a page's content, a string that
+// runs to the end of the file) asks before it writes, naming the object: No writes nothing
 // and says nothing more; Yes writes the file with null in the object's place, which qpdf reads.
 TEST_F(SaveAsCommands, AnObjectTheFileCannotReadIsLostOnlyWhenTheUserAgrees) {
     Core::Testing::PdfBuilder pdf;
@@ -499,7 +499,7 @@ TEST_F(SaveAsCommands, AnObjectTheFileCannotReadIsLostOnlyWhenTheUserAgrees) {
     pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>");
     std::map<uint32_t, Core::Testing::PdfBuilder::Entry> entries = pdf.Objects();
     entries[4] = {pdf.Offset(), 0, 'n'};
-    pdf.Raw("4 0 obj\n<< /Length () >>\nstream\nBT ET\n");
+    pdf.Raw("4 0 obj\n(BT ET\n");
     const fs::path source =
         scratch_.Write("unended.pdf", pdf.Finish(pdf.Xref(entries, "/Size 5 /Root 1 0 R")));
     for (const bool agree : {false, true}) {
@@ -528,8 +528,8 @@ TEST_F(SaveAsCommands, AnObjectTheFileCannotReadIsLostOnlyWhenTheUserAgrees) {
         EXPECT_EQ(questions,
                   std::vector<std::u16string>{
                       u"These parts of the file cannot be read and will be lost in the saved "
-                      u"file:\n\nobject 4 0 (the content of page 1): cannot be read: Unexpected "
-                      u"end of token stream\n\nDo you want to save anyway?"});
+                      u"file:\n\nobject 4 0 (the content of page 1): cannot be read: Buffer is "
+                      u"empty\n\nDo you want to save anyway?"});
         EXPECT_TRUE(messages.empty());
         EXPECT_EQ(saved, agree);
         EXPECT_EQ(fs::exists(target), agree);
