@@ -17,6 +17,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/process/process_file.h"
+
 namespace Polling {
 
 inline void ShortSleep() {
@@ -151,8 +153,7 @@ inline ::testing::AssertionResult SignalTaken(
 inline bool ProcessRuns(const std::string& text) {
     std::error_code error;
     for (const auto& process : std::filesystem::directory_iterator("/proc", error)) {
-        std::ifstream in(process.path() / "cmdline", std::ios::binary);
-        std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string line = Platform::ReadProcessFile(process.path() / "cmdline");
         for (char& c : line) {
             if (c == '\0')
                 c = ' ';

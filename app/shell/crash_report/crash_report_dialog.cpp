@@ -21,6 +21,7 @@
 #include "app/shell/error_report/attach_documents_ctrl.h"
 #include "common/localization/localization.h"
 #include "engine/document/startup/pdf_core.h"
+#include "platform/process/process_file.h"
 
 // Last: Xlib's macros would rename what the toolkit's headers declare.
 #include <gdk/gdkx.h>
@@ -168,7 +169,7 @@ std::string CrashReportDialog::CrashDump(const std::string& report, pid_t crashe
     const std::string proc = "/proc/" + std::to_string(crashed);
     // The crashed thread waits for this program in a system call: its registers as the system
     // shows them, then the stack above its stack pointer.
-    const std::string syscall = ReadWhole(proc + "/syscall");
+    const std::string syscall = Platform::ReadProcessFile(proc + "/syscall");
     dump += "\nRegisters (system call, arguments, stack pointer, instruction pointer):\n";
     dump += syscall.empty() ? std::string("unavailable\n") : syscall;
     uint64_t sp = 0;
@@ -187,7 +188,7 @@ std::string CrashReportDialog::CrashDump(const std::string& report, pid_t crashe
             dump += "unavailable\n";
     }
     dump += "\nMemory map:\n";
-    const std::string maps = ReadWhole(proc + "/maps");
+    const std::string maps = Platform::ReadProcessFile(proc + "/maps");
     dump += maps.empty() ? std::string("unavailable\n") : maps;
     return dump;
 }

@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
-#include <fstream>
-#include <iterator>
 #include <system_error>
+
+#include "platform/process/process_file.h"
 
 namespace Core {
 namespace {
@@ -110,14 +110,13 @@ PrivateTempFolder::ProcessKey PrivateTempFolder::CurrentProcess() {
 std::optional<PrivateTempFolder::ProcessKey> PrivateTempFolder::RunningProcess(int64_t pid) {
     if (pid <= 0 || pid > INT_MAX)
         return std::nullopt;
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat", std::ios::binary);
-    if (!in) {
+    const std::string stat = Platform::ReadProcessFile("/proc/" + std::to_string(pid) + "/stat");
+    if (stat.empty()) {
         // Without a process table to read, a signal probe still tells whether the id is taken.
         if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)
             return ProcessKey{pid, 0};
         return std::nullopt;
     }
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // "pid (command) state ppid ...": the command may hold spaces and parentheses, so the fields
     // are counted from the last ')'. The state is field 3, the start time field 22.
     size_t close = stat.rfind(')');

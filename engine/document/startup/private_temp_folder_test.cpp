@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <thread>
+
 namespace Core {
 namespace {
 
@@ -59,6 +61,22 @@ TEST(PrivateTempFolder, EndedProcessesDoNotRun) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_FALSE(PrivateTempFolder::RunningProcess(child).has_value());
+}
+
+// A process may end, and be reaped, between the opening of its process entry and the reading:
+// it is then simply not running. Children end while they are asked about until that moment
+// has come many times.
+TEST(PrivateTempFolder, AProcessThatEndsWhileItIsAskedAboutHasEnded) {
+    for (int i = 0; i < 300; ++i) {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(0);
+        std::jthread reaper([child] { ::waitpid(child, nullptr, 0); });
+        for (int k = 0; k < 50; ++k)
+            ASSERT_NO_THROW(PrivateTempFolder::RunningProcess(child));
+        reaper.join();
+        EXPECT_FALSE(PrivateTempFolder::RunningProcess(child).has_value());
+    }
 }
 
 }  // namespace
