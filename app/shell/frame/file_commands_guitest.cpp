@@ -980,10 +980,16 @@ TEST_F(FileCommands, AWordConversionStoppedMidwayIsKeptAndOpenedOnlyWhenTheUserS
                 ClickControl(PagesRangeDialog::kAllPages);
                 GuiTest::Activate(dialog);
                 GuiTest::Key(dialog, "Return");
-                // Stop while the second page is under way.
+                // Stop once the second page is under way, well before the last: a poll of a busy
+                // machine may come only after a few pages more.
                 ASSERT_TRUE(GuiTest::WaitUntil(
                     [] {
-                        return LookForProgressWindow().status.find("(Page 2 ") != std::string::npos;
+                        const std::string status = LookForProgressWindow().status;
+                        const size_t at = status.find("(Page ");
+                        if (at == std::string::npos)
+                            return false;
+                        const int page = std::atoi(status.c_str() + at + 6);
+                        return page >= 2 && page <= 20;
                     },
                     60s));
                 const std::string progress =
