@@ -20,6 +20,7 @@ extern char** environ;
 #include <thread>
 
 #include "platform/office/office_protocol.h"
+#include "platform/process/process_file.h"
 #include "platform/process/run_program.h"
 #include "platform/shell_folders/shell_folders.h"
 
@@ -67,10 +68,9 @@ pid_t RecordedOffice(const fs::path& folder, const std::string& pipeName) {
     pid_t pid = 0;
     if (!(in >> pid) || pid <= 0 || !GroupAlive(pid))
         return 0;
-    std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
-    std::stringstream text;
-    text << cmdline.rdbuf();
-    return text.str().find("name=" + pipeName + ";") != std::string::npos ? pid : 0;
+    const std::string cmdline =
+        ReadProcessFile("/proc/" + std::to_string(pid) + "/cmdline").value_or("");
+    return cmdline.find("name=" + pipeName + ";") != std::string::npos ? pid : 0;
 }
 
 class FolderLock {

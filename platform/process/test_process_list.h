@@ -1,15 +1,16 @@
 #pragma once
 
-// Test support: the command lines of the running processes. A process may end while its
-// entry is read (the read then fails with ESRCH), so the file is read with plain system calls
-// and a vanished process simply is not listed.
+// Test support: the command lines of the running processes. A process that ends while its
+// entry is read simply is not listed.
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/process/process_file.h"
 
 namespace Platform::Testing {
 
@@ -26,17 +27,9 @@ inline std::vector<ProcessCommandLine> ProcessCommandLines() {
         if (pid.find_first_not_of("0123456789") != std::string::npos ||
             pid == std::to_string(::getpid()))
             continue;
-        const int fd = ::open((entry.path() / "cmdline").c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        std::string line;
-        char buffer[4096];
-        ssize_t got = 0;
-        while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
-            line.append(buffer, static_cast<size_t>(got));
-        ::close(fd);
-        if (got == 0)
-            found.push_back({pid, std::move(line)});
+        std::optional<std::string> line = ReadProcessFile(entry.path() / "cmdline");
+        if (line)
+            found.push_back({pid, std::move(*line)});
     }
     return found;
 }

@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/process/process_file.h"
+#include "platform/process/test_process_list.h"
 
 namespace Polling {
 
@@ -151,9 +151,7 @@ inline ::testing::AssertionResult SignalTaken(
 // from a test's folder, say). A program started with posix_spawn has its command line once the
 // call returns: once none runs, such a program has done what it was to do.
 inline bool ProcessRuns(const std::string& text) {
-    std::error_code error;
-    for (const auto& process : std::filesystem::directory_iterator("/proc", error)) {
-        std::string line = Platform::ReadProcessFile(process.path() / "cmdline");
+    for (auto& [pid, line] : Platform::Testing::ProcessCommandLines()) {
         for (char& c : line) {
             if (c == '\0')
                 c = ' ';

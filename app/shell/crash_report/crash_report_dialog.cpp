@@ -169,7 +169,7 @@ std::string CrashReportDialog::CrashDump(const std::string& report, pid_t crashe
     const std::string proc = "/proc/" + std::to_string(crashed);
     // The crashed thread waits for this program in a system call: its registers as the system
     // shows them, then the stack above its stack pointer.
-    const std::string syscall = Platform::ReadProcessFile(proc + "/syscall");
+    const std::string syscall = Platform::ReadProcessFile(proc + "/syscall").value_or("");
     dump += "\nRegisters (system call, arguments, stack pointer, instruction pointer):\n";
     dump += syscall.empty() ? std::string("unavailable\n") : syscall;
     uint64_t sp = 0;
@@ -188,7 +188,7 @@ std::string CrashReportDialog::CrashDump(const std::string& report, pid_t crashe
             dump += "unavailable\n";
     }
     dump += "\nMemory map:\n";
-    const std::string maps = Platform::ReadProcessFile(proc + "/maps");
+    const std::string maps = Platform::ReadProcessFile(proc + "/maps").value_or("");
     dump += maps.empty() ? std::string("unavailable\n") : maps;
     return dump;
 }

@@ -110,13 +110,15 @@ PrivateTempFolder::ProcessKey PrivateTempFolder::CurrentProcess() {
 std::optional<PrivateTempFolder::ProcessKey> PrivateTempFolder::RunningProcess(int64_t pid) {
     if (pid <= 0 || pid > INT_MAX)
         return std::nullopt;
-    const std::string stat = Platform::ReadProcessFile("/proc/" + std::to_string(pid) + "/stat");
-    if (stat.empty()) {
+    const std::optional<std::string> read =
+        Platform::ReadProcessFile("/proc/" + std::to_string(pid) + "/stat");
+    if (!read) {
         // Without a process table to read, a signal probe still tells whether the id is taken.
         if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)
             return ProcessKey{pid, 0};
         return std::nullopt;
     }
+    const std::string& stat = *read;
     // "pid (command) state ppid ...": the command may hold spaces and parentheses, so the fields
     // are counted from the last ')'. The state is field 3, the start time field 22.
     size_t close = stat.rfind(')');
