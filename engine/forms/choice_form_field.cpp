@@ -1,5 +1,6 @@
 #include "engine/forms/choice_form_field.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/forms/acro_form.h"
@@ -22,11 +23,13 @@ ChoiceFormField::~ChoiceFormField() = default;
 
 void ChoiceFormField::SetValue(const std::u16string& value) {
     selected_.clear();
+    values_.clear();
     value_ = value;
     MarkChanged(true);
 }
 
 void ChoiceFormField::SetDefaultValue(const std::u16string& value) {
+    defaultValues_.clear();
     defaultValue_ = value;
     MarkChanged(true);
 }
@@ -85,6 +88,7 @@ void ChoiceFormField::SelectOption(int32_t index) {
         } else if (i == index) {
             selected_.push_back(index);
             option.selected = 1;
+            values_.clear();
             value_ = option.exportValue;
             break;
         }
@@ -104,6 +108,12 @@ int32_t ChoiceFormField::GetSelectedIndex() const {
             return i;
     }
     return -1;
+}
+
+bool ChoiceFormField::IsAmongSeveralValues(const std::u16string& text) const {
+    if (values_.empty() || values_.front() != value_)
+        return false;
+    return std::find(values_.begin(), values_.end(), text) != values_.end();
 }
 
 ChoiceFormField::Option ChoiceFormField::FindOptionByText(const std::u16string& text) const {
@@ -148,6 +158,8 @@ void ChoiceFormField::LoadEntries(const PDFObjectDictionary& dictionary, PDFFile
     if (const auto* parent = dynamic_cast<const ChoiceFormField*>(GetParent())) {
         value_ = parent->value_;
         defaultValue_ = parent->defaultValue_;
+        values_ = parent->values_;
+        defaultValues_ = parent->defaultValues_;
         quadding_ = parent->quadding_;
         options_ = parent->options_;
     } else if (GetParent() == nullptr && GetAcroForm() != nullptr) {
@@ -157,9 +169,13 @@ void ChoiceFormField::LoadEntries(const PDFObjectDictionary& dictionary, PDFFile
     if (FieldEntries::ReadValue(dictionary.GetObject("DV"), file, text)) {
         defaultValue_ = text;
         value_ = text;
+        FieldEntries::ReadTexts(dictionary.GetObject("DV"), file, defaultValues_);
+        values_ = defaultValues_;
     }
-    if (FieldEntries::ReadValue(dictionary.GetObject("V"), file, text))
+    if (FieldEntries::ReadValue(dictionary.GetObject("V"), file, text)) {
         value_ = text;
+        FieldEntries::ReadTexts(dictionary.GetObject("V"), file, values_);
+    }
     if (const auto* opt =
             FieldEntries::Resolved<PDFObjectArray>(dictionary.GetObject("Opt"), file)) {
         options_.clear();
@@ -205,15 +221,16 @@ std::shared_ptr<WidgetAnnotation> ChoiceFormField::CreateWidget(
 void ChoiceFormField::Reset() {
     FormField::Reset();
     SetValueFromWidget(defaultValue_, nullptr);
+    values_ = defaultValues_;
 }
 
 void ChoiceFormField::SaveEntries(PDFObjectDictionary& dictionary) {
     RemoveKeys(dictionary, {"FT", "V", "DV", "Q", "DS", "RV", "Opt", "TI", "I"});
     dictionary.SetObject("FT", std::make_unique<PDFObjectName>("Ch"));
     if (!value_.empty())
-        dictionary.SetObject("V", FieldEntries::TextString(value_));
+        dictionary.SetObject("V", FieldEntries::ValueEntry(value_, values_));
     if (!defaultValue_.empty())
-        dictionary.SetObject("DV", FieldEntries::TextString(defaultValue_));
+        dictionary.SetObject("DV", FieldEntries::ValueEntry(defaultValue_, defaultValues_));
     if (quadding_ != 0)
         dictionary.SetObject("Q", std::make_unique<PDFObjectInt>(quadding_));
     if (!defaultStyle_.empty())

@@ -65,6 +65,9 @@ public:
     // A copy of the first option showing the text; else a new option of the text, marked.
     Option FindOptionByText(const std::u16string& text) const;
     const std::vector<int32_t>& GetSelectedIndices() const noexcept { return selected_; }
+    // Whether the text is one of the values of a selection of several that the file holds
+    // (the value is the first of them), so that a list shows every one of them marked.
+    bool IsAmongSeveralValues(const std::u16string& text) const;
 
 protected:
     void LoadEntries(const PDFObjectDictionary& dictionary, PDFFile& file) override;
@@ -78,6 +81,11 @@ private:
     std::vector<Option> options_;
     int32_t topIndex_ = 0;
     std::vector<int32_t> selected_;
+    // V and DV of a list box with several values selected, as the file has them: written back
+    // while the value (default value) is still the first of them, so a save keeps every value
+    // of a selection this model shows by its first.
+    std::vector<std::u16string> values_;
+    std::vector<std::u16string> defaultValues_;
 };
 
 }  // namespace Core

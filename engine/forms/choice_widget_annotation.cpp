@@ -248,6 +248,8 @@ void ChoiceWidgetAnnotation::UpdateAppearance() {
         auto bar = std::make_unique<VectorImage>(black);
         bar->SetPaintOperation(VectorImage::Fill);
         bar->AddRect(highlight_);
+        for (const Math::Rectangle& row : furtherHighlights_)
+            bar->AddRect(row);
         bar->params.clipping = rows->GetClipping();
         form.GetContent()->Append(std::move(bar));
         auto marked = std::make_unique<BMCElement>("Tx");
@@ -336,6 +338,15 @@ std::unique_ptr<TextObject> ChoiceWidgetAnnotation::BuildListText(XObjectForm& f
     state.font.size = size;
     float baseline = height - fs + inset;
     highlight_ = Math::Rectangle();
+    furtherHighlights_.clear();
+    // The other values of a selection of several are marked while the selected row is its
+    // first; a row chosen in this list alone stands for itself.
+    bool several = false;
+    if (selectedIndex_ >= 0 && selectedIndex_ < n) {
+        const ChoiceFormField::Option selected = field->GetOption(selectedIndex_);
+        several =
+            selected.exportValue == field->GetValue() || selected.displayText == field->GetValue();
+    }
     float widest = 0.0f;
     const int32_t end = std::min(topIndex_ + visibleRows_ + 1, n);
     for (int32_t i = topIndex_; i < end; ++i) {
@@ -343,22 +354,29 @@ std::unique_ptr<TextObject> ChoiceWidgetAnnotation::BuildListText(XObjectForm& f
         run->params.ctm =
             Math::Matrix::MatrixFromCoefficients(1.0f, 0.0f, 0.0f, 1.0f, inset, baseline);
         baseline -= fs;
-        const std::u16string shown = field->GetOption(i).displayText;
+        const ChoiceFormField::Option option = field->GetOption(i);
+        const std::u16string& shown = option.displayText;
         for (size_t c = 0; c < shown.size(); ++c)
             run->InsertChar(c, shown[c]);
         run->RecalculateWidths();
-        if (i == selectedIndex_) {
+        const bool further = several && i != selectedIndex_ &&
+                             (field->IsAmongSeveralValues(option.exportValue) ||
+                              field->IsAmongSeveralValues(option.displayText));
+        Math::Rectangle row;
+        if (i == selectedIndex_ || further) {
             run->SetFillColor(Color::MakeGray(1.0f));
             Math::Rectangle bounds = run->GetBounds();
-            highlight_ = Math::Rectangle(inset, std::max(bounds.top, bounds.bottom), width + inset,
-                                         std::min(bounds.top, bounds.bottom));
+            row = Math::Rectangle(inset, std::max(bounds.top, bounds.bottom), width + inset,
+                                  std::min(bounds.top, bounds.bottom));
         }
         const float runWidth = run->GetWidth();
         const float offset = QuaddedOffset(quadding, width, runWidth);
         run->params.ctm = Math::Matrix::MatrixFromCoefficients(1.0f, 0.0f, 0.0f, 1.0f,
                                                                inset + offset, run->params.ctm.f());
         if (i == selectedIndex_)
-            highlight_ = Math::Rectangle(inset, highlight_.top, width + inset, highlight_.bottom);
+            highlight_ = row;
+        else if (further)
+            furtherHighlights_.push_back(row);
         widest = std::max(widest, runWidth);
         object->Append(std::move(run));
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/forms/variable_text_widget.h"
 
@@ -99,6 +100,8 @@ private:
 
     int32_t selectedIndex_ = -1;
     Math::Rectangle highlight_;
+    // The rows marked beside the selected one: the further values of a selection of several.
+    std::vector<Math::Rectangle> furtherHighlights_;
     TextObject* listText_ = nullptr;
     bool dropDownCopy_ = false;
     bool scrolling_ = false;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/strings/string_helpers.h"
 #include "engine/syntax/objects/pdf_objects.h"
@@ -45,6 +46,21 @@ inline bool ReadValue(const PDFObject* entry, PDFFile& file, std::u16string& val
     return false;
 }
 
+// The texts of an array of two strings or more, as a list box with several values selected
+// stores them; anything else leaves `values` empty.
+inline void ReadTexts(const PDFObject* entry, PDFFile& file, std::vector<std::u16string>& values) {
+    values.clear();
+    if (const auto* array = Resolved<PDFObjectArray>(entry, file)) {
+        std::u16string text;
+        for (size_t i = 0; i < array->GetCount(); ++i) {
+            if (ReadText(array->Get(i), file, text))
+                values.push_back(text);
+        }
+    }
+    if (values.size() < 2)
+        values.clear();
+}
+
 // A literal string's bytes.
 inline bool ReadLiteralBytes(const PDFObject* entry, PDFFile& file, std::string& value) {
     if (const auto* string = Resolved<PDFObjectLiteral>(entry, file)) {
@@ -64,6 +80,18 @@ inline bool ReadInteger(const PDFObject* entry, PDFFile& file, int32_t& value) {
 
 inline std::unique_ptr<PDFObjectLiteral> TextString(const std::u16string& text) {
     return std::make_unique<PDFObjectLiteral>(std::u16string_view(text));
+}
+
+// An array of text strings when the list holds several, else the value alone; the list wins
+// only while the value is still its first text.
+inline std::unique_ptr<PDFObject> ValueEntry(const std::u16string& value,
+                                             const std::vector<std::u16string>& values) {
+    if (values.size() < 2 || values.front() != value)
+        return TextString(value);
+    auto array = std::make_unique<PDFObjectArray>();
+    for (const std::u16string& text : values)
+        array->Add(TextString(text));
+    return array;
 }
 
 }  // namespace Core::FieldEntries

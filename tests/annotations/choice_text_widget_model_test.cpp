@@ -112,6 +112,38 @@ TEST_F(ChoiceTextWidgetTest, AListScrollsToKeepTheSelectionInView) {
     EXPECT_EQ(fits->GetVisibleRowCount(), 3);
 }
 
+// A list box whose value is several options (V an array, as a multiple-selection list box
+// stores it) marks each of them, as other readers show such a list; a choice in the list
+// leaves one marked.
+TEST_F(ChoiceTextWidgetTest, AListMarksEveryValueOfASelectionOfSeveral) {
+    const auto list = Choice("/Ff 2097152 /Rect [0 0 100 54] /DA (0 g /Helv 12 Tf) /Opt " +
+                             Options(3) + " /V [(Option 0) (Option 2)]");
+    ASSERT_NE(list, nullptr);
+    list->UpdateAppearance();
+    const auto whiteRows = [&] {
+        std::vector<int> white;
+        const TextObject* rows = Marked(*list);
+        for (size_t i = 0; rows != nullptr && i < rows->GetRuns().size(); ++i) {
+            if (rows->GetRuns()[i]->params.fillColor->GetComponents() == std::vector<float>{1})
+                white.push_back(static_cast<int>(i));
+        }
+        return white;
+    };
+    EXPECT_EQ(whiteRows(), (std::vector<int>{0, 2}));
+    // The bar reaches from the first row's top down to the third's bottom (a path's box counts
+    // half of the default line width beyond it).
+    const TextObject* rows = Marked(*list);
+    ASSERT_NE(rows, nullptr);
+    const Math::Rectangle bar = Bar(*list)->GetBoundingBox();
+    const Math::Rectangle first = rows->GetRuns()[0]->GetBounds();
+    const Math::Rectangle third = rows->GetRuns()[2]->GetBounds();
+    EXPECT_NEAR(std::max(bar.top, bar.bottom), std::max(first.top, first.bottom) + 0.5, 0.01);
+    EXPECT_NEAR(std::min(bar.top, bar.bottom), std::min(third.top, third.bottom) - 0.5, 0.01);
+
+    list->SetSelectedIndex(1);
+    EXPECT_EQ(whiteRows(), (std::vector<int>{1}));
+}
+
 TEST_F(ChoiceTextWidgetTest, AnAutomaticListShrinksToItsWidestOption) {
     const auto list =
         Choice("/Rect [0 0 40 60] /DA (0 g /Helv 0 Tf) /Opt [(A rather long option) (Short)]");

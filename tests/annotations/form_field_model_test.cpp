@@ -339,6 +339,50 @@ TEST_F(FormFieldModelTest, ListBoxesSelectInEveryOtherWidget) {
     EXPECT_EQ(two->GetSelectedIndex(), -1);
 }
 
+// A list box with several values selected shows its first; a save keeps them all until the
+// user picks another value, and a reset brings the default ones back.
+TEST_F(FormFieldModelTest, ListBoxWithSeveralValuesKeepsThemWhenSaved) {
+    OpenForm("10 0 R", {{10,
+                         "<< /T (days) /FT /Ch /Ff 2097152 /Opt [(Red) (Green) (Blue)] "
+                         "/V [(Red) (Green)] /DV [(Green) (Blue)] /Kids [12 0 R] >>"},
+                        {12, "<< /Subtype /Widget /Parent 10 0 R /Rect [0 0 100 60] >>"}});
+    const auto field = std::dynamic_pointer_cast<ChoiceFormField>(form_->FindField("days"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->GetValue(), u"Red");
+    EXPECT_EQ(field->GetDefaultValue(), u"Green");
+    // The texts of a string or of an array of strings, joined by "|". A field of one widget is
+    // written into the widget's dictionary.
+    const auto texts = [this, &field](const char* key) {
+        const PDFObject* entry = Stored(field->GetObjectNumber())->GetObject(key);
+        if (entry == nullptr)
+            return std::u16string(u"(none)");
+        if (PDFObjectString::ClassOf(*entry))
+            return static_cast<const PDFObjectString*>(entry)->GetText();
+        std::u16string joined;
+        const PDFObjectArray* array = entry->AsArray(file_->File());
+        for (size_t i = 0; array != nullptr && i < array->GetCount(); ++i) {
+            if (i > 0)
+                joined += u"|";
+            joined += array->Get(i)->AsString(file_->File())->GetText();
+        }
+        return joined;
+    };
+    // Another change to the field, as a scroll of its list makes.
+    field->SetTopIndex(1);
+    Save({Widget(12)});
+    EXPECT_EQ(texts("V"), u"Red|Green");
+    EXPECT_EQ(texts("DV"), u"Green|Blue");
+
+    field->SelectOption(2);
+    Save({Widget(12)});
+    EXPECT_EQ(texts("V"), u"Blue");
+    EXPECT_EQ(texts("DV"), u"Green|Blue");
+
+    field->Reset();
+    Save({Widget(12)});
+    EXPECT_EQ(texts("V"), u"Green|Blue");
+}
+
 TEST_F(FormFieldModelTest, SignatureFieldsKeepTheirEntries) {
     OpenForm("10 0 R", {{10,
                          "<< /T (sig) /FT /Sig /Lock 20 0 R /SV 21 0 R /Private 3 "

@@ -160,6 +160,14 @@ const Case kRecovery[] = {
     {"bad operation skipped", "1 2 3 Tj Q", "RestoreGraphicsState"},
     {"the last operands that fit are used", "1 2 3 4 5 l", "LineTo 4 5"},
     {"three numbers before re", "1 0 0 re f", "Fill"},
+    // An office suite's radio button draws its dot after a Td of three numbers: the last two
+    // are taken, as other readers take them, and the dot is drawn.
+    {"a radio button's appearance with three numbers before Td",
+     "/Tx BMC\nq BT\n0 0 0 rg 8.05 0 0 Td\nET\nQ\n0 0 0 rg\n4 5.6 m 4.9 5.6 5.65 4.9 5.65 4 c "
+     "f*\n\nEMC",
+     "BeginMarkedContent /Tx; SaveGraphicsState; BeginText; SetFillRgb 0 0 0; MoveText 0 0; "
+     "EndText; RestoreGraphicsState; SetFillRgb 0 0 0; MoveTo 4 5.6; CurveTo 4.9 5.6 5.65 4.9 "
+     "5.65 4; EvenOddFill; EndMarkedContent"},
     {"a font without its size", "/F1 Tf (x) Tj", "ShowText (x)"},
     {"a font size before Tj", "/F1 12 Tj (x) Tj", "ShowText (x)"},
     {"well-formed arrays passed over", "[1 2] [3 4] 5 6 l", "LineTo 5 6"},
