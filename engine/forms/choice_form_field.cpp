@@ -110,10 +110,11 @@ int32_t ChoiceFormField::GetSelectedIndex() const {
     return -1;
 }
 
-bool ChoiceFormField::IsAmongSeveralValues(const std::u16string& text) const {
+bool ChoiceFormField::IsAmongSeveralValues(const Option& option) const {
     if (values_.empty() || values_.front() != value_)
         return false;
-    return std::find(values_.begin(), values_.end(), text) != values_.end();
+    return std::any_of(values_.begin(), values_.end(),
+                       [&option](const std::u16string& value) { return option.IsNamedBy(value); });
 }
 
 ChoiceFormField::Option ChoiceFormField::FindOptionByText(const std::u16string& text) const {
@@ -127,10 +128,14 @@ ChoiceFormField::Option ChoiceFormField::FindOptionByText(const std::u16string& 
 void ChoiceFormField::SetValueFromWidget(const std::u16string& value,
                                          const std::shared_ptr<WidgetAnnotation>& source) {
     SetValue(value);
+    ShowValue(source);
+}
+
+void ChoiceFormField::ShowValue(const std::shared_ptr<WidgetAnnotation>& source) {
     const int32_t index = GetSelectedIndex();
     const std::vector<std::shared_ptr<WidgetAnnotation>> widgets = GetWidgets();
     if ((GetFlags() & kCombo) != 0) {
-        const Option chosen = index != -1 ? GetOption(index) : FindOptionByText(value);
+        const Option chosen = index != -1 ? GetOption(index) : FindOptionByText(value_);
         for (const std::shared_ptr<WidgetAnnotation>& widget : widgets) {
             if (widget == source)
                 continue;
@@ -220,8 +225,10 @@ std::shared_ptr<WidgetAnnotation> ChoiceFormField::CreateWidget(
 
 void ChoiceFormField::Reset() {
     FormField::Reset();
-    SetValueFromWidget(defaultValue_, nullptr);
+    SetValue(defaultValue_);
+    // Before the widgets are rebuilt, so that a default of several values is shown marked.
     values_ = defaultValues_;
+    ShowValue(nullptr);
 }
 
 void ChoiceFormField::SaveEntries(PDFObjectDictionary& dictionary) {

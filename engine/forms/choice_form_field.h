@@ -21,6 +21,11 @@ public:
         std::u16string exportValue;
         std::u16string displayText;
         uint32_t selected = 0;
+
+        // A value names the option by its export value or by the text shown.
+        bool IsNamedBy(const std::u16string& value) const {
+            return exportValue == value || displayText == value;
+        }
     };
 
     ChoiceFormField(FormField* parent, AcroForm* form);
@@ -65,14 +70,18 @@ public:
     // A copy of the first option showing the text; else a new option of the text, marked.
     Option FindOptionByText(const std::u16string& text) const;
     const std::vector<int32_t>& GetSelectedIndices() const noexcept { return selected_; }
-    // Whether the text is one of the values of a selection of several that the file holds
-    // (the value is the first of them), so that a list shows every one of them marked.
-    bool IsAmongSeveralValues(const std::u16string& text) const;
+    // Whether the option (its export value or its text) is one of the values of a selection of
+    // several that the file holds (the value is the first of them), so that a list shows every
+    // one of them marked.
+    bool IsAmongSeveralValues(const Option& option) const;
 
 protected:
     void LoadEntries(const PDFObjectDictionary& dictionary, PDFFile& file) override;
 
 private:
+    // Carries the value over to the widgets other than the source and asks for appearances.
+    void ShowValue(const std::shared_ptr<WidgetAnnotation>& source);
+
     std::u16string value_;
     std::u16string defaultValue_;
     int32_t quadding_ = 0;

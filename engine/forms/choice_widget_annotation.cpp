@@ -118,7 +118,7 @@ bool ChoiceWidgetAnnotation::Load(const PDFObjectDictionary& dictionary,
         const int32_t count = GetOptionCount();
         for (int32_t i = 0; i < count && selectedIndex_ < 0; ++i) {
             const auto option = field->GetOption(i);
-            if (!value.empty() && (option.exportValue == value || option.displayText == value))
+            if (!value.empty() && option.IsNamedBy(value))
                 selectedIndex_ = i;
         }
         VariableText::SetText(selectedIndex_ >= 0 ? field->GetOption(selectedIndex_).displayText
@@ -341,12 +341,8 @@ std::unique_ptr<TextObject> ChoiceWidgetAnnotation::BuildListText(XObjectForm& f
     furtherHighlights_.clear();
     // The other values of a selection of several are marked while the selected row is its
     // first; a row chosen in this list alone stands for itself.
-    bool several = false;
-    if (selectedIndex_ >= 0 && selectedIndex_ < n) {
-        const ChoiceFormField::Option selected = field->GetOption(selectedIndex_);
-        several =
-            selected.exportValue == field->GetValue() || selected.displayText == field->GetValue();
-    }
+    const bool several = selectedIndex_ >= 0 && selectedIndex_ < n &&
+                         field->GetOption(selectedIndex_).IsNamedBy(field->GetValue());
     float widest = 0.0f;
     const int32_t end = std::min(topIndex_ + visibleRows_ + 1, n);
     for (int32_t i = topIndex_; i < end; ++i) {
@@ -359,9 +355,7 @@ std::unique_ptr<TextObject> ChoiceWidgetAnnotation::BuildListText(XObjectForm& f
         for (size_t c = 0; c < shown.size(); ++c)
             run->InsertChar(c, shown[c]);
         run->RecalculateWidths();
-        const bool further = several && i != selectedIndex_ &&
-                             (field->IsAmongSeveralValues(option.exportValue) ||
-                              field->IsAmongSeveralValues(option.displayText));
+        const bool further = several && i != selectedIndex_ && field->IsAmongSeveralValues(option);
         Math::Rectangle row;
         if (i == selectedIndex_ || further) {
             run->SetFillColor(Color::MakeGray(1.0f));

@@ -114,10 +114,11 @@ TEST_F(ChoiceTextWidgetTest, AListScrollsToKeepTheSelectionInView) {
 
 // A list box whose value is several options (V an array, as a multiple-selection list box
 // stores it) marks each of them, as other readers show such a list; a choice in the list
-// leaves one marked.
+// leaves one marked, and a reset to a default of several marks them again.
 TEST_F(ChoiceTextWidgetTest, AListMarksEveryValueOfASelectionOfSeveral) {
-    const auto list = Choice("/Ff 2097152 /Rect [0 0 100 54] /DA (0 g /Helv 12 Tf) /Opt " +
-                             Options(3) + " /V [(Option 0) (Option 2)]");
+    const auto list =
+        Choice("/Ff 2097152 /Rect [0 0 100 54] /DA (0 g /Helv 12 Tf) /Opt " + Options(3) +
+               " /V [(Option 0) (Option 2)] /DV [(Option 1) (Option 2)]");
     ASSERT_NE(list, nullptr);
     list->UpdateAppearance();
     const auto whiteRows = [&] {
@@ -142,6 +143,9 @@ TEST_F(ChoiceTextWidgetTest, AListMarksEveryValueOfASelectionOfSeveral) {
 
     list->SetSelectedIndex(1);
     EXPECT_EQ(whiteRows(), (std::vector<int>{1}));
+
+    list->GetFormFieldCopy()->Reset();
+    EXPECT_EQ(whiteRows(), (std::vector<int>{1, 2}));
 }
 
 TEST_F(ChoiceTextWidgetTest, AnAutomaticListShrinksToItsWidestOption) {
