@@ -22,11 +22,11 @@ private:
     BusForThePort port_;
 };
 
-#define USERS_BUS(name)                                                                    \
-    const char* activation = std::getenv("VORLA_ACTIVATION_DIR");                          \
-    if (activation == nullptr)                                                             \
-        GTEST_SKIP() << "needs a bus that starts the services of VORLA_ACTIVATION_DIR";    \
-    UsersBus name(activation);                                                             \
+#define USERS_BUS(name)                                                                 \
+    const char* activation = std::getenv("VORLA_ACTIVATION_DIR");                       \
+    if (activation == nullptr)                                                          \
+        GTEST_SKIP() << "needs a bus that starts the services of VORLA_ACTIVATION_DIR"; \
+    UsersBus name(activation);                                                          \
     ASSERT_TRUE(name.Ready()) << "the test's bus has no socket file"
 
 // Nobody serves the name any more: the service ended.
@@ -210,6 +210,102 @@ TEST(JobSpoolerService, EveryFailureAWaitingClientSeesSaysWhatHappened) {
         EXPECT_EQ(run.err.find("Unknown error"), std::string::npos) << run.err;
     }
     // Nothing of them holds the service.
+    EXPECT_TRUE(ServiceEnded()) << AllLogs();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(JobSpoolerService, AJobCancelledInThePrintServerLeavesNothingThatHoldsTheService) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.WaitReady());
+    int job = 0;
+    {
+        // A client announces a job and prints it to a stopped queue, where it waits; the
+        // client withdraws it, and the user cancels the print.
+        BusClient client;
+        const std::u16string id = Common::Conversion::NewConversionId();
+        ASSERT_EQ(client.AddJob(JobText(id)), "i 0\n");
+        PrivatePrintServer::StoppedQueue stopped("Vorla_PDF", false);
+        ASSERT_TRUE(stopped.Stopped());
+        job = PrintForId(PagesPostScript("never printed", 1));
+        ASSERT_GT(job, 0);
+        EXPECT_EQ(Call(Names::kDeleteJob, "s", JobText(id)), "i 0\n");
+        ASSERT_EQ(Platform::RunProgram({"cancel", "Vorla_PDF-" + std::to_string(job)}).exitCode, 0);
+    }
+    EXPECT_TRUE(WaitUntil(
+        [&] { return PrinterSubscription::JobInfo(job).state == PrinterSubscription::kCanceled; }));
+    EXPECT_TRUE(service.WaitEnd(std::chrono::seconds(30))) << LogOf(service.Pid());
+    EXPECT_EQ(service.ExitCode(), 0);
+    EXPECT_TRUE(WaitUntil([] { return Empty(UserPortFolder()); }));
+}
+
+}  // namespace
+
+namespace {
+
+// Titles as web pages, mail subjects and documents have them: only a real extension gives
+// way to ".pdf", and no PDF is a hidden file (the names as docs/services.md gives them).
+TEST(JobSpoolerService, TwentyPrintsOfTitlesWithDotsAndBlanksGiveEachItsOwnPdf) {
+    USERS_BUS(bus);
+    struct Case {
+        std::string title;
+        std::string pdf;
+    };
+    const Case cases[] = {
+        {"Vol. 1 accounts", "Vol. 1 accounts.pdf"},
+        {"Vol. 2 invoices", "Vol. 2 invoices.pdf"},
+        {"Release notes v2.0 final", "Release notes v2.0 final.pdf"},
+        {"Minutes 12.03.2027", "Minutes 12.03.2027.pdf"},
+        {"Minutes 13.03", "Minutes 13.03.pdf"},
+        {"..\\..\\win style", "win style.pdf"},
+        {".hidden notes", "hidden notes.pdf"},
+        {"Report.docx", "Report.pdf"},
+        {"Slides.final.pptx", "Slides.final.pdf"},
+        {"Invoice 12.ps", "Invoice 12.pdf"},
+        {"Example Domain - a page", "Example Domain - a page.pdf"},
+        {"Re: Fwd: offer no. 7", "Re Fwd offer no. 7.pdf"},
+        {"St. Mary's 2.5 update", "St. Mary's 2.5 update.pdf"},
+        {"a.b.c d", "a.b.c d.pdf"},
+        {"Q1/Q2 plan.txt", "Q2 plan.pdf"},
+        {"node.js", "node.pdf"},
+        {"version 10.2", "version 10.2.pdf"},
+        {"ends in a dot.", "ends in a dot.pdf"},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const std::string marker = "Print number " + std::to_string(++number);
+        const fs::path ps = *scratch / ("titled-" + std::to_string(number) + ".ps");
+        std::ofstream(ps) << "%!PS\n/Helvetica findfont 20 scalefont setfont\n72 700 moveto ("
+                          << marker << ") show showpage\n";
+        ASSERT_EQ(
+            Platform::RunProgram({"lp", "-d", "Vorla_PDF", "-t", c.title, ps.string()}).exitCode,
+            0);
+        const fs::path pdf = OutputFolder() / c.pdf;
+        ASSERT_TRUE(WaitUntil([&] { return fs::exists(pdf); }, std::chrono::seconds(60)))
+            << AllLogs();
+        EXPECT_TRUE(WaitUntil([&] { return PdfText(pdf).find(marker) != std::string::npos; }))
+            << PdfText(pdf);
+    }
+    // The same file name from two folders, printed as lp names it: the later replaces the
+    // earlier, as the PDF of one name is replaced.
+    for (const char* folder : {"first folder", "second folder"}) {
+        fs::create_directories(*scratch / folder);
+        const fs::path text = *scratch / folder / "report.txt";
+        std::ofstream(text) << "Report from the " << folder << "\n";
+        const int job = PrintForId(text);
+        ASSERT_GT(job, 0);
+        ASSERT_TRUE(WaitUntil([&] { return CompletedWell(job); }, std::chrono::seconds(60)))
+            << JobStatus(job) << AllLogs();
+    }
+    EXPECT_NE(PdfText(OutputFolder() / "report.pdf").find("Report from the second folder"),
+              std::string::npos);
+    std::size_t pdfs = 0;
+    for (const auto& entry : fs::directory_iterator(OutputFolder()))
+        pdfs += entry.path().extension() == ".pdf" ? 1 : 0;
+    EXPECT_EQ(pdfs, std::size(cases) + 1);
     EXPECT_TRUE(ServiceEnded()) << AllLogs();
 }
 

@@ -48,10 +48,9 @@ bool Write(const fs::path& portFile, const Outcome& outcome) {
     const int file = ::open(FileOf(portFile).c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     if (file < 0)
         return false;
-    const bool written =
-        ::ftruncate(file, 0) == 0 &&
-        WriteAll(file, std::string(outcome.converted ? kConverted : kFailed) + "\n" + reason +
-                           "\n" + kEnd + "\n");
+    const bool written = ::ftruncate(file, 0) == 0 &&
+                         WriteAll(file, std::string(outcome.converted ? kConverted : kFailed) +
+                                            "\n" + reason + "\n" + kEnd + "\n");
     return ::close(file) == 0 && written;
 }
 
@@ -74,7 +73,8 @@ std::optional<Outcome> Take(const fs::path& portFile) {
     text.resize(size);
     // Whole once its last line is there.
     const std::string last = std::string("\n") + kEnd + "\n";
-    if (text.size() < last.size() || text.compare(text.size() - last.size(), last.size(), last) != 0)
+    if (text.size() < last.size() ||
+        text.compare(text.size() - last.size(), last.size(), last) != 0)
         return std::nullopt;
     std::error_code error;
     fs::remove(path, error);
