@@ -19,8 +19,8 @@ bool ReadBmp(std::span<const uint8_t> data, const PictureLimits& limits, Picture
 
 // The samples of a PNG as the file stores them, where 8-bit RGB would hold less: grey of any
 // depth (one component; a grey with transparency at 8 or 16 bits), colour of 16 bits (three
-// components). Rows are packed, 16-bit samples big-endian; the alpha, when the file has one,
-// has the colour's depth.
+// components). Rows are packed, 16-bit samples in the machine's order (as Image1 holds them);
+// the alpha, when the file has one, has the colour's depth.
 struct PngSamples {
     int32_t width = 0;
     int32_t height = 0;

@@ -3,6 +3,7 @@
 
 #include <png.h>
 
+#include <bit>
 #include <csetjmp>
 #include <cstring>
 #include <vector>
@@ -126,6 +127,10 @@ bool ReadSampleLayout(png_structp png, png_infop info, SampleLayout& layout) {
     }
     if (layout.alpha && depth < 8) {
         png_set_expand_gray_1_2_4_to_8(png);
+    }
+    // 16-bit samples in the machine's order, as sampled images hold them.
+    if (depth == 16 && std::endian::native == std::endian::little) {
+        png_set_swap(png);
     }
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
