@@ -10,6 +10,7 @@
 #include <cctype>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/ocr/page_maker.h"
@@ -238,18 +239,26 @@ bool Matches(const std::string& read, const std::string& known) {
 }
 
 // The line of the reading, from `from` on, whose words stand for the known line's words in
-// their order, every one of them (a table's row) or three in four (a line of prose); -1 when
-// none does.
+// their order, every one of them, one to a cell (a table's row), or three in four (a line of
+// prose); -1 when none does.
 int32_t FindLine(const std::vector<std::string>& lines, size_t from,
                  const std::vector<std::string>& words, bool every) {
     for (size_t i = from; i < lines.size(); ++i) {
         const std::vector<std::string> tokens = Tokens(lines[i]);
-        if (tokens.size() != words.size()) {
+        if (every ? tokens.size() != words.size()
+                  : tokens.size() + 2 < words.size() || tokens.size() > words.size() + 2) {
             continue;
         }
+        // The known words met in the reading's order (a prose line may gain or lose a space).
         size_t matching = 0;
-        for (size_t k = 0; k < words.size(); ++k) {
-            matching += Matches(tokens[k], words[k]);
+        for (size_t k = 0, t = 0; k < words.size() && t < tokens.size(); ++k) {
+            for (size_t u = t; u < tokens.size() && u <= t + 2; ++u) {
+                if (Matches(tokens[u], words[k])) {
+                    ++matching;
+                    t = u + 1;
+                    break;
+                }
+            }
         }
         if (every ? matching == words.size() : 4 * matching >= 3 * words.size()) {
             return static_cast<int32_t>(i);
@@ -262,7 +271,7 @@ int32_t FindLine(const std::vector<std::string>& lines, size_t from,
 // the rows in the table's order, and the line after the table (a paragraph) after its last row.
 TEST_F(OcrOfficePagesInterop, EveryRowOfATableIsOneLineInOrder) {
     for (const char* name : {"figures-LiberationSerif", "figures-DejaVuSerif", "figures-sheet"}) {
-        for (const int dpi : {300}) {
+        for (const int dpi : {300, 200}) {
             SCOPED_TRACE(std::string(name) + " " + std::to_string(dpi));
             const Page page{name, dpi};
             const std::vector<std::string> lines = Lines(Read(page));
@@ -288,6 +297,65 @@ TEST_F(OcrOfficePagesInterop, EveryRowOfATableIsOneLineInOrder) {
             }
             EXPECT_GE(rows, 5);
         }
+    }
+}
+
+// The f ligatures' code points written out as their letters, as pdftotext writes them.
+std::string LigaturesWrittenOut(std::string text) {
+    const std::pair<const char*, const char*> ligatures[] = {
+        {"\uFB00", "ff"}, {"\uFB01", "fi"}, {"\uFB02", "fl"}, {"\uFB03", "ffi"}, {"\uFB04", "ffl"}};
+    for (const auto& [code, letters] : ligatures) {
+        for (size_t at = text.find(code); at != std::string::npos; at = text.find(code, at)) {
+            text.replace(at, std::string(code).size(), letters);
+        }
+    }
+    return text;
+}
+
+// The letters of the faces of most office documents: every word of pdftotext's text with k, r,
+// a capital N or an f ligature (fi, fl, ff, ffi) is read as it stands, in Liberation Serif at 12
+// pt (its bold heading too) and DejaVu Serif at 10 pt, at 300 and 200 dpi.
+TEST_F(OcrOfficePagesInterop, TheLettersOfOfficeFacesAreReadAsThemselves) {
+    for (const char* name : {"figures-LiberationSerif", "figures-DejaVuSerif"}) {
+        for (const int dpi : {300, 200}) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(dpi));
+            const Page page{name, dpi};
+            const std::vector<std::string> read = Tokens(LigaturesWrittenOut(Read(page)));
+            int32_t words = 0;
+            std::vector<std::string> misread;
+            for (const std::string& word : Tokens(Known(page))) {
+                const bool ligature = word.find("fi") != std::string::npos ||
+                                      word.find("fl") != std::string::npos ||
+                                      word.find("ff") != std::string::npos;
+                if (!ligature && word.find_first_of("krN") == std::string::npos) {
+                    continue;
+                }
+                ++words;
+                if (std::find(read.begin(), read.end(), word) == read.end()) {
+                    misread.push_back(word);
+                }
+            }
+            EXPECT_GE(words, 40);
+            EXPECT_TRUE(misread.empty()) << Joined(misread);
+        }
+    }
+}
+
+// A bold r is no F: the headings in bold Liberation Serif, Liberation Sans, DejaVu Serif and
+// DejaVu Sans at 12, 14 and 16 pt hold as many F as pdftotext finds there (none), and the r of
+// their words stay.
+TEST_F(OcrOfficePagesInterop, ABoldRIsNoF) {
+    for (const int dpi : {300, 200}) {
+        SCOPED_TRACE(dpi);
+        const Page page{"headings", dpi};
+        const std::string read = Read(page);
+        const std::string known = Known(page);
+        EXPECT_EQ(std::count(read.begin(), read.end(), 'F'),
+                  std::count(known.begin(), known.end(), 'F'))
+            << read;
+        EXPECT_GE(std::count(read.begin(), read.end(), 'r'),
+                  std::count(known.begin(), known.end(), 'r') * 9 / 10)
+            << read;
     }
 }
 
