@@ -151,12 +151,13 @@ protected:
 
     // A LaTeX document made PDF by pdflatex, or by latex, dvips with no font map (every font a
     // bitmap Type 3 font) and ps2pdf.
-    fs::path Latex(const std::string& name, const std::string& body, bool bitmaps = false) {
+    fs::path Latex(const std::string& name, const std::string& body, bool bitmaps = false,
+                   const std::string& engine = "pdflatex") {
         const fs::path source = scratch_.Write(name + ".tex", body);
         const std::string folder = "-output-directory=" + scratch_.Path().string();
         const fs::path pdf = scratch_ / (name + ".pdf");
         if (!bitmaps) {
-            RunTool(scratch_, {"pdflatex", "-interaction=batchmode", folder, source.string()});
+            RunTool(scratch_, {engine, "-interaction=batchmode", folder, source.string()});
             return pdf;
         }
         RunTool(scratch_, {"latex", "-interaction=batchmode", folder, source.string()});
@@ -421,6 +422,52 @@ TEST_F(RealText, CharacterSpacingOpensWordGapsInsideARun) {
     const std::vector<std::string> reference = Words(Poppler(pdf));
     ASSERT_NE(std::find(reference.begin(), reference.end(), "using"), reference.end());
     EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
+}
+
+// Letter-spaced fonts set glyph by glyph, a kern between every two letters and a wider one
+// where a space stands: LuaTeX with fontspec's LetterSpace, writing each font as a CID font
+// whose /ToUnicode has no space (the space was never shown), and pdfTeX with microtype's
+// letter spacing of a Type 1 font. Every line reads in words as pdftotext reads it, and find
+// finds a phrase wherever pdftotext's text has it.
+TEST_F(RealText, TextLetterSpacedGlyphByGlyphReadsInWords) {
+    struct Case {
+        const char* name;
+        const char* engine;
+        const char* preamble;
+        const char* body;
+        const char* phrase;
+    };
+    const Case cases[] = {
+        {"mono", "lualatex",
+         "\\usepackage{fontspec}\\setmonofont[LetterSpace=9]{DejaVu Sans Mono}\n",
+         "\\begin{verbatim}\nFirst verbatim line.\nAnd the First verbatim line again.\n"
+         "\\end{verbatim}\n\\texttt{The First verbatim line in running text.}",
+         "First verbatim line"},
+        // Too few letters to tell a letter spacing: the monospaced font's own space tells the
+        // word gap from the kerns.
+        {"short", "lualatex",
+         "\\usepackage{fontspec}\\setmonofont[LetterSpace=9]{DejaVu Sans Mono}\n",
+         "\\texttt{ab cd}\n\n\\texttt{x yz}", "ab cd"},
+        {"sans", "lualatex", "\\usepackage{fontspec}\\setmainfont[LetterSpace=9]{DejaVu Sans}\n",
+         "Spaced words of a proportional face.", "proportional face"},
+        {"cff", "lualatex",
+         "\\usepackage{fontspec}\\setmainfont[LetterSpace=15]{Latin Modern Roman}\n",
+         "Spaced words of a roman face.", "roman face"},
+        {"type1", "pdflatex", "\\usepackage[letterspace=150]{microtype}\n",
+         "\\textls{Spaced words of a Roman font.}\n\n\\textls[300]{Wider spaced words.}",
+         "Wider spaced words"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path pdf = Latex(c.name, Document(c.preamble, c.body), false, c.engine);
+        ASSERT_TRUE(fs::exists(pdf)) << c.engine << " made no PDF";
+        const std::string poppler = Poppler(pdf);
+        const size_t places = Count(poppler, c.phrase);
+        ASSERT_GT(places, 0u) << poppler;
+        EXPECT_EQ(Words(Ours(pdf, 1, 1)), Words(poppler));
+        const std::string found = RunTool(scratch_, {kPdfcore, "find", pdf.string(), c.phrase}).out;
+        EXPECT_EQ(Count(found, "\n"), places) << found;
+    }
 }
 
 TEST_F(RealText, LogoOnALineARaisedMarkStartsReadsAsOneWord) {

@@ -241,6 +241,47 @@ TEST(LineAssembly, WordsOfRunsByTheirGaps) {
     }
 }
 
+// A TJ array that sets its letters one by one, kerned apart alike, as a letter-spaced font is
+// set: its words are where a gap is wider than the letter spacing by a space (Helvetica's is
+// 278 of 1000). Gaps as pdftotext and mutool read them; where they differ ("a b c d e", equal
+// gaps of a whole space), as mutool does.
+TEST(LineAssembly, LetterSpacedArraysOpenWordsOnlyAtTheirWordGaps) {
+    struct Case {
+        const char* name;
+        const char* array;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"letters 0.09 em apart",
+         "[(F) -90 (i) -90 (r) -90 (s) -90 (t) -368 (l) -90 (i) -90 (n) -90 (e)]", "First |line |"},
+        {"letters 0.2 em apart",
+         "[(W) -200 (i) -200 (d) -200 (e) -478 (a) -200 (p) -200 (a) -200 (r) -200 (t)]",
+         "Wide |apart |"},
+        {"single letters a space apart", "[(a) -278 (b) -278 (c) -278 (d) -278 (e)]",
+         "a |b |c |d |e |"},
+        {"letters kerned together", "[(A) 80 (V) 80 (A) 80 (W) 80 (A)]", "AVAWA |"},
+        {"a dot leader", "[(.) -500 (.) -500 (.) -500 (.) -500 (.) -500 (.)]",
+         ". |. |. |. |. |. |"},
+        {"thin spaces between short words", "[(Mac) -166 (O) -1 (S) -166 (X)]", "Mac |OS |X |"},
+        // Kerns of a producer's rounding between letters set one by one, beside word gaps.
+        {"rounding kerns between single letters", "[(5) -956 (A) -210 (t) 1 (i) -1 (p)]",
+         "5 |A |tip |"},
+        {"kerned letters between words",
+         "[(far) -333 (a) 28 (w) 27 (a) 28 (y) -333 (land,) -333 (a) -667 (5)]",
+         "far |away |land, |a |5 |"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContentPage page;
+        page.Load(std::string("BT /F1 10 Tf 100 100 Td ") + c.array + " TJ ET");
+        TextStorePool pool = SortedPool(page);
+        ASSERT_FALSE(pool.empty());
+        const TextLineLayout line = SeedLine(pool, 0);
+        EXPECT_TRUE(pool.empty());
+        EXPECT_EQ(WordTexts(line.words), c.words);
+    }
+}
+
 TEST(LineAssembly, ADoubleSpaceLeavesTheFirstSpaceASmallGapNotAPagePosition) {
     ContentPage page;
     page.Load("BT /F1 10 Tf 300 500 Td (ab  cd) Tj ET");
