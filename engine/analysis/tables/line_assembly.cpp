@@ -76,8 +76,9 @@ float LetterSpacingOf(std::vector<float>& gaps, float space) {
 // run, the spacing its array puts before it, 0 for the first run of an array and for runs of
 // other arrays. Between such letters a gap opens a word only where it is wider than the
 // letter spacing by what opens one between plain letters. An array counts when three quarters
-// of its runs, five at least, hold one letter or digit each (a thin space between the letters
-// of "Mac OS X" is a word gap still).
+// of its runs hold one glyph each, five of them a letter or digit (code set in columns wider
+// than its glyphs has its braces and signs among them; a thin space between the letters of
+// "Mac OS X" is a word gap still, and the dots of a leader are no letters).
 std::vector<float> ArrayLetterSpacing(const std::vector<CPhrase*>& runs) {
     std::vector<float> spacing(runs.size(), 0.0f);
     std::vector<float> gaps;
@@ -86,13 +87,22 @@ std::vector<float> ArrayLetterSpacing(const std::vector<CPhrase*>& runs) {
         while (end < runs.size() && runs[end]->ShownInOneArrayWith(*runs[end - 1]))
             ++end;
         const size_t count = end - start;
-        const auto letters = static_cast<size_t>(
-            std::count_if(runs.begin() + static_cast<std::ptrdiff_t>(start),
-                          runs.begin() + static_cast<std::ptrdiff_t>(end), IsOneLetter));
-        if (letters >= 5 && 4 * letters >= 3 * count) {
+        const auto first = runs.begin() + static_cast<std::ptrdiff_t>(start);
+        const auto last = runs.begin() + static_cast<std::ptrdiff_t>(end);
+        const auto letters = static_cast<size_t>(std::count_if(first, last, IsOneLetter));
+        const auto glyphs = static_cast<size_t>(std::count_if(first, last, [](const CPhrase* run) {
+            return run->GetChars().size() == 1 && !IsSpaceGlyph(*run, 0);
+        }));
+        if (letters >= 5 && 4 * glyphs >= 3 * count) {
+            // The spacing is that of the letters: a leader's dots set apart alike beside them
+            // are not letter-spaced text.
             gaps.clear();
-            for (size_t i = start + 1; i < end; ++i)
-                gaps.push_back(runs[i]->GetOrigin().x - RunPlainEnd(*runs[i - 1]));
+            for (size_t i = start + 1; i < end; ++i) {
+                if (IsOneLetter(runs[i - 1]) && IsOneLetter(runs[i]))
+                    gaps.push_back(runs[i]->GetOrigin().x - RunPlainEnd(*runs[i - 1]));
+            }
+            if (gaps.size() < 4)
+                gaps.clear();
             const float letterSpacing = LetterSpacingOf(gaps, RunSpaceWidth(*runs[start]));
             for (size_t i = start + 1; i < end; ++i)
                 spacing[i] = letterSpacing;
@@ -100,6 +110,19 @@ std::vector<float> ArrayLetterSpacing(const std::vector<CPhrase*>& runs) {
         start = end;
     }
     return spacing;
+}
+
+// The space that measures the gap before the following run: its own, unless it is a space of
+// a font that has none of its own size (a CJK font's code for the space has the default width
+// of an em) and the run before it is set in another font: the gap between a Latin word and
+// the ideographs after it is then the Latin font's space.
+float WordGapSpace(const CPhrase& current, const CPhrase& following) {
+    const float space = RunSpaceWidth(following);
+    const FontResource* font = following.GetTextState().font.font.get();
+    if (font == nullptr || font->GetWordSpaceWidth() <= 0.75f ||
+        font == current.GetTextState().font.font.get())
+        return space;
+    return std::min(space, RunSpaceWidth(current));
 }
 
 // The next word, as TakeWord takes it, with the letter spacing of the runs' arrays (one entry
@@ -145,6 +168,22 @@ bool Touches(const Math::Rectangle& box, const Math::Rectangle& line, float over
            overlap < 0.5f * std::max(line.Height(), box.Height());
 }
 
+// Whether the store's baseline is the line's, to the tolerance of the runs of one store (a
+// tenth of the height). A store on the line whose baseline stands further off (the lowered E of
+// a TeX logo, in a font whose box is tall enough to keep it on the line) is text of the line,
+// but its box would make the line taller than its text, and the line under it would then no
+// longer be found for a line of the same height.
+bool Level(const PhrasesStoreWrapper& store, float baseline) {
+    return std::fabs(store.GetFirstBaseline() - baseline) <= 0.1f * store.GetBounds().Height();
+}
+
+// Whether a store joins as a raised or lowered one: off the line's baseline, or on it within
+// the tolerance of a taller font's box but not level with it (the A of the LaTeX logo in a font
+// whose box is as tall as Latin Modern's, kerned back over the L before it).
+bool JoinsShifted(const LineCandidate& candidate, const TextLineLayout& line) {
+    return !OnLine(candidate, line) || !Level(*candidate.store, line.baseline);
+}
+
 // The shifted store that touches the line's left end (it reaches past it and leaves no word gap
 // before it), the one furthest right; or the end.
 LineCandidates::iterator FindShiftedLeft(LineCandidates& candidates, const TextLineLayout& line) {
@@ -152,7 +191,7 @@ LineCandidates::iterator FindShiftedLeft(LineCandidates& candidates, const TextL
     const float height = line.bounds.Height();
     auto best = candidates.end();
     for (auto it = candidates.begin(); it != candidates.end(); ++it) {
-        if (OnLine(*it, line) || !WithinLineHeight(*it->store, line.baseline, height))
+        if (!JoinsShifted(*it, line) || !WithinLineHeight(*it->store, line.baseline, height))
             continue;
         const Math::Rectangle& box = it->store->GetBounds();
         const float g = RunSpaceWidth(*it->store->GetLastPhrase());
@@ -170,7 +209,7 @@ LineCandidates::iterator FindShiftedRight(LineCandidates& candidates, const Text
     const float height = line.bounds.Height();
     auto best = candidates.end();
     for (auto it = candidates.begin(); it != candidates.end(); ++it) {
-        if (OnLine(*it, line) || !WithinLineHeight(*it->store, line.baseline, height))
+        if (!JoinsShifted(*it, line) || !WithinLineHeight(*it->store, line.baseline, height))
             continue;
         const Math::Rectangle& box = it->store->GetBounds();
         const float g = RunSpaceWidth(*it->store->GetFirstPhrase());
@@ -293,15 +332,6 @@ LineCandidates::iterator NextRight(LineCandidates& candidates, const TextLineLay
         shifted->store->GetBounds().left < regular->store->GetBounds().left)
         return shifted;
     return regular;
-}
-
-// Whether the store's baseline is the line's, to the tolerance of the runs of one store (a
-// tenth of the height). A store on the line whose baseline stands further off (the lowered E of
-// a TeX logo, in a font whose box is tall enough to keep it on the line) is text of the line,
-// but its box would make the line taller than its text, and the line under it would then no
-// longer be found for a line of the same height.
-bool Level(const PhrasesStoreWrapper& store, float baseline) {
-    return std::fabs(store.GetFirstBaseline() - baseline) <= 0.1f * store.GetBounds().Height();
 }
 
 // Joins the store's box to the line's. A raised or lowered store widens the line only, unless
@@ -577,7 +607,7 @@ Word TakeSpacedWord(float baseline, std::vector<CPhrase*>& runs, size_t& next,
         const bool readsAsText = !RunReadsAsNothing(*following);
         const float spaced = next < letterSpacing.size() ? letterSpacing[next] : 0.0f;
         if (reading && readsAsText &&
-            1.001f * 0.25f * RunSpaceWidth(*following) + spaced < origin.x - reach)
+            1.001f * 0.25f * WordGapSpace(*current, *following) + spaced < origin.x - reach)
             break;
         parts.back().SetSpacing(gap);
         ++next;
