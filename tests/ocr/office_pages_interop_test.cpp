@@ -1,7 +1,8 @@
 // Office pages as a scanner gives them: a report written by LibreOffice Writer (heading,
-// paragraph, a ruled table) in three faces and a page of a LibreOffice Calc sheet, exported to
-// PDF by LibreOffice and rendered grey by pdftoppm at 200 and 300 dpi (office_pages.py), read
-// by pdfcore ocr and held against what pdftotext -layout reads from the same PDF.
+// paragraph, a ruled table) in three faces and a page of a LibreOffice Calc sheet, reports of
+// figures in Liberation Serif and DejaVu Serif, a sheet of amounts and bold headings, exported
+// to PDF by LibreOffice and rendered grey by pdftoppm at 200 and 300 dpi (office_pages.py),
+// read by pdfcore ocr and held against what pdftotext -layout reads from the same PDF.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <cctype>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/ocr/page_maker.h"
@@ -44,7 +46,8 @@ protected:
         made_ = CodecInterop::RunTool(
             *scratch_, {"/usr/bin/python3", kOfficePages, scratch_->Path().string(), "200,300",
                         "report-LiberationSerif,report-DejaVuSans,report-LiberationSans,sheet,"
-                        "signs-DejaVuSans,signs-LiberationSans,signs-LiberationSerif"});
+                        "signs-DejaVuSans,signs-LiberationSans,signs-LiberationSerif,"
+                        "figures-LiberationSerif,figures-DejaVuSerif,figures-sheet,headings"});
     }
     static void TearDownTestSuite() { scratch_.reset(); }
 
@@ -182,6 +185,177 @@ TEST_F(OcrOfficePagesInterop, TheSignsOfAnOfficeLine) {
                 }
             }
         }
+    }
+}
+
+bool HasDigit(const std::string& word) {
+    return std::any_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The figures of pdftotext's text that the reading lacks, each as often as it lacks it: a
+// figure counts when read digit for digit, its separators and signs with it.
+std::vector<std::string> FiguresMissed(const std::string& read, const std::string& known) {
+    std::vector<std::string> tokens = Tokens(read);
+    std::vector<std::string> missed;
+    for (const std::string& word : Tokens(known)) {
+        if (!HasDigit(word)) {
+            continue;
+        }
+        const auto found = std::find(tokens.begin(), tokens.end(), word);
+        if (found == tokens.end()) {
+            missed.push_back(word);
+        } else {
+            tokens.erase(found);
+        }
+    }
+    return missed;
+}
+
+std::string Joined(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& w : words) {
+        text += (text.empty() ? "" : " ") + w;
+    }
+    return text;
+}
+
+// Every figure of the tables, the sheets and the prose is read as pdftotext reads it: zeros
+// among digits are zeros (not O), a lone 0 in a cell too, the thousands separators and
+// decimals stay, and no space splits a figure whose 1 stands on its wide advance.
+TEST_F(OcrOfficePagesInterop, FiguresAreReadDigitForDigit) {
+    for (const char* name :
+         {"figures-LiberationSerif", "figures-DejaVuSerif", "figures-sheet", "sheet"}) {
+        SCOPED_TRACE(name);
+        const Page page{name, 300};
+        const std::vector<std::string> missed = FiguresMissed(Read(page), Known(page));
+        EXPECT_TRUE(missed.empty()) << Joined(missed);
+    }
+}
+
+// A word of the reading that stands for pdftotext's at its place: the same but for a letter in
+// three misread (the letters and figures have tests of their own).
+bool Matches(const std::string& read, const std::string& known) {
+    return Core::Testing::EditDistance(read, known) <= std::max<size_t>(1, known.size() / 3);
+}
+
+// The line of the reading, from `from` on, whose words stand for the known line's words in
+// their order, every one of them, one to a cell (a table's row), or three in four (a line of
+// prose); -1 when none does.
+int32_t FindLine(const std::vector<std::string>& lines, size_t from,
+                 const std::vector<std::string>& words, bool every) {
+    for (size_t i = from; i < lines.size(); ++i) {
+        const std::vector<std::string> tokens = Tokens(lines[i]);
+        if (every ? tokens.size() != words.size()
+                  : tokens.size() + 2 < words.size() || tokens.size() > words.size() + 2) {
+            continue;
+        }
+        // The known words met in the reading's order (a prose line may gain or lose a space).
+        size_t matching = 0;
+        for (size_t k = 0, t = 0; k < words.size() && t < tokens.size(); ++k) {
+            for (size_t u = t; u < tokens.size() && u <= t + 2; ++u) {
+                if (Matches(tokens[u], words[k])) {
+                    ++matching;
+                    t = u + 1;
+                    break;
+                }
+            }
+        }
+        if (every ? matching == words.size() : 4 * matching >= 3 * words.size()) {
+            return static_cast<int32_t>(i);
+        }
+    }
+    return -1;
+}
+
+// Each row of a ruled table of figures is one line of the reading, its cells in the row's order,
+// the rows in the table's order, and the line after the table (a paragraph) after its last row.
+TEST_F(OcrOfficePagesInterop, EveryRowOfATableIsOneLineInOrder) {
+    for (const char* name : {"figures-LiberationSerif", "figures-DejaVuSerif", "figures-sheet"}) {
+        for (const int dpi : {300, 200}) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(dpi));
+            const Page page{name, dpi};
+            const std::vector<std::string> lines = Lines(Read(page));
+            const std::vector<std::string> known = Lines(Known(page));
+            size_t from = 0;
+            bool in_table = false;
+            int32_t rows = 0;
+            for (const std::string& line : known) {
+                const std::vector<std::string> words = Tokens(line);
+                const bool row =
+                    words.size() >= 3 && std::count_if(words.begin(), words.end(), HasDigit) >= 2;
+                // The rows, and the line that follows each table.
+                if (!row && !(in_table && !words.empty())) {
+                    continue;
+                }
+                in_table = row;
+                rows += row;
+                const int32_t at = FindLine(lines, from, words, row);
+                EXPECT_GE(at, 0) << "not a line of its own, or out of order: " << line;
+                if (at >= 0) {
+                    from = static_cast<size_t>(at) + 1;
+                }
+            }
+            EXPECT_GE(rows, 5);
+        }
+    }
+}
+
+// The f ligatures' code points written out as their letters, as pdftotext writes them.
+std::string LigaturesWrittenOut(std::string text) {
+    const std::pair<const char*, const char*> ligatures[] = {
+        {"\uFB00", "ff"}, {"\uFB01", "fi"}, {"\uFB02", "fl"}, {"\uFB03", "ffi"}, {"\uFB04", "ffl"}};
+    for (const auto& [code, letters] : ligatures) {
+        for (size_t at = text.find(code); at != std::string::npos; at = text.find(code, at)) {
+            text.replace(at, std::string(code).size(), letters);
+        }
+    }
+    return text;
+}
+
+// The letters of the faces of most office documents: every word of pdftotext's text with k, r,
+// a capital N or an f ligature (fi, fl, ff, ffi) is read as it stands, in Liberation Serif at 12
+// pt (its bold heading too) and DejaVu Serif at 10 pt, at 300 and 200 dpi.
+TEST_F(OcrOfficePagesInterop, TheLettersOfOfficeFacesAreReadAsThemselves) {
+    for (const char* name : {"figures-LiberationSerif", "figures-DejaVuSerif"}) {
+        for (const int dpi : {300, 200}) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(dpi));
+            const Page page{name, dpi};
+            const std::vector<std::string> read = Tokens(LigaturesWrittenOut(Read(page)));
+            int32_t words = 0;
+            std::vector<std::string> misread;
+            for (const std::string& word : Tokens(Known(page))) {
+                const bool ligature = word.find("fi") != std::string::npos ||
+                                      word.find("fl") != std::string::npos ||
+                                      word.find("ff") != std::string::npos;
+                if (!ligature && word.find_first_of("krN") == std::string::npos) {
+                    continue;
+                }
+                ++words;
+                if (std::find(read.begin(), read.end(), word) == read.end()) {
+                    misread.push_back(word);
+                }
+            }
+            EXPECT_GE(words, 40);
+            EXPECT_TRUE(misread.empty()) << Joined(misread);
+        }
+    }
+}
+
+// A bold r is no F: the headings in bold Liberation Serif, Liberation Sans, DejaVu Serif and
+// DejaVu Sans at 12, 14 and 16 pt hold as many F as pdftotext finds there (none), and the r of
+// their words stay.
+TEST_F(OcrOfficePagesInterop, ABoldRIsNoF) {
+    for (const int dpi : {300, 200}) {
+        SCOPED_TRACE(dpi);
+        const Page page{"headings", dpi};
+        const std::string read = Read(page);
+        const std::string known = Known(page);
+        EXPECT_EQ(std::count(read.begin(), read.end(), 'F'),
+                  std::count(known.begin(), known.end(), 'F'))
+            << read;
+        EXPECT_GE(std::count(read.begin(), read.end(), 'r'),
+                  std::count(known.begin(), known.end(), 'r') * 9 / 10)
+            << read;
     }
 }
 
