@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/ocr/page_maker.h"
+#include "tests/support/figure_reading.h"
 #include "tests/support/shortened_words.h"
 
 namespace Ocr {
@@ -74,27 +75,8 @@ protected:
 std::unique_ptr<ScratchFolder> OcrOfficePagesInterop::scratch_;
 CodecInterop::ToolResult OcrOfficePagesInterop::made_;
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end == std::string::npos ? end : end - start));
-        if (end == std::string::npos) {
-            break;
-        }
-        start = end + 1;
-    }
-    return lines;
-}
-
-std::vector<std::string> Tokens(const std::string& line) {
-    std::vector<std::string> tokens;
-    for (const std::u32string& w : Core::Testing::Words(Core::Testing::CodePoints(line))) {
-        tokens.push_back(Core::Testing::Utf8(w));
-    }
-    return tokens;
-}
+using Core::Testing::TextLines;
+using Core::Testing::TextWords;
 
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
@@ -118,9 +100,9 @@ TEST_F(OcrOfficePagesInterop, EveryWordWithAnLOfTheSerifReport) {
     for (const int dpi : {300, 200}) {
         SCOPED_TRACE(dpi);
         const Page page{"report-LiberationSerif", dpi};
-        const std::vector<std::string> read = Tokens(Read(page));
+        const std::vector<std::string> read = TextWords(Read(page));
         int32_t words = 0;
-        for (const std::string& word : Tokens(Known(page))) {
+        for (const std::string& word : TextWords(Known(page))) {
             if (word.find('l') == std::string::npos) {
                 continue;
             }
@@ -143,17 +125,17 @@ TEST_F(OcrOfficePagesInterop, ARuledTableIsReadRowByRow) {
         const std::vector<std::string> rows =
             sheet ? std::vector<std::string>{"rent", "food", "travel"}
                   : std::vector<std::string>{"north", "south"};
-        const std::vector<std::string> lines = Lines(Read(page));
+        const std::vector<std::string> lines = TextLines(Read(page));
         bool header_read = false;
         for (const std::string& line : lines) {
-            EXPECT_NE(Tokens(line), std::vector<std::string>{"_"}) << "a picture line";
-            header_read = header_read || Tokens(line) == header;
+            EXPECT_NE(TextWords(line), std::vector<std::string>{"_"}) << "a picture line";
+            header_read = header_read || TextWords(line) == header;
         }
         EXPECT_TRUE(header_read);
         for (const std::string& first : rows) {
             bool found = false;
             for (const std::string& line : lines) {
-                const std::vector<std::string> tokens = Tokens(line);
+                const std::vector<std::string> tokens = TextWords(line);
                 if (!tokens.empty() && Core::Testing::EditDistance(Lower(tokens[0]), first) <= 2) {
                     found = true;
                     EXPECT_EQ(tokens.size(), header.size()) << line;
@@ -178,7 +160,7 @@ TEST_F(OcrOfficePagesInterop, TheSignsOfAnOfficeLine) {
                 Core::Testing::ShortenedWithoutMark(read, Known(page));
             EXPECT_TRUE(shortened.empty()) << Core::Testing::Listed(shortened);
             if (dpi == 300) {
-                const std::vector<std::string> tokens = Tokens(read);
+                const std::vector<std::string> tokens = TextWords(read);
                 for (const char* sign : {"12:30", "(2024)"}) {
                     EXPECT_NE(std::find(tokens.begin(), tokens.end(), sign), tokens.end())
                         << sign << " in " << read;
@@ -186,37 +168,6 @@ TEST_F(OcrOfficePagesInterop, TheSignsOfAnOfficeLine) {
             }
         }
     }
-}
-
-bool HasDigit(const std::string& word) {
-    return std::any_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// The figures of pdftotext's text that the reading lacks, each as often as it lacks it: a
-// figure counts when read digit for digit, its separators and signs with it.
-std::vector<std::string> FiguresMissed(const std::string& read, const std::string& known) {
-    std::vector<std::string> tokens = Tokens(read);
-    std::vector<std::string> missed;
-    for (const std::string& word : Tokens(known)) {
-        if (!HasDigit(word)) {
-            continue;
-        }
-        const auto found = std::find(tokens.begin(), tokens.end(), word);
-        if (found == tokens.end()) {
-            missed.push_back(word);
-        } else {
-            tokens.erase(found);
-        }
-    }
-    return missed;
-}
-
-std::string Joined(const std::vector<std::string>& words) {
-    std::string text;
-    for (const std::string& w : words) {
-        text += (text.empty() ? "" : " ") + w;
-    }
-    return text;
 }
 
 // Every figure of the tables, the sheets and the prose is read as pdftotext reads it: zeros
@@ -227,44 +178,11 @@ TEST_F(OcrOfficePagesInterop, FiguresAreReadDigitForDigit) {
          {"figures-LiberationSerif", "figures-DejaVuSerif", "figures-sheet", "sheet"}) {
         SCOPED_TRACE(name);
         const Page page{name, 300};
-        const std::vector<std::string> missed = FiguresMissed(Read(page), Known(page));
-        EXPECT_TRUE(missed.empty()) << Joined(missed);
+        const Core::Testing::FigureCount count =
+            Core::Testing::FiguresMissed(Read(page), Known(page));
+        EXPECT_GE(count.figures, 10u);
+        EXPECT_TRUE(count.missed.empty()) << Core::Testing::JoinedWords(count.missed);
     }
-}
-
-// A word of the reading that stands for pdftotext's at its place: the same but for a letter in
-// three misread (the letters and figures have tests of their own).
-bool Matches(const std::string& read, const std::string& known) {
-    return Core::Testing::EditDistance(read, known) <= std::max<size_t>(1, known.size() / 3);
-}
-
-// The line of the reading, from `from` on, whose words stand for the known line's words in
-// their order, every one of them, one to a cell (a table's row), or three in four (a line of
-// prose); -1 when none does.
-int32_t FindLine(const std::vector<std::string>& lines, size_t from,
-                 const std::vector<std::string>& words, bool every) {
-    for (size_t i = from; i < lines.size(); ++i) {
-        const std::vector<std::string> tokens = Tokens(lines[i]);
-        if (every ? tokens.size() != words.size()
-                  : tokens.size() + 2 < words.size() || tokens.size() > words.size() + 2) {
-            continue;
-        }
-        // The known words met in the reading's order (a prose line may gain or lose a space).
-        size_t matching = 0;
-        for (size_t k = 0, t = 0; k < words.size() && t < tokens.size(); ++k) {
-            for (size_t u = t; u < tokens.size() && u <= t + 2; ++u) {
-                if (Matches(tokens[u], words[k])) {
-                    ++matching;
-                    t = u + 1;
-                    break;
-                }
-            }
-        }
-        if (every ? matching == words.size() : 4 * matching >= 3 * words.size()) {
-            return static_cast<int32_t>(i);
-        }
-    }
-    return -1;
 }
 
 // Each row of a ruled table of figures is one line of the reading, its cells in the row's order,
@@ -274,42 +192,14 @@ TEST_F(OcrOfficePagesInterop, EveryRowOfATableIsOneLineInOrder) {
         for (const int dpi : {300, 200}) {
             SCOPED_TRACE(std::string(name) + " " + std::to_string(dpi));
             const Page page{name, dpi};
-            const std::vector<std::string> lines = Lines(Read(page));
-            const std::vector<std::string> known = Lines(Known(page));
-            size_t from = 0;
-            bool in_table = false;
-            int32_t rows = 0;
-            for (const std::string& line : known) {
-                const std::vector<std::string> words = Tokens(line);
-                const bool row =
-                    words.size() >= 3 && std::count_if(words.begin(), words.end(), HasDigit) >= 2;
-                // The rows, and the line that follows each table.
-                if (!row && !(in_table && !words.empty())) {
-                    continue;
-                }
-                in_table = row;
-                rows += row;
-                const int32_t at = FindLine(lines, from, words, row);
-                EXPECT_GE(at, 0) << "not a line of its own, or out of order: " << line;
-                if (at >= 0) {
-                    from = static_cast<size_t>(at) + 1;
-                }
+            const Core::Testing::RowCount count =
+                Core::Testing::TableRowsInOrder(Read(page), Known(page));
+            EXPECT_GE(count.rows, 5u);
+            for (const std::string& line : count.misplaced) {
+                ADD_FAILURE() << "not a line of its own, or out of order: " << line;
             }
-            EXPECT_GE(rows, 5);
         }
     }
-}
-
-// The f ligatures' code points written out as their letters, as pdftotext writes them.
-std::string LigaturesWrittenOut(std::string text) {
-    const std::pair<const char*, const char*> ligatures[] = {
-        {"\uFB00", "ff"}, {"\uFB01", "fi"}, {"\uFB02", "fl"}, {"\uFB03", "ffi"}, {"\uFB04", "ffl"}};
-    for (const auto& [code, letters] : ligatures) {
-        for (size_t at = text.find(code); at != std::string::npos; at = text.find(code, at)) {
-            text.replace(at, std::string(code).size(), letters);
-        }
-    }
-    return text;
 }
 
 // The letters of the faces of most office documents: every word of pdftotext's text with k, r,
@@ -320,23 +210,14 @@ TEST_F(OcrOfficePagesInterop, TheLettersOfOfficeFacesAreReadAsThemselves) {
         for (const int dpi : {300, 200}) {
             SCOPED_TRACE(std::string(name) + " " + std::to_string(dpi));
             const Page page{name, dpi};
-            const std::vector<std::string> read = Tokens(LigaturesWrittenOut(Read(page)));
-            int32_t words = 0;
-            std::vector<std::string> misread;
-            for (const std::string& word : Tokens(Known(page))) {
-                const bool ligature = word.find("fi") != std::string::npos ||
-                                      word.find("fl") != std::string::npos ||
-                                      word.find("ff") != std::string::npos;
-                if (!ligature && word.find_first_of("krN") == std::string::npos) {
-                    continue;
-                }
-                ++words;
-                if (std::find(read.begin(), read.end(), word) == read.end()) {
-                    misread.push_back(word);
-                }
-            }
-            EXPECT_GE(words, 40);
-            EXPECT_TRUE(misread.empty()) << Joined(misread);
+            const auto [words, misread] =
+                Core::Testing::WordsMisread(Read(page), Known(page), [](const std::string& w) {
+                    return w.find_first_of("krN") != std::string::npos ||
+                           w.find("fi") != std::string::npos || w.find("fl") != std::string::npos ||
+                           w.find("ff") != std::string::npos;
+                });
+            EXPECT_GE(words, 40u);
+            EXPECT_TRUE(misread.empty()) << Core::Testing::JoinedWords(misread);
         }
     }
 }
