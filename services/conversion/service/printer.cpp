@@ -404,14 +404,18 @@ void Printer::HandleJob(WorkModule& work, int printJobId, bool announced, bool a
     };
     // A job that ends here, after its spool file was taken, fails: its client hears of it
     // (it waits without a time-out) and the spool file goes.
+    // What the job was at when it failed, for those who hear of it; the log has the error's
+    // own text.
+    std::string stage = "the job could not be taken: ";
     auto fail = [&](std::u16string_view text) {
         Log(text);
-        tellPort(Utf8(text));
+        const std::string reason = stage + Utf8(text);
+        tellPort(reason);
         if (!portFileTaken)
             return;
         std::error_code ignored;
         fs::remove(fs::path(Utf8(record.GetPsFile())), ignored);
-        JobFailureReason::Write(record.GetConversionId(), Utf8(text));
+        JobFailureReason::Write(record.GetConversionId(), reason);
         SignalFailure(record.GetConversionId());
     };
     try {
@@ -467,7 +471,9 @@ void Printer::HandleJob(WorkModule& work, int printJobId, bool announced, bool a
         portFileTaken = true;
         record.SetPsFile(spoolFile);
 
+        stage = "the job's user has no session: ";
         const uid_t token = WorkModule::SessionToken(record.GetSessionId(), kSource, 205);
+        stage = "the engine server cannot be started: ";
         ComPrintForgeProxy engine;
         if (version >= kDirectCreationVersion) {
             ImpersonationHolder impersonation(token);
@@ -504,6 +510,7 @@ void Printer::HandleJob(WorkModule& work, int printJobId, bool announced, bool a
             std::make_unique<Event>(SecurityHelper::SuccessEventName(record.GetConversionId())),
             std::make_unique<Event>(SecurityHelper::FailEventName(record.GetConversionId())),
             awaited ? portFile : std::string()};
+        stage = "the engine server did not take the job: ";
         const int32_t result = engine.PsToPDF(Utf8(text), Utf8(spoolFile));
         if (result < 0)
             throw ComError(result, engine.LastError());
