@@ -239,15 +239,19 @@ int AwaitConversion(const struct passwd& account, bool asRoot, const std::string
         return kNotAwaited;
     }
     std::fflush(stderr);
+    const pid_t parent = ::getpid();
     const pid_t child = ::fork();
     if (child < 0)
         return kNotAwaited;
     if (child == 0) {
-        // A job the scheduler cancels ends the port, and its wait with it.
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (asRoot && (::initgroups(account.pw_name, account.pw_gid) != 0 ||
                        ::setgid(account.pw_gid) != 0 || ::setuid(account.pw_uid) != 0 ||
                        ::getuid() != account.pw_uid || ::geteuid() != account.pw_uid))
+            ::_exit(kNotAwaited);
+        // A job the scheduler cancels ends the port, and its wait with it (set after the change
+        // of identity, which clears it).
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent)
             ::_exit(kNotAwaited);
         sd_bus* bus = nullptr;
         int result = sd_bus_new(&bus);
