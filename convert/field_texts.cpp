@@ -5,6 +5,7 @@
 #include "convert/textless_form.h"
 #include "engine/base/geometry/matrix.h"
 #include "engine/document/model/page.h"
+#include "engine/page/elements/draw_context.h"
 #include "engine/forms/widget_annotation.h"
 #include "engine/page/elements/page_element_sequence.h"
 #include "engine/page/elements/page_element_visitor.h"
@@ -17,8 +18,9 @@ namespace Converter {
 
 namespace {
 
-// Forms drawn inside one another deeper than this are not read.
-constexpr int kMaxFormDepth = 8;
+// Forms drawn inside one another as deep as a drawing goes are read: the text of every form
+// the picture draws without it.
+constexpr int kMaxFormDepth = Core::DrawContext::kMaxNesting;
 
 // The text objects of a form's content and of the forms drawn in it, copied onto the page, and
 // whether anything else is drawn there.
