@@ -167,6 +167,16 @@ const std::vector<std::string> kSmallD = {
     "###......#####...", "#############....", "###########......",
 };
 
+// An 8 of Liberation Sans at 200 dpi, its waist standing in from its bowls by three columns.
+const std::vector<std::string> kSmallSansEight = {
+    "....########....", "..###########...", ".####.....####..", ".###.......####.",
+    ".###........###.", ".###........###.", ".###........###.", ".###........###.",
+    ".###.......###..", "..####....####..", "...#########....", "...##########...",
+    "..###.....####..", ".###........###.", "###.........###.", "###.........####",
+    "###.........####", "###.........####", "###.........###.", ".###........###.",
+    ".####......###..", "..############..", "....########....",
+};
+
 // The best reading of the glyph, with its guide lines (rows from its top): its code, or the
 // string of letters it was read as; empty when nothing reached the certainty.
 std::string BestReading(const std::vector<std::string>& rows, const int32_t (&lines)[4]) {
@@ -224,7 +234,8 @@ TEST(OfficeFaceLetters, EachReadAsItself) {
 }
 
 // What looks like them and is not: an f and a t joined by their cross bars is no ligature of f
-// (an ff had been read), and a zero of a few pixels, its corners round, is no D.
+// (an ff had been read), a zero of a few pixels, its corners round, is no D, and a small 8 is no
+// B.
 TEST(OfficeFaceLetters, LookalikesAreNotTaken) {
     const int32_t ft[4] = {1, 5, 19, 25};
     const std::string touching = BestReading(kTouchingFt, ft);
@@ -233,6 +244,9 @@ TEST(OfficeFaceLetters, LookalikesAreNotTaken) {
     const int32_t zero[4] = {0, 4, 18, 23};
     const std::string small = BestReading(kSmallZero, zero);
     EXPECT_TRUE(small == "0" || small == "O") << small;
+    // An 8 whose bowls leave its left corners nearly filled is no B: a B's stem runs straight.
+    const int32_t eight[4] = {-1, 5, 22, 28};
+    EXPECT_EQ(BestReading(kSmallSansEight, eight), "8");
 }
 
 }  // namespace
