@@ -80,6 +80,25 @@ CodecInterop::ToolResult OcrOfficePagesInterop::made_;
 using Core::Testing::TextLines;
 using Core::Testing::TextWords;
 
+// The lines of a text that hold more than white space.
+std::vector<std::string> FilledLines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (const std::string& line : TextLines(text)) {
+        if (!TextWords(line).empty()) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+std::string JoinedLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\n";
+    }
+    return text;
+}
+
 // The faces of the pages of marks and signs.
 const char* const kMarksFaces[] = {"LiberationSerif", "DejaVuSans", "LiberationSans",
                                    "DejaVuSerif"};
@@ -268,6 +287,24 @@ TEST_F(OcrOfficePagesInterop, APerCentSignAfterAFigureIsReadAsOne) {
             [](const std::string& w) { return w.find('%') != std::string::npos; });
         EXPECT_GE(words, 1u);
         EXPECT_TRUE(misread.empty()) << Core::Testing::JoinedWords(misread);
+    }
+}
+
+// Bold headings are read word for word: at 300 dpi every word of the four faces as pdftotext
+// gives it (bold DejaVu Sans joins an r to the t and to the y after it: "Quarterly", "Report",
+// "every"), at 200 dpi the lines in DejaVu Sans, the page's last three.
+TEST_F(OcrOfficePagesInterop, BoldHeadingsAreReadWordForWord) {
+    const Page sharp{"headings", 300};
+    const auto [words, misread] = Core::Testing::WordsMisread(
+        Read(sharp), Known(sharp), [](const std::string&) { return true; });
+    EXPECT_GE(words, 80u);
+    EXPECT_TRUE(misread.empty()) << Core::Testing::JoinedWords(misread);
+    const Page low{"headings", 200};
+    const std::vector<std::string> read = FilledLines(Read(low));
+    const std::vector<std::string> known = FilledLines(Known(low));
+    ASSERT_EQ(read.size(), known.size()) << JoinedLines(read);
+    for (size_t i = known.size() - 3; i < known.size(); ++i) {
+        EXPECT_EQ(TextWords(read[i]), TextWords(known[i])) << read[i];
     }
 }
 
