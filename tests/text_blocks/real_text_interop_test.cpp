@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/page_screenshot.h"
 #include "tests/support/test_scratch_folder.h"
 #include "tests/support/tool_runner.h"
 
@@ -458,6 +459,52 @@ TEST_F(RealText, TextDrawnThroughAFormIsRead) {
     EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
     const std::string found = RunTool(scratch_, {kPdfcore, "find", pdf.string(), "form"}).out;
     EXPECT_EQ(Count(found, "\n"), 2u) << found;
+}
+
+TEST_F(RealText, AFormWithoutResourcesReadsAndDrawsWithThoseOfItsPage) {
+    // As Ghostscript 9 writes a figure: a form without a Resources dictionary paints a font and
+    // a nested form (itself without one) that the page's Resources name.
+    const std::string circle =
+        "0.45 0.62 0.81 rg 1124 1312 m 1226 1312 1304 1235 1304 1132 c 1304 1030 1226 952 1124 "
+        "952 c 1022 952 944 1030 944 1132 c 944 1235 1022 1312 1124 1312 c h f";
+    const std::string outer = "/R12 Do BT /F1 200 Tf 2000 300 Td (Inherited words) Tj ET";
+    const std::string content = "q 0.1 0 0 0.1 0 0 cm /R26 Do Q";
+    const auto stream = [](const std::string& dictionary, const std::string& data) {
+        return "<< " + dictionary + " /Length " + std::to_string(data.size()) + " >>\nstream\n" +
+               data + "\nendstream";
+    };
+    const fs::path pdf = scratch_.Write(
+        "inherited.pdf",
+        PdfOf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 454 203] /Contents 4 0 R /Resources "
+               "<< /XObject << /R26 5 0 R /R12 6 0 R >> /Font << /F1 7 0 R >> >> >>",
+               stream("", content),
+               stream("/Type /XObject /Subtype /Form /BBox [-330 -3160 5620 5260]", outer),
+               stream("/Type /XObject /Subtype /Form /BBox [944 952 1305 1314]", circle),
+               "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}));
+    const std::vector<std::string> reference = Words(Poppler(pdf));
+    ASSERT_EQ(reference, (std::vector<std::string>{"Inherited", "words"}));
+    EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
+
+    const fs::path drawn = scratch_ / "inherited.png";
+    ASSERT_EQ(
+        RunTool(scratch_, {kPdfcore, "render", pdf.string(), "1", "72", drawn.string()}).exitCode,
+        0);
+    const PageScreenshot::Picture ours = PageScreenshot::ReadPng(drawn);
+    const PageScreenshot::Picture theirs =
+        PageScreenshot::RenderPageAtResolution(scratch_, pdf, 1, 72);
+    ASSERT_EQ(ours.width, theirs.width);
+    ASSERT_EQ(ours.height, theirs.height);
+    // The middle of the circle, and of the first letter's stem.
+    for (const auto& [x, y] : {std::pair{112, 203 - 113}, std::pair{202, 166}}) {
+        const uint32_t a = ours.At(x, y);
+        const uint32_t b = theirs.At(x, y);
+        EXPECT_NE(b, 0xFFFFFFu) << x << "," << y;
+        for (int shift : {0, 8, 16})
+            EXPECT_NEAR(static_cast<int>((a >> shift) & 0xFF),
+                        static_cast<int>((b >> shift) & 0xFF), 8)
+                << std::hex << a << " " << b << " at " << std::dec << x << "," << y;
+    }
 }
 
 TEST_F(RealText, HitLinesShowTheWordsAroundAsPdftotextReadsThem) {
