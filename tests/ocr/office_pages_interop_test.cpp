@@ -80,6 +80,10 @@ CodecInterop::ToolResult OcrOfficePagesInterop::made_;
 using Core::Testing::TextLines;
 using Core::Testing::TextWords;
 
+// The faces of the pages of marks and signs.
+const char* const kMarksFaces[] = {"LiberationSerif", "DejaVuSans", "LiberationSans",
+                                   "DejaVuSerif"};
+
 // The lines of a text that hold more than white space.
 std::vector<std::string> FilledLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -99,9 +103,14 @@ std::string JoinedLines(const std::vector<std::string>& lines) {
     return text;
 }
 
-// The faces of the pages of marks and signs.
-const char* const kMarksFaces[] = {"LiberationSerif", "DejaVuSans", "LiberationSans",
-                                   "DejaVuSerif"};
+// A line's characters without its white space.
+std::string Marks(const std::string& line) {
+    std::string marks;
+    for (const std::string& word : TextWords(line)) {
+        marks += word;
+    }
+    return marks;
+}
 
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
@@ -287,6 +296,63 @@ TEST_F(OcrOfficePagesInterop, APerCentSignAfterAFigureIsReadAsOne) {
             [](const std::string& w) { return w.find('%') != std::string::npos; });
         EXPECT_GE(words, 1u);
         EXPECT_TRUE(misread.empty()) << Core::Testing::JoinedWords(misread);
+    }
+}
+
+// A line of punctuation alone (";:," near the top of the page, "..." further down) keeps its
+// place among the lines, every mark read or marked: the reading holds pdftotext's lines in their
+// order, the lines of marks with as many marks; in the faces whose comma reads as a comma,
+// the marks as they stand.
+TEST_F(OcrOfficePagesInterop, ALineOfMarksKeepsItsPlace) {
+    for (const char* face : kMarksFaces) {
+        for (const int dpi : {300, 200}) {
+            const std::string name = std::string("marks-") + face;
+            SCOPED_TRACE(name + " " + std::to_string(dpi));
+            const Page page{name.c_str(), dpi};
+            const std::vector<std::string> read = FilledLines(Read(page));
+            const std::vector<std::string> known = FilledLines(Known(page));
+            ASSERT_EQ(read.size(), known.size()) << JoinedLines(read);
+            int32_t lines_of_marks = 0;
+            for (size_t i = 0; i < known.size(); ++i) {
+                const std::string marks = Marks(known[i]);
+                if (marks.find_first_not_of(";:,.") != std::string::npos) {
+                    continue;
+                }
+                ++lines_of_marks;
+                EXPECT_EQ(Marks(read[i]).size(), marks.size()) << read[i];
+                if (std::string(face) != "DejaVuSerif") {
+                    EXPECT_EQ(Marks(read[i]), marks);
+                }
+            }
+            EXPECT_EQ(lines_of_marks, 2);
+        }
+    }
+}
+
+// A line that begins with "yes!" keeps its y, alone on its line or before more words, in every
+// face at both resolutions; no word of the page loses a letter unmarked.
+TEST_F(OcrOfficePagesInterop, YesAtTheStartOfALineKeepsItsY) {
+    for (const char* face : kMarksFaces) {
+        for (const int dpi : {300, 200}) {
+            const std::string name = std::string("marks-") + face;
+            SCOPED_TRACE(name + " " + std::to_string(dpi));
+            const Page page{name.c_str(), dpi};
+            const std::string reading = Read(page);
+            const std::vector<std::string> read = FilledLines(reading);
+            const std::vector<std::string> known = FilledLines(Known(page));
+            ASSERT_EQ(read.size(), known.size()) << JoinedLines(read);
+            int32_t starts = 0;
+            for (size_t i = 0; i < known.size(); ++i) {
+                if (Marks(known[i]).rfind("yes!", 0) == 0) {
+                    ++starts;
+                    EXPECT_EQ(Marks(read[i]).rfind("yes!", 0), 0u) << read[i];
+                }
+            }
+            EXPECT_EQ(starts, 2);
+            const std::vector<Core::Testing::ShortenedWord> shortened =
+                Core::Testing::ShortenedWithoutMark(reading, Known(page));
+            EXPECT_TRUE(shortened.empty()) << Core::Testing::Listed(shortened);
+        }
     }
 }
 
