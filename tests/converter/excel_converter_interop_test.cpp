@@ -337,6 +337,48 @@ TEST_F(ExcelConverterInterop, CellsHoldTheValuesTheTextsAndTheDecimalsThePageSho
     EXPECT_EQ(cells(scratch_ / "opened" / "figures-out.xlsx"), expected);
 }
 
+// Notes that LibreOffice Calc wraps over three and four lines of a narrow column; a wrapped
+// line keeps the space behind its last word, which reaches past the cell's right edge.
+constexpr const char* kMakeWrappedNotesSheet = R"(
+import sys, openpyxl
+from openpyxl.styles import Alignment, Border, Side
+book = openpyxl.Workbook()
+sheet = book.active
+line = Side(style='thin', color='000000')
+rows = [('Item', 'Note'),
+        ('R0', 'delivery on on shipped and order it for of and price to shipped total we of'),
+        ('R1', 'a shipped note payment by price and is desk at a is payment is before shipped'),
+        ('R2', 'The delivery arrives on Monday morning before nine and is signed for at the desk')]
+for r, row in enumerate(rows, 1):
+    for c, value in enumerate(row, 1):
+        cell = sheet.cell(row=r, column=c, value=value)
+        cell.border = Border(left=line, right=line, top=line, bottom=line)
+        cell.alignment = Alignment(wrap_text=True, vertical='top')
+    sheet.row_dimensions[r].height = 15 if r == 1 else 70
+sheet.column_dimensions['B'].width = 22
+book.save(sys.argv[1])
+)";
+
+TEST_F(ExcelConverterInterop, EveryLineOfAWrappedCellStaysInItsCell) {
+    const fs::path source = scratch_ / "notes.xlsx";
+    const auto made = CodecInterop::RunTool(
+        scratch_, {"/usr/bin/python3", scratch_.Write("make.py", kMakeWrappedNotesSheet).string(),
+                   source.string()});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    TablesInterop::Convert(scratch_, {source});
+    const fs::path read = scratch_.Write("read.py", kReadCells);
+    const auto cells = [&](const fs::path& book) {
+        const auto run =
+            CodecInterop::RunTool(scratch_, {"/usr/bin/python3", read.string(), book.string()});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return run.out;
+    };
+    // The wrapped lines are one text again, with no line feed where the page wrapped them.
+    const fs::path book = scratch_ / "notes-out.xlsx";
+    ASSERT_EQ(Excel({(scratch_ / "notes.pdf").string(), book.string()}).exitCode, 0);
+    EXPECT_EQ(cells(book), cells(source));
+}
+
 // Two ruled tables of a Writer page: one in German notation ("12,500" is twelve and a half
 // beside "3,75" and "1.250,75"; "1.250" is twelve hundred and fifty), one whose numbers read
 // either way and show nothing of their notation, and a price in euros.
