@@ -584,6 +584,22 @@ TEST_F(PdfcoreCommandLine, CommandsSayWhatIsWrongAndWriteNothingWrong) {
     EXPECT_FALSE(fs::exists(Path("z.zip")));
     EXPECT_FALSE(fs::exists(Path("site")));
 
+    // Without a session bus the conversion service cannot be reached, and that is what is said,
+    // not the bus's own name for the error.
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string savedBus = bus != nullptr ? bus : "";
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + Path("no-bus")).c_str(), 1);
+    const ToolResult convert = Pdfcore({"convert", pdf_});
+    if (bus != nullptr)
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", savedBus.c_str(), 1);
+    else
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    EXPECT_EQ(convert.exitCode, 1);
+    EXPECT_NE(convert.err.find("pdfcore: convert: there is no session bus to reach"),
+              std::string::npos)
+        << convert.err;
+    EXPECT_EQ(convert.err.find("org.freedesktop"), std::string::npos) << convert.err;
+
     // The identifiers in hex, as qpdf shows them.
     const std::string id = scratch_.Write("id.pdf", WithBinaryId()).string();
     const ToolResult info = Pdfcore({"info", id});
@@ -621,6 +637,78 @@ TEST_F(PdfcoreCommandLine, OptionsTakeTheirValueAfterAnEqualsSignToo) {
     EXPECT_EQ(Pdfcore({"save", "--images", "3,72,100,2,1", pdf_, Path("a.pdf")}).exitCode, 0);
     EXPECT_EQ(Pdfcore({"save", "--images=3,72,100,2,1", pdf_, Path("b.pdf")}).exitCode, 0);
     EXPECT_EQ(Pdfcore({"save", "--optimize=forms", pdf_, Path("c.pdf")}).exitCode, 0);
+}
+
+// A lecture deck of the beamer manual, whose pictures are JPEG images, saved without its forms'
+// metadata: the save ends as it should, and under the sanitizers their leak check of the whole
+// program runs to its end.
+TEST_F(PdfcoreCommandLine, ASaveThatReadsJpegPicturesEndsWithItsChecksDone) {
+    const fs::path deck =
+        "/usr/share/doc/texlive-doc/latex/beamer/beamerexample-lecture-beamer-version.pdf";
+    ASSERT_TRUE(fs::exists(deck)) << "texlive-latex-recommended-doc is not installed";
+    const ToolResult saved = Pdfcore({"save", "--optimize=forms", deck.string(), Path("deck.pdf")});
+    EXPECT_EQ(saved.exitCode, 0) << saved.err;
+    EXPECT_EQ(saved.err.find("Sanitizer has encountered a fatal error"), std::string::npos)
+        << saved.err;
+    EXPECT_EQ(saved.err.find("Tracer caught signal"), std::string::npos) << saved.err;
+    EXPECT_EQ(Pdfcore({"pages", Path("deck.pdf")}).exitCode, 0);
+}
+
+TEST(PdfcoreCopy, FailsWithoutLeavingATarget) {
+    ScratchFolder scratch;
+    const fs::path broken = scratch.Write("broken.pdf", std::string(300, 'x'));
+    const fs::path target = scratch / "target.pdf";
+    ToolResult result = RunTool(scratch, {kPdfcore, "copy", broken.string(), target.string()});
+    EXPECT_EQ(result.exitCode, 1);
+    // The engine's failure is one plain line: for a file that is no PDF its message alone,
+    // without the report's location and link markup, which are for the message box.
+    EXPECT_EQ(result.err, "pdfcore: cannot load " + broken.string() +
+                              ": not a PDF file: no %PDF- header in its first 256 bytes\n");
+    EXPECT_FALSE(fs::exists(target));
+
+    ToolResult usage = RunTool(scratch, {kPdfcore, "copy", broken.string()});
+    EXPECT_EQ(usage.exitCode, 2);
+}
+
+// The suite's ZIP writer's result text for what it cannot pack, as pdfcore zip reports it.
+TEST(PdfcoreZip, TheToolReportsTheResultText) {
+    ScratchFolder scratch;
+    const auto out = scratch / "bad.zip";
+    const auto missing = RunTool(
+        scratch, {kPdfcore, "zip", out.string(), "a.txt=" + (scratch / "missing").string()});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find((scratch / "missing").string() + ": No such file or directory"),
+              std::string::npos)
+        << missing.err;
+    // Found before the archive is made: none is left behind.
+    EXPECT_FALSE(fs::exists(out));
+    const auto noFolder =
+        RunTool(scratch, {kPdfcore, "zip", (scratch / "no" / "x.zip").string(), "d/"});
+    EXPECT_EQ(noFolder.exitCode, 1);
+    EXPECT_NE(noFolder.err.find("Couldn't create/open file"), std::string::npos);
+    const auto empty = RunTool(scratch, {kPdfcore, "zip", out.string(), "=x"});
+    EXPECT_EQ(empty.exitCode, 1);
+    EXPECT_NE(empty.err.find("Caller: faulty arguments"), std::string::npos) << empty.err;
+}
+
+// The commands of the modules report through the program as its own commands do.
+TEST(PdfcoreModules, ModuleCommandsReportAsTheProgramDoes) {
+    ScratchFolder scratch;
+    // A usage error comes back through the module with its status.
+    const ToolResult usage = RunTool(scratch, {kPdfcore, "script"});
+    EXPECT_EQ(usage.exitCode, 2);
+    EXPECT_NE(usage.err.find("usage: pdfcore script FILE"), std::string::npos) << usage.err;
+    const ToolResult missing =
+        RunTool(scratch, {kPdfcore, "script", (scratch / "none.pdf").string(), "--run", "1"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("cannot load"), std::string::npos) << missing.err;
+    // The office module's commands: the office table prints a line for each application.
+    const ToolResult office = RunTool(scratch, {kPdfcore, "office"});
+    EXPECT_EQ(office.exitCode, 0) << office.err;
+    EXPECT_EQ(office.out.rfind("Outlook 2003=", 0), 0u) << office.out;
+    const ToolResult convert = RunTool(scratch, {kPdfcore, "convert"});
+    EXPECT_EQ(convert.exitCode, 2);
+    EXPECT_NE(convert.err.find("usage: pdfcore convert FILE"), std::string::npos);
 }
 
 // TEMPLATE is a template file or the name of one of the program's templates beside the tool.

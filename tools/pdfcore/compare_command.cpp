@@ -132,7 +132,8 @@ int RunCompare(const std::vector<std::string>& arguments, std::ostream& out, std
         return 1;
     // 0-0 is the whole document; any other range must lie in its document.
     const auto outside = [](int32_t first, int32_t last, int32_t count) {
-        return !(first == 0 && last == 0) && (first < 1 || first > last || last > count);
+        return !(first == 0 && last == 0) &&
+               (first < 1 || last < 1 || first > count || last > count);
     };
     for (const auto& [first, last, document, name] :
          {std::tuple{firstA, lastA, &older, arguments[0]},

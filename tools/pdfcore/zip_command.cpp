@@ -90,7 +90,8 @@ int RunZip(const std::vector<std::string>& arguments, std::ostream& out, std::os
             err << "pdfcore: " << entry << ": not NAME=PATH nor a folder NAME/\n";
             return 2;
         }
-        if (equals != std::string::npos && !CanRead(entry.substr(equals + 1), err))
+        // An entry without a name is the writer's to refuse.
+        if (equals != std::string::npos && equals > 0 && !CanRead(entry.substr(equals + 1), err))
             return 1;
     }
     const std::vector<uint8_t> password = StringHelpers::ToUtf8(ToolPassword());

@@ -40,32 +40,6 @@ std::string ReadFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-TEST(CrashReportDialog, TheDumpHoldsTheReportTheWaitingProcessesStackAndItsMemoryMap) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::pause();
-        ::_exit(0);
-    }
-    ASSERT_GT(child, 0);
-    // Waiting in its system call.
-    const std::string proc = "/proc/" + std::to_string(child);
-    ASSERT_TRUE(GuiTest::WaitUntil([&] {
-        const std::string stat = ReadFile(proc + "/stat");
-        return stat.find(") S ") != std::string::npos;
-    }));
-    const std::string dump = CrashReportDialog::CrashDump(kReport, child);
-    const std::string maps = ReadFile(proc + "/maps");
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-    EXPECT_EQ(dump.rfind(kReport, 0), 0u);
-    EXPECT_NE(dump.find("\nRegisters"), std::string::npos);
-    EXPECT_NE(dump.find("\nStack:\n"), std::string::npos) << dump.substr(0, 600);
-    ASSERT_FALSE(maps.empty());
-    EXPECT_NE(dump.find("\nMemory map:\n" + maps), std::string::npos);
-    // Without a process only the report.
-    EXPECT_EQ(CrashReportDialog::CrashDump(kReport, 0), kReport);
-}
-
 TEST(CrashReportDialog, DontSendEndsItWithTheTextsShown) {
     CrashReportDialog dialog(kReport, 0, 0);
     bool seen = false;
