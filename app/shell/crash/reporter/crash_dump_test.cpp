@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "app/shell/crash_report/crash_report_dialog.h"
+#include "app/shell/crash/reporter/crash_report_dialog.h"
 #include "tests/support/polling.h"
 
 namespace {

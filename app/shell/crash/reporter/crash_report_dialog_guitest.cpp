@@ -1,6 +1,6 @@
 // The crash report dialog on a real display: its texts, the dump it writes of a waiting process,
 // and Send delivering the crash to the stand-in problem-report service as "Crash Report".
-#include "app/shell/crash_report/crash_report_dialog.h"
+#include "app/shell/crash/reporter/crash_report_dialog.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
