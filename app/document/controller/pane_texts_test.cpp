@@ -1,12 +1,16 @@
-// What the links and signatures panes show without their windows: the texts of actions and
-// destinations, the countries a new ID offers, and the files an ID is saved to.
+// What the links, signatures and attachments panes show without their windows: the texts of
+// actions and destinations, the countries a new ID offers, the files an ID is saved to, and the
+// sizes of attached files.
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/annotations/gui_signature_widget_annotation.h"
+#include "app/document/controller/attachment_pane_view.h"
 #include "app/document/controller/links_view.h"
 #include "app/shell/constants/country_list.h"
 #include "platform/utf8/utf8.h"
@@ -84,6 +88,19 @@ TEST(SignatureIdFile, WithoutADocumentsFolderThePathStartsAtTheRoot) {
     GUISignatureWidgetAnnotation::SetDocumentsFolder(scratch / "blocked");
     EXPECT_EQ(GUISignatureWidgetAnnotation::DefaultSavePath(u"Enter Name"), u"/Enter Name.pfx");
     GUISignatureWidgetAnnotation::SetDocumentsFolder({});
+}
+
+// A sparse file of 5 GiB: a size held in 32 bits would wrap.
+TEST(AttachmentsPane, SizesOfFilesAboveFourGigabytesStayWhole) {
+    const Core::Testing::ScratchFolder folder;
+    const std::filesystem::path big = folder.Write("sparse.bin", "");
+    std::filesystem::resize_file(big, 5368709120u);
+    std::tm created{};
+    std::tm modified{};
+    uint64_t size = 0;
+    ASSERT_TRUE(GetFileDatesAndSize(big, created, modified, size));
+    EXPECT_EQ(size, 5368709120u);
+    EXPECT_FALSE(GetFileDatesAndSize(folder / "missing", created, modified, size));
 }
 
 }  // namespace
