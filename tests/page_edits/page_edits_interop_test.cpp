@@ -118,15 +118,27 @@ protected:
         return {};
     }
     // The x of the points of the paths mutool traces on the page: the rules of its tables.
+    // The x of every point of the stroked paths (the rules) mutool draws, through each path's
+    // transform; the filled page background is no rule.
     static std::vector<float> PathXs(const std::string& file, int page) {
         const ToolResult trace =
             RunTool(Scratch(), {"mutool", "trace", file, std::to_string(page)});
         EXPECT_EQ(trace.exitCode, 0) << trace.err;
-        static const std::regex point(R"re(<(?:moveto|lineto) x="([-0-9.]+)")re");
+        static const std::regex path(
+            R"re(<stroke_path [^>]*transform="([-0-9.]+) ([-0-9.]+) ([-0-9.]+) ([-0-9.]+) )re"
+            R"re(([-0-9.]+) ([-0-9.]+)">([^]*?)</stroke_path>)re");
+        static const std::regex point(R"re(<(?:moveto|lineto) x="([-0-9.]+)" y="([-0-9.]+)")re");
         std::vector<float> xs;
-        for (auto it = std::sregex_iterator(trace.out.begin(), trace.out.end(), point);
-             it != std::sregex_iterator(); ++it)
-            xs.push_back(std::stof((*it)[1]));
+        for (auto it = std::sregex_iterator(trace.out.begin(), trace.out.end(), path);
+             it != std::sregex_iterator(); ++it) {
+            const float a = std::stof((*it)[1]);
+            const float c = std::stof((*it)[3]);
+            const float e = std::stof((*it)[5]);
+            const std::string points = (*it)[7];
+            for (auto p = std::sregex_iterator(points.begin(), points.end(), point);
+                 p != std::sregex_iterator(); ++p)
+                xs.push_back(a * std::stof((*p)[1]) + c * std::stof((*p)[2]) + e);
+        }
         return xs;
     }
     // The transforms of the images mutool draws on the page, in device space (y down).
@@ -269,15 +281,17 @@ TEST_F(PageEditsInterop, SticksOutOfTheMarginsAreMovedBackInside) {
 
 // A report as LibreOffice Writer sets it on A4 with its 2 cm margins: a heading, a paragraph as
 // wide as the text area and a ruled table of 7 cm. Fitted into margins of an inch, the heading
-// and the table come onto the left margin, and everything comes down as far as the heading
-// must, so that no text lies over another and the table's texts stay between its rules; the
-// paragraph, wider than the area of 451 points, stays across and is named.
+// and the table come onto the left margin together, so that no text lies over another and the
+// table's texts stay between its rules; the paragraph's lines, wider than the area (the page's
+// 595.3 points less two inches), stay across and are named. The heading's letters begin 72
+// points under the top of the page as pdftoppm draws it (pdftotext's box is the font's, a few
+// points higher): inside the top margin, so nothing comes down.
 TEST_F(PageEditsInterop, ALibreOfficeReportKeepsItsOrderTheTableItsRules) {
     const ToolResult run =
         Pdfcore({"fit-margins", File("report.pdf"), File("report-fit.pdf"), "72,72,72,72"});
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
     EXPECT_EQ(RunTool(Scratch(), {"qpdf", "--check", File("report-fit.pdf")}).exitCode, 0);
-    EXPECT_NE(run.err.find("is larger than the area inside the margins, 451.28 x 697.89"),
+    EXPECT_NE(run.err.find("is larger than the area inside the margins, 451.3 x 697.89"),
               std::string::npos)
         << run.err;
     const Word headingBefore = WordOf("report.pdf", 1, "Quarterly");
@@ -286,11 +300,12 @@ TEST_F(PageEditsInterop, ALibreOfficeReportKeepsItsOrderTheTableItsRules) {
     const Word paragraphAfter = WordOf("report-fit.pdf", 1, "Sales");
     const Word cellBefore = WordOf("report.pdf", 1, "r1c1");
     const Word cellAfter = WordOf("report-fit.pdf", 1, "r1c1");
-    // Onto the margins: the heading's top comes down about 15 points (72 less LibreOffice's
-    // 2 cm), its left as far to the right.
+    // Onto the left margin: the heading's left comes about 15 points to the right (72 less
+    // LibreOffice's 2 cm); it stays where it was up and down.
     const float down = headingAfter.yMin - headingBefore.yMin;
-    EXPECT_NEAR(down, 72.0f - 56.69f, 3.0f);
-    EXPECT_GE(headingAfter.xMin, 72.0f - 0.5f);
+    EXPECT_NEAR(down, 0.0f, 0.5f);
+    EXPECT_NEAR(headingAfter.xMin, 72.0f, 1.0f);
+    EXPECT_NEAR(headingBefore.xMin, 56.69f, 0.5f);
     const float across = headingAfter.xMin - headingBefore.xMin;
     // Everything comes down as far; the table to the right as far as the heading.
     EXPECT_NEAR(paragraphAfter.yMin - paragraphBefore.yMin, down, 0.5f);

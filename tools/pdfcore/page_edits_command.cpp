@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -130,6 +131,22 @@ std::string BoxText(const Math::Rectangle& box) {
            FloatText(box.top);
 }
 
+// A length in points for a reader: two decimals at most ("451.28", "740").
+std::string PointsText(float value) {
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%.2f", static_cast<double>(value));
+    std::string text = digits;
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.')
+        text.pop_back();
+    return text == "-0" ? "0" : text;
+}
+
+std::string RoundedBoxText(const Math::Rectangle& box) {
+    return PointsText(box.left) + "," + PointsText(box.bottom) + "," + PointsText(box.right) + "," +
+           PointsText(box.top);
+}
+
 // The items of a block: "text block 2", or by kind with runs of indexes ("text blocks 3-5,
 // paths 0-11").
 std::string ItemsText(const std::vector<PageItemRef>& items) {
@@ -163,15 +180,15 @@ void ReportUnfitted(const std::vector<UnfittedPageBlock>& blocks, std::ostream& 
     for (const UnfittedPageBlock& block : blocks) {
         err << "pdfcore: page " << block.pageIndex + 1 << ": " << ItemsText(block.items)
             << " left where " << (block.items.size() > 1 ? "they were" : "it was") << ", at "
-            << BoxText(block.box) << ": ";
+            << RoundedBoxText(block.box) << ": ";
         const float width = block.box.right - block.box.left;
         const float height = block.box.top - block.box.bottom;
         switch (block.reason) {
             case UnfittedPageBlock::kTooLarge:
-                err << FloatText(width) << " x " << FloatText(height)
+                err << PointsText(width) << " x " << PointsText(height)
                     << " is larger than the area inside the margins, "
-                    << FloatText(block.area.right - block.area.left) << " x "
-                    << FloatText(block.area.top - block.area.bottom);
+                    << PointsText(block.area.right - block.area.left) << " x "
+                    << PointsText(block.area.top - block.area.bottom);
                 break;
             case UnfittedPageBlock::kContentsTooLarge:
                 err << "the page's contents together are larger than the area inside the margins";
