@@ -523,10 +523,10 @@ protected:
 };
 
 // A word made bigger, words set in a wider face, or a word typed, push the last words of their
-// line off it:
-// they go on at the start of the next line, and so on down the paragraph, as a paragraph wraps;
-// no word is drawn over another (pdftotext's word boxes), the words keep their order, and undo
-// gives the page back byte for byte.
+// line off it: they go on at the start of the next line, and so on down the paragraph, as a
+// paragraph wraps; no word is drawn over another (pdftotext's word boxes), the words keep their
+// order, the next paragraph keeps its distance below, and undo gives the page back byte for
+// byte.
 TEST_F(LineRewrap, AWiderLineWrapsOnIntoTheFollowingLinesAndOverlapsNone) {
     if (!HasFace("DejaVu Sans:style=Book"))
         GTEST_SKIP() << "DejaVu Sans is not installed";
@@ -619,15 +619,16 @@ TEST_F(LineRewrap, AWiderLineWrapsOnIntoTheFollowingLinesAndOverlapsNone) {
         };
         EXPECT_GT(of("and").yMax, of("Monday").yMax + 9.0);
         EXPECT_LT(of("and").xMin, of("Monday").xMin + 1.0);
-        // The next paragraph is left where it was.
-        EXPECT_NEAR(
-            of("Next").yMin,
-            [&] {
-                return std::find_if(original.begin(), original.end(),
-                                    [](const Box& box) { return box.text == "Next"; })
-                    ->yMin;
-            }(),
-            0.5);
+        // The next paragraph keeps its distance from the paragraph's last line: it moves
+        // down by as much as that line did.
+        const auto gapBelow = [&](const std::vector<Box>& words) {
+            const auto next = std::find_if(words.begin(), words.end(),
+                                           [](const Box& box) { return box.text == "Next"; });
+            const auto read = std::find_if(words.begin(), words.end(),
+                                           [](const Box& box) { return box.text == "read."; });
+            return next->yMin - read->yMax;
+        };
+        EXPECT_NEAR(gapBelow(boxes), gapBelow(original), 0.5);
     }
 }
 

@@ -63,6 +63,7 @@
 #include "engine/text/blocks/word.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/engine_document.h"
+#include "tools/pdfcore/engine_session.h"
 #include "tools/pdfcore/tool_support.h"
 
 namespace PdfcoreTool {
@@ -672,6 +673,9 @@ int RunEdit(const std::vector<std::string>& given, std::ostream& out, std::ostre
             << kUsage;
         return 2;
     }
+    // Typed text takes the colour of the text it goes into, read through the engine's
+    // colour profiles.
+    const EngineSession engine;
     ToolDocument document;
     if (!LoadDocument(document, given[0], err))
         return 1;
