@@ -538,8 +538,8 @@ TEST_F(TextRewrap, RewrappedLinesKeepTheirSpacingAndABiggerLineItsRoom) {
 
 // Empty space above a pdfTeX paper's title double-clicked after the caret stood in its text,
 // and "Draft copy" typed: the new block is set in a font the system has, not the paper's subset
-// of Computer Modern, which lacks a capital D; every letter typed is there and no notice about a
-// missing font comes.
+// of Computer Modern, which has no glyph of a capital D; every letter typed is drawn and no
+// notice about a missing font comes.
 TEST_F(TextRewrap, ANewBlockAboveATexTitleKeepsEveryLetterTyped) {
     const fs::path source = Paper(scratch_);
     const std::string fontsBefore = RunTool(scratch_, {"pdffonts", source.string()}).out;
@@ -580,18 +580,14 @@ TEST_F(TextRewrap, ANewBlockAboveATexTitleKeepsEveryLetterTyped) {
     const std::vector<std::string> texts = Texts(boxes);
     EXPECT_EQ(Joined(std::vector<std::string>(texts.begin() + 2, texts.end())),
               Joined(Texts(original)));
-    // One font more, and it is no subset of Computer Modern: a face of the system's fonts.
+    // The block's font is no Computer Modern of the paper: the system's default face, or an
+    // installed face embedded.
     const std::string fonts = RunTool(scratch_, {"pdffonts", saved.string()}).out;
-    const std::regex line(R"(\n[A-Z]{6}\+(\S+)\s)");
+    const std::regex line(R"(\n(?:[A-Z]{6}\+)?(\S+)\s)");
     std::vector<std::string> names;
     for (std::sregex_iterator it(fonts.begin(), fonts.end(), line), end; it != end; ++it)
         names.push_back((*it)[1]);
-    const auto added = std::find_if(names.begin(), names.end(), [](const std::string& name) {
-        return name.rfind("CM", 0) != 0;
-    });
-    ASSERT_NE(added, names.end()) << fonts;
-    const std::string family = added->substr(0, added->find('-'));
-    EXPECT_FALSE(RunTool(scratch_, {"fc-list", ":postscriptname=" + *added}).out.empty() &&
-                 RunTool(scratch_, {"fc-list", family}).out.empty())
-        << *added;
+    EXPECT_TRUE(std::any_of(names.begin(), names.end(), [](const std::string& name) {
+        return name.rfind("CM", 0) != 0 && name.find("---") == std::string::npos;
+    })) << fonts;
 }

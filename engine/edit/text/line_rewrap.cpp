@@ -101,12 +101,13 @@ bool IsLine(const TextBlock& block) {
 }
 
 // Whether the line stands right under `above`, the next line of one column: as high (within
-// a sixth) and at most half a line below it.
+// a sixth), its top from half to a little more than twice that height lower. The boxes of
+// fonts that measure their glyphs by their bounding box are taller than the lines are apart.
 bool StandsUnder(const Math::Rectangle& line, const Math::Rectangle& above) {
     const float height = Height(above);
-    const float gap = above.bottom - line.top;
+    const float pitch = above.top - line.top;
     return height > 0.0f && std::fabs(Height(line) - height) <= height / 6.0f &&
-           gap >= -0.1f * height && gap <= 0.5f * height;
+           pitch >= 0.5f * height && pitch <= 2.2f * height;
 }
 
 // A line of the page as its blocks give it: consecutive blocks of one upright line each on
@@ -279,10 +280,10 @@ std::optional<LineSpacing> SpacingFor(const std::optional<float>& pitch, float l
     return LineSpacing{LineSpacing::kMultiple, *pitch / lineHeight};
 }
 
-// The text blocks below a block that reaches `bottom` now where it reached `oldBottom`: the
-// blocks of its column (overlapping it across) from the block's old bottom down, as long as
-// each follows the one above at less than `flowGap`; and where the first text under them, or
-// the page's edge, stands.
+// The text blocks below a block that reaches lower now than it did, from `oldTop` to
+// `oldBottom`: the blocks of its column (overlapping it across) from the block's old bottom
+// down, as long as each follows the one above at less than `flowGap`; and where the first text
+// under them, or the page's edge, stands.
 struct Flow {
     std::vector<size_t> blocks;
     float lowest = 0.0f;
@@ -294,7 +295,7 @@ bool Across(const Math::Rectangle& a, const Math::Rectangle& b) {
 }
 
 Flow FlowBelow(Page& page, const std::vector<size_t>& own, const Math::Rectangle& extent,
-               float oldBottom, float flowGap) {
+               float oldTop, float oldBottom, float flowGap) {
     struct Candidate {
         size_t index;
         Math::Rectangle extent;
@@ -307,7 +308,10 @@ Flow FlowBelow(Page& page, const std::vector<size_t>& own, const Math::Rectangle
         if (!IsUpright(block))
             continue;
         const Math::Rectangle box = Extent(block);
-        if (box.top <= oldBottom + 0.5f && Across(box, extent))
+        // Below it: lower than its top by more than half a line, and starting no more than
+        // half a line above where it ended (boxes of one column may overlap a little).
+        const float half = 0.5f * Height(box);
+        if (box.top < oldTop - half && box.top <= oldBottom + half && Across(box, extent))
             below.push_back({i, box});
     }
     std::sort(below.begin(), below.end(),
@@ -358,7 +362,7 @@ std::optional<float> WidthKeepingBottom(Page& page, size_t index, float widest, 
     if (widest > width && reaches(widest)) {
         float low = width;
         float high = widest;
-        for (int i = 0; i < 16 && high - low > 0.5f; ++i) {
+        for (int i = 0; i < 40 && high - low > 0.5f; ++i) {
             const float middle = (low + high) / 2.0f;
             (reaches(middle) ? high : low) = middle;
         }
@@ -421,7 +425,12 @@ std::unique_ptr<MultipleAction> RewrapFollowingLines(CCaret& caret, Document& do
             // A block of several lines keeps the spacing it has.
             const std::optional<LineSpacing> spacing =
                 it->lines == 1 ? SpacingFor(column.pitch, it->lineHeight) : std::nullopt;
-            const std::vector<Line> lines = LinesBelow(page, own, column.right);
+            // A line that stopped short of the column's edge ended its paragraph: the lines
+            // below it are the next one's.
+            const bool ends =
+                own.extent.right < column.right - 0.15f * (column.right - own.extent.left);
+            const std::vector<Line> lines =
+                ends ? std::vector<Line>() : LinesBelow(page, own, column.right);
             // Pieces of the block's own line in blocks beside it. One after the block goes on
             // after it, as far as the edit moved the block's end. A space that a save wrote
             // apart from the words around it stays where it stood while the edit moved those
@@ -529,7 +538,7 @@ std::unique_ptr<MultipleAction> RewrapFollowingLines(CCaret& caret, Document& do
         if (drop > 0.01f) {
             const float lineHeight = it->lineHeight > 0.0f ? it->lineHeight : Height(it->extent);
             const float flowGap = 2.5f * column.pitch.value_or(1.2f * lineHeight);
-            const Flow flow = FlowBelow(page, {index}, grown, oldBottom, flowGap);
+            const Flow flow = FlowBelow(page, {index}, grown, it->extent.top, oldBottom, flowGap);
             if (!flow.blocks.empty() && flow.lowest - drop >= flow.next) {
                 for (const size_t moved : flow.blocks)
                     Step(document, *merge,
@@ -537,11 +546,10 @@ std::unique_ptr<MultipleAction> RewrapFollowingLines(CCaret& caret, Document& do
                              start.GetRepository(), start.GetPageIndex(),
                              static_cast<int32_t>(moved), Math::Point(0.0f, -drop)));
             } else if (!flow.blocks.empty()) {
-                // No room below: the lines stay within the room they had, longer.
-                const Math::Rectangle crop = page.GetCropBox();
-                const float widest = std::max(crop.left, crop.right) - grown.left;
+                // No room below: the lines stay within the room they had, longer, beyond the
+                // column's edge and, when even the page is too narrow for them, beyond it.
                 if (const std::optional<float> width =
-                        WidthKeepingBottom(page, index, widest, oldBottom))
+                        WidthKeepingBottom(page, index, kOneLine, oldBottom))
                     Relayout(document, *merge, BlockAt(start, static_cast<int32_t>(index)), *width);
             }
         }
