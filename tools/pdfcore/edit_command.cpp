@@ -64,6 +64,7 @@
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/engine_document.h"
 #include "tools/pdfcore/engine_session.h"
+#include "tools/pdfcore/field_names.h"
 #include "tools/pdfcore/tool_support.h"
 
 namespace PdfcoreTool {
@@ -219,7 +220,8 @@ private:
     }
     std::shared_ptr<Core::FormField> FieldNamed(const std::string& name) const {
         const std::shared_ptr<Core::AcroForm> form = document_.GetAcroForm();
-        std::shared_ptr<Core::FormField> field = form == nullptr ? nullptr : form->FindField(name);
+        std::shared_ptr<Core::FormField> field =
+            form == nullptr ? nullptr : FindNamedField(*form, name);
         if (field == nullptr)
             throw Refusal{"no field '" + name + "'"};
         return field;

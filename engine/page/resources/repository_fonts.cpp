@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/fonts/face_font_support.h"
@@ -341,6 +342,11 @@ std::shared_ptr<FontResource> Repository::StandardFont(StandardFontCache& cache,
         dictionary->SetObject("Type", PDFObjectName("Font"));
         dictionary->SetObject("Subtype", PDFObjectName("Type1"));
         dictionary->SetObject("BaseFont", PDFObjectName(baseFont));
+        // Text in a standard face is written in WinAnsi, which has the accented letters of
+        // the Western languages; without an /Encoding the face's built-in one has none of them.
+        // The dingbats keep their own.
+        if (std::string_view(baseFont) != "ZapfDingbats" && std::string_view(baseFont) != "Symbol")
+            dictionary->SetObject("Encoding", PDFObjectName("WinAnsiEncoding"));
         cache.reference = AddIndirectObject(dictionary);
         cache.font.reset();
     }
