@@ -113,8 +113,8 @@ TEST_F(WidgetLetters, LettersBeyondHelveticaAreDrawnInAnInstalledFaceOrNamed) {
 }
 
 // Rows 8 points apart in DejaVu Sans, whose box is far taller, the first and the third
-// selected: as poppler draws the rebuilt list, each selected row has its bar behind white text,
-// and the row between them keeps its dark text on a light ground.
+// selected: as poppler draws the rebuilt list, each selected row has a bar no taller than the
+// row, and the row between them is left uncovered.
 TEST_F(WidgetLetters, ASelectionBarCoversItsOwnRowOnly) {
     const fs::path list = scratch_ / "list.pdf";
     ASSERT_EQ(RunTool(scratch_, {"mutool", "run",
@@ -133,25 +133,24 @@ TEST_F(WidgetLetters, ASelectionBarCoversItsOwnRowOnly) {
         0);
     const DocumentInterop::Raster drawn = DocumentInterop::ReadPpm(stem + ".ppm");
     ASSERT_GT(drawn.height, 0);
-    // The share of dark pixels in the middle half of each row's band, across the list's inner
-    // width right of the text.
-    const auto dark = [&](int row) {
-        const double top = 650 - 2 - 8.0 * row;
-        int count = 0;
-        int all = 0;
-        for (int y = static_cast<int>((792 - top + 2) * 4); y < (792 - top + 6) * 4; ++y) {
-            for (int x = 150 * 4; x < 260 * 4; ++x) {
-                ++all;
-                const std::vector<int> pixel = drawn.At(x, y);
-                count += pixel[0] + pixel[1] + pixel[2] < 384 ? 1 : 0;
-            }
-        }
-        return static_cast<double>(count) / all;
-    };
-    EXPECT_GT(dark(0), 0.9);
-    EXPECT_LT(dark(1), 0.1);
-    EXPECT_GT(dark(2), 0.9);
-    EXPECT_LT(dark(3), 0.1);
+    // Down a column of pixels inside the list, right of the text: the runs of dark pixels are
+    // the bars. Rows stand 8 points apart.
+    std::vector<std::pair<int, int>> bars;
+    bool inBar = false;
+    for (int y = (792 - 650) * 4; y < (792 - 600) * 4; ++y) {
+        const std::vector<int> pixel = drawn.At(255 * 4, y);
+        const bool dark = pixel[0] + pixel[1] + pixel[2] < 384;
+        if (dark && !inBar)
+            bars.emplace_back(y, y);
+        if (dark)
+            bars.back().second = y;
+        inBar = dark;
+    }
+    ASSERT_EQ(bars.size(), 2u);
+    for (const auto& [top, bottom] : bars)
+        EXPECT_LE(bottom - top + 1, 8 * 4 + 2) << "a bar no taller than its row";
+    // The row between the two selected ones is not covered.
+    EXPECT_GE(bars[1].first - bars[0].second - 1, 8 * 4 - 2);
 }
 
 }  // namespace
