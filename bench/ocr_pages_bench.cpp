@@ -1,15 +1,20 @@
 // `pdfcore ocr` beside tesseract on the same page images: six pages of real TeX documents
 // (Computer Modern, Latin Modern and Times) rendered grey at 300 dpi by pdftoppm, as rendered,
 // blurred by 0.7 pixel, and degraded as a scan is (turned 0.7 degrees, blurred by 0.7 pixel and
-// given grey noise, by ImageMagick with a fixed seed); and four office pages, a report written
-// by LibreOffice Writer (heading, paragraph, ruled table) in Liberation Serif, DejaVu Sans and
-// Liberation Sans and a page of a Calc sheet, exported by LibreOffice and rendered grey at 300
-// dpi (tests/ocr/office_pages.py). For each reader and each set: the characters right (one
-// minus the edit distance over the length of the text pdftotext gives for the page, whitespace
-// folded to single spaces and ligatures written out), the words of that text that the reading
-// shortened without marking the place (tests/support/shortened_words.h) and the seconds a page
-// takes. Tesseract runs on one thread, as our engine does. A table of both follows the
-// benchmarks' report.
+// given grey noise, by ImageMagick with a fixed seed); four office pages, a report written by
+// LibreOffice Writer (heading, paragraph, ruled table) in Liberation Serif, DejaVu Sans and
+// Liberation Sans and a page of a Calc sheet; and four office pages with tables of figures,
+// reports of figures in Liberation Serif 12 pt and DejaVu Serif 10 pt (a bold heading, prose
+// with k, r and the f ligatures, two ruled tables of figures) and two Calc sheets of amounts;
+// all exported by LibreOffice and rendered grey at 300 dpi (tests/ocr/office_pages.py). For
+// each reader and each set: the characters right (one minus the edit distance over the length
+// of the text pdftotext gives for the page, whitespace folded to single spaces and ligatures
+// written out), the words of that text that the reading shortened without marking the place
+// (tests/support/shortened_words.h) and the seconds a page takes; on the pages of figures also
+// the figures of pdftotext's text read digit for digit, the table rows read as one line each in
+// their order (tests/support/figure_reading.h), and the words with k, r, fi or fl of the
+// Liberation Serif report misread. Tesseract runs on one thread, as our engine does. A table of
+// both follows the benchmarks' report.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,6 +28,7 @@
 
 #include "bench/bench_programs.h"
 #include "tests/support/edit_distance.h"
+#include "tests/support/figure_reading.h"
 #include "tests/support/shortened_words.h"
 #include "tests/support/test_scratch_folder.h"
 
@@ -47,20 +53,25 @@ constexpr SourcePage kSources[] = {
 
 // The office documents of the page maker, each a page.
 const std::string kOfficePages = std::string(VORLA_SOURCE_DIR) + "/tests/ocr/office_pages.py";
-constexpr const char* kOfficeDocuments[] = {"report-LiberationSerif", "report-DejaVuSans",
-                                            "report-LiberationSans", "sheet"};
+const std::vector<std::string> kOfficeDocuments = {"report-LiberationSerif", "report-DejaVuSans",
+                                                   "report-LiberationSans", "sheet"};
+const std::vector<std::string> kFigureDocuments = {"figures-LiberationSerif", "figures-DejaVuSerif",
+                                                   "figures-sheet", "sheet"};
+// The page whose words with k, r, fi or fl are counted.
+const std::string kSerifFigures = "figures-LiberationSerif";
 
 // The sets: the TeX pages with the ImageMagick arguments that make each from the rendered page,
 // and the office pages.
 struct PageSet {
     const char* name;
     std::vector<std::string> degrade;  // empty: as rendered
-    bool office = false;
+    const std::vector<std::string>* office = nullptr;
 };
 
 const std::vector<PageSet>& Sets() {
     static const std::vector<PageSet> sets = {
-        {"office", {}, true},
+        {"office", {}, &kOfficeDocuments},
+        {"figures", {}, &kFigureDocuments},
         {"sharp", {}},
         {"blurred", {"-gaussian-blur", "0x0.7"}},
         {"degraded",
@@ -126,22 +137,24 @@ struct Pages {
     std::vector<std::string> references;
 };
 
-Pages MakeOfficePages(std::string& error) {
+Pages MakeOfficePages(const std::vector<std::string>& documents, std::string& error) {
     Pages pages;
     const fs::path folder = BenchPrograms::DataFolder() / "ocr-office-pages";
     std::string names;
-    for (const char* name : kOfficeDocuments) {
-        names += (names.empty() ? "" : ",") + std::string(name);
+    for (const std::string& name : documents) {
+        if (!fs::exists(folder / (name + "-300.pgm"))) {
+            names += (names.empty() ? "" : ",") + name;
+        }
     }
     try {
-        if (!fs::exists(folder / "sheet-300.pgm")) {
+        if (!names.empty()) {
             fs::create_directories(folder);
             BenchPrograms::RunChecked(
                 {"/usr/bin/python3", kOfficePages, folder.string(), "300", names});
         }
-        for (const char* name : kOfficeDocuments) {
-            pages.images.push_back(folder / (std::string(name) + "-300.pgm"));
-            pages.references.push_back(ReadFile(folder / (std::string(name) + ".txt")));
+        for (const std::string& name : documents) {
+            pages.images.push_back(folder / (name + "-300.pgm"));
+            pages.references.push_back(ReadFile(folder / (name + ".txt")));
         }
     } catch (const std::exception& e) {
         error = std::string("cannot make the office pages: ") + e.what();
@@ -151,8 +164,8 @@ Pages MakeOfficePages(std::string& error) {
 }
 
 Pages MakePages(const PageSet& set, std::string& error) {
-    if (set.office) {
-        return MakeOfficePages(error);
+    if (set.office != nullptr) {
+        return MakeOfficePages(*set.office, error);
     }
     Pages pages;
     const fs::path folder = BenchPrograms::DataFolder() / "ocr-tex-pages";
@@ -197,7 +210,17 @@ struct Result {
     double right = 0;  // characters right, 0..1, over all pages
     double secondsPerPage = 0;
     size_t shortened = 0;  // words that lost letters unmarked, over all pages
+    // On the pages of figures: figures and table rows, and those read right.
+    size_t figures = 0, figuresExact = 0;
+    size_t rows = 0, rowsInOrder = 0;
+    size_t serifWords = 0, serifMisread = 0;  // words with k, r, fi or fl
 };
+
+// A word of the serif report counted for its letters.
+bool WithKRFiFl(const std::string& word) {
+    return word.find_first_of("kr") != std::string::npos || word.find("fi") != std::string::npos ||
+           word.find("fl") != std::string::npos;
+}
 
 std::map<std::string, Result>& Results() {
     static std::map<std::string, Result> results;
@@ -219,12 +242,14 @@ void ReadPages(benchmark::State& state, const std::string& tool, const PageSet& 
     size_t reference_chars = 0;
     size_t shortened = 0;
     std::string shortened_words;
+    Result figures;
     for (auto _ : state) {
         seconds = 0;
         right = 0;
         reference_chars = 0;
         shortened = 0;
         shortened_words.clear();
+        figures = Result{};
         for (size_t i = 0; i < pages.images.size(); ++i) {
             const std::string image = pages.images[i].string();
             const std::vector<std::string> command =
@@ -250,10 +275,27 @@ void ReadPages(benchmark::State& state, const std::string& tool, const PageSet& 
                                    pages.images[i].stem().string() + ": " +
                                    Core::Testing::Listed(lost);
             }
+            if (set.office == &kFigureDocuments) {
+                const Core::Testing::FigureCount count =
+                    Core::Testing::FiguresMissed(read, pages.references[i]);
+                figures.figures += count.figures;
+                figures.figuresExact += count.figures - count.missed.size();
+                const Core::Testing::RowCount rows =
+                    Core::Testing::TableRowsInOrder(read, pages.references[i]);
+                figures.rows += rows.rows;
+                // A misplaced line after a table counts against its last row.
+                figures.rowsInOrder += rows.rows - std::min(rows.rows, rows.misplaced.size());
+                if (pages.images[i].stem().string() == kSerifFigures + "-300") {
+                    const auto [words, misread] =
+                        Core::Testing::WordsMisread(read, pages.references[i], WithKRFiFl);
+                    figures.serifWords += words;
+                    figures.serifMisread += misread.size();
+                }
+            }
         }
         state.SetIterationTime(seconds);
     }
-    Result result;
+    Result result = figures;
     result.right = reference_chars > 0 ? right / static_cast<double>(reference_chars) : 0;
     result.secondsPerPage = seconds / static_cast<double>(pages.images.size());
     result.shortened = shortened;
@@ -264,6 +306,13 @@ void ReadPages(benchmark::State& state, const std::string& tool, const PageSet& 
         state.SetLabel(shortened_words.substr(0, 300));
     }
     state.counters["s_per_page"] = result.secondsPerPage;
+    if (result.figures > 0) {
+        state.counters["figures_exact_pct"] =
+            100.0 * static_cast<double>(result.figuresExact) / static_cast<double>(result.figures);
+        state.counters["rows_in_order_pct"] =
+            100.0 * static_cast<double>(result.rowsInOrder) / static_cast<double>(result.rows);
+        state.counters["serif_k_r_fi_fl_misread"] = static_cast<double>(result.serifMisread);
+    }
     if (tool == "pdfcore") {
         const auto found = Results().find(std::string("tesseract/") + set.name);
         if (found != Results().end()) {
@@ -320,5 +369,23 @@ int main(int argc, char** argv) {
         std::printf("%-10s %38s %38s\n", set.name, cell(ours, ours != Results().end()).c_str(),
                     cell(theirs, theirs != Results().end()).c_str());
     }
+    // The pages of figures: figures read digit for digit, table rows one line each in order,
+    // and the serif report's words with k, r, fi or fl misread.
+    const auto ours = Results().find("pdfcore/figures");
+    const auto theirs = Results().find("tesseract/figures");
+    auto figures = [](const std::map<std::string, Result>::const_iterator& it, bool present) {
+        char text[96];
+        if (!present || it->second.figures == 0) {
+            std::snprintf(text, sizeof(text), "%s", "-");
+        } else {
+            const Result& r = it->second;
+            std::snprintf(text, sizeof(text), "%zu/%zu figures, %zu/%zu rows, %zu/%zu misread",
+                          r.figuresExact, r.figures, r.rowsInOrder, r.rows, r.serifMisread,
+                          r.serifWords);
+        }
+        return std::string(text);
+    };
+    std::printf("%-10s %38s %38s\n", "figures", figures(ours, ours != Results().end()).c_str(),
+                figures(theirs, theirs != Results().end()).c_str());
     return 0;
 }

@@ -1,9 +1,12 @@
 #include "ocr/context_correction.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "ocr/code_to_text.h"
 
@@ -35,6 +38,179 @@ box* Data(list_element* e, const list& l) {
     return e == nullptr || e == &l.start || e == &l.stop ? nullptr : static_cast<box*>(e->data);
 }
 
+// Raised to the best weight, a reading still stands behind an equal one: it moves to the front
+// of its equals, and the box's code follows the first reading.
+void MoveToFront(box* b, uint16_t code) {
+    for (int32_t i = 1; i < b->num_ac; ++i) {
+        if (b->ac_code[i] == code && b->ac_string[i] == nullptr) {
+            for (; i > 0 && b->ac_weight[i - 1] == b->ac_weight[i]; --i) {
+                std::swap(b->ac_code[i], b->ac_code[i - 1]);
+                std::swap(b->ac_weight[i], b->ac_weight[i - 1]);
+                std::swap(b->ac_string[i], b->ac_string[i - 1]);
+            }
+            break;
+        }
+    }
+    if (b->num_ac > 0 && b->ac_string[0] == nullptr) {
+        b->c = b->ac_code[0];
+    }
+}
+
+// What a box can be inside a figure.
+enum class FigurePart { kNone, kDigit, kLookalike, kSeparator, kSign };
+
+// The digit a mark that looks like one stands for: 0 for O and o, 1 for l, I and |, else the
+// best digit among its readings; 0 when it has none.
+uint16_t DigitItCanBe(const box* b) {
+    if (b->c == 'O' || b->c == 'o') {
+        return '0';
+    }
+    if (b->c == 'l' || b->c == 'I' || b->c == '|') {
+        return '1';
+    }
+    for (int32_t i = 0; i < b->num_ac; ++i) {
+        if (b->ac_string[i] == nullptr && Digit(b->ac_code[i])) {
+            return b->ac_code[i];
+        }
+    }
+    return 0;
+}
+
+// Gives a mark its digit as the best reading; answers 1.
+int32_t ReadAsDigit(box* b) {
+    const uint16_t code = DigitItCanBe(b);
+    const int32_t weight = std::max(b->ac_weight[0], testac(b, code));
+    setac(b, code, (weight + 100) / 2);
+    MoveToFront(b, code);
+    return 1;
+}
+
+FigurePart PartOfFigure(const box* b) {
+    if (b->num_ac == 0 || b->ac_string[0] != nullptr) {
+        return FigurePart::kNone;
+    }
+    const uint16_t c = b->c;
+    if (Digit(c)) {
+        return FigurePart::kDigit;
+    }
+    if (c == ',' || c == '.') {
+        return FigurePart::kSeparator;
+    }
+    // Signs, units and brackets of amounts: -21, +3.5 %, (1,410), $3.50, 5 EUR, 12:30, 1/4.
+    if (In(c, "+-:/%$#()'") || c == 0x20AC || c == 0xA3 || c == 0xA5 || c == 0x2212 ||
+        c == 0x2013) {
+        return FigurePart::kSign;
+    }
+    return DigitItCanBe(b) != 0 ? FigurePart::kLookalike : FigurePart::kNone;
+}
+
+// A word of digits, separators and signs is a figure: a mark in it that looks like a digit
+// (an O between zeros, an l after a 1) is that digit when it stands beside a digit or beside a
+// separator that has one on its other side, and a separator between digits is kept even when
+// its reading was uncertain. A word with any other letter (Q1, 2nd, CO2) is left as read.
+// Answers the number of changed boxes.
+int32_t ReadFigure(const std::vector<box*>& word, int32_t certainty) {
+    std::vector<FigurePart> parts;
+    bool digit = false;
+    for (const box* b : word) {
+        parts.push_back(PartOfFigure(b));
+        if (parts.back() == FigurePart::kNone) {
+            return 0;
+        }
+        digit = digit || parts.back() == FigurePart::kDigit;
+    }
+    const size_t n = word.size();
+    std::vector<bool> digits(n);
+    for (size_t k = 0; k < n; ++k) {
+        digits[k] = parts[k] == FigurePart::kDigit;
+    }
+    if (!digit) {
+        // Without a digit read as such, marks on both sides of a separator (O.OO, O,O) still
+        // make a figure: no word is written so. So does a lone ring read as much a zero as an
+        // O that stands taller than wide by a quarter, as the zeros of every office face do
+        // (their O is round): a table's 0.
+        for (size_t k = 1; k + 1 < n && !digit; ++k) {
+            digit = parts[k] == FigurePart::kSeparator && parts[k - 1] == FigurePart::kLookalike &&
+                    parts[k + 1] == FigurePart::kLookalike;
+        }
+        const box* b = word.empty() ? nullptr : word[0];
+        const bool lone_zero = n == 1 && b->c == 'O' && testac(word[0], '0') == b->ac_weight[0] &&
+                               4 * (b->y1 - b->y0 + 1) >= 5 * (b->x1 - b->x0 + 1);
+        if (!digit && !lone_zero) {
+            return 0;
+        }
+        for (size_t k = 0; k < n; ++k) {
+            digits[k] = parts[k] == FigurePart::kLookalike;
+        }
+    }
+    auto digit_at = [&](size_t k, int step) {
+        const auto at = static_cast<std::ptrdiff_t>(k) + step;
+        return at >= 0 && at < static_cast<std::ptrdiff_t>(n) && digits[static_cast<size_t>(at)];
+    };
+    auto separator_at = [&](size_t k, int step) {
+        const auto at = static_cast<std::ptrdiff_t>(k) + step;
+        return at >= 0 && at < static_cast<std::ptrdiff_t>(n) &&
+               parts[static_cast<size_t>(at)] == FigurePart::kSeparator;
+    };
+    int32_t changed = 0;
+    // Marks that stand for digits already (a figure of marks alone) change at once.
+    for (size_t k = 0; k < n; ++k) {
+        if (parts[k] == FigurePart::kLookalike && digits[k]) {
+            changed += ReadAsDigit(word[k]);
+        }
+    }
+    for (bool more = true; more;) {
+        more = false;
+        for (size_t k = 0; k < n; ++k) {
+            if (parts[k] != FigurePart::kLookalike || digits[k]) {
+                continue;
+            }
+            bool beside = false;
+            for (const int step : {-1, 1}) {
+                beside =
+                    beside || digit_at(k, step) || (separator_at(k, step) && digit_at(k, 2 * step));
+            }
+            if (!beside) {
+                continue;
+            }
+            changed += ReadAsDigit(word[k]);
+            digits[k] = true;
+            more = true;
+        }
+    }
+    for (size_t k = 0; k < n; ++k) {
+        box* b = word[k];
+        if (parts[k] == FigurePart::kSeparator && b->ac_weight[0] < certainty && digit_at(k, -1) &&
+            digit_at(k, 1)) {
+            setac(b, b->c, certainty);
+            MoveToFront(b, b->c);
+            ++changed;
+        }
+    }
+    return changed;
+}
+
+// The figures of the page, word by word: the boxes between spaces and line breaks.
+int32_t ReadFigures(ocr_job* job) {
+    int32_t changed = 0;
+    std::vector<box*> word;
+    for (list_element* e = job->boxes.start.next;; e = e->next) {
+        box* b = e != &job->boxes.stop ? static_cast<box*>(e->data) : nullptr;
+        if (b == nullptr || b->c == ' ' || b->c == '\n' ||
+            (!word.empty() && word.back()->line != b->line)) {
+            changed += ReadFigure(word, job->certainty);
+            word.clear();
+        }
+        if (b == nullptr) {
+            break;
+        }
+        if (b->c != ' ' && b->c != '\n') {
+            word.push_back(b);
+        }
+    }
+    return changed;
+}
+
 }  // namespace
 
 int32_t change_char(uint16_t code, box* b) {
@@ -50,21 +226,8 @@ int32_t change_char(uint16_t code, box* b) {
         return 0;
     }
     setac(b, code, (w + 100) / 2);
-    // Raised to the best weight, the reading still stands behind an equal one; the change is
-    // counted, so it moves to the front of its equals.
-    for (int32_t i = 1; i < b->num_ac; ++i) {
-        if (b->ac_code[i] == code && b->ac_string[i] == nullptr) {
-            for (; i > 0 && b->ac_weight[i - 1] == b->ac_weight[i]; --i) {
-                std::swap(b->ac_code[i], b->ac_code[i - 1]);
-                std::swap(b->ac_weight[i], b->ac_weight[i - 1]);
-                std::swap(b->ac_string[i], b->ac_string[i - 1]);
-            }
-            break;
-        }
-    }
-    if (b->num_ac > 0 && b->ac_string[0] == nullptr) {
-        b->c = b->ac_code[0];
-    }
+    // The change is counted, so the reading goes before its equals.
+    MoveToFront(b, code);
     return 1;
 }
 
@@ -76,7 +239,7 @@ void context_correction(ocr_job* job) {
         std::fprintf(stderr, "# context correction Il1 0O");
     }
     list& boxes = job->boxes;
-    int32_t corrected = 0;
+    int32_t corrected = ReadFigures(job);
     int32_t removed = 0;
     for (list_element* e = boxes.start.next; e != nullptr && e != &boxes.stop; e = e->next) {
         box* B = static_cast<box*>(e->data);

@@ -125,5 +125,92 @@ TEST_F(Context, APromotedReadingPassesAnEqualOne) {
     EXPECT_EQ(bar->ac_code[1], 'I');
 }
 
+// The marks of a line written out: each character a box 10 wide and 21 high (a digit's
+// shape) with the readings a recogniser gives it, a space a space box.
+class Figures : public Context {
+protected:
+    void Write(const std::string& marks) {
+        int32_t x = 0;
+        for (const char c : marks) {
+            x += 12;
+            switch (c) {
+                case ' ':
+                    Add(x, {{' ', 99}}, -1);
+                    break;
+                case 'O':  // the ring recogniser: O and 0 alike
+                    Add(x, {{'O', 99}, {'0', 99}});
+                    break;
+                case '@':  // a ring read as O alone
+                    Add(x, {{'O', 99}});
+                    break;
+                case 'l':  // a serif stem: l first, I as much, the 1 far behind
+                    Add(x, {{'l', 98}, {'I', 98}, {'1', 88}});
+                    break;
+                case ',':  // a comma on the base line the dispatcher is unsure of
+                    Add(x, {{',', 94}, {'l', 78}});
+                    break;
+                default:
+                    Add(x, {{static_cast<uint16_t>(c), 99}});
+            }
+        }
+    }
+};
+
+// A mark between or beside the digits of a word of digits, separators and signs is the digit it
+// can be; a word with any other letter stays as read, and so do marks with no digit near them.
+TEST_F(Figures, MarksAmongDigitsAreDigits) {
+    struct Case {
+        const char* marks;
+        const char* read;
+    };
+    const Case cases[] = {
+        {"12,OOO", "12,000"},
+        {"1,4OO.OO", "1,400.00"},
+        {"3,64O", "3,640"},
+        {"8@", "80"},  // its only reading O
+        {"2,O05", "2,005"},
+        {"l2 3l", "12 31"},
+        {"-2l", "-21"},
+        {"(1,4lO)", "(1,410)"},
+        // Separators between marks alone make a figure.
+        {"O.OO", "0.00"},
+        // Other letters, or no digit beside the mark.
+        {"Q1 2nd IO", "Q1 2nd IO"},
+        {"I-95", "I-95"},
+        {"Oslo 1", "Oslo 1"},
+    };
+    for (const Case& c : cases) {
+        free_boxes(&job->boxes);
+        list_init(&job->boxes);
+        Write(c.marks);
+        context_correction(job.get());
+        EXPECT_EQ(Text(), c.read) << c.marks;
+    }
+}
+
+// A comma between digits that the dispatcher was unsure of stays in the figure; the same mark
+// in a word keeps its weight.
+TEST_F(Figures, ASeparatorBetweenDigitsIsKept) {
+    Write("12,000 a,b");
+    context_correction(job.get());
+    const box* between_digits = static_cast<box*>(job->boxes.start.next->next->next->data);
+    ASSERT_EQ(between_digits->c, ',');
+    EXPECT_GE(between_digits->ac_weight[0], job->certainty);
+    const box* in_word = static_cast<box*>(job->boxes.stop.previous->previous->data);
+    ASSERT_EQ(in_word->c, ',');
+    EXPECT_EQ(in_word->ac_weight[0], 94);
+}
+
+// A lone ring read as much a zero as an O is a zero when it stands taller than wide by a
+// quarter, as the zeros of office faces do; a round one stays O.
+TEST_F(Figures, ALoneTallRingIsAZero) {
+    Add(0, {{'O', 99}, {'0', 99}});  // 10 by 21
+    Add(12, {{' ', 99}}, -1);
+    box* round = Add(24, {{'O', 99}, {'0', 99}});
+    round->x1 = round->x0 + 20;
+    context_correction(job.get());
+    EXPECT_EQ(Text(), "0 O");
+}
+
 }  // namespace
 }  // namespace Ocr

@@ -3,6 +3,7 @@
 // Test support: one character drawn on a page with guide lines, glued into one box and handed
 // to the dispatcher.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -16,10 +17,15 @@
 
 namespace Ocr::Testing {
 
-// A page with one line: capitals from row 10, x-height from 20, base line 40, descenders 50.
+// A page with one line: capitals from row 10, x-height from 20, base line 40, descenders 50,
+// or the guide lines and size given.
 class DrawnPage {
 public:
     DrawnPage() { job.Blank(200, 80, 255); }
+    DrawnPage(int32_t width, int32_t height, const int32_t (&lines)[4]) {
+        job.Blank(width, height, 255);
+        std::copy(lines, lines + 4, guide);
+    }
 
     void Fill(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
         for (int32_t y = y0; y <= y1; ++y) {
@@ -106,16 +112,17 @@ public:
             merge_boxes(first, static_cast<box*>(e->data));
         }
         b = first;
-        b->m1 = guides ? 10 : 0;
-        b->m2 = guides ? 20 : 0;
-        b->m3 = guides ? 40 : 0;
-        b->m4 = guides ? 50 : 0;
+        b->m1 = guides ? guide[0] : 0;
+        b->m2 = guides ? guide[1] : 0;
+        b->m3 = guides ? guide[2] : 0;
+        b->m4 = guides ? guide[3] : 0;
         b->dots = dots;
     }
 
     Testing::TestJob job;
     int32_t dots = 0;    // as accent detection would have counted them
     bool guides = true;  // false: the line's guide lines were not found
+    int32_t guide[4] = {10, 20, 40, 50};
     bool glue = true;
     box* b = nullptr;
     std::vector<uint8_t> copy;

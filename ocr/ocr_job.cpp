@@ -49,6 +49,7 @@ void job_init(ocr_job* job) {
     job->char_filter = nullptr;
     job->certainty = 95;
     job->digits_only = 0;
+    job->num_tables = 0;
 }
 
 void free_job_image(ocr_job* job) {

@@ -9,6 +9,8 @@ namespace Ocr {
 
 // A page holds at most 1023 text lines; index 0 is a dummy line.
 constexpr int32_t kMaxLines = 1024;
+// The ruled tables a page keeps track of; more are read as any text is.
+constexpr int32_t kMaxTables = 64;
 
 // The text lines of the page: base lines as they run at x = 0 of the rotated text, shifted at
 // column x by dy * x / dx.
@@ -65,6 +67,10 @@ struct ocr_job {
     int32_t certainty;
     int32_t digits_only;
     const char* picture_dir;  // where the debug pictures go; null: the working folder
+    // The frames of the ruled tables taken off the page (x0, y0, x1, y1): their rows are read
+    // across, never cut into columns.
+    int32_t num_tables;
+    int32_t tables[kMaxTables][4];
 };
 
 // Writes every default into a record the caller allocated; allocates nothing.

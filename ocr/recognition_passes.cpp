@@ -366,7 +366,12 @@ int32_t compare_chars(pixmap* image, int32_t mode) {
         }
         if (best_d < 10) {
             const int32_t w = best->num_ac > 0 ? best->ac_weight[0] : 97;
-            setac(q, best->c, std::max(w - best_d, 1));
+            // A box read as a string (an f ligature's letters) lends its string.
+            if (best->num_ac > 0 && best->ac_string[0] != nullptr) {
+                setas(q, best->ac_string[0], std::max(w - best_d, 1));
+            } else {
+                setac(q, best->c, std::max(w - best_d, 1));
+            }
             ++found;
         }
         if (best_d < 50 && (job->verbose & 7)) {

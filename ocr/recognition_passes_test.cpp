@@ -154,6 +154,17 @@ TEST_F(Passes, CompareCopiesOnlyFromCertainBoxes) {
     outer[1]->num = 2;
     pack_boxes(&job->image);
     EXPECT_EQ(outer[0]->num, outer[1]->num);
+
+    // A box read as a string of letters (an f ligature's) lends the string.
+    free_box_strings(outer[0]);
+    free_box_strings(outer[1]);
+    outer[1]->c = kUnknown;
+    setas(outer[0], "fi", 98);
+    compare_chars(&job->image, 0);
+    ASSERT_GT(outer[1]->num_ac, 0);
+    ASSERT_NE(outer[1]->ac_string[0], nullptr);
+    EXPECT_STREQ(outer[1]->ac_string[0], "fi");
+    EXPECT_EQ(outer[1]->ac_weight[0], 98);
 }
 
 // Two equal blocks, the uncertain one reaching into the lower half of its line's descender band

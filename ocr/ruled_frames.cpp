@@ -150,6 +150,25 @@ public:
         }
     }
 
+    // The bounds of the rules of the object filled last (x0, y0, x1, y1), without what touched
+    // them.
+    void RuleBounds(int32_t* bounds) const {
+        bounds[0] = x1_;
+        bounds[1] = y1_;
+        bounds[2] = x0_;
+        bounds[3] = y0_;
+        for (int32_t y = y0_; y <= y1_; ++y) {
+            for (int32_t x = x0_; x <= x1_; ++x) {
+                if (Kind(x, y) == kRule) {
+                    bounds[0] = std::min(bounds[0], x);
+                    bounds[1] = std::min(bounds[1], y);
+                    bounds[2] = std::max(bounds[2], x);
+                    bounds[3] = std::max(bounds[3], y);
+                }
+            }
+        }
+    }
+
     // Done with the object filled last: its pixels count as tried only.
     void Finish() {
         for (int32_t y = y0_; y <= y1_; ++y) {
@@ -249,6 +268,9 @@ int32_t remove_ruled_frames(ocr_job* job) {
         object.Erase(image);
         scan_region(image, object.X0(), object.Y0(), object.X1(), object.Y1(), true,
                     [&](int32_t x, int32_t y) { return object.Rest(x, y); });
+        if (job->num_tables < kMaxTables) {
+            object.RuleBounds(job->tables[job->num_tables++]);
+        }
         object.Finish();
         ++removed;
     }

@@ -103,6 +103,10 @@ TEST_F(SmallTable, TheRulesGoAndTheWordsStay) {
     EXPECT_GE(pixel_value(&job->image, 350, 201), 160);
     EXPECT_LT(pixel_value(&job->image, 66, 119), 160);
     EXPECT_LT(pixel_value(&job->image, 201, 90), 160);
+    // The frame's bounds are kept, for its rows to be read across.
+    ASSERT_EQ(job->num_tables, 1);
+    EXPECT_EQ((Bounds{job->tables[0][0], job->tables[0][1], job->tables[0][2], job->tables[0][3]}),
+              (Bounds{50, 100, 351, 201}));
 }
 
 // The descender that stood on the rule is a box of its own again, ending at the rule (with at
@@ -157,6 +161,7 @@ TEST(RuledFrames, PicturesThatAreNoRulesStay) {
         scan_boxes(&job->image);
         detect_pictures(job.get());
         EXPECT_EQ(remove_ruled_frames(job.get()), 0);
+        EXPECT_EQ(job->num_tables, 0);
         EXPECT_TRUE(Has(BoxBounds(job), {50, 50, 450, 250}));
         EXPECT_LT(pixel_value(&job->image, 300, 50), 160);
     }

@@ -30,10 +30,18 @@ uint16_t shape_F(recognition_context* context) {
         return b->c;
     }
     const int32_t stem = s.StrokeAfterLeft(dy - 1 - dy / 4);
+    const int32_t stem_end = s.LeftMargin(dy - 1 - dy / 4) + stem;  // first column right of it
     bool bar = false;
     for (int32_t y = dy / 3; y <= dy - 2 - dy / 3 && !bar; ++y) {
         const int32_t w = s.StrokeAfterLeft(y);
-        bar = w > dx / 3 && w > stem + 1;
+        if (!(w > dx / 3 && w > stem + 1)) {
+            continue;
+        }
+        // The middle bar stands apart from the top one: light lies between them right of the
+        // stem (the shoulder of a bold r, where its arm runs into the stem, is no bar).
+        for (int32_t x = stem_end; x < s.LeftMargin(y) + w && !bar; ++x) {
+            bar = s.LocalCrossings(x, 0, x, y) >= 2;
+        }
     }
     if (!bar) {
         return b->c;

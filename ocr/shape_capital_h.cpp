@@ -72,8 +72,11 @@ uint16_t shape_H(recognition_context* context) {
     for (int32_t y = y1 - dy / 4; y <= y1 && !bottom_two; ++y) {
         bottom_two = s.PageCrossings(x0, y, x1, y) == 2;
     }
+    // Both stems stand up to the top: an H's upper left corner is as dark as its upper right
+    // one (the stem of an ff ligature's first f bends into its hook below the top).
     if (!top_two || !bottom_two || !s.PageDark(x1 - dx / 8, x1, y0, y0 + dy / 8) ||
-        !s.PageDark(x0, x0 + dx / 8, y1 - dy / 8, y1)) {
+        !s.PageDark(x0, x0 + dx / 8, y1 - dy / 8, y1) ||
+        !s.PageDark(x0, x0 + dx / 8, y0, y0 + dy / 8)) {
         return b->c;
     }
     const int32_t r1 = s.RightMargin(dy / 4), r2 = s.RightMargin(dy / 2);

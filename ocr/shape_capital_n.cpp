@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 
 #include "ocr/shape_recognisers.h"
@@ -76,6 +77,14 @@ uint16_t shape_N(recognition_context* context) {
     if (d_v < 0 || d_v > 65536 || d_u < 0 || d_u > 65536) {
         return b->c;
     }
+    // The foot serif of a serif face's left stem, and the head serif of its right one, bend
+    // the contour from the lower left corner and from the upper right one: there a deviation
+    // is the serif's, not a crooked stroke's.
+    const int32_t middle = dy / 2;
+    const bool foot_serif = std::max(s.StrokeAfterLeft(dy - 1), s.StrokeAfterLeft(dy - 2)) >=
+                            s.StrokeAfterLeft(middle) + dx / 8 + 1;
+    const bool head_serif = std::max(s.StrokeBeforeRight(0), s.StrokeBeforeRight(1)) >=
+                            s.StrokeBeforeRight(middle) + dx / 8 + 1;
     const int32_t d_left = s.Deviation(ll.index, v);
     if (d_left < 0) {
         return b->c;
@@ -84,7 +93,7 @@ uint16_t shape_N(recognition_context* context) {
         if (d_left > 116281) {
             return b->c;
         }
-        if (d_left > 65536) {
+        if (d_left > 65536 && !foot_serif) {
             c = ShapeTools::Times(c, 97);
         }
     }
@@ -92,7 +101,7 @@ uint16_t shape_N(recognition_context* context) {
     if (d_right < 0 || d_right > 116281) {
         return b->c;
     }
-    if (d_right > 65536) {
+    if (d_right > 65536 && !head_serif) {
         c = ShapeTools::Times(c, 97);
     }
     if (std::abs(uy + vy - y1 - y0) > dy / 8) {

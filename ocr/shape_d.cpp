@@ -38,6 +38,12 @@ int32_t CapitalD(const ShapeTools& s, const recognition_context* context) {
     if (s.LeftMargin(0) > dx / 4 || s.LeftMargin(dy - 1) > dx / 4) {
         return 0;
     }
+    // Nor does the foot of the stem stand in from its middle, as a ring's bottom does (a zero
+    // of a few pixels only, whose corners stay within a quarter of its width); a slanted stem
+    // stands out further at its foot.
+    if (s.LeftMargin(dy - 1) > s.LeftMargin(dy / 2) + dx / 8) {
+        return 0;
+    }
     int32_t largest = -1;
     for (int32_t y = dy - 1 - dy / 8; y >= dy / 5; --y) {
         const int32_t l = s.LeftMargin(y);

@@ -96,11 +96,17 @@ uint16_t shape_h(recognition_context* context) {
     if (c <= 0) {
         return b->c;
     }
-    // 9. The top of the arch.
+    // 9. The top of the arch. It springs from the stem at the mean line: where the line is
+    // known, a column whose top lies more than a quarter of the x-height below it is no arch
+    // (the arms of a serif k meet the stem in the lower half of the x-height).
     const int32_t n = s.LeftMargin(dy / 4);
     const int32_t stroke = s.LocalRun(kRight, n, dy / 4, dx, true);
+    int32_t deepest = 5 * dy / 8;
+    if (s.yM != 0 && s.yB > s.yM) {
+        deepest = std::min(deepest, s.yM - y0 + (s.yB - s.yM) / 4);
+    }
     for (int32_t column = n + stroke + 1; column <= dx - dx / 3 - 1; ++column) {
-        if (s.TopMargin(column) > 5 * dy / 8) {
+        if (s.TopMargin(column) > deepest) {
             c = ShapeTools::Times(c, 98);
         }
     }

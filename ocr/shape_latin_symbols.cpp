@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "ocr/shape_recognisers.h"
 #include "ocr/shape_tools.h"
@@ -519,6 +520,12 @@ uint16_t recognize_latin_symbols(recognition_context* context) {
     box* b = context->b;
     if (const int32_t c = LigatureFf(s); c > 0) {
         setac(b, kLigatureFf, c);
+    }
+    // The other f ligatures, and an ff the test above did not take, read as their letters: a
+    // string reading, as glued letters are read.
+    if (const std::string letters = f_ligature_letters(s, context->ascender != 0);
+        !letters.empty() && (letters != "ff" || testac(b, kLigatureFf) == 0)) {
+        setas(b, letters.c_str(), 98);
     }
     if (SmallAe(s)) {
         setac(b, kSmallAe, 98);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "ocr/recognition_context.h"
 
@@ -63,7 +64,12 @@ uint16_t recognize_digits(recognition_context* context);
 uint16_t recognize_brackets(recognition_context* context);
 // The sharp s and the ASCII signs + $ & ? ! * @ with the section sign.
 uint16_t recognize_symbols(recognition_context* context);
-// The ff ligature, the Latin-1 letters and signs of Western European text, # | % and Omega.
+// The ff ligature, the Latin-1 letters and signs of Western European text, # | % and Omega;
+// and the f joined to the letters after it (the f ligatures), read as those letters.
 uint16_t recognize_latin_symbols(recognition_context* context);
+
+class ShapeTools;
+// The letters an f ligature joins ("ff", "fi", "fl", "ffi", "ffl"), empty when the box is none.
+std::string f_ligature_letters(const ShapeTools& s, bool ascender);
 
 }  // namespace Ocr

@@ -407,7 +407,19 @@ int32_t divide_zone(pixmap* image, int32_t x, int32_t y, int32_t width, int32_t 
                 }
             }
             int32_t gy = 0, gx = 0;
-            auto band = [&](auto end, auto start, int32_t zone_end, int32_t& gap, int32_t& at) {
+            // A ruled table is read row by row: no cut runs down between its columns.
+            auto through_table = [&](int32_t cut_at) {
+                for (int32_t t = 0; t < job->num_tables; ++t) {
+                    const int32_t* table = job->tables[t];
+                    if (table[0] < cut_at && cut_at < table[2] && table[1] <= y + height - 1 &&
+                        table[3] >= y) {
+                        return true;
+                    }
+                }
+                return false;
+            };
+            auto band = [&](auto end, auto start, int32_t zone_end, int32_t& gap, int32_t& at,
+                            auto allowed) {
                 std::vector<const box*> sorted = tall;
                 std::sort(sorted.begin(), sorted.end(),
                           [&](const box* a, const box* b) { return end(a) < end(b); });
@@ -425,16 +437,16 @@ int32_t divide_zone(pixmap* image, int32_t x, int32_t y, int32_t width, int32_t 
                         sorted.begin());
                     const int32_t limit = min_start[j];
                     const int32_t g = limit - end(sorted[i]) - 1;
-                    if (g > gap) {
+                    if (g > gap && allowed((end(sorted[i]) + limit) / 2)) {
                         gap = g;
                         at = (end(sorted[i]) + limit) / 2;
                     }
                 }
             };
             band([](const box* b) { return b->y1; }, [](const box* b) { return b->y0; },
-                 y + height - 1, gy, cut_y);
+                 y + height - 1, gy, cut_y, [](int32_t) { return true; });
             band([](const box* b) { return b->x1; }, [](const box* b) { return b->x0; },
-                 x + width - 1, gx, cut_x);
+                 x + width - 1, gx, cut_x, [&](int32_t at) { return !through_table(at); });
             // 5. The cut.
             if (gx > aw && 2 * gy < gx && (5 * gx < height || (10 * gy < gx && gy > 0))) {
                 cut = 1;

@@ -1,6 +1,7 @@
 #include "ocr/word_spacing.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <vector>
 
@@ -9,6 +10,65 @@
 namespace Ocr {
 
 namespace {
+
+// A digit, or a mark read as much a digit as a letter (a ring: O and 0 alike), which the
+// context correction settles later.
+bool Digit(const box* b) {
+    if (b == nullptr) {
+        return false;
+    }
+    if (b->c >= '0' && b->c <= '9') {
+        return true;
+    }
+    for (int32_t i = 1; i < b->num_ac && b->ac_weight[i] == b->ac_weight[0]; ++i) {
+        if (b->ac_string[i] == nullptr && b->ac_code[i] >= '0' && b->ac_code[i] <= '9') {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Separator(const box* b) {
+    return b != nullptr && (b->c == ',' || b->c == '.');
+}
+
+// The distances from centre to centre of neighbouring digits that stand without a space between
+// them, with the height of the first: how far apart a figure's digits are set. Office faces set
+// every digit on one advance, so a narrow 1 keeps wide margins on both sides that the edge gap
+// would take for a word space.
+class DigitAdvances {
+public:
+    void Add(const box* a, const box* b) { pairs_.push_back({a->y1 - a->y0 + 1, Centres(a, b)}); }
+    // Whether a and b stand as the digits of one figure do: no farther apart, centre to
+    // centre, than the median advance of the page's digits of about a's height, and an eighth
+    // of it more (a word space adds a third of an em or more); with `across` a thousands or
+    // decimal separator between them, which takes half an advance.
+    bool SameFigure(const box* a, const box* b, bool across = false) const {
+        const int32_t h = a->y1 - a->y0 + 1;
+        std::vector<int32_t> near;
+        for (const Pair& p : pairs_) {
+            if (5 * p.height >= 4 * h && 4 * p.height <= 5 * h) {
+                near.push_back(p.distance);
+            }
+        }
+        if (near.size() < 2) {
+            return false;
+        }
+        std::nth_element(near.begin(), near.begin() + near.size() / 2, near.end());
+        const int32_t advance = near[near.size() / 2];
+        return Centres(a, b) <= advance + (across ? advance / 2 : 0) + advance / 8;
+    }
+
+private:
+    static int32_t Centres(const box* a, const box* b) {
+        return (b->x0 + b->x1 - a->x0 - a->x1 + 1) / 2;
+    }
+    struct Pair {
+        int32_t height;
+        int32_t distance;
+    };
+    std::vector<Pair> pairs_;
+};
 
 struct Pitches {
     int32_t mono;  // monospace pitch
@@ -186,10 +246,59 @@ void insert_spaces(pixmap* image, ocr_job* job) {
     for (list_element* e = job->boxes.start.next; e != &job->boxes.stop; e = e->next) {
         elements.push_back(e);
     }
+    // The gap of each box from the one before it on its line, and whether it makes a space.
+    auto gap_makes_space = [&](const box* a, const box* b) {
+        const int32_t line = std::clamp(b->line, 0, kMaxLines - 1);
+        const int32_t p = lines.pitch[line];
+        int32_t gap;
+        if (lines.mono[line]) {
+            gap = (b->x0 + b->x1 - a->x0 - a->x1 + 1) / 2;
+        } else {
+            gap = b->x0 - a->x1 + 1;
+            if (b->x1 - b->x0 < p) {
+                gap = 4 * gap / 3;
+            }
+        }
+        return gap >= p;
+    };
+    DigitAdvances advances;
+    for (size_t i = 1; i < elements.size(); ++i) {
+        const box* a = static_cast<const box*>(elements[i - 1]->data);
+        const box* b = static_cast<const box*>(elements[i]->data);
+        if (a->line == b->line && b->line != 0 && Digit(a) && Digit(b) && !gap_makes_space(a, b)) {
+            advances.Add(a, b);
+        }
+    }
+    // The box k places from i on the same line as box i, null when there is none.
+    auto on_line = [&](size_t i, int32_t k) -> const box* {
+        const auto at = static_cast<std::ptrdiff_t>(i) + k;
+        if (at < 0 || at >= static_cast<std::ptrdiff_t>(elements.size())) {
+            return nullptr;
+        }
+        const box* b = static_cast<const box*>(elements[static_cast<size_t>(at)]->data);
+        return b->line == static_cast<const box*>(elements[i]->data)->line ? b : nullptr;
+    };
+    // The gap before box i lies inside a figure: between two of its digits, or beside a
+    // separator that has its digits on both sides.
+    auto inside_figure = [&](size_t i) {
+        const box* a = on_line(i, -1);
+        const box* b = on_line(i, 0);
+        if (Digit(a) && Digit(b)) {
+            return advances.SameFigure(a, b);
+        }
+        if (Digit(a) && Separator(b) && Digit(on_line(i, 1))) {
+            return advances.SameFigure(a, on_line(i, 1), true);
+        }
+        if (Separator(a) && Digit(b) && Digit(on_line(i, -2))) {
+            return advances.SameFigure(on_line(i, -2), b, true);
+        }
+        return false;
+    };
     int32_t seen = -1;
     int32_t inserted = 0;
     const box* previous = nullptr;
-    for (list_element* element : elements) {
+    for (size_t i = 0; i < elements.size(); ++i) {
+        list_element* element = elements[i];
         box* b = static_cast<box*>(element->data);
         uint16_t code = 0;
         if (b->line > seen) {
@@ -200,21 +309,8 @@ void insert_spaces(pixmap* image, ocr_job* job) {
         } else if (previous != nullptr) {
             if (seen != 0 && b->line == 0) {
                 code = ' ';
-            } else {
-                const int32_t line = std::clamp(b->line, 0, kMaxLines - 1);
-                const int32_t p = lines.pitch[line];
-                int32_t gap;
-                if (lines.mono[line]) {
-                    gap = (b->x0 + b->x1 - previous->x0 - previous->x1 + 1) / 2;
-                } else {
-                    gap = b->x0 - previous->x1 + 1;
-                    if (b->x1 - b->x0 < p) {
-                        gap = 4 * gap / 3;
-                    }
-                }
-                if (gap >= p) {
-                    code = ' ';
-                }
+            } else if (gap_makes_space(previous, b) && !inside_figure(i)) {
+                code = ' ';
             }
         }
         if (code != 0) {

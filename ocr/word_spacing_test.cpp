@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "ocr/box.h"
@@ -134,6 +135,44 @@ TEST(MeasurePitch, ARowWithoutWordGapsKeepsThePagePitch) {
     }
     EXPECT_EQ(row_spaces, 2);
     EXPECT_EQ(prose_spaces, 5);
+}
+
+// Figures as office faces set them: every digit on one advance of 27 pixels, a 1 14 pixels
+// wide in the middle of its advance, the others 20, a comma or point 4 wide on half an advance,
+// a word space of 12 more. The 1's margins give edge gaps beyond the pitch of 10; a figure's
+// digits and separators stay together all the same, and the words keep their spaces, one
+// between two ones among them.
+TEST(InsertSpaces, TheDigitsOfAFigureStayTogether) {
+    TestJob job;
+    job->lines.num_lines = 2;
+    job->lines.pitch[1] = 10;
+    job->lines.x0[1] = 0;
+    const char* marks = "2024 112 101 1 1 1,400.10";
+    int32_t x = 0;
+    for (const char* m = marks; *m != '\0'; ++m) {
+        if (*m == ' ') {
+            x += 12;
+            continue;
+        }
+        const bool separator = *m == ',' || *m == '.';
+        const int32_t advance = separator ? 13 : 27;
+        const int32_t w = separator ? 4 : *m == '1' ? 14 : 20;
+        box* b = malloc_box(nullptr);
+        b->x0 = x + (advance - w) / 2;
+        b->x1 = b->x0 + w - 1;
+        b->y0 = separator ? 33 : 10;
+        b->y1 = 37;
+        b->line = 1;
+        setac(b, static_cast<uint16_t>(*m), 99);
+        list_append(&job->boxes, b);
+        x += advance;
+    }
+    insert_spaces(&job->image, job.get());
+    std::string text;
+    for (list_element* e = job->boxes.start.next; e != &job->boxes.stop; e = e->next) {
+        text += static_cast<char>(static_cast<box*>(e->data)->c);
+    }
+    EXPECT_EQ(text, marks);
 }
 
 }  // namespace

@@ -341,12 +341,6 @@ private:
 };
 
 // pdfcore convert FILE --wait, as the user runs it: its exit code and what it wrote.
-CodecInterop::ToolResult PdfcoreConvert(const fs::path& file) {
-    return CodecInterop::RunTool(
-        *scratch, {(fs::path(VORLA_BINARY_DIR) / "tools" / "pdfcore" / "pdfcore").string(),
-                   "convert", file.string(), "--wait"});
-}
-
 TEST(JobSpoolerService, AClientThatDiesBeforeItPrintsLeavesNoJobToTheNextPrints) {
     ASSERT_TRUE(UseOwnDefaultPrinter("Office"));
     ServiceProcess service;
@@ -496,17 +490,6 @@ TEST(JobSpoolerService, TheSuitesClientsConvertAMultiPageTiffPageByPage) {
     EXPECT_EQ(Platform::RunProgram({"qpdf", "--check", pdf.string()}).exitCode, 0);
 }
 
-// The job's state and the reason lpstat gives for it.
-std::string JobStatus(int jobId) {
-    const std::string all =
-        Platform::RunProgram({"lpstat", "-W", "all", "-l", "-o", "Vorla_PDF"}).output;
-    const std::size_t at = all.find("Vorla_PDF-" + std::to_string(jobId) + " ");
-    if (at == std::string::npos)
-        return {};
-    const std::size_t next = all.find("\nVorla_PDF-", at + 1);
-    return all.substr(at, next == std::string::npos ? std::string::npos : next - at);
-}
-
 TEST(JobSpoolerService, PrintingWhatCannotBecomeAPdfFailsInThePrintServerWithItsReason) {
     ServiceProcess service;
     ASSERT_TRUE(service.WaitReady());
@@ -540,16 +523,6 @@ TEST(JobSpoolerService, PrintingWhatCannotBecomeAPdfFailsInThePrintServerWithIts
     }
     EXPECT_TRUE(WaitUntil([] { return Empty(UserPortFolder()); }));
     EXPECT_FALSE(fs::exists(OutputFolder() / "archive.pdf"));
-}
-
-// Ghostscript's own "Error:" line for a PostScript file.
-std::string GhostscriptError(const fs::path& ps) {
-    const std::string said =
-        Platform::RunProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite",
-                              "-sOutputFile=/dev/null", ps.string()})
-            .output;
-    const std::size_t at = said.find("Error:");
-    return at == std::string::npos ? std::string() : said.substr(at, said.find('\n', at) - at);
 }
 
 TEST(JobSpoolerService, AConversionThatFailsSaysWhyOnStandardError) {

@@ -1,7 +1,8 @@
 // Office pages as a scanner gives them: a report written by LibreOffice Writer (heading,
-// paragraph, a ruled table) in three faces and a page of a LibreOffice Calc sheet, exported to
-// PDF by LibreOffice and rendered grey by pdftoppm at 200 and 300 dpi (office_pages.py), read
-// by pdfcore ocr and held against what pdftotext -layout reads from the same PDF.
+// paragraph, a ruled table) in three faces and a page of a LibreOffice Calc sheet, reports of
+// figures in Liberation Serif and DejaVu Serif, a sheet of amounts and bold headings, exported
+// to PDF by LibreOffice and rendered grey by pdftoppm at 200 and 300 dpi (office_pages.py),
+// read by pdfcore ocr and held against what pdftotext -layout reads from the same PDF.
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,11 @@
 #include <cctype>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/ocr/page_maker.h"
+#include "tests/support/figure_reading.h"
 #include "tests/support/shortened_words.h"
 
 namespace Ocr {
@@ -44,7 +47,8 @@ protected:
         made_ = CodecInterop::RunTool(
             *scratch_, {"/usr/bin/python3", kOfficePages, scratch_->Path().string(), "200,300",
                         "report-LiberationSerif,report-DejaVuSans,report-LiberationSans,sheet,"
-                        "signs-DejaVuSans,signs-LiberationSans,signs-LiberationSerif"});
+                        "signs-DejaVuSans,signs-LiberationSans,signs-LiberationSerif,"
+                        "figures-LiberationSerif,figures-DejaVuSerif,figures-sheet,headings"});
     }
     static void TearDownTestSuite() { scratch_.reset(); }
 
@@ -71,27 +75,8 @@ protected:
 std::unique_ptr<ScratchFolder> OcrOfficePagesInterop::scratch_;
 CodecInterop::ToolResult OcrOfficePagesInterop::made_;
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end == std::string::npos ? end : end - start));
-        if (end == std::string::npos) {
-            break;
-        }
-        start = end + 1;
-    }
-    return lines;
-}
-
-std::vector<std::string> Tokens(const std::string& line) {
-    std::vector<std::string> tokens;
-    for (const std::u32string& w : Core::Testing::Words(Core::Testing::CodePoints(line))) {
-        tokens.push_back(Core::Testing::Utf8(w));
-    }
-    return tokens;
-}
+using Core::Testing::TextLines;
+using Core::Testing::TextWords;
 
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
@@ -115,9 +100,9 @@ TEST_F(OcrOfficePagesInterop, EveryWordWithAnLOfTheSerifReport) {
     for (const int dpi : {300, 200}) {
         SCOPED_TRACE(dpi);
         const Page page{"report-LiberationSerif", dpi};
-        const std::vector<std::string> read = Tokens(Read(page));
+        const std::vector<std::string> read = TextWords(Read(page));
         int32_t words = 0;
-        for (const std::string& word : Tokens(Known(page))) {
+        for (const std::string& word : TextWords(Known(page))) {
             if (word.find('l') == std::string::npos) {
                 continue;
             }
@@ -140,17 +125,17 @@ TEST_F(OcrOfficePagesInterop, ARuledTableIsReadRowByRow) {
         const std::vector<std::string> rows =
             sheet ? std::vector<std::string>{"rent", "food", "travel"}
                   : std::vector<std::string>{"north", "south"};
-        const std::vector<std::string> lines = Lines(Read(page));
+        const std::vector<std::string> lines = TextLines(Read(page));
         bool header_read = false;
         for (const std::string& line : lines) {
-            EXPECT_NE(Tokens(line), std::vector<std::string>{"_"}) << "a picture line";
-            header_read = header_read || Tokens(line) == header;
+            EXPECT_NE(TextWords(line), std::vector<std::string>{"_"}) << "a picture line";
+            header_read = header_read || TextWords(line) == header;
         }
         EXPECT_TRUE(header_read);
         for (const std::string& first : rows) {
             bool found = false;
             for (const std::string& line : lines) {
-                const std::vector<std::string> tokens = Tokens(line);
+                const std::vector<std::string> tokens = TextWords(line);
                 if (!tokens.empty() && Core::Testing::EditDistance(Lower(tokens[0]), first) <= 2) {
                     found = true;
                     EXPECT_EQ(tokens.size(), header.size()) << line;
@@ -175,13 +160,83 @@ TEST_F(OcrOfficePagesInterop, TheSignsOfAnOfficeLine) {
                 Core::Testing::ShortenedWithoutMark(read, Known(page));
             EXPECT_TRUE(shortened.empty()) << Core::Testing::Listed(shortened);
             if (dpi == 300) {
-                const std::vector<std::string> tokens = Tokens(read);
+                const std::vector<std::string> tokens = TextWords(read);
                 for (const char* sign : {"12:30", "(2024)"}) {
                     EXPECT_NE(std::find(tokens.begin(), tokens.end(), sign), tokens.end())
                         << sign << " in " << read;
                 }
             }
         }
+    }
+}
+
+// Every figure of the tables, the sheets and the prose is read as pdftotext reads it: zeros
+// among digits are zeros (not O), a lone 0 in a cell too, the thousands separators and
+// decimals stay, and no space splits a figure whose 1 stands on its wide advance.
+TEST_F(OcrOfficePagesInterop, FiguresAreReadDigitForDigit) {
+    for (const char* name :
+         {"figures-LiberationSerif", "figures-DejaVuSerif", "figures-sheet", "sheet"}) {
+        SCOPED_TRACE(name);
+        const Page page{name, 300};
+        const Core::Testing::FigureCount count =
+            Core::Testing::FiguresMissed(Read(page), Known(page));
+        EXPECT_GE(count.figures, 10u);
+        EXPECT_TRUE(count.missed.empty()) << Core::Testing::JoinedWords(count.missed);
+    }
+}
+
+// Each row of a ruled table of figures is one line of the reading, its cells in the row's order,
+// the rows in the table's order, and the line after the table (a paragraph) after its last row.
+TEST_F(OcrOfficePagesInterop, EveryRowOfATableIsOneLineInOrder) {
+    for (const char* name : {"figures-LiberationSerif", "figures-DejaVuSerif", "figures-sheet"}) {
+        for (const int dpi : {300, 200}) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(dpi));
+            const Page page{name, dpi};
+            const Core::Testing::RowCount count =
+                Core::Testing::TableRowsInOrder(Read(page), Known(page));
+            EXPECT_GE(count.rows, 5u);
+            for (const std::string& line : count.misplaced) {
+                ADD_FAILURE() << "not a line of its own, or out of order: " << line;
+            }
+        }
+    }
+}
+
+// The letters of the faces of most office documents: every word of pdftotext's text with k, r,
+// a capital N or an f ligature (fi, fl, ff, ffi) is read as it stands, in Liberation Serif at 12
+// pt (its bold heading too) and DejaVu Serif at 10 pt, at 300 and 200 dpi.
+TEST_F(OcrOfficePagesInterop, TheLettersOfOfficeFacesAreReadAsThemselves) {
+    for (const char* name : {"figures-LiberationSerif", "figures-DejaVuSerif"}) {
+        for (const int dpi : {300, 200}) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(dpi));
+            const Page page{name, dpi};
+            const auto [words, misread] =
+                Core::Testing::WordsMisread(Read(page), Known(page), [](const std::string& w) {
+                    return w.find_first_of("krN") != std::string::npos ||
+                           w.find("fi") != std::string::npos || w.find("fl") != std::string::npos ||
+                           w.find("ff") != std::string::npos;
+                });
+            EXPECT_GE(words, 40u);
+            EXPECT_TRUE(misread.empty()) << Core::Testing::JoinedWords(misread);
+        }
+    }
+}
+
+// A bold r is no F: the headings in bold Liberation Serif, Liberation Sans, DejaVu Serif and
+// DejaVu Sans at 12, 14 and 16 pt hold as many F as pdftotext finds there (none), and the r of
+// their words stay.
+TEST_F(OcrOfficePagesInterop, ABoldRIsNoF) {
+    for (const int dpi : {300, 200}) {
+        SCOPED_TRACE(dpi);
+        const Page page{"headings", dpi};
+        const std::string read = Read(page);
+        const std::string known = Known(page);
+        EXPECT_EQ(std::count(read.begin(), read.end(), 'F'),
+                  std::count(known.begin(), known.end(), 'F'))
+            << read;
+        EXPECT_GE(std::count(read.begin(), read.end(), 'r'),
+                  std::count(known.begin(), known.end(), 'r') * 9 / 10)
+            << read;
     }
 }
 

@@ -347,7 +347,7 @@ ToolResult WithoutFileRights(const ScratchFolder& scratch, const std::vector<std
 }
 
 // Every command that reads a file names one that does not open with the system's words, as
-// cat or ls do, and fails with 1; a file of no PDF is "not a PDF file"; nothing names an
+// cat or ls do, and fails with 1; a file of no PDF has no PDF header; nothing names an
 // interface of another system.
 TEST_F(PdfcoreCommandLine, AFileThatDoesNotOpenIsNamedWithTheReason) {
     const std::string none = Path("nosuch.pdf");
@@ -448,8 +448,7 @@ TEST_F(PdfcoreCommandLine, AFileThatDoesNotOpenIsNamedWithTheReason) {
     const std::string oops = scratch_.Write("oops", "oops\n").string();
     const ToolResult text = Pdfcore({"info", oops});
     EXPECT_EQ(text.exitCode, 1);
-    EXPECT_EQ(text.err,
-              "pdfcore: cannot load " + oops + ": not a PDF file: shorter than 256 bytes\n");
+    EXPECT_EQ(text.err, "pdfcore: cannot load " + oops + ": PDF header id missing\n");
     const std::string words = scratch_.Write("words.txt", std::string(400, 'w')).string();
     EXPECT_EQ(Pdfcore({"info", words}).err,
               "pdfcore: cannot load " + words + ": PDF header id missing\n");

@@ -77,6 +77,10 @@ void ReportUnloadablePage(int32_t number, const std::string& reason, std::ostrea
     err << "pdfcore: page " << number << " cannot be loaded: " << reason << "\n";
 }
 
+void ReportLostContent(int32_t number, std::ostream& err) {
+    err << "pdfcore: page " << number << ": part of its content cannot be read\n";
+}
+
 int ReportUnloadablePages(ToolDocument& document, const std::vector<int32_t>& indexes,
                           std::ostream& err) {
     int status = 0;

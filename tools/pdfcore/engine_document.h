@@ -34,6 +34,11 @@ Core::Page* LoadPage(ToolDocument& document, int32_t number, std::ostream& err,
 // others, and ends with the status 1.
 void ReportUnloadablePage(int32_t number, const std::string& reason, std::ostream& err);
 
+// The line of a page (`number` from 1) that was loaded but part of whose content could not be
+// read (Core::Page::IsContentComplete): "pdfcore: page N: part of its content cannot be read".
+// The command does what the page still holds, names it so, and ends with the status 1.
+void ReportLostContent(int32_t number, std::ostream& err);
+
 // Loads each page of `indexes` (from 0) not loaded yet and names, as LoadPage does, each that
 // cannot be loaded; 1 when there was one, else 0. For the commands over many pages that do not
 // load each page themselves.

@@ -139,10 +139,31 @@ private:
     }
     void LetGo(int32_t index) {
         if (Core::Page* passed = pages_.FindMade(index)) {
+            NoteLostContent(*passed, index);
             passed->Unload(true);
             pages_.Release(index);
         }
     }
+
+public:
+    // A page searched with part of its content lost, once.
+    void NoteLostContent(const Core::Page& page, int32_t index) {
+        if (page.IsLoaded() && !page.IsContentComplete() &&
+            std::find(lost_.begin(), lost_.end(), index) == lost_.end())
+            lost_.push_back(index);
+    }
+    // After Wait: the pages (from 0) searched without all of their content.
+    std::vector<int32_t> GetLost() {
+        for (int32_t index = 0; index < static_cast<int32_t>(pages_.GetCount()); ++index) {
+            if (const Core::Page* page = pages_.FindMade(index))
+                NoteLostContent(*page, index);
+        }
+        std::sort(lost_.begin(), lost_.end());
+        return lost_;
+    }
+
+private:
+    std::vector<int32_t> lost_;
 
     std::ostream& out_;
     Core::PageRepository& pages_;
@@ -178,11 +199,14 @@ int RunFind(const std::vector<std::string>& arguments, std::ostream& out, std::o
     caret.StopSearch();
     for (const auto& [page, reason] : printer.GetUnreadable())
         ReportUnloadablePage(page + 1, reason, err);
+    const std::vector<int32_t> lost = printer.GetLost();
+    for (const int32_t page : lost)
+        ReportLostContent(page + 1, err);
     if (!failure.empty()) {
         err << failure << "\n";
         return 1;
     }
-    return printer.hits > 0 && printer.GetUnreadable().empty() ? 0 : 1;
+    return printer.hits > 0 && printer.GetUnreadable().empty() && lost.empty() ? 0 : 1;
 }
 
 int RunReplace(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {

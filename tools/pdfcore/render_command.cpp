@@ -59,10 +59,14 @@ bool RenderPage(ToolDocument& document, int32_t index, double dpi, const std::fi
         if (annotations)
             page->DrawAnnotations(surface, zoom, 0.0f, Math::Matrix(), false);
     }
+    // The picture is saved all the same; a page part of whose content is lost is named.
+    const bool complete = !page->IsLoaded() || page->IsContentComplete();
     // The elements are not needed again: a long file is drawn in the memory of one page.
     page->Unload(false);
     image.Save(out);
-    return true;
+    if (!complete)
+        ReportLostContent(index + 1, err);
+    return complete;
 }
 
 }  // namespace

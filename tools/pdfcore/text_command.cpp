@@ -75,6 +75,10 @@ int RunText(const std::vector<std::string>& arguments, std::ostream& out, std::o
         }
         try {
             PrintPage(*page, out);
+            if (!page->IsContentComplete()) {
+                ReportLostContent(number, err);
+                status = 1;
+            }
         } catch (const Core::CCore_Exception& e) {
             err << "pdfcore: the text of page " << number << ": " << FailureText(e) << "\n";
             out << "\f";

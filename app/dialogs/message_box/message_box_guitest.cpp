@@ -5,6 +5,7 @@
 #include <wx/button.h>
 
 #include <atomic>
+#include <sstream>
 #include <thread>
 
 #include "app/dialogs/message_box/message_box.h"
@@ -37,7 +38,7 @@ TEST(MessageBox, KeysAndClicksGiveTheButtonIdentifiers) {
     struct Case {
         const char* name;
         ButtonList buttons;
-        const char* key;  // Pressed when set; "close" asks the box to close...
+        const char* key;  // Pressed when set, one after the other; "close" asks the box to close...
         int32_t clicked;  // ...else this button is clicked.
         int expected;
     };
@@ -46,8 +47,15 @@ TEST(MessageBox, KeysAndClicksGiveTheButtonIdentifiers) {
         {"OK and Cancel, Escape", ButtonList(kOk).Add(kCancel), "Escape", 0, 2},
         {"Yes and No, Escape", ButtonList(kYes).Add(kNo), "Escape", 0, 2},
         {"Yes and No, click on No", ButtonList(kYes).Add(kNo), nullptr, kNo, 7},
-        // Enter gives 1 also when no button has that identifier.
-        {"Yes and No, Enter", ButtonList(kYes).Add(kNo), "Return", 0, 1},
+        // Enter presses the focused button, the first one as the box opens: a question without
+        // OK never answers 1, which its caller would take for neither Yes nor No.
+        {"Yes and No, Enter", ButtonList(kYes).Add(kNo), "Return", 0, kYes},
+        {"Yes, No and Cancel, Enter", ButtonList(kYes).Add(kNo).Add(kCancel), "Return", 0, kYes},
+        {"Yes, No and Cancel, Tab and Enter", ButtonList(kYes).Add(kNo).Add(kCancel), "Tab Return",
+         0, kNo},
+        {"Yes, No and Cancel, two Tabs and Enter", ButtonList(kYes).Add(kNo).Add(kCancel),
+         "Tab Tab Return", 0, kCancel},
+        {"keypad Enter", ButtonList(kYes).Add(kNo), "KP_Enter", 0, kYes},
         // The box has no close box; a close request of the program ends it as Escape does.
         {"close request", ButtonList(kYes).Add(kNo), "close", 0, 2},
     };
@@ -65,7 +73,10 @@ TEST(MessageBox, KeysAndClicksGiveTheButtonIdentifiers) {
                 return;
             }
             if (c.key != nullptr) {
-                GuiTest::Key(window, c.key);
+                // One key after the other, as typed.
+                std::istringstream keys(c.key);
+                for (std::string key; keys >> key;)
+                    GuiTest::Key(window, key);
                 return;
             }
             GuiTest::Activate(window);

@@ -195,7 +195,12 @@ void Dialog::OnCharHook(wxKeyEvent& event) {
     switch (event.GetKeyCode()) {
         case WXK_RETURN:
         case WXK_NUMPAD_ENTER:
-            EndModal(kOk);
+            // Enter presses the button that has the focus, the one drawn as the box's default:
+            // at "Save changes?" that is Yes until Tab moves on. Without a focused button it
+            // takes the first one, on which the box opens; a box without buttons ends with 1.
+            // A button outside the identifiers that end the box does nothing, as its click.
+            if (const int id = ReturnButtonId(); id >= 1 && id <= 11)
+                EndModal(id);
             return;
         case WXK_ESCAPE:
             EndModal(kCancel);
@@ -203,6 +208,15 @@ void Dialog::OnCharHook(wxKeyEvent& event) {
         default:
             event.Skip();
     }
+}
+
+int Dialog::ReturnButtonId() const {
+    const wxWindow* focus = wxWindow::FindFocus();
+    for (wxButton* button : created_) {
+        if (button == focus)
+            return button->GetId();
+    }
+    return created_.empty() ? kOk : created_.front()->GetId();
 }
 
 void Dialog::OnButton(wxCommandEvent& event) {

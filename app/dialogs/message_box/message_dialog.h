@@ -50,6 +50,8 @@ private:
     void OnLeftUp(wxMouseEvent& event);
     void OnLeave(wxMouseEvent& event);
     void OnCharHook(wxKeyEvent& event);
+    // The identifier Enter ends the box with.
+    int ReturnButtonId() const;
     void OnButton(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
 

@@ -158,8 +158,12 @@ void Document::LoadInfo(const FileInfoDefaults& defaults) {
         value == nullptr ? nullptr : value->As<PDFObjectDictionary>(*file_);
     // The information is written back over the object the trailer names. In a damaged file
     // that may be no dictionary, or the catalog or part of the page tree: that object is kept,
-    // and the save makes a new information dictionary instead.
-    if (const PDFObjectReference* reference = value == nullptr ? nullptr : value->AsReference()) {
+    // and the save makes a new information dictionary instead. A dictionary the trailer holds
+    // itself is read as it is; the save writes it as an object of its own.
+    const PDFObjectReference* reference = value != nullptr && value->GetType() == EPOT_Reference
+                                              ? static_cast<const PDFObjectReference*>(value)
+                                              : nullptr;
+    if (reference != nullptr) {
         std::unordered_set<uint32_t> structure{root_->GetRootReference().GetObjectNumber()};
         CollectStructureNumbers(*pageTree_->GetRoot(), structure);
         if (info == nullptr || structure.contains(reference->GetObjectNumber())) {

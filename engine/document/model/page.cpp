@@ -696,6 +696,12 @@ void Page::SaveContent() {
 }
 
 void Page::SaveResources() {
+    // The names in the tables are those the parse met. Content it did not read to its end may
+    // use others: the page's own Resources stay, so that nothing it uses is dropped.
+    if (pdfPage_ != nullptr && !IsContentComplete() && !contentEdited_.load()) {
+        CommitPageObject();
+        return;
+    }
     if (pdfPage_ != nullptr) {
         if (OptimizeSettings::IsEnabled()) {
             // Downsampling judges an image by the resolution it is shown at on this page.

@@ -549,6 +549,8 @@ bool ContentStreamLexer::LexLiteral(ContentToken& token, size_t position) {
         }
         ++p;
     }
+    // The string runs to the end of the stream: the text it holds is not shown.
+    state_->NoteLoss();
     LexicalError(n);
     return false;
 }
@@ -563,10 +565,12 @@ bool ContentStreamLexer::LexHexString(ContentToken& token, size_t position) {
             return true;
         }
         if (ContentSyntax::HexValue(c) < 0 && !ContentSyntax::IsWhiteSpace(c)) {
+            state_->NoteLoss();
             LexicalError(p);
             return false;
         }
     }
+    state_->NoteLoss();
     LexicalError(n);
     return false;
 }

@@ -92,32 +92,33 @@ void ContentStreamParser::Content(ContentStreamAdaptor& adaptor) {
             }
             continue;
         }
-        if (type == CT_EOF && depth_ == 0) {
-            return;
+        if (type == CT_EOF) {
+            if (depth_ == 0) {
+                return;
+            }
+            // Every body still open ends with the input.
+            ReportError("missing 'EMC'");
+            --depth_;
+            adaptor.EndMarkedContent();
+            continue;
         }
+        // A token that begins no operation: a word that is no operator, an operator whose
+        // operands did not fit, a stray "]" or ">>". It is passed over and the content read on
+        // from the next token that can begin an operation, as other readers do; marked content
+        // stays open until its EMC.
         ReportError("no viable alternative");
-        if (depth_ == 0) {
-            // Nothing at the top level can follow: the rest of the stream is not read.
-            return;
-        }
-        Recover(kBodyResync);
-        CloseBodyAfterError(adaptor);
+        Recover(depth_ > 0 ? kBodyResync : kOperationStart);
     }
 }
 
-void ContentStreamParser::CloseBodyAfterError(ContentStreamAdaptor& adaptor) {
-    if (tokens_.LA(1) == CT_EMC) {
-        tokens_.Consume();
-        Matched();
-    } else if (tokens_.LA(2) == CT_EMC) {
-        ReportError("extraneous input before 'EMC'");
-        tokens_.Consume();
-        tokens_.Consume();
-    } else {
-        ReportError("missing 'EMC'");
-    }
-    --depth_;
-    adaptor.EndMarkedContent();
+// Whether the resynchronisation that went from token `from` to the current one passed over the
+// operator of the operand run scanned last: an operator that takes operands, none of whose
+// forms they fit. What it was to do is lost.
+bool ContentStreamParser::DroppedOperator(size_t from) const {
+    const bool takesOperands = terminatorType_ >= CT_w && terminatorType_ <= CT_EX &&
+                               terminatorType_ != CT_EI && !kOperationStart.Has(terminatorType_);
+    return runValid_ && !runEndsBad_ && takesOperands && terminator_ >= from &&
+           terminator_ < tokens_.Index();
 }
 
 void ContentStreamParser::Operation(ContentStreamAdaptor& adaptor, int32_t type) {
@@ -198,6 +199,9 @@ void ContentStreamParser::OperandOperation(ContentStreamAdaptor& adaptor) {
             tokens_.Seek(item.last + 1);
             state_->lastErrorIndex = static_cast<int64_t>(item.last + 1);
             ConsumeUntil(RecoverySet());
+            if (DroppedOperator(item.last + 1)) {
+                state_->NoteLoss();
+            }
             return;
         }
     }
@@ -216,6 +220,9 @@ void ContentStreamParser::OperandOperation(ContentStreamAdaptor& adaptor) {
     tokens_.Seek(start + 1);
     state_->lastErrorIndex = static_cast<int64_t>(start + 1);
     ConsumeUntil(RecoverySet());
+    if (DroppedOperator(start + 1)) {
+        state_->NoteLoss();
+    }
 }
 
 void ContentStreamParser::ScanRun(size_t start) {
@@ -708,6 +715,8 @@ void ContentStreamParser::InlineImage(ContentStreamAdaptor& adaptor) {
     }
     const int64_t data = MatchToken(CT_INLINEDATA, kAfterInlineData);
     if (data == kMatchFailed) {
+        // The image is not drawn.
+        state_->NoteLoss();
         Recover(RecoverySet());
         return;
     }

@@ -26,10 +26,10 @@ class PDFObjectString;
 // Syntax errors are reported to the state and never thrown: an operation whose operands fit
 // no form calls nothing and the parser resynchronises token by token, so the next good
 // operation (including one that uses only the last of the bad operands) is parsed; a token that
-// can begin no operation after a complete one ends the parse at the top level and closes the
-// innermost marked-content sequence inside one. A stray EMC at the top level is ignored. At
-// the end of the input every open marked-content sequence is closed. Exceptions of the
-// adaptor pass through.
+// can begin no operation is passed over and the content read on, at the top level as inside
+// marked content. Errors that lose an operation are also counted as losses in the state. A
+// stray EMC at the top level is ignored. At the end of the input every open marked-content
+// sequence is closed. Exceptions of the adaptor pass through.
 class ContentStreamParser {
 public:
     // The token stream must outlive the parser; with a null state the parser makes its own.
@@ -60,7 +60,7 @@ private:
     void Operation(ContentStreamAdaptor& adaptor, int32_t type);
     void OperandOperation(ContentStreamAdaptor& adaptor);
     void InlineImage(ContentStreamAdaptor& adaptor);
-    void CloseBodyAfterError(ContentStreamAdaptor& adaptor);
+    bool DroppedOperator(size_t from) const;
 
     // Operand runs.
     void ScanRun(size_t start);

@@ -152,11 +152,18 @@ const Case kInlineImages[] = {
 // Syntax errors: what is still called.
 const Case kRecovery[] = {
     {"a byte that begins no token", "BTx ET", "BeginText; EndText"},
-    {"operator without operands ends the parse", "q Tj Q", "SaveGraphicsState"},
-    {"other tokens that begin no operation", "q ] Q", "SaveGraphicsState"},
-    {"EI out of place", "q EI Q", "SaveGraphicsState"},
-    {"a dictionary at the top level", "q <</A 1>> Q", "SaveGraphicsState"},
-    {"SC needs a number", "q SC Q", "SaveGraphicsState"},
+    // A token that begins no operation is passed over, and the content read on after it, as
+    // other readers read it.
+    {"an operator without operands is passed over", "q Tj Q",
+     "SaveGraphicsState; RestoreGraphicsState"},
+    {"other tokens that begin no operation", "q ] Q", "SaveGraphicsState; RestoreGraphicsState"},
+    {"EI out of place", "q EI Q", "SaveGraphicsState; RestoreGraphicsState"},
+    {"a dictionary at the top level", "q <</A 1>> Q", "SaveGraphicsState; RestoreGraphicsState"},
+    {"SC needs a number", "q SC Q", "SaveGraphicsState; RestoreGraphicsState"},
+    {"a word that is no operator between text objects", "BT (a) Tj ET junk<<##1>> BT (b) Tj ET",
+     "BeginText; ShowText (a); EndText; EndPath; BeginText; ShowText (b); EndText"},
+    {"a TeX special before cm", "pageresources<<##1>> 1 0 0 1 5 5 cm Q",
+     "CloseStroke; CloseStroke; ConcatMatrix 1 0 0 1 5 5; RestoreGraphicsState"},
     {"bad operation skipped", "1 2 3 Tj Q", "RestoreGraphicsState"},
     {"the last operands that fit are used", "1 2 3 4 5 l", "LineTo 4 5"},
     {"three numbers before re", "1 0 0 re f", "Fill"},
@@ -175,15 +182,20 @@ const Case kRecovery[] = {
     {"an operation inside a broken array", "[(a) Tj] TJ", "ShowText (a)"},
     {"an unclosed array", "[1 2 m", "MoveTo 1 2"},
     {"an unterminated literal", "q (abc", "SaveGraphicsState"},
-    {"a bad byte inside a hexadecimal string", "q <4G> Tj Q", "SaveGraphicsState"},
-    {"the rest of a keyword", "q BDx Q truex Q", "SaveGraphicsState; RestoreGraphicsState"},
+    {"a bad byte inside a hexadecimal string", "q <4G> Tj Q",
+     "SaveGraphicsState; RestoreGraphicsState"},
+    {"the rest of a keyword", "q BDx Q truex Q",
+     "SaveGraphicsState; RestoreGraphicsState; RestoreGraphicsState"},
     {"a stray EMC at the top level", "EMC q EMC Q", "SaveGraphicsState; RestoreGraphicsState"},
-    {"the token before EMC dropped", "/P BMC q Tj Q EMC",
-     "BeginMarkedContent /P; SaveGraphicsState; EndMarkedContent"},
-    {"a body closed where it cannot go on", "/P BMC q ] 0 g",
-     "BeginMarkedContent /P; SaveGraphicsState; EndMarkedContent; SetFillGray 0"},
-    {"a body closed before EMC after an error", "/P BMC q ] EMC Q",
+    {"a stray operator inside marked content", "/P BMC q Tj Q EMC",
+     "BeginMarkedContent /P; SaveGraphicsState; RestoreGraphicsState; EndMarkedContent"},
+    {"marked content goes on past a stray token", "/P BMC q ] 0 g EMC 1 g",
+     "BeginMarkedContent /P; SaveGraphicsState; SetFillGray 0; EndMarkedContent; SetFillGray 1"},
+    {"a stray token right before EMC", "/P BMC q ] EMC Q",
      "BeginMarkedContent /P; SaveGraphicsState; EndMarkedContent; RestoreGraphicsState"},
+    {"nested marked content past a stray word", "/A BMC /B BMC junk 0 g EMC 1 g EMC 0.5 g",
+     "BeginMarkedContent /A; BeginMarkedContent /B; EndPath; SetFillGray 0; EndMarkedContent; "
+     "SetFillGray 1; EndMarkedContent; SetFillGray 0.5"},
     {"end of input inside marked content", "/P BMC q",
      "BeginMarkedContent /P; SaveGraphicsState; EndMarkedContent"},
     {"end of input inside nested marked content", "/A BMC /B <</K 1>> BDC",
@@ -242,6 +254,35 @@ TEST(ContentStreamParser, ErrorsAreCountedAndReportedOncePerResynchronisation) {
     EXPECT_EQ(state.GetErrorCount(), 2u);
     EXPECT_NE(reports[0].find("page 1(offset 0)"), std::string::npos) << reports[0];
     EXPECT_NE(reports[1].find("offset 12"), std::string::npos) << reports[1];
+}
+
+// Of the errors, those that drop an operation meant to do something are losses: operands that
+// fit no form of their operator, a string or an inline image that the content ends in. Stray
+// words and operands lose nothing.
+TEST(ContentStreamParser, ErrorsThatDropAnOperationAreLosses) {
+    const struct {
+        const char* content;
+        uint32_t losses;
+    } cases[] = {
+        {"q 1 0 0 1 0 0 cm Q", 0}, {"BT (a) Tj ET junk<<##1>> BT (b) Tj ET", 0},
+        {"q Tj Q ] >> true", 0},   {"1 2 3 4 5 l", 0},
+        {"(a) 5 Tj", 1},           {"/F1 Tf (a) Tj", 1},
+        {"[(a)] 5 TJ 0 g", 1},     {"1 2 3 Tj 4 5 re", 2},
+        {"(never closed", 1},      {"<41 4G> Tj", 1},
+        {"BI /W 1 q Q", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        ContentStreamInput input(std::string_view(c.content), ContentStreamInput::Storage::Copy);
+        ContentStreamRecognizerState state;
+        state.SetReporter({});
+        auto lexer = ContentStreamLexerNewSSD(&input, &state);
+        ContentStreamTokenStream tokens(kContentStreamSizeHint, *lexer);
+        auto parser = ContentStreamParserNewSSD(&tokens, &state);
+        RecordingContentAdaptor recorder;
+        parser->Content(recorder);
+        EXPECT_EQ(state.GetLossCount(), c.losses);
+    }
 }
 
 TEST(ContentStreamParser, LongRunOfBadOperandsKeepsTheLastThatFit) {

@@ -22,6 +22,11 @@ public:
 
     // Counts one syntax error and hands its text to the reporter.
     void Report(std::string_view text);
+    // Errors past which the content is read on are only reported. Some lose what the content
+    // means to show: an operation whose operands are malformed, a string or an inline image
+    // the stream ends in. Those are counted here as well.
+    void NoteLoss() noexcept { ++lossCount_; }
+    uint32_t GetLossCount() const noexcept { return lossCount_; }
 
     // Installed by the parser for diagnostics: ContentStreamTokenNames.
     const char* const* tokenNames = nullptr;
@@ -35,6 +40,7 @@ public:
 private:
     Reporter reporter_;
     uint32_t errorCount_ = 0;
+    uint32_t lossCount_ = 0;
 };
 
 }  // namespace Core

@@ -43,8 +43,9 @@ public:
     // already, with names looked up in `resources`. The streams of an array are parsed as one,
     // a line feed between each two. Syntax errors never leave here; errors of the elements
     // built and of reading the streams do, with what was built before them kept. Answers how
-    // many operations were left out: syntax errors the parse recovered from, and operations
-    // whose resources did not load.
+    // many operations were lost: those whose operands were malformed or that a string or
+    // inline image running to the end of the content took with it, and those whose resources
+    // did not load. Stray tokens the parse passes over lose nothing.
     uint32_t LoadContentStream(PDFObject* contents, PageResources& resources);
     // Whether the content holds no data, read from the streams' lengths without parsing.
     static bool IsContentEmpty(PDFObject* contents, PDFFile& file);

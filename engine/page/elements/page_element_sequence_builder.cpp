@@ -41,6 +41,11 @@ std::shared_ptr<CClipping> CopyOf(const std::shared_ptr<CClipping>& clipping) {
     return clipping != nullptr ? clipping->Clone() : std::make_shared<CClipping>();
 }
 
+// What a TJ array may hold.
+bool IsShownElement(const PDFObject& element) {
+    return PDFObjectNumber::ClassOf(element) || PDFObjectString::ClassOf(element);
+}
+
 }  // namespace
 
 PageElementSequenceBuilder::PageElementSequenceBuilder(PageElementSequence& target,
@@ -54,6 +59,12 @@ PageElementSequenceBuilder::PageElementSequenceBuilder(PageElementSequence& targ
 }
 
 PageElementSequenceBuilder::~PageElementSequenceBuilder() {
+    // Text shown after a BT whose ET the content lacks is shown, as other readers show it.
+    try {
+        CloseTextObject(true);
+    } catch (const std::exception&) {
+        // Out of memory at the very end: the text object goes.
+    }
     // Groups a parse left open keep their content: each goes into its parent.
     while (!openGroups_.empty()) {
         OpenGroup open = std::move(openGroups_.back());
@@ -442,9 +453,25 @@ void PageElementSequenceBuilder::SetSpacingNextLineShowText(float wordSpacing, f
 }
 
 void PageElementSequenceBuilder::ShowTextArray(PDFObjectArray& array) {
+    // An element that is neither a string nor a number is passed over, as other readers do:
+    // the text around it is shown.
+    std::unique_ptr<PDFObjectArray> shown;
+    for (size_t i = 0; i < array.GetCount(); ++i) {
+        const PDFObject* element = array.Get(i);
+        if (!IsShownElement(*element)) {
+            shown = std::make_unique<PDFObjectArray>();
+            for (size_t j = 0; j < array.GetCount(); ++j) {
+                const PDFObject* kept = array.Get(j);
+                if (IsShownElement(*kept))
+                    shown->Add(kept->Clone());
+            }
+            break;
+        }
+    }
+    PDFObjectArray& elements = shown != nullptr ? *shown : array;
     ShowRuns([&](TextObject& object) {
         std::list<std::unique_ptr<CPhrase>> runs;
-        CPhrase::GetPhrases(runs, &object, &array, textMatrix_, textState_, state_);
+        CPhrase::GetPhrases(runs, &object, &elements, textMatrix_, textState_, state_);
         // Runs are only appended while the content loads: the count so far numbers the array.
         const auto number = static_cast<uint32_t>(object.GetRuns().size() + 1);
         for (std::unique_ptr<CPhrase>& run : runs) {
@@ -609,32 +636,41 @@ void PageElementSequenceBuilder::DrawXObject(std::string_view name) {
 
 // Marked content.
 
+template <class Between>
+void PageElementSequenceBuilder::SplitTextAround(Between&& between) {
+    const bool split = textObject_ != nullptr && !textObject_->IsClipMode();
+    if (split)
+        CloseTextObject(false);
+    between();
+    if (split)
+        OpenTextObject();
+}
+
 void PageElementSequenceBuilder::MarkPoint(std::string_view tag) {
-    target_->Append(std::make_unique<MPElement>(std::string(tag)));
+    SplitTextAround([&] { target_->Append(std::make_unique<MPElement>(std::string(tag))); });
 }
 
 void PageElementSequenceBuilder::MarkPointWithPropertyName(std::string_view tag,
                                                            std::string_view properties) {
-    target_->Append(std::make_unique<DPElement>(std::string(tag), std::string(properties)));
+    SplitTextAround([&] {
+        target_->Append(std::make_unique<DPElement>(std::string(tag), std::string(properties)));
+    });
 }
 
 void PageElementSequenceBuilder::MarkPointWithProperties(std::string_view tag,
                                                          PDFObjectDictionary& properties) {
-    target_->Append(std::make_unique<DPElement>(std::string(tag), properties));
+    SplitTextAround(
+        [&] { target_->Append(std::make_unique<DPElement>(std::string(tag), properties)); });
 }
 
 void PageElementSequenceBuilder::OpenMarkedContent(std::unique_ptr<PageElementSequence> group,
                                                    const PDFObject* oc) {
     const bool hidden = HiddenBy(oc);
-    // A text object in clip mode clips by all its text at ET: it is not split.
-    const bool inText = hidden && textObject_ != nullptr && !textObject_->IsClipMode();
-    if (inText)
-        CloseTextObject(false);
-    PageElementSequence* opened = group.get();
-    openGroups_.push_back({std::move(group), target_, hidden, inText});
-    target_ = opened;
-    if (inText)
-        OpenTextObject();
+    SplitTextAround([&] {
+        PageElementSequence* opened = group.get();
+        openGroups_.push_back({std::move(group), target_, hidden});
+        target_ = opened;
+    });
 }
 
 void PageElementSequenceBuilder::BeginMarkedContent(std::string_view tag) {
@@ -658,16 +694,13 @@ void PageElementSequenceBuilder::BeginMarkedContentWithProperties(std::string_vi
 void PageElementSequenceBuilder::EndMarkedContent() {
     if (openGroups_.empty())
         return;
-    OpenGroup open = std::move(openGroups_.back());
-    openGroups_.pop_back();
     // The text the group marks stays in it; what follows goes on in a text object of its own.
-    const bool reopen = open.inText && textObject_ != nullptr;
-    if (reopen)
-        CloseTextObject(false);
-    target_ = open.parent;
-    CloseGroup(open);
-    if (reopen)
-        OpenTextObject();
+    SplitTextAround([&] {
+        OpenGroup open = std::move(openGroups_.back());
+        openGroups_.pop_back();
+        target_ = open.parent;
+        CloseGroup(open);
+    });
 }
 
 void PageElementSequenceBuilder::BeginCompatibility() {}

@@ -35,8 +35,8 @@ class PageElementSequenceBuilder final : public ContentStreamAdaptor {
 public:
     // Neither is owned; both outlive the builder. Elements go after what the sequence holds.
     PageElementSequenceBuilder(PageElementSequence& target, PageResources& resources);
-    // A text object still open and a path never painted are dropped; the sequence keeps what
-    // was appended.
+    // A text object still open is appended as ET would append it, and a path never painted is
+    // dropped; the sequence keeps what was appended.
     ~PageElementSequenceBuilder();
     PageElementSequenceBuilder(const PageElementSequenceBuilder&) = delete;
     PageElementSequenceBuilder& operator=(const PageElementSequenceBuilder&) = delete;
@@ -162,9 +162,15 @@ private:
     std::shared_ptr<Color> InitialColor(std::string_view spaceName);
     // Opens the group; one that optional content hides (`oc`, the /OC value, null for any
     // other tag) is closed into hidden content. Text shown inside BT and ET is split at a
-    // hidden group's two ends, so that what the group marks goes into it.
+    // group's two ends, so that what the group marks goes into it and nothing else does.
     void OpenMarkedContent(std::unique_ptr<PageElementSequence> group,
                            const PDFObject* oc = nullptr);
+    // Marked content met inside BT and ET: the open text object ends here and the text goes
+    // on in a new one, so that the marks keep their place among the runs when the content is
+    // written again. `between` runs while no text object is open. A text object in a clipping
+    // mode clips by all of its text at once and is not split.
+    template <class Between>
+    void SplitTextAround(Between&& between);
     // Whether optional content hides what the /OC value marks.
     bool HiddenBy(const PDFObject* oc) const;
     // Whether the XObject of the name carries an /OC entry that hides it.
@@ -181,13 +187,12 @@ private:
     std::unique_ptr<TextObject> textObject_;
     std::unique_ptr<VectorImage> path_;
     std::vector<std::pair<GraphicsParameters, TextState>> savedStates_;
-    // Each open group with the target to return to when it ends, whether optional content
-    // hides it, and whether a text object was open when it began.
+    // Each open group with the target to return to when it ends, and whether optional content
+    // hides it.
     struct OpenGroup {
         std::unique_ptr<PageElementSequence> group;
         PageElementSequence* parent;
         bool hidden;
-        bool inText;
     };
     std::vector<OpenGroup> openGroups_;
     // Appends the group, ended, to its parent: as hidden content when it is hidden.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <regex>
 #include <string>
 
 #include "engine/base/runtime/output_buffer.h"
@@ -204,18 +205,47 @@ TEST_F(BuilderTest, TheRunsOfOneTjArrayShareItsNumber) {
 }
 
 TEST_F(BuilderTest, OperationsLeftOutAreCounted) {
-    // A name the resources hold whose object is no XObject, and a syntax error.
+    // A name the resources hold whose object is no XObject, operands that fit no form of their
+    // operator and a string that runs to the end of the content.
     EXPECT_EQ(Load("/Broken Do"), 1u);
-    EXPECT_EQ(Load("1 2 3 4 5 l"), 1u);
-    EXPECT_EQ(Load("/Nowhere Do 0 0 m 1 1 l S"), 0u);
+    EXPECT_EQ(Load("BT /F1 12 Tf (x) 5 Tj ET"), 1u);
+    EXPECT_EQ(Load("BT /F1 12 Tf (x"), 1u);
+    // Stray operands and words lose nothing: the operation after them is done.
+    EXPECT_EQ(Load("1 2 3 4 5 l"), 0u);
+    EXPECT_EQ(Load("/Nowhere Do junk 0 0 m 1 1 l S"), 0u);
     EXPECT_EQ(sequence_.size(), 1u);
+}
+
+// Content that ends inside a text object, or inside marked content, keeps the text shown there.
+TEST_F(BuilderTest, TextWithoutItsEndIsKept) {
+    ASSERT_EQ(Load("BT /F1 12 Tf (a) Tj"), 0u);
+    ASSERT_EQ(sequence_.size(), 1u);
+    EXPECT_EQ(Child<TextObject>(0).GetRuns().size(), 1u);
+    sequence_.Clear();
+    ASSERT_EQ(Load("/P BMC BT /F1 12 Tf (a) Tj"), 0u);
+    ASSERT_EQ(sequence_.size(), 1u);
+    auto& group = Child<BMCElement>(0);
+    ASSERT_EQ(group.size(), 1u);
+    EXPECT_EQ(Child<TextObject>(0, &group).GetRuns().size(), 1u);
+}
+
+// An element of a TJ array that is neither a string nor a number is passed over: the strings
+// around it are shown, and the rest of the content is read.
+TEST_F(BuilderTest, AStrayElementOfATextArrayIsPassedOver) {
+    ASSERT_EQ(Load("BT /F1 12 Tf [(Al) -250 /junk (pha) [1] <</A 1>>] TJ ET 0 0 1 1 re f"), 0u);
+    ASSERT_EQ(sequence_.size(), 2u);
+    const auto& runs = Child<TextObject>(0).GetRuns();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0]->GetText(), u"Al");
+    EXPECT_EQ(runs[1]->GetText(), u"pha");
+    EXPECT_EQ(sequence_.GetChild(1)->GetType(), PageElement::kVectorImage);
 }
 
 TEST_F(BuilderTest, TheStreamsOfAnArrayAreOneContentWithASeparatorBetweenThem) {
     // "12" ends the first stream and "3 w" starts the second: the width is 3, and the
-    // operands before the break ("12") are left out as a syntax error.
+    // operand before the break ("12") is passed over, losing nothing.
     PDFObjectReference joined(24, 0);
-    EXPECT_EQ(sequence_.LoadContentStream(&joined, resources_), 1u);
+    EXPECT_EQ(sequence_.LoadContentStream(&joined, resources_), 0u);
     ASSERT_EQ(sequence_.size(), 1u);
     EXPECT_FLOAT_EQ(Child<VectorImage>(0).params.lineWidth, 3.0f);
 
@@ -319,6 +349,59 @@ TEST_F(BuilderTest, WrittenContentBuildsTheSameElementsAgain) {
         ASSERT_EQ(again.size(), sequence_.size()) << written;
         for (size_t i = 0; i < again.size(); ++i)
             EXPECT_EQ(again.GetChild(i)->GetType(), sequence_.GetChild(i)->GetType()) << i;
+    }
+}
+
+// The strings and the marked-content operators of content, in their order: what a reader
+// takes for the text each mark covers (an /ActualText, a structure element's MCID).
+std::string MarkedSkeleton(const std::string& content) {
+    static const std::regex kToken(R"(\((?:[^()\\]|\\.)*\)|\b(?:BDC|BMC|EMC|MP|DP)\b)");
+    std::string skeleton;
+    for (auto it = std::sregex_iterator(content.begin(), content.end(), kToken);
+         it != std::sregex_iterator(); ++it) {
+        skeleton += it->str() + " ";
+    }
+    return skeleton;
+}
+
+// Marked content begun or ended inside BT and ET keeps its place among the runs: the text
+// object is split there, so that written again the marks cover the same text.
+TEST_F(BuilderTest, MarkedContentInsideTextKeepsItsPlaceAmongTheRuns) {
+    const struct {
+        const char* what;
+        const char* content;
+        size_t topLevel;  // elements of the sequence: text objects and groups
+    } cases[] = {
+        {"a span within one text object",
+         "BT /F1 12 Tf 72 700 Td (Bravo ) Tj /Span <</ActualText (two)>> BDC (2) Tj EMC "
+         "( bananas) Tj ET",
+         3},
+        {"a span begun inside a text object and ended after it",
+         "BT /F1 12 Tf 72 700 Td (Bravo) Tj /Span <</ActualText (X)>> BDC (Y) Tj ET BT 72 680 "
+         "Td (Z) Tj EMC ET",
+         2},
+        {"a span begun before a text object and ended inside it",
+         "/Span <</ActualText (B)>> BDC BT /F1 12 Tf 72 700 Td (b) Tj EMC (c) Tj ET", 2},
+        {"nested spans",
+         "BT /F1 12 Tf /P <</MCID 0>> BDC (a) Tj /Span <</ActualText (x)>> BDC (b) Tj EMC (c) "
+         "Tj EMC ET",
+         1},
+        {"marked points and a BMC",
+         "BT /F1 12 Tf (a) Tj /X MP (b) Tj /Y <</K 1>> DP (c) Tj "
+         "/Artifact BMC (d) Tj EMC ET",
+         6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sequence_.Clear();
+        ASSERT_EQ(Load(c.content), 0u);
+        EXPECT_EQ(sequence_.size(), c.topLevel);
+        resources_.Clear();
+        ContentWriteContext context;
+        CMemory_Output_Buffer out(1024);
+        sequence_.WriteContent(out, resources_, context, objects_.File());
+        const std::string written = out.GetString();
+        EXPECT_EQ(MarkedSkeleton(written), MarkedSkeleton(c.content)) << written;
     }
 }
 

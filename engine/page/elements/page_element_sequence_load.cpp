@@ -15,8 +15,6 @@
 
 namespace Core {
 
-namespace {}  // namespace
-
 uint32_t PageElementSequence::LoadContentStream(PDFObject* contents, PageResources& resources) {
     if (contents == nullptr)
         return 0;
@@ -59,7 +57,7 @@ uint32_t PageElementSequence::LoadContentStream(PDFObject* contents, PageResourc
     ContentStreamTokenStream tokens(kContentStreamSizeHint, *lexer);
     std::unique_ptr<ContentStreamParser> parser = ContentStreamParserNewSSD(&tokens, &state);
     parser->Content(builder);
-    return state.GetErrorCount() + builder.GetFailureCount();
+    return state.GetLossCount() + builder.GetFailureCount();
 }
 
 bool PageElementSequence::IsContentEmpty(PDFObject* contents, PDFFile& file) {

@@ -121,6 +121,63 @@ bool TakePlainReference(InputBuffer& in, uint32_t& number, uint16_t& generation)
     return true;
 }
 
+// Whether the byte starts no token at all: the tokenizer fails on it.
+bool IsStrayByte(uint8_t c) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+        return false;
+    switch (c) {
+        case 0:
+        case '\t':
+        case '\n':
+        case '\f':
+        case '\r':
+        case ' ':
+        case '+':
+        case '-':
+        case '.':
+        case '%':
+        case '(':
+        case '/':
+        case '<':
+        case '>':
+        case '[':
+        case ']':
+        case '\'':
+        case '"':
+            return false;
+        default:
+            return true;
+    }
+}
+
+// Passes over the bytes that start no token ("{", "}", ")", "\\" and the like) where the next
+// token of an array or dictionary is read: a stray one in the middle of a page dictionary
+// would otherwise make the whole object unreadable. Other readers take it as nothing as well.
+void SkipStrayBytes(TokenReader& reader) {
+    if (reader.HasPending())
+        return;  // a token looked at already stands first
+    InputBuffer& in = reader.Buffer();
+    if (in.GetMarkDepth() >= InputBuffer::kMarkSlots - 1)
+        return;
+    for (;;) {
+        // The white space before a token is the tokenizer's to skip: the end of the data after
+        // it means something else to it than an empty buffer.
+        in.Mark();
+        uint8_t c = in.PeekByte();
+        while (in.GetSize() > 0 &&
+               (c == 0 || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ')) {
+            in.Skip(1);
+            c = in.PeekByte();
+        }
+        if (in.GetSize() == 0 || !IsStrayByte(c)) {
+            in.Restore();
+            return;
+        }
+        in.Skip(1);
+        in.DropMark();
+    }
+}
+
 }  // namespace
 
 void ObjectBuilder::Hooks::StringRead(PDFObjectString& /*string*/, uint32_t /*number*/,
@@ -181,6 +238,7 @@ std::unique_ptr<PDFObjectDictionary> ObjectBuilder::Dictionary(uint32_t number,
     CTokenData key;
     CTokenData value;
     while (reader_.HasData()) {
+        SkipStrayBytes(reader_);
         if (!reader_.Next(key)) {
             CORE_THROW(CToken_Exception, 26, "Dictionary end not found");
         }
@@ -193,6 +251,7 @@ std::unique_ptr<PDFObjectDictionary> ObjectBuilder::Dictionary(uint32_t number,
         if (key.kind != TK_Name) {
             CORE_THROW(CToken_Exception, 26, "Dictionary Name no found");
         }
+        SkipStrayBytes(reader_);
         if (!reader_.Next(value)) {
             CORE_THROW(CToken_Exception, 26, "Cannot load token");
         }
@@ -222,6 +281,7 @@ std::unique_ptr<PDFObjectArray> ObjectBuilder::Array(uint32_t number, uint16_t g
     Listed<std::unique_ptr<PDFObject>> elements;
     CTokenData token;
     while (reader_.HasData()) {
+        SkipStrayBytes(reader_);
         uint32_t referenced = 0;
         uint16_t referencedGeneration = 0;
         if (!reader_.HasPending() &&

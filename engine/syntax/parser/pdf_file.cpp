@@ -111,15 +111,15 @@ void PDFFile::Load_PDF_File_Header() {
     // A few bytes more than the window: the version digits of a header found at its very end
     // lie beyond it and read as 0.
     uint8_t bytes[kHeaderWindow + 8] = {};
+    // A file shorter than the window is searched as far as it goes: the smallest complete PDF
+    // files take well under 256 bytes.
+    const int64_t window = std::min(kHeaderWindow, fileSize_);
     file_.Seek(0);
-    if (!file_.Read(bytes, kHeaderWindow)) {
-        if (fileSize_ < kHeaderWindow) {
-            CORE_THROW(CFile_Exception, 8, "not a PDF file: shorter than 256 bytes");
-        }
+    if (!file_.Read(bytes, window)) {
         const std::string reason = std::generic_category().message(errno != 0 ? errno : EIO);
         CORE_THROW(CFile_Exception, 8, "the start of the file cannot be read: " + reason);
     }
-    for (int64_t position = 0; position + static_cast<int64_t>(kHeaderId.size()) <= kHeaderWindow;
+    for (int64_t position = 0; position + static_cast<int64_t>(kHeaderId.size()) <= window;
          ++position) {
         if (std::memcmp(bytes + position, kHeaderId.data(), kHeaderId.size()) == 0) {
             headerOffset_ = static_cast<int32_t>(position);
@@ -157,9 +157,14 @@ void PDFFile::LoadXrefChain() {
         blockEnd = blockStart;
     }
 
-    // Without "startxref" the buffer stands at the end of the file and reading the number fails
-    // with the tokenizer's exception.
-    const int64_t numberAt = found >= 0 ? found + static_cast<int64_t>(kStartxref.size()) : size;
+    // Without "startxref" there is no cross-reference part to begin with: the tokenizer's
+    // failure at the end of the file ("Buffer is empty") would not say so.
+    if (found < 0) {
+        CORE_THROW(CToken_Exception, 26,
+                   "no \"startxref\" in the file: it is cut short, or its cross-reference part "
+                   "is missing");
+    }
+    const int64_t numberAt = found + static_cast<int64_t>(kStartxref.size());
     FileInputBuffer buffer(&file_, numberAt, kObjectBufferCapacity);
     int64_t value = 0;
     if (!CToken::Load_Token_Int(buffer, value)) {

@@ -240,9 +240,13 @@ private:
     std::string_view OutlineBytes(int64_t offset, int64_t count);
     void DropOutlineWindow();
     // Writes null for an object the file has but could not read, and records it among the
-    // save's losses; false, writing nothing, for an object the file does not have.
+    // save's losses; false, writing nothing, for an object the file does not have. The objects
+    // its bytes still refer to go on the work list, so that they are kept.
     bool WriteLostObject(const PDFObjectReference& reference, OutputBuffer& out,
-                         CPDF_Xref_Table& table);
+                         CPDF_Xref_Table& table, std::vector<PDFObjectReference>& workList);
+    // The "N G R" in the bytes of an object that cannot be read, up to its endobj or its
+    // stream data. Under the counted access.
+    std::vector<PDFObjectReference> ReferencesOfLostObject(uint32_t number);
     // SaveIndirectObject, recording the object and the reason in saveFailure_ when it throws.
     void SaveNamingFailure(const PDFObject& object, const PDFObjectReference& reference,
                            OutputBuffer& out, std::vector<PDFObjectReference>& workList);

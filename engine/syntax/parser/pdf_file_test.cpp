@@ -18,6 +18,7 @@
 #include "engine/base/runtime/access_gate.h"
 #include "engine/base/runtime/core_exception.h"
 #include "engine/base/runtime/object_pool.h"
+#include "engine/base/runtime/output_buffer.h"
 #include "engine/security/encryption/crypt_system.h"
 #include "engine/syntax/codecs/flate_filter.h"
 #include "engine/syntax/objects/pdf_objects.h"
@@ -298,10 +299,11 @@ TEST_F(PdfFileTest, BrokenFilesFailWithTheirCodeAndMessage) {
         return pdf.Finish(at) + std::string(section);
     };
     const std::vector<LoadFailure> cases = {
-        {"shorter than 256 bytes", [] { return std::string("%PDF-1.4\n%%EOF\n"); }, 8,
-         "not a PDF file: shorter than 256 bytes", LoadFailure::File},
-        {"five bytes of text", [] { return std::string("oops\n"); }, 8,
-         "not a PDF file: shorter than 256 bytes", LoadFailure::File},
+        {"five bytes of text", [] { return std::string("oops\n"); }, 8, "PDF header id missing",
+         LoadFailure::File},
+        {"a header and nothing more", [] { return std::string("%PDF-1.4\n%%EOF\n"); }, 26,
+         "no \"startxref\" in the file: it is cut short, or its cross-reference part is missing",
+         LoadFailure::Token},
         {"no header", [] { return std::string(400, 'a'); }, 8, "PDF header id missing",
          LoadFailure::File},
         {"header after 256 bytes",
@@ -324,7 +326,8 @@ TEST_F(PdfFileTest, BrokenFilesFailWithTheirCodeAndMessage) {
          30, "Failed to load xref", LoadFailure::Token},
         {"no startxref",
          [] { return "%PDF-1.4\n" + std::string(300, ' ') + "1 0 obj\n<<>>\nendobj\n"; }, 26,
-         "Buffer is empty", LoadFailure::Token},
+         "no \"startxref\" in the file: it is cut short, or its cross-reference part is missing",
+         LoadFailure::Token},
         {"trailer value missing at the end",
          [&] {
              return sectionAtEnd("xref\n0 1\n0000000000 65535 f\r\ntrailer\n<< /Size 2 /Root ");
@@ -524,6 +527,53 @@ TEST_F(PdfFileTest, DictionaryEntriesInAnyOrderAndRepeated) {
         }
         EXPECT_EQ(entries, cases[k].entries) << cases[k].body;
     }
+}
+
+// A byte that begins no token, amid an array or a dictionary, is nothing: the object around it
+// reads as qpdf and the viewers read it, where it was unreadable before.
+TEST_F(PdfFileTest, BytesThatBeginNoTokenInsideArraysAndDictionariesAreNothing) {
+    const struct {
+        const char* body;
+        const char* read;
+    } cases[] = {
+        {"<< /MediaBox [0 0{612 792] /Type /Page >>", "<</MediaBox[0 0 612 792]/Type/Page>>"},
+        {"<< /Type /Page } /Contents 9 0 R >>", "<</Contents 9 0 R/Type/Page>>"},
+        {"<< /Rotate )90 /A [1 \\ 2 ,3] >>", "<</A[1 2 3]/Rotate 90>>"},
+        {"<< /Kids [4 0 R {5 0 R}] /Count 2 >>", "<</Count 2/Kids[4 0 R 5 0 R]>>"},
+        {"[/A {/B} <</C 1 }>>]", "[/A /B <</C 1>>]"},
+    };
+    PdfBuilder pdf;
+    pdf.Object(1, kCatalog);
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        pdf.Object(static_cast<uint32_t>(k) + 3, cases[k].body);
+    }
+    auto file = Load(SimpleFile(pdf));
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(cases[k].body);
+        PDFObject* object = Get(*file, static_cast<uint32_t>(k) + 3);
+        CMemory_Output_Buffer out(256);
+        object->Save(out);
+        EXPECT_EQ(out.GetString(), cases[k].read);
+    }
+}
+
+// The smallest complete files take less than the 256 bytes the header is looked for in.
+TEST_F(PdfFileTest, AFileShorterThanTheHeaderWindowLoads) {
+    std::string bytes = "%PDF-1.0\n";
+    const size_t catalog = bytes.size();
+    bytes += "1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n";
+    const size_t pages = bytes.size();
+    bytes += "2 0 obj<</Type/Pages/Kids[]/Count 0>>endobj\n";
+    const size_t xref = bytes.size();
+    char entries[64];
+    std::snprintf(entries, sizeof entries, "%010zu 00000 n \n%010zu 00000 n \n", catalog, pages);
+    bytes += "xref\n0 3\n0000000000 65535 f \n" + std::string(entries) +
+             "trailer<</Size 3/Root 1 0 R>>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    ASSERT_LT(bytes.size(), 256u);
+    auto file = Load(bytes);
+    EXPECT_EQ(file->GetMinorVersion(), 0);
+    EXPECT_EQ(NameOf(Get(*file, 1), "Type"), "Catalog");
+    EXPECT_EQ(NameOf(Get(*file, 2), "Type"), "Pages");
 }
 
 TEST_F(PdfFileTest, DeepNestingReadsAsNullWithoutExhaustingTheStack) {

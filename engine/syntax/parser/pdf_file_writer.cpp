@@ -92,7 +92,7 @@ void PDFFile::SaveNamingFailure(const PDFObject& object, const PDFObjectReferenc
 }
 
 bool PDFFile::WriteLostObject(const PDFObjectReference& reference, OutputBuffer& out,
-                              CPDF_Xref_Table& table) {
+                              CPDF_Xref_Table& table, WorkList& workList) {
     // The file has the object but it could not be read: the copy is written all the same, with
     // null in its place, and the object is named so that nothing goes without a word.
     std::optional<std::string> broken = store_->GetBrokenReason(reference.GetObjectNumber());
@@ -106,6 +106,9 @@ bool PDFFile::WriteLostObject(const PDFObjectReference& reference, OutputBuffer&
     null.Save(out);
     saveLosses_.push_back(
         LostObject{reference.GetObjectNumber(), reference.GetGeneration(), std::move(*broken)});
+    // What it refers to may well be readable: a page that cannot be read keeps its content.
+    for (const PDFObjectReference& referenced : ReferencesOfLostObject(reference.GetObjectNumber()))
+        Push(workList, referenced);
     return true;
 }
 
@@ -210,7 +213,7 @@ void PDFFile::SaveIndirects(const PDFObject& root, OutputBuffer& out, CPDF_Xref_
         }
         const PDFObject* object = LoadObjByRef(reference);
         if (object == nullptr || object->GetType() == EPOT_Null) {
-            if (WriteLostObject(reference, out, table)) {
+            if (WriteLostObject(reference, out, table, work)) {
                 context.ObjectSaved();
             }
             continue;

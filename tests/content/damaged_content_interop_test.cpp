@@ -1,0 +1,303 @@
+// Pages whose content holds something no operation can be made of (a word that is no operator,
+// a special of a TeX driver leaked into the stream, a name inside a TJ array): `pdfcore text`
+// reads every word pdftotext reads of such a page, and the saves that write pages again
+// (`save --optimize`, `rewrite`, `page-numbers`) keep pdftotext's text of every page word for
+// word, the fonts used after the damage included. Where an operation is really lost, the page
+// is named and the command ends with 1. Marked content that begins or ends inside a text
+// object (an /ActualText span) keeps its place through each of those saves and through an edit
+// that places new text, so that pdftotext reads the copy as the original.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/pdf_from_objects.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
+
+namespace Core {
+namespace {
+
+using CodecInterop::RunTool;
+using CodecInterop::ToolResult;
+using Testing::ScratchFolder;
+
+const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
+
+// Three pages, two fonts; the page `damaged` (from 1) has `content` in place of its own.
+std::string ThreePages(int damaged, const std::string& content) {
+    const std::string pages[] = {
+        "BT /F1 24 Tf 72 700 Td (Alpha page one) Tj ET BT /F2 24 Tf 72 650 Td (apples) Tj ET",
+        "BT /F1 24 Tf 72 700 Td (Bravo page two) Tj ET BT /F2 24 Tf 72 650 Td (bananas) Tj ET",
+        "BT /F1 24 Tf 72 700 Td (Charlie page three) Tj ET BT /F2 24 Tf 72 650 Td (cherries) Tj "
+        "ET"};
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [5 0 R 6 0 R 7 0 R] /Count 3 >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding /WinAnsiEncoding >>"};
+    for (int i = 0; i < 3; ++i) {
+        objects.push_back(
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources "
+            "<< /Font << /F1 3 0 R /F2 4 0 R >> >> /Contents " +
+            std::to_string(8 + i) + " 0 R >>");
+    }
+    for (int i = 0; i < 3; ++i) {
+        const std::string& data = i + 1 == damaged ? content : pages[i];
+        objects.push_back("<< /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
+                          "\nendstream");
+    }
+    return PdfFromObjects::Write(objects);
+}
+
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+std::vector<std::string> PdftotextWords(const ScratchFolder& scratch, const std::string& pdf,
+                                        int page) {
+    const ToolResult result = RunTool(scratch, {"pdftotext", "-q", "-f", std::to_string(page), "-l",
+                                                std::to_string(page), pdf, "-"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    return Words(result.out);
+}
+
+// mutool's words of a page. It ends with 1 where it met errors in the content, and reads on.
+std::vector<std::string> MutoolWords(const ScratchFolder& scratch, const std::string& pdf,
+                                     int page) {
+    const ToolResult result =
+        RunTool(scratch, {"mutool", "draw", "-q", "-F", "txt", pdf, std::to_string(page)});
+    EXPECT_NE(result.out, "") << result.err;
+    return Words(result.out);
+}
+
+using Reader = std::vector<std::string> (*)(const ScratchFolder&, const std::string&, int);
+
+// The damage of each case stands on page 1, after the text in the first font, and the text
+// after it is in the second font. `reader` is the peer that reads past it: pdftotext gives up
+// the rest of a page after an operator without its operands, mutool the rest of a TJ array
+// after a name.
+struct Damage {
+    const char* what;
+    const char* content;
+    Reader reader = &PdftotextWords;
+};
+
+const Damage kStrayTokens[] = {
+    {"a word that is no operator between two text objects",
+     "BT /F1 24 Tf 72 700 Td (Alpha page one) Tj ET junk<<##1>> BT /F2 24 Tf 72 650 Td "
+     "(apples after the junk) Tj ET"},
+    {"a TeX special leaked between ET and cm",
+     "BT /F1 24 Tf 72 700 Td (Alpha page one) Tj ET pageresources<<##1>> 1 0 0 1 0 -50 cm BT "
+     "/F2 24 Tf 72 650 Td (apples after the special) Tj ET"},
+    {"a stray word inside a text object",
+     "BT /F1 24 Tf 72 700 Td (Alpha page one) Tj junk 0 -50 Td /F2 24 Tf (apples after the "
+     "word) Tj ET"},
+    {"an operator without its operands",
+     "BT /F1 24 Tf 72 700 Td (Alpha page one) Tj ET Tj BT /F2 24 Tf 72 650 Td (apples after Tj) "
+     "Tj ET",
+     &MutoolWords},
+    {"a stray ] and >> at the top level",
+     "BT /F1 24 Tf 72 700 Td (Alpha page one) Tj ET ] >> BT /F2 24 Tf 72 650 Td (apples after "
+     "the brackets) Tj ET"},
+    {"a name inside a TJ array",
+     "BT /F1 24 Tf 72 700 Td [(Alpha) -250 /junk (page one)] TJ ET BT /F2 24 Tf 72 650 Td "
+     "(apples after the array) Tj ET"},
+    {"a stray word inside marked content",
+     "/P <</MCID 0>> BDC BT /F1 24 Tf 72 700 Td (Alpha page one) Tj ET junk BT /F2 24 Tf 72 650 "
+     "Td (apples inside the mark) Tj ET EMC"},
+};
+
+class DamagedContent : public ::testing::Test {
+protected:
+    std::string Fixture(const Damage& damage, int page = 1) {
+        return scratch_
+            .Write("damaged-" + std::to_string(++files_) + ".pdf", ThreePages(page, damage.content))
+            .string();
+    }
+
+    ToolResult Pdfcore(const std::vector<std::string>& args) {
+        std::vector<std::string> argv = {kPdfcore};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return RunTool(scratch_, argv);
+    }
+
+    // The words `read` gives of every page of `copy` are those of `original`; with page numbers,
+    // each page's number may stand anywhere among them, and `added` on page `addedOn`.
+    void ExpectSameText(Reader read, const std::string& original, const std::string& copy,
+                        bool withPageNumbers = false, const std::string& added = {},
+                        int addedOn = 0) {
+        for (int page = 1; page <= 3; ++page) {
+            SCOPED_TRACE("page " + std::to_string(page));
+            std::vector<std::string> expected = read(scratch_, original, page);
+            std::vector<std::string> got = read(scratch_, copy, page);
+            for (const std::string& extra : {withPageNumbers ? std::to_string(page) : std::string(),
+                                             page == addedOn ? added : std::string()}) {
+                if (extra.empty())
+                    continue;
+                const auto at = std::find(got.begin(), got.end(), extra);
+                ASSERT_NE(at, got.end()) << extra;
+                got.erase(at);
+            }
+            EXPECT_EQ(got, expected);
+        }
+    }
+
+    ScratchFolder scratch_;
+    int files_ = 0;
+};
+
+TEST_F(DamagedContent, TextReadsPastWhatMakesNoOperation) {
+    for (const Damage& damage : kStrayTokens) {
+        SCOPED_TRACE(damage.what);
+        const std::string pdf = Fixture(damage);
+        const std::vector<std::string> expected = damage.reader(scratch_, pdf, 1);
+        ASSERT_GE(expected.size(), 6u) << "the peer reads the text after the damage";
+        const ToolResult text = Pdfcore({"text", pdf, "1"});
+        EXPECT_EQ(text.exitCode, 0) << text.err;
+        EXPECT_EQ(Words(text.out), expected);
+        const ToolResult find = Pdfcore({"find", pdf, expected.back()});
+        EXPECT_EQ(find.exitCode, 0) << find.err;
+        EXPECT_NE(find.out.find("page 1"), std::string::npos) << find.out;
+    }
+}
+
+TEST_F(DamagedContent, SavesKeepTheTextAndTheFontsAfterTheDamage) {
+    for (const Damage& damage : kStrayTokens) {
+        SCOPED_TRACE(damage.what);
+        const std::string pdf = Fixture(damage);
+        const struct {
+            std::vector<std::string> args;
+            bool pageNumbers;
+        } saves[] = {
+            {{"save", "--optimize=fonts", pdf, pdf + ".fonts.pdf"}, false},
+            {{"save", "--optimize=document,pages,forms,images,fonts,icc", pdf, pdf + ".all.pdf"},
+             false},
+            {{"rewrite", pdf, pdf + ".rewrite.pdf"}, false},
+            {{"page-numbers", pdf, pdf + ".numbers.pdf", "--format", "0", "--position", "1",
+              "--start", "1"},
+             true},
+        };
+        for (const auto& save : saves) {
+            SCOPED_TRACE(save.args[0] + " " + save.args[1]);
+            const ToolResult saved = Pdfcore(save.args);
+            ASSERT_EQ(saved.exitCode, 0) << saved.err;
+            const std::string& copy = save.pageNumbers ? save.args[2] : save.args.back();
+            // A page whose content is kept as it is keeps the warnings qpdf has for it.
+            const ToolResult check = RunTool(scratch_, {"qpdf", "--check", copy});
+            const ToolResult source = RunTool(scratch_, {"qpdf", "--check", pdf});
+            EXPECT_TRUE(check.exitCode == 0 || check.exitCode == source.exitCode)
+                << check.out << check.err;
+            ExpectSameText(damage.reader, pdf, copy, save.pageNumbers);
+        }
+    }
+}
+
+// What the content really loses (the string of a Tj whose operands are wrong, a font without
+// its size) is lost for every reader; the page is named and the command ends with 1, and the
+// text around it is read all the same. A save keeps such a page's resources as the file has
+// them: the parse did not see every name the content uses.
+TEST_F(DamagedContent, ALostOperationNamesThePage) {
+    const Damage lost[] = {
+        {"a Tj with a number after its string",
+         "BT /F1 24 Tf 72 700 Td (Alpha page one) Tj (lost words) 5 Tj ET BT /F2 24 Tf 72 650 Td "
+         "(apples after the loss) Tj ET"},
+        {"a font without its size",
+         "BT /F1 24 Tf 72 700 Td (Alpha page one) Tj ET BT /F2 Tf 72 650 Td (apples after the "
+         "loss) Tj ET"},
+        {"a string running to the end of the content",
+         "BT /F1 24 Tf 72 700 Td (Alpha page one) Tj ET BT /F2 24 Tf 72 650 Td (apples) Tj ET BT "
+         "72 600 Td (never closed"},
+    };
+    for (const Damage& damage : lost) {
+        SCOPED_TRACE(damage.what);
+        const std::string pdf = Fixture(damage);
+        const ToolResult text = Pdfcore({"text", pdf});
+        EXPECT_EQ(text.exitCode, 1);
+        EXPECT_NE(text.err.find("pdfcore: page 1: part of its content cannot be read"),
+                  std::string::npos)
+            << text.err;
+        EXPECT_EQ(text.err.find("page 2"), std::string::npos) << text.err;
+        const std::vector<std::string> ours = Words(text.out);
+        for (const std::string& word : damage.reader(scratch_, pdf, 1)) {
+            EXPECT_NE(std::find(ours.begin(), ours.end(), word), ours.end()) << word;
+        }
+
+        const std::string copy = pdf + ".fonts.pdf";
+        const ToolResult saved = Pdfcore({"save", "--optimize=fonts", pdf, copy});
+        EXPECT_EQ(saved.exitCode, 0) << saved.err;
+        ExpectSameText(damage.reader, pdf, copy);
+        const ToolResult page = RunTool(scratch_, {"qpdf", "--show-object=5", copy});
+        EXPECT_NE(page.out.find("/F2 4 0 R"), std::string::npos) << page.out;
+    }
+}
+
+// Spans on page 2 whose /ActualText pdftotext reads in place of the text they mark, and the
+// words it reads of the page.
+const struct Span {
+    const char* what;
+    const char* content;
+    const char* read;
+} kSpansInText[] = {
+    {"a span within one text object",
+     "BT /F1 24 Tf 72 700 Td (Bravo page ) Tj /Span <</ActualText (two)>> BDC (2) Tj EMC "
+     "( bananas) Tj ET",
+     "Bravo page two bananas"},
+    {"a span begun inside a text object and ended after it",
+     "BT /F1 24 Tf 72 700 Td (Bravo page two) Tj /Span <</ActualText (bananas)>> BDC 0 -50 Td "
+     "(b-a-n-a-n-a-s) Tj ET EMC",
+     "Bravo page two bananas"},
+    {"a span begun before a text object and ended inside it",
+     "/Span <</ActualText (Bravo)>> BDC BT /F1 24 Tf 72 700 Td (B-r-a-v-o) Tj EMC ( page two "
+     "bananas) Tj ET",
+     "Bravo page two bananas"},
+    {"the TeX logo as TeX writes it",
+     "BT /F1 24 Tf 72 700 Td (Bravo page two ) Tj /Span <</ActualText (TeX)>> BDC [(T) 167 (E) "
+     "125 (X)] TJ EMC ( bananas) Tj ET",
+     "Bravo page two TeX bananas"},
+};
+
+TEST_F(DamagedContent, MarkedContentInsideTextKeepsItsPlaceThroughEveryRewrite) {
+    for (const Span& span : kSpansInText) {
+        SCOPED_TRACE(span.what);
+        const std::string pdf = Fixture({span.what, span.content}, 2);
+        ASSERT_EQ(PdftotextWords(scratch_, pdf, 2), Words(span.read))
+            << "pdftotext takes the span's text";
+        const struct {
+            std::vector<std::string> args;
+            bool pageNumbers;
+            const char* added;
+        } rewrites[] = {
+            {{"rewrite", pdf, pdf + ".rewrite.pdf"}, false, ""},
+            {{"page-numbers", pdf, pdf + ".numbers.pdf", "--format", "0", "--position", "1",
+              "--start", "1"},
+             true,
+             ""},
+            {{"save", "--optimize=document,pages,forms,images,fonts,icc", pdf, pdf + ".all.pdf"},
+             false,
+             ""},
+            {{"edit", pdf, pdf + ".edit.pdf", "a", "new-block", "2", "72,200", "Hello"},
+             false,
+             "Hello"},
+        };
+        for (const auto& rewrite : rewrites) {
+            SCOPED_TRACE(rewrite.args[0]);
+            const ToolResult saved = Pdfcore(rewrite.args);
+            ASSERT_EQ(saved.exitCode, 0) << saved.err;
+            const std::string& copy =
+                rewrite.args[0] == "save" ? rewrite.args.back() : rewrite.args[2];
+            ExpectSameText(&PdftotextWords, pdf, copy, rewrite.pageNumbers, rewrite.added, 2);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace Core
