@@ -285,14 +285,7 @@ protected:
     void Reopen() {
         const fs::path path = Document().GetPathName();
         Close();
-        controller_ = TheApp().OpenDocument(path.string());
-        ASSERT_TRUE(controller_);
-        view_ = dynamic_cast<DocumentView*>(controller_->GetView());
-        GuiTest::PumpUntil([&] { return GetActiveDocumentView() == view_; }, 10s);
-        ActionRegistry::Instance().UpdateAll();
-        GuiTest::PumpUntil([&] { return view_ != nullptr && view_->GetPresentedFrames() > 0; },
-                           20s);
-        GuiTest::Settle();
+        OpenFile(path);
         ChooseEditTool();
     }
     Core::CCaret& Caret() { return Document().GetCaret(); }
@@ -312,18 +305,21 @@ protected:
         return view_->ClientToScreen(wxPoint(static_cast<int>(std::lround(client.x)),
                                              static_cast<int>(std::lround(client.y))));
     }
-    // A double click at the middle of the word as pdftotext finds it in the saved file.
-    void DoubleClickWord(const fs::path& file, const std::string& word, int nth = 0) {
-        const Box box = Find(Boxes(scratch_, file), word, nth);
-        const double height = PageHeight(file);
-        const wxPoint at =
-            ScreenPoint((box.xMin + box.xMax) / 2, height - (box.yMin + box.yMax) / 2);
+    void DoubleClick(const wxPoint& at) {
         GuiTest::Drive([&] {
             GuiTest::Activate(window_);
             GuiTest::MoveMouse(at.x, at.y);
             GuiTest::SettleFromDriver();
             GuiTest::Xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
         });
+    }
+    // A double click at the middle of the word as pdftotext finds it in the saved file.
+    void DoubleClickWord(const fs::path& file, const std::string& word, int nth = 0) {
+        const Box box = Find(Boxes(scratch_, file), word, nth);
+        const double height = PageHeight(file);
+        const wxPoint at =
+            ScreenPoint((box.xMin + box.xMax) / 2, height - (box.yMin + box.yMax) / 2);
+        DoubleClick(at);
         ASSERT_TRUE(GuiTest::PumpUntilHolds(
             [&] {
                 const auto [from, to] = Caret().GetSelectionRange();
@@ -556,12 +552,7 @@ TEST_F(TextRewrap, ANewBlockAboveATexTitleKeepsEveryLetterTyped) {
     const double height = PageHeight(source);
     const wxPoint at = ScreenPoint(title.xMin, height - title.yMin + 40.0);
     GuiTest::WindowCloser notice("^Absent Appropriate System Font$");
-    GuiTest::Drive([&] {
-        GuiTest::Activate(window_);
-        GuiTest::MoveMouse(at.x, at.y);
-        GuiTest::SettleFromDriver();
-        GuiTest::Xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
-    });
+    DoubleClick(at);
     ASSERT_TRUE(GuiTest::PumpUntilHolds(
         [&] {
             Core::Page* page = Document().GetPage(0);
