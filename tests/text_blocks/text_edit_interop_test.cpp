@@ -763,6 +763,60 @@ TEST_F(LineRewrap, WithoutRoomBelowTheLineKeepsItsWords) {
     }
 }
 
+// Words typed over the first words of a line of a TeX manual set by pdfTeX, whose fonts have
+// no space glyph, so that the paragraph wraps on: every typed word and every word of the lines
+// it joins stands apart from its neighbours, as pdftotext reads the saved page, and none is
+// drawn over another.
+TEST_F(LineRewrap, WordsTypedIntoATexParagraphStandApart) {
+    const fs::path manual = "/usr/share/doc/texlive-doc/bibtex/base/btxdoc.pdf";
+    ASSERT_TRUE(fs::exists(manual)) << "texlive-base gives the BibTeX manual";
+    const auto words = [&](const fs::path& pdf) {
+        const std::string bbox =
+            RunTool(scratch_, {"pdftotext", "-f", "2", "-l", "2", "-bbox", pdf.string(), "-"}).out;
+        const std::regex word(
+            "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+            "yMax=\"([0-9.]+)\">([^<]*)</word>");
+        std::vector<Box> boxes;
+        for (std::sregex_iterator it(bbox.begin(), bbox.end(), word), end; it != end; ++it)
+            boxes.push_back({(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]),
+                             std::stod((*it)[3]), std::stod((*it)[4])});
+        return boxes;
+    };
+    std::vector<std::string> expected;
+    for (const Box& box : words(manual))
+        expected.push_back(box.text == "also" ? "also," : box.text);
+    const auto also = std::find(expected.begin(), expected.end(), "also,");
+    ASSERT_NE(also, expected.end());
+    expected.insert(also + 1, {"which", "matters", "more", "to", "most", "readers,"});
+    // Replaced by pdfcore as the program types: found, then typed over.
+    const fs::path saved = scratch_ / "saved.pdf";
+    const auto replaced =
+        RunTool(scratch_, {std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore", "replace",
+                           manual.string(), saved.string(), "2", "and also between",
+                           "and also, which matters more to most readers, between"});
+    ASSERT_EQ(replaced.exitCode, 0) << replaced.err;
+    // Words drawn with no room between them read as one.
+    const std::string text =
+        RunTool(scratch_, {"pdftotext", "-f", "2", "-l", "2", saved.string(), "-"}).out;
+    EXPECT_NE(text.find("and also, which matters more to most readers, between the"),
+              std::string::npos)
+        << text;
+    const std::vector<Box> boxes = words(scratch_ / "saved.pdf");
+    std::vector<std::string> now;
+    for (const Box& box : boxes)
+        now.push_back(box.text);
+    EXPECT_EQ(now, expected);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            const double across =
+                std::min(boxes[i].xMax, boxes[j].xMax) - std::max(boxes[i].xMin, boxes[j].xMin);
+            const double down =
+                std::min(boxes[i].yMax, boxes[j].yMax) - std::max(boxes[i].yMin, boxes[j].yMin);
+            EXPECT_FALSE(across > 0.5 && down > 3.0) << boxes[i].text << " over " << boxes[j].text;
+        }
+    }
+}
+
 // A letter the encoding of a pdfTeX subset names but whose glyph the subset's program lacks
 // (no word of the page used it), with no installed face of the font: it is refused as a
 // letter the font cannot show, not typed where it would draw nothing.
