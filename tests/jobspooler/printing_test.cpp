@@ -473,21 +473,52 @@ TEST(JobSpoolerService, PrintingATextAPdfAPictureAndATiffGivesEachItsPdf) {
 TEST(JobSpoolerService, TheSuitesClientsConvertAMultiPageTiffPageByPage) {
     ServiceProcess service;
     ASSERT_TRUE(service.WaitReady());
-    const fs::path tiff = TiffOf("multi", 3);
-    const fs::path reference = *scratch / "multi-reference.pdf";
-    ASSERT_EQ(Platform::RunProgram({"img2pdf", tiff.string(), "-o", reference.string()}).exitCode,
-              0);
-    ASSERT_EQ(PageSizes(reference).size(), 3u);
-    // As pdfcore convert and the editor's Open send it, but no main program opening it.
-    ConversionSettings settings;
-    settings.SetShowResultingPDF(false);
-    JobSpoolerLib::ConversionProxy client;
-    EXPECT_TRUE(client.ConvertFile(settings, Platform::Utf8::Decode(tiff.string()), true))
-        << AllLogs();
-    const fs::path pdf = OutputFolder() / "multi.pdf";
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(pdf); }));
-    EXPECT_EQ(PageSizes(pdf), PageSizes(reference));
-    EXPECT_EQ(Platform::RunProgram({"qpdf", "--check", pdf.string()}).exitCode, 0);
+    const fs::path lzw = TiffOf("multi", 3);
+    // The same pages as scanners write them, JPEG-compressed in YCbCr by libtiff.
+    const fs::path jpeg = *scratch / "multi jpeg.tif";
+    ASSERT_EQ(
+        Platform::RunProgram({"tiffcp", "-c", "jpeg:90", "-r", "16", lzw.string(), jpeg.string()})
+            .exitCode,
+        0);
+    for (const fs::path& tiff : {lzw, jpeg}) {
+        SCOPED_TRACE(tiff.filename().string());
+        const fs::path reference = *scratch / (tiff.stem().string() + "-reference.pdf");
+        ASSERT_EQ(
+            Platform::RunProgram({"img2pdf", tiff.string(), "-o", reference.string()}).exitCode, 0);
+        ASSERT_EQ(PageSizes(reference).size(), 3u);
+        // As pdfcore convert and the editor's Open send it, but no main program opening it.
+        ConversionSettings settings;
+        settings.SetShowResultingPDF(false);
+        JobSpoolerLib::ConversionProxy client;
+        EXPECT_TRUE(client.ConvertFile(settings, Platform::Utf8::Decode(tiff.string()), true))
+            << AllLogs();
+        const fs::path pdf = OutputFolder() / (tiff.stem().string() + ".pdf");
+        ASSERT_TRUE(WaitUntil([&] { return fs::exists(pdf); }));
+        EXPECT_EQ(PageSizes(pdf), PageSizes(reference));
+        EXPECT_EQ(Platform::RunProgram({"qpdf", "--check", pdf.string()}).exitCode, 0);
+        // Each page shows its picture, as the peer's does: its text is on it, not a white page.
+        for (int page = 1; page <= 3; ++page) {
+            const std::string drawn =
+                Platform::RunProgram({"pdftoppm", "-r", "100", "-gray", "-f", std::to_string(page),
+                                      "-l", std::to_string(page), "-singlefile", pdf.string()})
+                    .output;
+            const std::string peer =
+                Platform::RunProgram({"pdftoppm", "-r", "100", "-gray", "-f", std::to_string(page),
+                                      "-l", std::to_string(page), "-singlefile",
+                                      reference.string()})
+                    .output;
+            ASSERT_EQ(drawn.size(), peer.size());
+            std::size_t dark = 0;
+            double difference = 0;
+            for (std::size_t i = drawn.size() - 300 * 150; i < drawn.size(); ++i) {
+                dark += static_cast<unsigned char>(drawn[i]) < 128 ? 1 : 0;
+                difference += std::abs(static_cast<int>(static_cast<unsigned char>(drawn[i])) -
+                                       static_cast<int>(static_cast<unsigned char>(peer[i])));
+            }
+            EXPECT_GT(dark, 100u) << "page " << page;
+            EXPECT_LE(difference / (300 * 150), 1.0) << "page " << page;
+        }
+    }
 }
 
 TEST(JobSpoolerService, PrintingWhatCannotBecomeAPdfFailsInThePrintServerWithItsReason) {

@@ -3,6 +3,7 @@
 #include <tiffio.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
@@ -187,7 +188,7 @@ bool ReadPage(TIFF* tiff, Errors& errors, int page, Raster& raster, std::string&
     return true;
 }
 
-void WritePage(TIFF* tiff, const Raster& raster, int page, std::ostream& out) {
+bool WritePage(TIFF* tiff, const Raster& raster, int page, std::ostream& out) {
     uint16_t unit = RESUNIT_INCH;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
     const double width = raster.width * 72.0 / Resolution(tiff, TIFFTAG_XRESOLUTION, unit);
@@ -207,6 +208,8 @@ void WritePage(TIFF* tiff, const Raster& raster, int page, std::ostream& out) {
                   raster.grey ? "0 1" : "0 1 0 1 0 1", raster.width, raster.height, raster.height);
     out << head;
     SampleWriter writer(out);
+    if (!writer.Ready())
+        return false;
     const std::size_t rowBytes =
         raster.bilevel ? (raster.width + 7) / 8 : std::size_t{raster.width} * components;
     std::vector<uint8_t> row(rowBytes);
@@ -234,6 +237,7 @@ void WritePage(TIFF* tiff, const Raster& raster, int page, std::ostream& out) {
     }
     writer.Finish();
     out << "VorlaA85 flushfile\nshowpage\n";
+    return true;
 }
 
 }  // namespace
@@ -261,7 +265,10 @@ bool Write(const std::filesystem::path& file, std::ostream& out, std::string& re
         Raster raster;
         if (!ReadPage(tiff, errors, page, raster, reason))
             return false;
-        WritePage(tiff, raster, page, out);
+        if (!WritePage(tiff, raster, page, out)) {
+            reason = "no memory to compress page " + std::to_string(page);
+            return false;
+        }
     } while (TIFFReadDirectory(tiff) == 1);
     // The directory after the last one read could not be read: its pages are lost.
     if (!errors.first.empty()) {
