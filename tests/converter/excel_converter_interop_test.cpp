@@ -337,6 +337,48 @@ TEST_F(ExcelConverterInterop, CellsHoldTheValuesTheTextsAndTheDecimalsThePageSho
     EXPECT_EQ(cells(scratch_ / "opened" / "figures-out.xlsx"), expected);
 }
 
+// Notes that LibreOffice Calc wraps over three and four lines of a narrow column; a wrapped
+// line keeps the space behind its last word, which reaches past the cell's right edge.
+constexpr const char* kMakeWrappedNotesSheet = R"(
+import sys, openpyxl
+from openpyxl.styles import Alignment, Border, Side
+book = openpyxl.Workbook()
+sheet = book.active
+line = Side(style='thin', color='000000')
+rows = [('Item', 'Note'),
+        ('R0', 'delivery on on shipped and order it for of and price to shipped total we of'),
+        ('R1', 'a shipped note payment by price and is desk at a is payment is before shipped'),
+        ('R2', 'The delivery arrives on Monday morning before nine and is signed for at the desk')]
+for r, row in enumerate(rows, 1):
+    for c, value in enumerate(row, 1):
+        cell = sheet.cell(row=r, column=c, value=value)
+        cell.border = Border(left=line, right=line, top=line, bottom=line)
+        cell.alignment = Alignment(wrap_text=True, vertical='top')
+    sheet.row_dimensions[r].height = 15 if r == 1 else 70
+sheet.column_dimensions['B'].width = 22
+book.save(sys.argv[1])
+)";
+
+TEST_F(ExcelConverterInterop, EveryLineOfAWrappedCellStaysInItsCell) {
+    const fs::path source = scratch_ / "notes.xlsx";
+    const auto made = CodecInterop::RunTool(
+        scratch_, {"/usr/bin/python3", scratch_.Write("make.py", kMakeWrappedNotesSheet).string(),
+                   source.string()});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    TablesInterop::Convert(scratch_, {source});
+    const fs::path read = scratch_.Write("read.py", kReadCells);
+    const auto cells = [&](const fs::path& book) {
+        const auto run =
+            CodecInterop::RunTool(scratch_, {"/usr/bin/python3", read.string(), book.string()});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return run.out;
+    };
+    // The wrapped lines are one text again, with no line feed where the page wrapped them.
+    const fs::path book = scratch_ / "notes-out.xlsx";
+    ASSERT_EQ(Excel({(scratch_ / "notes.pdf").string(), book.string()}).exitCode, 0);
+    EXPECT_EQ(cells(book), cells(source));
+}
+
 // Two ruled tables of a Writer page: one in German notation ("12,500" is twelve and a half
 // beside "3,75" and "1.250,75"; "1.250" is twelve hundred and fifty), one whose numbers read
 // either way and show nothing of their notation, and a price in euros.
@@ -464,6 +506,60 @@ TEST_F(ExcelConverterInterop, ADocumentWithoutTablesWritesNothing) {
         EXPECT_NE(run.out.find("no output"), std::string::npos) << run.out;
         EXPECT_FALSE(fs::exists(out));
     }
+}
+
+// Slides whose head and foot lines, blocks and bullets draw coloured bands across the page:
+// a deck of the default look with one ruled table among its slides, and a deck whose bands
+// carry the sections, the author and the title, with no table at all.
+std::string Deck(const std::string& theme, bool withTable) {
+    std::string deck = "\\documentclass{beamer}\n\\usetheme{" + theme +
+                       "}\n\\title{Quarterly review}\\author{A. Writer}\n\\begin{document}\n"
+                       "\\section{Summary}\n\\begin{frame}{Where we stand}\n"
+                       "\\begin{block}{Summary}Sales rose in every region this year.\\end{block}\n"
+                       "\\begin{itemize}\\item First point\\item Second point\\end{itemize}\n"
+                       "\\end{frame}\n\\section{Results}\n\\begin{frame}{A result}\n"
+                       "\\begin{theorem}Every region grew.\\end{theorem}\n"
+                       "\\begin{exampleblock}{Example}North grew by a tenth.\\end{exampleblock}\n"
+                       "\\end{frame}\n";
+    if (withTable)
+        deck +=
+            "\\begin{frame}{Quarterly figures}\n\\begin{tabular}{|l|r|r|}\\hline\n"
+            "Region & Q1 & Q2\\\\\\hline\nNorth & 120 & 135\\\\\\hline\n"
+            "South & 98 & 101\\\\\\hline\n\\end{tabular}\n\\end{frame}\n";
+    return deck + "\\end{document}\n";
+}
+
+TEST_F(ExcelConverterInterop, TheBandsOfSlidesAreNoTablesAndATableOnASlideIsOne) {
+    const auto latex = [&](const std::string& name, const std::string& body) {
+        const fs::path source = scratch_.Write(name + ".tex", body);
+        CodecInterop::RunTool(scratch_,
+                              {"pdflatex", "-interaction=batchmode",
+                               "-output-directory=" + scratch_.Path().string(), source.string()});
+        return scratch_ / (name + ".pdf");
+    };
+    const fs::path plain = latex("figures-deck", Deck("default", true));
+    ASSERT_TRUE(fs::exists(plain)) << "pdflatex made no PDF";
+    const fs::path book = scratch_ / "figures-deck.xlsx";
+    ASSERT_EQ(Excel({plain.string(), book.string()}).exitCode, 0);
+    const auto read = CodecInterop::RunTool(
+        scratch_, {"/usr/bin/python3", "-c",
+                   "import sys, openpyxl\n"
+                   "book = openpyxl.load_workbook(sys.argv[1])\n"
+                   "print(len(book.worksheets))\n"
+                   "for row in book.worksheets[0].iter_rows(values_only=True):\n"
+                   "    print(' '.join(str(v) for v in row if v is not None))\n",
+                   book.string()});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    EXPECT_EQ(read.out, "1\nRegion Q1 Q2\nNorth 120 135\nSouth 98 101\n");
+
+    const fs::path banded = latex("banded-deck", Deck("Warsaw", false));
+    ASSERT_TRUE(fs::exists(banded)) << "pdflatex made no PDF";
+    const fs::path none = scratch_ / "banded-deck.xlsx";
+    const auto run = Excel({banded.string(), none.string()});
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_NE(run.err.find("banded-deck.pdf does not contain any tables"), std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists(none));
 }
 
 TEST_F(ExcelConverterInterop, ADestinationThatCannotBeWrittenAsksForAnother) {
