@@ -366,16 +366,18 @@ std::unique_ptr<TextObject> ChoiceWidgetAnnotation::BuildListText(XObjectForm& f
         Math::Rectangle row;
         if (i == selectedIndex_ || further) {
             run->SetFillColor(Color::MakeGray(1.0f));
-            // The run's box, within the row's own band: rows stand fs apart, and a font's box
-            // may be taller than that, which would cover the rows beside it.
-            const Math::Rectangle bounds = run->GetBounds();
-            const float rowBaseline = baseline + fs;
-            const float descent = std::clamp(-run->GetDescent(), 0.0f, fs);
-            const float bandBottom = rowBaseline - descent;
-            const float bandTop = bandBottom + fs;
-            row = Math::Rectangle(inset, std::min(std::max(bounds.top, bounds.bottom), bandTop),
-                                  width + inset,
-                                  std::max(std::min(bounds.top, bounds.bottom), bandBottom));
+            Math::Rectangle bounds = run->GetBounds();
+            row = Math::Rectangle(inset, std::max(bounds.top, bounds.bottom), width + inset,
+                                  std::min(bounds.top, bounds.bottom));
+            // A face whose box reaches far above and below its letters makes a bar taller than
+            // the rows' pitch, which would cover the rows beside it: it keeps the pitch, cut
+            // more above than below, where the box reaches higher over the letters (for their
+            // accents) than under their descenders.
+            const float excess = row.top - row.bottom - fs;
+            if (excess > 0.0f) {
+                row.top -= 0.75f * excess;
+                row.bottom += 0.25f * excess;
+            }
         }
         const float runWidth = run->GetWidth();
         const float offset = QuaddedOffset(quadding, width, runWidth);
