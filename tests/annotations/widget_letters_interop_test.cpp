@@ -5,6 +5,7 @@
 // tall font marks its selected rows with bars that leave the rows between them alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -73,9 +74,11 @@ TEST_F(WidgetLetters, AccentedLettersOfAValueAreDrawnInTheFormsHelvetica) {
             const char* how;
             std::vector<std::string> arguments;
         } cases[] = {
-            {"fill", {"fill", form.string(), "", "name=" + value}},
-            {"appearances --text", {"appearances", form.string(), "", "--text", "1:1=" + value}},
-            {"appearances --type", {"appearances", form.string(), "", "--type", "1:1=" + value}},
+            {"fill", {"fill", form.string(), "OUT", "name=" + value}},
+            {"appearances --text", {"appearances", form.string(), "OUT", "--text", "1:1=" + value}},
+            {"appearances --type", {"appearances", form.string(), "OUT", "--type", "1:1=" + value}},
+            {"script --type",
+             {"script", form.string(), "--type", "name=" + value, "--save", "OUT"}},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(helv ? "hyperref's Helv, " : "no Helv in the resources, ") +
@@ -83,7 +86,7 @@ TEST_F(WidgetLetters, AccentedLettersOfAValueAreDrawnInTheFormsHelvetica) {
             std::vector<std::string> command{kPdfcore};
             command.insert(command.end(), c.arguments.begin(), c.arguments.end());
             const fs::path out = scratch_ / "filled.pdf";
-            command[3] = out.string();
+            std::replace(command.begin(), command.end(), std::string("OUT"), out.string());
             const ToolResult done = RunTool(scratch_, command);
             ASSERT_EQ(done.exitCode, 0) << done.err;
             EXPECT_EQ(done.err.find("no font draws"), std::string::npos) << done.err;
