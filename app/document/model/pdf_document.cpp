@@ -84,10 +84,9 @@ bool PDFDocument::RetainHeaderFooter(int32_t pageIndex, std::vector<Core::PageEl
     if (retainJob_->WasStopped())
         return false;
     const int32_t result = retainJob_->GetResult();
-    if (result != ColontitleMng::kNotFound) {
+    // A header made is one step of the history, which marks the document.
+    if (result != ColontitleMng::kNotFound)
         ActionRegistry::Instance().UpdateAction(kSaveCommand);
-        SetModified();
-    }
     uint32_t text = 0;
     switch (result) {
         case ColontitleMng::kEvenPages:
@@ -132,7 +131,8 @@ bool PDFDocument::IsHeaderContent(const Core::PageElement* element) const {
 }
 
 void PDFDocument::SetModifiedFlag(bool modified) {
-    modified_ = modified;
+    if (!modified || !GetUndoHistory().IsStepping())
+        modified_ = modified;
     OfferSave();
 }
 
