@@ -107,12 +107,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The office component's libraries, for its dependencies.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS /usr/lib/libreoffice/program)
 # The programs the suite starts: CUPS for its printer with its filters for the pictures it makes
-# PDFs of, Ghostscript for the PostScript, PDF and text it prints and libtiff's tiff2pdf for the
-# TIFFs (the engine server's ps2pdf), the desktop's openers and type database, the session bus;
+# PDFs of, Ghostscript for the PostScript, PDF, TIFF and text it prints (the engine server's
+# ps2pdf, which reads TIFFs through libtiff itself), the desktop's openers and type database, the session bus;
 # LibreOffice for the office conversions, which drive it through the bridge program over its C++
 # interfaces, and for the office extension.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "cups-client, cups-daemon, cups-filters, dbus, xdg-utils, shared-mime-info, ghostscript, libtiff-tools")
+    "cups-client, cups-daemon, cups-filters, dbus, xdg-utils, shared-mime-info, ghostscript")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "libreoffice-writer-nogui | libreoffice-writer, libreoffice-calc-nogui | libreoffice-calc")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${pkg}/postinst ${pkg}/prerm ${pkg}/postrm)

@@ -1,5 +1,6 @@
 // Decodes arbitrary bytes as an image file (PNG, JPEG, TIFF, GIF or BMP) and takes what
-// decodes through the sampled-image import and export: the sizes must agree all the way.
+// decodes through the sampled-image import and export, and through the samples as the file
+// holds them: the sizes must agree all the way.
 
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "engine/render/pictures/image_import.h"
 #include "engine/render/pictures/picture.h"
 #include "engine/render/pictures/pixel_buffer.h"
+#include "engine/render/pictures/sampled_picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Small bounds keep every run within the fuzzer's memory and time.
@@ -29,6 +31,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!color || color->GetWidth() != picture->width || color->GetHeight() != picture->height ||
         static_cast<bool>(alpha) != picture->hasAlpha) {
         std::abort();
+    }
+    // The file's own samples, where it has more than 8-bit RGB, are of the same picture.
+    if (const std::optional<Core::SampledPicture> samples =
+            Core::ReadSampledPicture({data, size}, picture->dpiX, picture->dpiY, limits)) {
+        const auto sameSize = [&](const std::shared_ptr<Core::Image1>& image) {
+            return image->GetWidth() == picture->width && image->GetHeight() == picture->height &&
+                   image->GetDataSize() > 0;
+        };
+        if (!samples->colour || !sameSize(samples->colour) ||
+            (samples->alpha && !sameSize(samples->alpha)))
+            std::abort();
     }
     const std::shared_ptr<Graphics::Image> exported = Core::ImageToGraphicsImage(color);
     if (!exported || exported->GetWidth() != static_cast<uint32_t>(picture->width)) {

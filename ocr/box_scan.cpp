@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -291,6 +292,107 @@ void glue_holes_inside_chars(ocr_job* job) {
     if (job->verbose) {
         std::fprintf(stderr, " glued: %3d holes, %3d same, nC= %d\n", holes, same, job->numC);
     }
+}
+
+namespace {
+
+int32_t Height(const box* b) {
+    return b->y1 - b->y0 + 1;
+}
+
+int32_t Width(const box* b) {
+    return b->x1 - b->x0 + 1;
+}
+
+// A ring: one outer border around one hole.
+bool Ring(const box* b) {
+    return b->c != kPicture && b->num_frames == 2;
+}
+
+// Whether a ring stands as one of a per cent sign's beside the stroke s: between a third and
+// three quarters of its height.
+bool RingOfStroke(const box* ring, const box* s) {
+    return Ring(ring) && 3 * Height(ring) >= Height(s) && 4 * Height(ring) <= 3 * Height(s);
+}
+
+}  // namespace
+
+int32_t glue_per_cent_signs(ocr_job* job) {
+    if (job == nullptr) {
+        return 0;
+    }
+    if (job->verbose) {
+        std::fprintf(stderr, "# glue per cent signs");
+    }
+    const pixmap* image = &job->image;
+    const int32_t t = job->threshold;
+    TopIndex index(&job->boxes);
+    ListElementIndex elements(&job->boxes);
+    int32_t glued = 0;
+    for (size_t i = 0; i < index.Size(); ++i) {
+        const auto si = static_cast<int32_t>(i);
+        if (index.Removed(si)) {
+            continue;
+        }
+        box* s = index.At(si);
+        const int32_t hs = Height(s), ws = Width(s);
+        // The stroke: no hole, taller than wide, rising from its lower left corner to its upper
+        // right one.
+        if (s->c == kPicture || s->num_frames != 1 || hs < 8 || ws < 3 || ws > hs) {
+            continue;
+        }
+        const int32_t tol = hs / 8 + 1;
+        if (region_colours(s->x0, s->x0 + ws / 3, s->y1 - hs / 8, s->y1, image, t, 1) != 1 ||
+            region_colours(s->x1 - ws / 3, s->x1, s->y0, s->y0 + hs / 8, image, t, 1) != 1) {
+            continue;
+        }
+        // The upper ring: level with the stroke's top, left of it, reaching it.
+        int32_t upper = -1;
+        for (const int32_t k : index.Starting(s->y0 - tol, s->y0 + tol, s->x0 - ws, s->x0 - 1)) {
+            const box* a = index.At(k);
+            if (RingOfStroke(a, s) && a->x1 + tol >= s->x0 && a->x1 < s->x1) {
+                upper = k;
+                break;
+            }
+        }
+        if (upper < 0) {
+            continue;
+        }
+        const box* a = index.At(upper);
+        // The lower ring: below the upper one, level with the stroke's foot, right of it and
+        // as wide as the upper one.
+        int32_t lower = -1;
+        for (const int32_t k :
+             index.Starting(s->y0 + hs / 4, s->y1 - hs / 4, s->x0 + 1, s->x1 + tol)) {
+            const box* b = index.At(k);
+            if (RingOfStroke(b, s) && std::abs(b->y1 - s->y1) <= tol && b->x1 > s->x1 &&
+                b->x0 <= s->x1 + tol && 2 * a->y1 < b->y0 + b->y1 && 2 * b->y0 > a->y0 + a->y1 &&
+                4 * Width(a) >= 3 * Width(b) && 4 * Width(b) >= 3 * Width(a)) {
+                lower = k;
+                break;
+            }
+        }
+        if (lower < 0) {
+            continue;
+        }
+        // The parts go into the first of them in the list, which keeps its place.
+        int32_t parts[3] = {upper, si, lower};
+        std::sort(parts, parts + 3);
+        box* keep = index.At(parts[0]);
+        for (const int32_t k : {parts[1], parts[2]}) {
+            box* other = index.At(k);
+            merge_boxes(keep, other);
+            elements.Delete(other);
+            free_box(other);
+            index.Remove(k);
+            --job->numC;
+        }
+        ++glued;
+    }
+    if (job->verbose) {
+        std::fprintf(stderr, " glued: %d, nC= %d\n", glued, job->numC);
+    }
+    return glued;
 }
 
 namespace {

@@ -19,6 +19,10 @@ int32_t scan_region(pixmap* image, int32_t x0, int32_t y0, int32_t x1, int32_t y
 void count_subboxes(ocr_job* job);
 // Merges every inner box (a hole, the inside of a letter) into the box around it.
 void glue_holes_inside_chars(ocr_job* job);
+// Merges the three parts of every per cent sign whose rings stand apart from its stroke, as
+// office faces draw it: a ring level with the top of a stroke rising to the right, another
+// level with its foot, into one box. Answers the signs glued.
+int32_t glue_per_cent_signs(ocr_job* job);
 // Merges the fragments of a character: dots and accents, broken feet and stems.
 void glue_broken_chars(pixmap* image);
 

@@ -135,5 +135,75 @@ TEST(BoxesInsideBoxes, AreCountedAndGluedAsAWalkOfEveryPairDoes) {
     EXPECT_GT(glued, 200);
 }
 
+// A per cent sign as office faces draw it, its rings apart from its stroke: on a blank page, a
+// ring 14 wide and 18 high with its top left corner at each of `rings`, and a stroke 4 wide
+// from `foot` up to `head` (omitted when `stroke` is false).
+struct PerCentDrawing {
+    struct Point {
+        int32_t x, y;
+    };
+    std::vector<Point> rings;
+    bool stroke = true;
+    Point foot{0, 0}, head{0, 0};
+    bool glued;  // read as one box
+};
+
+void DrawPerCent(TestJob& job, const PerCentDrawing& d) {
+    job.Blank(120, 80, 255);
+    for (const PerCentDrawing::Point& r : d.rings) {
+        // An ellipse of half axes 7 by 9, its stroke 3 pixels wide.
+        for (int32_t y = 0; y < 18; ++y) {
+            for (int32_t x = 0; x < 14; ++x) {
+                const double u = (x - 6.5) / 7.0, v = (y - 8.5) / 9.0;
+                const double in =
+                    (x - 6.5) / 4.0 * (x - 6.5) / 4.0 + (y - 8.5) / 6.0 * (y - 8.5) / 6.0;
+                if (u * u + v * v <= 1.0 && in > 1.0) {
+                    job.Set(r.x + x, r.y + y, 0);
+                }
+            }
+        }
+    }
+    if (d.stroke) {
+        const int32_t rows = d.foot.y - d.head.y;
+        for (int32_t k = 0; k <= rows; ++k) {
+            const int32_t x = d.foot.x + (d.head.x - d.foot.x) * k / rows;
+            for (int32_t w = 0; w < 4; ++w) {
+                job.Set(x + w, d.foot.y - k, 0);
+            }
+        }
+    }
+}
+
+// The three parts of a per cent sign, a ring level with the top of a stroke rising to the
+// right and another level with its foot, are one box of their bounds; rings side by side
+// (o/o), rings without a stroke, and a stroke no taller than the rings keep their boxes.
+TEST(PerCentSigns, TheRingsAndTheStrokeAreOneBox) {
+    const PerCentDrawing cases[] = {
+        {{{20, 20}, {44, 40}}, true, {28, 57}, {50, 20}, true},
+        {{{20, 30}, {50, 30}}, true, {33, 57}, {47, 20}, false},
+        {{{20, 20}, {44, 40}}, false, {0, 0}, {0, 0}, false},
+        {{{20, 20}, {44, 40}}, true, {36, 50}, {40, 30}, false},
+    };
+    for (const PerCentDrawing& d : cases) {
+        TestJob job;
+        DrawPerCent(job, d);
+        scan_boxes(&job->image);
+        glue_holes_inside_chars(job.get());
+        const size_t parts = Boxes(job).size();
+        ASSERT_EQ(parts, d.stroke ? 3u : 2u);
+        EXPECT_EQ(glue_per_cent_signs(job.get()), d.glued ? 1 : 0);
+        const std::vector<box*> boxes = Boxes(job);
+        if (!d.glued) {
+            EXPECT_EQ(boxes.size(), parts);
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(job->numC, 1);
+        EXPECT_EQ((std::vector<int32_t>{boxes[0]->x0, boxes[0]->y0, boxes[0]->x1, boxes[0]->y1}),
+                  (std::vector<int32_t>{20, 20, 57, 57}));
+        EXPECT_EQ(boxes[0]->num_frames, 5);  // two rings' borders and holes, the stroke's
+    }
+}
+
 }  // namespace
 }  // namespace Ocr

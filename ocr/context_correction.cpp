@@ -136,7 +136,12 @@ int32_t ReadFigure(const std::vector<box*>& word, int32_t certainty) {
         const box* b = word.empty() ? nullptr : word[0];
         const bool lone_zero = n == 1 && b->c == 'O' && testac(word[0], '0') == b->ac_weight[0] &&
                                4 * (b->y1 - b->y0 + 1) >= 5 * (b->x1 - b->x0 + 1);
-        if (!digit && !lone_zero) {
+        // Marks before a per cent sign are a figure too (ll% is 11%): no word ends in one.
+        bool per_cent = n >= 2 && word.back()->c == '%' && parts[0] == FigurePart::kLookalike;
+        for (size_t k = 1; k + 1 < n && per_cent; ++k) {
+            per_cent = parts[k] == FigurePart::kLookalike || parts[k] == FigurePart::kSeparator;
+        }
+        if (!digit && !lone_zero && !per_cent) {
             return 0;
         }
         for (size_t k = 0; k < n; ++k) {

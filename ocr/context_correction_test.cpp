@@ -172,12 +172,16 @@ TEST_F(Figures, MarksAmongDigitsAreDigits) {
         {"l2 3l", "12 31"},
         {"-2l", "-21"},
         {"(1,4lO)", "(1,410)"},
-        // Separators between marks alone make a figure.
+        // Separators between marks alone make a figure, and so does a per cent sign after
+        // them.
         {"O.OO", "0.00"},
+        {"ll%", "11%"},
+        {"O%", "0%"},
         // Other letters, or no digit beside the mark.
         {"Q1 2nd IO", "Q1 2nd IO"},
         {"I-95", "I-95"},
         {"Oslo 1", "Oslo 1"},
+        {"al%", "al%"},
     };
     for (const Case& c : cases) {
         free_boxes(&job->boxes);

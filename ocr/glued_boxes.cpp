@@ -31,13 +31,22 @@ int32_t RowRuns(const box* b, int32_t y, int32_t threshold) {
     return count_crossings(b->x0, y, b->x1, y, b->p, threshold);
 }
 
-// The fewest dark runs met across the box's middle rows (the x-height, when known, without its
-// bars).
+// The fewest dark runs met across the box's middle rows (the rows of its x-height, when known,
+// without its bars). In a box as wide as two letters, rows below the base line count for
+// nothing, where one letter's descender stands alone (the y of a glued "ry"); nor do rows of
+// the x-height beyond the box's own (a box a row short of its base line, on a line that runs a
+// little aslant, crosses no stroke there) or in its top sixteenth, where one of two letters may
+// stand alone (a bold r's arm above a y's).
 int32_t Strokes(const box* b, int32_t threshold) {
-    int32_t s = std::min(RowRuns(b, (b->y0 + b->y1) / 2, threshold),
-                         RowRuns(b, (b->y0 + 3 * b->y1) / 4, threshold));
-    if (b->m2 != 0 && b->m2 + 2 < b->m3) {
-        for (int32_t y = b->m2 + 1; y < b->m3; ++y) {
+    const bool base_line = b->m2 != 0 && b->m2 + 2 < b->m3;
+    const bool two_wide = base_line && 2 * (b->x1 - b->x0 + 1) >= 3 * (b->m3 - b->m2);
+    int32_t s = RowRuns(b, (b->y0 + b->y1) / 2, threshold);
+    if (const int32_t low = (b->y0 + 3 * b->y1) / 4; !two_wide || low < b->m3) {
+        s = std::min(s, RowRuns(b, low, threshold));
+    }
+    if (base_line) {
+        const int32_t top = std::max(b->m2 + 1, b->y0 + (b->y1 - b->y0 + 1) / 16 + 1);
+        for (int32_t y = top; y < b->m3 && y <= b->y1; ++y) {
             const int32_t bar = run_length(kRight, y, b->p, b->x0 + 1, b->x1 - b->x0, threshold, 1);
             if (bar >= b->x1 - b->x0 - 1) {
                 continue;

@@ -51,6 +51,7 @@ int32_t segment_page(ocr_job* job, const checkpoint_fn& checkpoint) {
     detect_pictures(job);
     remove_pictures(job);
     glue_holes_inside_chars(job);
+    glue_per_cent_signs(job);
     detect_rotation_angle(job);
     detect_text_lines(image, job->mode);
     if (!passed(20)) {

@@ -30,6 +30,15 @@ int32_t CapitalB(const ShapeTools& s, const recognition_context* context) {
     if (s.LeftMargin(0) > dx / 4 || s.LeftMargin(dy - 1) > dx / 4) {
         return 0;
     }
+    // And it runs straight down between them, where an 8's waist stands in from its bowls.
+    int32_t nearest = dx, farthest = 0;
+    for (int32_t y = dy / 8; y <= dy - 1 - dy / 8; ++y) {
+        nearest = std::min(nearest, s.LeftMargin(y));
+        farthest = std::max(farthest, s.LeftMargin(y));
+    }
+    if (farthest - nearest > dx / 8) {
+        return 0;
+    }
     const int32_t xm = x0 + dx / 2;
     if (s.PageCrossings(xm, y0, xm, y1) != 3 &&
         s.PageCrossings(x1 - dx / 3, y0, x1 - dx / 3, y1) != 3) {

@@ -45,6 +45,15 @@ int32_t StemForm(const ShapeTools& s, const recognition_context* context, uint16
             return 0;
         }
     }
+    // Below the crotch the stem stands alone: a second stroke there, down to the base line, is
+    // a letter before the y joined to its arm (the stem of a bold r whose arm runs into it).
+    int32_t alone = 0, beside = 0;
+    for (int32_t y = h + dy / 8; y < dy - 1 - dy / 4; ++y) {
+        (s.RowCrossings(y) == 1 ? alone : beside) += 1;
+    }
+    if (beside > alone) {
+        return 0;
+    }
     const int32_t low = dy - 1 - dy / 8;
     const int32_t j = s.RightMargin(low);
     if (dx - 1 - j > 6 * dx / 8) {

@@ -1,6 +1,7 @@
 #include "ocr/text_lines.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,27 @@ struct Member {
     box* b;
     int32_t top;     // corrected
     int32_t bottom;  // corrected
+};
+
+// One line of the record, to move it from index to index.
+struct Guides {
+    int32_t m1, m2, m3, m4, x0, x1, wt, pitch, mono;
+
+    static Guides Of(const line_record& lines, int32_t i) {
+        return {lines.m1[i], lines.m2[i], lines.m3[i],    lines.m4[i],  lines.x0[i],
+                lines.x1[i], lines.wt[i], lines.pitch[i], lines.mono[i]};
+    }
+    void Put(line_record& lines, int32_t i) const {
+        lines.m1[i] = m1;
+        lines.m2[i] = m2;
+        lines.m3[i] = m3;
+        lines.m4[i] = m4;
+        lines.x0[i] = x0;
+        lines.x1[i] = x1;
+        lines.wt[i] = wt;
+        lines.pitch[i] = pitch;
+        lines.mono[i] = mono;
+    }
 };
 
 int32_t RoundedMean(int64_t sum, int32_t count, bool up) {
@@ -143,53 +165,69 @@ int32_t detect_lines1(pixmap* image, int32_t x, int32_t y, int32_t width, int32_
             lx0 = std::min(lx0, b->x0);
             lx1 = std::max(lx1, b->x1);
         };
-        // c. First sweep: marks above the line, and the members.
+        // c. First sweep: marks above the line, and the members, whose middles lie above the
+        // seed's bottom.
         int32_t chars = 0;
-        for (const Member& m : members) {
-            if (m.top < s) {
-                continue;
-            }
-            const box* b = m.b;
-            const int32_t h = b->y1 - b->y0;
-            if (h < my && b->y0 >= s && m.bottom < m1 + q && m.top < ma) {
-                ma = m.top;
-            }
-            const bool member = 2 * my < 3 * (h + 1) && h + 1 < 3 * my && h + 1 > 3 &&
-                                m1 <= m.top && m.top <= m1 + 9 * my / 8 &&
-                                m1 + my / 2 <= m.bottom && m.bottom <= m1 + 3 * my &&
-                                2 * seed->bottom >= m.top + m.bottom;
-            if (!member) {
-                continue;
-            }
-            if (m.top > m2) {
-                m2 = m.top;
-                if (verbose & 16) {
-                    std::fprintf(stderr, " set m2= %d yy= %d\n#  ", m2, b->y0);
+        auto sweep = [&](int32_t seed_bottom) {
+            m2 = m4 = m1;
+            m3 = m1 + 2 * my;
+            ma = m1 + my;
+            lx0 = x + width - 1;
+            lx1 = x;
+            chars = 0;
+            for (const Member& m : members) {
+                if (m.top < s) {
+                    continue;
                 }
-            }
-            if ((my > 6 || m.bottom < m3 + my) && m.bottom > m4) {
-                m4 = m.bottom;
-            }
-            if (m.bottom < m3 &&
-                ((2 * m.bottom > m2 + m4 && m1 < m2) || 4 * m.bottom > m1 + 3 * m4)) {
-                const int32_t below_from = b->y1 + 1;
-                const int32_t below_to = b->y1 + my / 2;
-                const bool clear = region_colours(b->x0, b->x1, below_from, below_to, image,
-                                                  job->threshold, 1) == 0;
-                const bool far_row =
-                    region_colours(b->x0, b->x1, below_to, below_to, image, job->threshold, 1) == 1;
-                const int32_t middle = (b->y0 + b->y1) / 2;
-                if (clear || far_row ||
-                    count_crossings(b->x0, middle, b->x1, middle, image, job->threshold) > 2) {
+                const box* b = m.b;
+                const int32_t h = b->y1 - b->y0;
+                if (h < my && b->y0 >= s && m.bottom < m1 + q && m.top < ma) {
+                    ma = m.top;
+                }
+                const bool member = 2 * my < 3 * (h + 1) && h + 1 < 3 * my && h + 1 > 3 &&
+                                    m1 <= m.top && m.top <= m1 + 9 * my / 8 &&
+                                    m1 + my / 2 <= m.bottom && m.bottom <= m1 + 3 * my &&
+                                    2 * seed_bottom >= m.top + m.bottom;
+                if (!member) {
+                    continue;
+                }
+                if (m.top > m2) {
+                    m2 = m.top;
+                    if (verbose & 16) {
+                        std::fprintf(stderr, " set m2= %d yy= %d\n#  ", m2, b->y0);
+                    }
+                }
+                if ((my > 6 || m.bottom < m3 + my) && m.bottom > m4) {
+                    m4 = m.bottom;
+                }
+                if (m.bottom < m3 &&
+                    ((2 * m.bottom > m2 + m4 && m1 < m2) || 4 * m.bottom > m1 + 3 * m4)) {
+                    const int32_t below_from = b->y1 + 1;
+                    const int32_t below_to = b->y1 + my / 2;
+                    const bool clear = region_colours(b->x0, b->x1, below_from, below_to, image,
+                                                      job->threshold, 1) == 0;
+                    const bool far_row = region_colours(b->x0, b->x1, below_to, below_to, image,
+                                                        job->threshold, 1) == 1;
+                    const int32_t middle = (b->y0 + b->y1) / 2;
+                    if (clear || far_row ||
+                        count_crossings(b->x0, middle, b->x1, middle, image, job->threshold) > 2) {
+                        m3 = m.bottom;
+                    }
+                }
+                if (m.top + m.bottom > 2 * m3 && m.bottom < m4 - q - 1 && 2 * m.bottom >= m2 + m4 &&
+                    m1 < m2) {
                     m3 = m.bottom;
                 }
+                widen(b);
+                ++chars;
             }
-            if (m.top + m.bottom > 2 * m3 && m.bottom < m4 - q - 1 && 2 * m.bottom >= m2 + m4 &&
-                m1 < m2) {
-                m3 = m.bottom;
-            }
-            widen(b);
-            ++chars;
+        };
+        sweep(seed->bottom);
+        // A seed that ends above the base line its neighbours found (the bar of an exclamation
+        // mark, whose dot is not glued to it yet) would keep the letters reaching below it (the
+        // y of "yes!") out of the line: the base line stands for its bottom.
+        if (m3 < m1 + 2 * my && seed->bottom + q < m3) {
+            sweep(m3);
         }
         if (verbose & 16) {
             std::fprintf(stderr, " step 1 y=%4d m= %4d %+3d %+3d %+3d my=%2d chars=%3d\n#  ", s, m1,
@@ -292,15 +330,7 @@ int32_t detect_lines1(pixmap* image, int32_t x, int32_t y, int32_t width, int32_
             }
         }
         // i. Store the line.
-        lines.m1[index] = m1;
-        lines.m2[index] = m2;
-        lines.m3[index] = m3;
-        lines.m4[index] = m4;
-        lines.x0[index] = lx0;
-        lines.x1[index] = lx1;
-        lines.wt[index] = wt;
-        lines.pitch[index] = 0;
-        lines.mono[index] = 0;
+        Guides{m1, m2, m3, m4, lx0, lx1, wt, 0, 0}.Put(lines, index);
         if (verbose & 16) {
             std::fprintf(stderr, " m= %4d %+3d %+3d %+3d w= %d (line=%d)\n#  ", m1, m2 - m1,
                          m3 - m1, m4 - m1, wt, index);
@@ -524,6 +554,161 @@ int32_t divide_zone(pixmap* image, int32_t x, int32_t y, int32_t width, int32_t 
     }
 }
 
+namespace {
+
+// Whether line i would take the box, as add_line_infos judges it.
+bool LineTakes(const line_record& lines, int32_t i, const box* b, int32_t avx) {
+    if (lines.m1[i] == lines.m4[i] || b->x0 < lines.x0[i] || b->x1 > lines.x1[i] + avx) {
+        return false;
+    }
+    const int32_t r = rotation_shift(lines, (b->x0 + b->x1) / 2);
+    const int32_t m1 = lines.m1[i] + r, m3 = lines.m3[i] + r, m4 = lines.m4[i] + r;
+    return b->y1 >= m1 - 2 && b->y0 >= m1 - (m3 - m1) / 2 && b->y0 <= m4 + 2 &&
+           b->y1 <= 2 * m3 - m1;
+}
+
+int32_t Median(std::vector<int32_t> values) {
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// The lines of marks alone, none of them a letter's height to seed a line (";:,", "...",
+// "* * *"), which would otherwise fall out of the text: a zone's cut may even run through them,
+// as it looks at letters only. A line found of such marks alone (its guide lines those of the
+// marks, a third of the page's line or less, and uncertain) is taken back. The boxes smaller
+// than a line that no line takes then make, in bands of rows of their own away from the lines,
+// lines with the page's guide lines, set on the base line the band's lowest dot (round, a third
+// of the x-height at most) stands on, or with the band in the middle of the x-height when it
+// has no dot. Each goes after the last line above it that shares its columns (before the first
+// below when there is none). Answers the lines added.
+int32_t AddLinesOfMarks(ocr_job* job) {
+    line_record& lines = job->lines;
+    std::vector<int32_t> ascent, xheight, descent;
+    for (int32_t pass = 0; pass < 2 && ascent.empty(); ++pass) {
+        for (int32_t i = 1; i < lines.num_lines && i < kMaxLines; ++i) {
+            if (lines.m4[i] - lines.m1[i] > 4 && (pass == 1 || lines.wt[i] == 100)) {
+                ascent.push_back(lines.m2[i] - lines.m1[i]);
+                xheight.push_back(lines.m3[i] - lines.m2[i]);
+                descent.push_back(lines.m4[i] - lines.m3[i]);
+            }
+        }
+    }
+    if (ascent.empty()) {
+        return 0;
+    }
+    const int32_t a = Median(ascent), xh = Median(xheight), d = Median(descent);
+    const int32_t height = a + xh + d;
+    for (int32_t i = 1; i < lines.num_lines && i < kMaxLines;) {
+        if (3 * (lines.m4[i] - lines.m1[i]) <= height && lines.wt[i] < 75) {
+            for (int32_t k = i; k + 1 < lines.num_lines && k + 1 < kMaxLines; ++k) {
+                Guides::Of(lines, k + 1).Put(lines, k);
+            }
+            --lines.num_lines;
+        } else {
+            ++i;
+        }
+    }
+    struct Loose {
+        const box* b;
+        int32_t top, bottom;  // corrected by the rotation
+    };
+    std::vector<Loose> loose;
+    for (list_element* e = job->boxes.start.next; e != &job->boxes.stop; e = e->next) {
+        const box* b = static_cast<const box*>(e->data);
+        const int32_t h = b->y1 - b->y0 + 1, w = b->x1 - b->x0 + 1;
+        if (b->c == kPicture || h >= height || h < 2 || w < 2) {
+            continue;
+        }
+        bool taken = false;
+        for (int32_t i = 1; i < lines.num_lines && i < kMaxLines && !taken; ++i) {
+            taken = LineTakes(lines, i, b, job->avX);
+        }
+        if (!taken) {
+            const int32_t shift = rotation_shift(lines, b->x0);
+            loose.push_back({b, b->y0 - shift, b->y1 - shift});
+        }
+    }
+    std::sort(loose.begin(), loose.end(),
+              [](const Loose& p, const Loose& q) { return p.top < q.top; });
+    const int32_t near = 4 * std::max(job->avX, 1);
+    int32_t added = 0;
+    // A line of marks: in a band of rows (marks whose rows overlap, or lie less than half an
+    // x-height apart, as the dots of a colon), the marks that stand less than two x-heights
+    // apart; specks of a scan's noise lie far apart.
+    auto add_line = [&](const std::vector<const Loose*>& marks) {
+        Guides line{INT32_MAX, 0, 0, INT32_MIN, INT32_MAX, INT32_MIN, 75, 0, 0};
+        int32_t widest = 0, dot = INT32_MIN;
+        for (const Loose* m : marks) {
+            const box* b = m->b;
+            const int32_t w = b->x1 - b->x0 + 1, h = b->y1 - b->y0 + 1;
+            line.m1 = std::min(line.m1, m->top);
+            line.m4 = std::max(line.m4, m->bottom);
+            line.x0 = std::min(line.x0, b->x0);
+            line.x1 = std::max(line.x1, b->x1);
+            widest = std::max(widest, w);
+            if (3 * std::max(w, h) <= 4 * std::min(w, h) && 3 * std::max(w, h) <= xh) {
+                dot = std::max(dot, m->bottom);
+            }
+        }
+        // Two marks at least, or a dash (or a page's number), within a line's height and away
+        // from the lines.
+        bool apart = marks.size() >= 2 || 2 * widest >= xh;
+        apart = apart && line.m4 - line.m1 < height && lines.num_lines < kMaxLines;
+        for (int32_t i = 1; i < lines.num_lines && i < kMaxLines && apart; ++i) {
+            apart = !(lines.m1[i] <= line.m4 && line.m1 <= lines.m4[i] &&
+                      lines.x0[i] - near <= line.x1 && line.x0 <= lines.x1[i] + near);
+        }
+        if (!apart) {
+            return;
+        }
+        const int32_t m3 = dot != INT32_MIN ? dot : (line.m1 + line.m4 + xh + 1) / 2;
+        const Guides guides{m3 - xh - a, m3 - xh, m3, m3 + d, line.x0, line.x1, 75, 0, 0};
+        // After the last line above that shares its columns, else before the first below.
+        int32_t after = 0, before = 0;
+        for (int32_t i = 1; i < lines.num_lines; ++i) {
+            if (lines.x0[i] <= line.x1 && line.x0 <= lines.x1[i]) {
+                after = lines.m4[i] < line.m1 ? i + 1 : after;
+                before = before == 0 && lines.m1[i] > line.m4 ? i : before;
+            }
+        }
+        const int32_t at = after > 0 ? after : before > 0 ? before : lines.num_lines;
+        for (int32_t i = lines.num_lines; i > at; --i) {
+            Guides::Of(lines, i - 1).Put(lines, i);
+        }
+        guides.Put(lines, at);
+        ++lines.num_lines;
+        ++added;
+        if (job->verbose & 16) {
+            std::fprintf(stderr, "\n# line of marks m= %4d %+3d %+3d %+3d x= %d..%d (line=%d)",
+                         guides.m1, a, a + xh, a + xh + d, guides.x0, guides.x1, at);
+        }
+    };
+    for (size_t k = 0; k < loose.size();) {
+        std::vector<const Loose*> band{&loose[k]};
+        int32_t bottom = loose[k].bottom;
+        for (++k; k < loose.size() && loose[k].top <= bottom + xh / 2; ++k) {
+            band.push_back(&loose[k]);
+            bottom = std::max(bottom, loose[k].bottom);
+        }
+        std::sort(band.begin(), band.end(),
+                  [](const Loose* p, const Loose* q) { return p->b->x0 < q->b->x0; });
+        std::vector<const Loose*> cluster;
+        int32_t right = INT32_MIN;
+        for (const Loose* m : band) {
+            if (!cluster.empty() && m->b->x0 > right + 2 * xh) {
+                add_line(cluster);
+                cluster.clear();
+            }
+            cluster.push_back(m);
+            right = std::max(right, m->b->x1);
+        }
+        add_line(cluster);
+    }
+    return added;
+}
+
+}  // namespace
+
 void detect_text_lines(pixmap* image, int32_t mode) {
     ocr_job* job = current_job();
     if (job == nullptr || image == nullptr) {
@@ -540,6 +725,7 @@ void detect_text_lines(pixmap* image, int32_t mode) {
     } else {
         detect_lines1(image, 0, 0, image->x, image->y);
     }
+    AddLinesOfMarks(job);
     if (job->verbose) {
         std::fprintf(stderr, "\n");
     }

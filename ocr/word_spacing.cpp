@@ -206,8 +206,12 @@ void measure_pitch(ocr_job* job) {
         }
         // A line whose gaps show no word gap of their own (a table's row, a word to each cell
         // and the cells' gaps too wide to count) keeps the page's pitch, as a line without
-        // gaps does: a pitch found among its letters' gaps would split its words.
-        if (measured && job->space_width == 0 && !(pitches.no_break && !monospaced)) {
+        // gaps does: a pitch found among its letters' gaps would split its words. So does a
+        // line of a few boxes ("yes!", "I am"), whose gaps are too few to tell a letter's gap
+        // from a word's.
+        constexpr size_t kFewestGaps = 5;
+        if (measured && job->space_width == 0 && !(pitches.no_break && !monospaced) &&
+            dm.size() >= kFewestGaps) {
             lines.pitch[line] = monospaced ? pitches.mono : pitches.prop;
             lines.mono[line] = monospaced ? 1 : 0;
         }

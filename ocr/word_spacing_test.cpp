@@ -137,6 +137,33 @@ TEST(MeasurePitch, ARowWithoutWordGapsKeepsThePagePitch) {
     EXPECT_EQ(prose_spaces, 5);
 }
 
+// A line of a few boxes, "yes!" alone (its letters 7 and 8 apart, the mark 11), below prose
+// whose letters stand 4 to 6 apart and its words 24: too few gaps to tell a letter's gap from
+// a word's, it takes the page's pitch, and no space goes before the mark.
+TEST(MeasurePitch, ALineOfAFewBoxesKeepsThePagePitch) {
+    TestJob job;
+    const int32_t widths[] = {6, 12, 9, 18, 8};
+    std::vector<Span> prose;
+    for (int32_t word = 0, x = 0, k = 0; word < 6; ++word) {
+        for (int32_t letter = 0; letter < 5; ++letter, ++k) {
+            const int32_t w = widths[k % 5];
+            prose.push_back({x, x + w - 1});
+            x += w - 2 + (letter == 4 ? 24 : 4 + letter % 3);
+        }
+    }
+    Lines(job, {prose, {{0, 25}, {31, 55}, {62, 82}, {92, 96}}});
+    measure_pitch(job.get());
+    EXPECT_EQ(job->lines.pitch[2], job->space_width);
+    EXPECT_GT(job->lines.pitch[2], 11);
+    insert_spaces(&job->image, job.get());
+    int32_t spaces = 0;
+    for (list_element* e = job->boxes.start.next; e != &job->boxes.stop; e = e->next) {
+        const box* b = static_cast<box*>(e->data);
+        spaces += b->num == -1 && b->c == ' ' && b->line == 2;
+    }
+    EXPECT_EQ(spaces, 0);
+}
+
 // Figures as office faces set them: every digit on one advance of 27 pixels, a 1 14 pixels
 // wide in the middle of its advance, the others 20, a comma or point 4 wide on half an advance,
 // a word space of 12 more. The 1's margins give edge gaps beyond the pitch of 10; a figure's

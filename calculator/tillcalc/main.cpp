@@ -12,6 +12,7 @@
 #include "calculator/keypad/keypad_dialog.h"
 #include "calculator/keypad/master_access_code.h"
 #include "calculator/keypad/settings_folder.h"
+#include "platform/display_windows/display_check.h"
 #include "platform/shell_folders/shell_folders.h"
 #include "platform/wave_sound/wave_sound.h"
 
@@ -62,6 +63,12 @@ int main(int argc, char** argv) {
             return 2;
         }
         return 0;
+    }
+    // The toolkit dies at its start without a display to show the keypad on.
+    if (!Platform::DisplayReachable()) {
+        std::fprintf(stderr, "tillcalc: needs a display to show its window on: %s\n",
+                     Platform::NoDisplayReason().c_str());
+        return 1;
     }
     wxApp::SetInstance(new RegisterApp);
     return wxEntry(argc, argv);

@@ -123,6 +123,11 @@ void ServiceConnection::Call(const char* interfaceName, const char* method,
     Check(Invoke(interfaceName, method, text));
 }
 
+HResult ServiceConnection::CallForResult(const char* interfaceName, const char* method,
+                                         const std::string& text) {
+    return Invoke(interfaceName, method, text);
+}
+
 void ServiceConnection::Call(const char* interfaceName, const char* method, int16_t value) {
     Check(Invoke(interfaceName, method, value));
 }

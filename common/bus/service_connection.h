@@ -40,6 +40,8 @@ public:
     // Calls a method of the interface whose result is an HRESULT; a failing one is thrown.
     void Call(const char* interfaceName, const char* method, const std::string& text);
     void Call(const char* interfaceName, const char* method, int16_t value);
+    // The same, answering the result, a failing one too: the caller says what it means.
+    HResult CallForResult(const char* interfaceName, const char* method, const std::string& text);
     // A method answering an HRESULT and a text.
     std::string CallForText(const char* interfaceName, const char* method, const std::string& text);
 

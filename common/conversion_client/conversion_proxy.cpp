@@ -131,11 +131,21 @@ bool ConversionProxy::Convert(const ConversionSettings& settings,
         const bool awaitable = events && events->Made();
         if (events && !awaitable)
             events.reset();
-        connection.Call(Spooler::kInterface, Spooler::kAddJob, job);
+        if (!Bus::Succeeded(connection.CallForResult(Spooler::kInterface, Spooler::kAddJob, job))) {
+            // The service says why where it can.
+            const std::string reason = JobFailureReason::Read(context.GetConversionId());
+            Failed("the conversion service did not take the job" +
+                   (reason.empty() ? std::string() : ": " + reason));
+            return false;
+        }
         // The process that took the job, after any that handed it back as it was ending.
         const std::string owner = connection.Peer();
         if (!print()) {
-            connection.Call(Spooler::kInterface, Spooler::kDeleteJob, job);
+            // A job the print server made and then dropped may have taken the record with it:
+            // what the print said is what happened either way.
+            if (!Bus::Succeeded(
+                    connection.CallForResult(Spooler::kInterface, Spooler::kDeleteJob, job)))
+                Logger::Instance().WriteLine(u"The job was no longer announced to withdraw");
             Failed(kNotPrinted);
             return false;
         }
@@ -149,7 +159,7 @@ bool ConversionProxy::Convert(const ConversionSettings& settings,
             return true;
         // A service that left has been logged already.
         if (lastFailure.empty()) {
-            const std::string reason = JobFailureReason::Take(context.GetConversionId());
+            const std::string reason = JobFailureReason::Read(context.GetConversionId());
             Failed(reason.empty() ? "the engine server gave no reason" : reason);
         }
         return false;

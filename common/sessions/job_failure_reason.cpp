@@ -1,5 +1,6 @@
 #include "common/sessions/job_failure_reason.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,11 +16,24 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kLongest = 4096;
+// How long a reason is kept for its readers.
+constexpr auto kKept = std::chrono::hours(1);
 
 fs::path ReasonFile(const std::u16string& conversionId, bool create) {
     const fs::path folder = Platform::RuntimeSubfolder("reasons", create);
     const std::string name = Platform::NamedEventFile::FileName(u"reason_" + conversionId);
     return folder.empty() || name.empty() ? fs::path() : folder / name;
+}
+
+// Removes the reasons older than their time in the folder of reasons.
+void RemoveOldReasons(const fs::path& folder) {
+    std::error_code error;
+    const auto now = fs::file_time_type::clock::now();
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        const auto written = entry.last_write_time(error);
+        if (!error && now - written > kKept)
+            fs::remove(entry.path(), error);
+    }
 }
 
 }  // namespace
@@ -44,16 +58,15 @@ void Write(const std::u16string& conversionId, const std::string& reason) {
     }
     std::error_code error;
     fs::rename(temporary, file, error);
+    RemoveOldReasons(file.parent_path());
 }
 
-std::string Take(const std::u16string& conversionId) {
+std::string Read(const std::u16string& conversionId) {
     const fs::path file = ReasonFile(conversionId, false);
     if (file.empty())
         return {};
     std::ifstream in(file, std::ios::binary);
     std::string reason((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::error_code error;
-    fs::remove(file, error);
     return reason.substr(0, kLongest);
 }
 

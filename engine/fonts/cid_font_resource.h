@@ -63,6 +63,20 @@ public:
         return this->style_;
     }
 
+    // The advance of the embedded program's space glyph (U+0020 in its Unicode character map)
+    // through the font matrix; 0 without a program of the file's own or without such a glyph.
+    float GetProgramSpaceWidth() const override {
+        const std::shared_ptr<FreeTypeFace>& face = this->GetGlyphSource();
+        if (face == nullptr || this->GetProgramSource() != kProgramSourceOwn)
+            return 0.0f;
+        const uint32_t glyph = face->UnicodeGlyph(0x20);
+        if (glyph == 0)
+            return 0.0f;
+        Math::Size vector(face->GlyphAdvance(glyph), 0.0f);
+        this->GetFontMatrix(face).TransformVector(vector);
+        return vector.width;
+    }
+
     using Base::GetDescription;
     using Base::GetEncoding;
     using Base::GetFreeType;

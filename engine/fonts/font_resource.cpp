@@ -50,6 +50,10 @@ float FontResource::GetMissingWidth() const {
     return 0.0f;
 }
 
+float FontResource::GetProgramSpaceWidth() const {
+    return 0.0f;
+}
+
 float FontResource::GetWordSpaceWidth() const {
     return wordSpaceWidth_ >= 0.0f ? wordSpaceWidth_ : MeasureWordSpace();
 }
@@ -61,6 +65,12 @@ float FontResource::MeasureWordSpace() const {
         if (width > 0.0f && std::isfinite(width))
             return width;
     }
+    // A subset of a composite font whose map leaves the space out (the space was never shown)
+    // still has the space of its program: a monospaced font's is as wide as its letters, and
+    // a third of an em would take its letter spacing for word gaps.
+    const float program = std::fabs(GetProgramSpaceWidth());
+    if (program > 0.0f && std::isfinite(program))
+        return program;
     const float missing = std::fabs(GetMissingWidth());
     return std::isfinite(missing) ? missing : 0.0f;
 }

@@ -65,8 +65,12 @@ public:
     virtual float GetSpaceWidth() const;
     // The description's missing width in text space; 0 without one.
     virtual float GetMissingWidth() const;
+    // The advance in text space of the space glyph of the font's own program, found by its
+    // character map, for a font that has no code for the space; 0 when it has none.
+    virtual float GetProgramSpaceWidth() const;
     // The width of a space for telling words apart: the font's space glyph where it has one
-    // of a width, else its missing width, else 0 (callers then take a third of an em).
+    // of a width, else its program's space, else its missing width, else 0 (callers then take
+    // a third of an em).
     // Fixed once the font has loaded.
     float GetWordSpaceWidth() const;
     // Callers skip runs of render mode 3 (invisible).

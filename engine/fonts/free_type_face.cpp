@@ -357,6 +357,20 @@ uint32_t FreeTypeFace::CharIndex(uint32_t code) const {
     return FT_Get_Char_Index(face_, code);
 }
 
+uint32_t FreeTypeFace::UnicodeGlyph(uint32_t unicode) const {
+    Locker lock(FaceLock());
+    const FT_CharMap current = face_->charmap;
+    uint32_t glyph = 0;
+    for (int i = 0; i < face_->num_charmaps && glyph == 0; ++i) {
+        if (face_->charmaps[i]->encoding != FT_ENCODING_UNICODE)
+            continue;
+        face_->charmap = face_->charmaps[i];
+        glyph = FT_Get_Char_Index(face_, unicode);
+    }
+    face_->charmap = current;
+    return glyph;
+}
+
 uint32_t FreeTypeFace::GlyphIndexByName(const std::string& name) const {
     return FT_Get_Name_Index(face_, name.c_str());
 }

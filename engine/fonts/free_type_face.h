@@ -92,6 +92,8 @@ public:
     std::map<uint16_t, float> GlyphAdvances();
     // The glyph of a code in the current charmap, 0 when none. Without the face lock.
     uint32_t CharIndex(uint32_t code) const;
+    // The glyph a Unicode charmap gives the value, 0 when none; the current charmap stays.
+    uint32_t UnicodeGlyph(uint32_t unicode) const;
     // 0 when no glyph has that name. Without the face lock.
     uint32_t GlyphIndexByName(const std::string& name) const;
     // The first charmap with both IDs, or -1.

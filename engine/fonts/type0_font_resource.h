@@ -45,6 +45,7 @@ public:
     float GetAscent() const override { return descendant_.GetAscent(); }
     float GetDescent() const override { return descendant_.GetDescent(); }
     float GetMissingWidth() const override { return descendant_.GetMissingWidth(); }
+    float GetProgramSpaceWidth() const override { return descendant_.GetProgramSpaceWidth(); }
     bool IsSerif() const override;
     // Draws nothing when the descendant has no face.
     void DrawPhrase(Graphics::Surface& surface, const GlyphRun& run) override;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -367,6 +369,45 @@ TEST_F(Type0FontTest, TheRunOutlineCoversWhatTheRunPaints) {
         }
         EXPECT_GT(ink, 100u);
         EXPECT_LE(most, 48);
+    }
+}
+
+// A subset whose /ToUnicode leaves the space out (the space was never shown, as LuaTeX writes
+// its maps): the word space is the space of the embedded program, as its character map gives
+// it (its advances from the fonts' tables: 1233 and 651 of 2048 units). The same descendant
+// without a program, drawn by a substitute, has no space of its own.
+TEST_F(Type0FontTest, WordSpaceOfAMapWithoutTheSpaceIsTheEmbeddedProgramsSpace) {
+    struct Case {
+        const char* file;
+        bool embedded;
+        float space;
+    };
+    const Case cases[] = {
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", true, 1233.0f / 2048.0f},
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", true, 651.0f / 2048.0f},
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", false, 0.0f},
+    };
+    context_.file.Put(8,
+                      "<< >> stream(/CIDInit /ProcSet findresource begin 12 dict begin begincmap "
+                      "1 begincodespacerange <0000> <FFFF> endcodespacerange "
+                      "1 beginbfchar <0029> <0046> endbfchar endcmap end end)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.embedded ? " embedded" : " not embedded"));
+        std::ifstream in(c.file, std::ios::binary);
+        ASSERT_TRUE(in) << "fonts-dejavu-core is not installed";
+        const std::string program((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+        context_.file.Put(9, std::make_unique<PDFObjectStream>(std::string_view(program)));
+        auto font = LoadAs<Type0TrueType>(
+            Font("<< /Subtype /CIDFontType2 /BaseFont /ABCDEF+DejaVu /CIDToGIDMap /Identity "
+                 "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> "
+                 "/FontDescriptor << /FontName /ABCDEF+DejaVu /Flags 4 " +
+                     std::string(c.embedded ? "/FontFile2 9 0 R" : "") + " >> /W [41 [602]] >>",
+                 "/Identity-H", "/ToUnicode 8 0 R"));
+        ASSERT_FALSE(font->CanEncode(u' '));
+        EXPECT_EQ(font->GetProgramSource(),
+                  c.embedded ? kProgramSourceOwn : kProgramSourceStandard);
+        EXPECT_NEAR(font->GetWordSpaceWidth(), c.space, 1e-3f);  // widths are of 1000 units
     }
 }
 

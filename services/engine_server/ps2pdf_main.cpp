@@ -5,9 +5,10 @@
 // Ghostscript's pdfwrite device makes the PDF of a PostScript or PDF input; the two names
 // become the document information (given after the input, so that the input's own %%Creator
 // does not win). A TIFF becomes a PDF of its pages, each the size of its picture at the
-// resolution it states (libtiff's tiff2pdf, then Ghostscript without lossy image filters); a
+// resolution it states (read through libtiff, then Ghostscript without lossy image filters); a
 // text is laid out in Courier first. The output is left only when the run ended well: after a
-// PostScript error Ghostscript leaves a partial file. A run that takes longer than ten minutes
+// PostScript error Ghostscript leaves a partial file, and of a damaged PDF (or TIFF) whatever
+// it could read, which would pass for the document. A run that takes longer than ten minutes
 // (VORLA_PS2PDF_SECONDS, for tests), or that is ended by a signal, ends what it started and
 // leaves nothing; so does a converter whose parent dies. The exit code is 0 for a PDF made, 1
 // otherwise with the reason on standard error, 2 for a wrong command line.
@@ -25,6 +26,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -32,6 +34,7 @@
 #include "services/engine_server/converter/child_process.h"
 #include "services/engine_server/converter/document_kind.h"
 #include "services/engine_server/converter/text_post_script.h"
+#include "services/engine_server/converter/tiff_post_script.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -111,6 +114,23 @@ std::string Reason(const std::string& output) {
     return last.empty() ? "the converter gave no reason" : last;
 }
 
+// What Ghostscript could not read of a damaged PDF: the first of its "**** Error:" lines, where
+// it says that the output may be incorrect; empty when it read the whole document (it repairs
+// what it can, such as a broken cross-reference table, without a word).
+std::string PdfDamage(const std::string& output) {
+    constexpr std::string_view kMark = "**** Error:";
+    const std::size_t at = output.find(kMark);
+    if (at == std::string::npos)
+        return {};
+    std::size_t start = at + kMark.size();
+    const std::size_t end = output.find('\n', start);
+    std::string said = output.substr(start, end == std::string::npos ? end : end - start);
+    said.erase(0, said.find_first_not_of(' '));
+    while (!said.empty() && (said.back() == ' ' || said.back() == '\r'))
+        said.pop_back();
+    return said.empty() ? "Ghostscript could not read all of it" : said;
+}
+
 std::string FirstBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::string start(4096, '\0');
@@ -185,14 +205,16 @@ int main(int argc, char** argv) {
         scratch.push_back(source);
         std::ofstream(source, std::ios::binary) << TextPostScript::FromText(text);
     } else if (kind == DocumentKind::Tiff) {
-        source = output.string() + ".tiff" + own + ".pdf";
+        source = output.string() + ".tiff" + own + ".ps";
         scratch.push_back(source);
-        const Run pictures =
-            RunChild({"tiff2pdf", "-o", source.string(), input.string()}, deadline);
-        if (!pictures.done || ended) {
-            const std::string reason = Reason(pictures.output);
+        std::string reason;
+        std::ofstream pictures(source, std::ios::binary);
+        const bool written = TiffPostScript::Write(input, pictures, reason);
+        pictures.close();
+        if (!written || !pictures) {
             cleanUp();
-            return Fail(input, "the TIFF cannot be converted: " + reason);
+            return Fail(input, "the TIFF cannot be converted: " +
+                                   (written ? "its pictures cannot be written" : reason));
         }
         // The pictures keep every pixel.
         imageOptions = {"-dAutoFilterColorImages=false", "-dColorImageFilter=/FlateEncode",
@@ -216,6 +238,12 @@ int main(int argc, char** argv) {
         const std::string reason = ended ? "the conversion was ended" : Reason(converted.output);
         cleanUp();
         return Fail(input, reason);
+    }
+    if (kind == DocumentKind::Pdf) {
+        if (const std::string damage = PdfDamage(converted.output); !damage.empty()) {
+            cleanUp();
+            return Fail(input, "the PDF is damaged: " + damage);
+        }
     }
     fs::rename(partial, output, error);
     if (error) {

@@ -1,6 +1,7 @@
 // The hand-over of a printed job to the engine server: an engine that is missing, silent, killed
 // or started by the bus, on new systems and old.
 
+#include "common/sessions/job_failure_reason.h"
 #include "tests/jobspooler/job_spooler_test_support.h"
 
 using namespace JobSpoolerTesting;
@@ -36,6 +37,10 @@ TEST(JobSpoolerService, PrintingWithoutAnEngineProgramFailsTheJobAndRemovesItsFi
     EXPECT_TRUE(WaitUntil([&] {
         return LogOf(service.Pid()).find("file ProcessCreator in line 56") != std::string::npos;
     })) << LogOf(service.Pid());
+    // Its client hears what went wrong.
+    EXPECT_EQ(
+        JobFailureReason::Read(taken.job.id).rfind("the engine server cannot be started: ", 0), 0u)
+        << JobFailureReason::Read(taken.job.id);
     // Nobody can take up a failed job's spool file: it goes with the job.
     EXPECT_FALSE(fs::exists(taken.spoolFile));
 }
@@ -60,6 +65,9 @@ TEST(JobSpoolerService, PrintingWithAnEngineThatNeverAnswersFailsAfterItsTriesAn
     EXPECT_LT(log.find("Invalid pointer"), log.find("PrinterNotificationsLoop end")) << log;
     EXPECT_LT(log.find("PrinterNotificationsLoop end"), log.find("PDF Conversion Service stopped"));
     EXPECT_FALSE(fs::exists(taken.spoolFile));
+    EXPECT_EQ(
+        JobFailureReason::Read(taken.job.id).rfind("the engine server cannot be started: ", 0), 0u)
+        << JobFailureReason::Read(taken.job.id);
 }
 
 TEST(JobSpoolerService, PrintingThroughAnEngineThatIsKilledFailsTheJobAtOnce) {

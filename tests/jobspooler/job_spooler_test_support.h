@@ -51,6 +51,7 @@
 #include "tests/support/polling.h"
 #include "tests/support/private_print_server.h"
 #include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
 
 extern char** environ;
 
@@ -496,5 +497,98 @@ inline bool Release(int jobId) {
     return Platform::RunProgram({"lp", "-i", "Vorla_PDF-" + std::to_string(jobId), "-H", "resume"})
                .exitCode == 0;
 }
+
+// `pdfcore convert FILE --wait` as a user runs it.
+inline CodecInterop::ToolResult PdfcoreConvert(const fs::path& file) {
+    return CodecInterop::RunTool(
+        *scratch, {(fs::path(VORLA_BINARY_DIR) / "tools" / "pdfcore" / "pdfcore").string(),
+                   "convert", file.string(), "--wait"});
+}
+
+// The job's state and the reason lpstat gives for it.
+inline std::string JobStatus(int jobId) {
+    const std::string all =
+        Platform::RunProgram({"lpstat", "-W", "all", "-l", "-o", "Vorla_PDF"}).output;
+    const std::size_t at = all.find("Vorla_PDF-" + std::to_string(jobId) + " ");
+    if (at == std::string::npos)
+        return {};
+    const std::size_t next = all.find("\nVorla_PDF-", at + 1);
+    return all.substr(at, next == std::string::npos ? std::string::npos : next - at);
+}
+
+// Ghostscript's own "Error:" line for a PostScript file.
+inline std::string GhostscriptError(const fs::path& ps) {
+    const std::string said =
+        Platform::RunProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite",
+                              "-sOutputFile=/dev/null", ps.string()})
+            .output;
+    const std::size_t at = said.find("Error:");
+    return at == std::string::npos ? std::string() : said.substr(at, said.find('\n', at) - at);
+}
+
+// The bus starts the service program of the test's folders when the name has no owner.
+class ActivatableService {
+public:
+    explicit ActivatableService(const char* folder)
+        : file_(fs::path(folder) / "org.vorla.JobSpooler.service") {
+        std::ofstream(file_) << "[D-BUS Service]\nName=" << Names::kService
+                             << "\nExec=/usr/bin/env -u DISPLAY -u WAYLAND_DISPLAY"
+                             << " HOME=" << (*scratch / "home").string()
+                             << " XDG_CONFIG_HOME=" << (*scratch / "config").string()
+                             << " XDG_DATA_HOME=" << (*scratch / "data").string()
+                             << " XDG_CACHE_HOME=" << (*scratch / "cache").string()
+                             << " XDG_RUNTIME_DIR=" << (*scratch / "run").string()
+                             << " CUPS_SERVER=" << std::getenv("CUPS_SERVER")
+                             << " CUPS_SERVERROOT=" << std::getenv("CUPS_SERVERROOT") << " "
+                             << Program().string() << "\n";
+        ServiceProcess::Busctl({"call", "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                "org.freedesktop.DBus", "ReloadConfig"});
+    }
+    // Ends the started service, which is the bus's child.
+    ~ActivatableService() {
+        const pid_t pid = OwnerPid(Names::kService);
+        if (pid > 0 && pid != ::getpid() && ::kill(pid, SIGTERM) == 0)
+            WaitUntil([&] { return ::kill(pid, 0) != 0; });
+        fs::remove(file_);
+    }
+
+private:
+    fs::path file_;
+};
+
+// The test's session bus where the port looks for the user's, for the life of the object: the
+// port then has the bus start the service and waits for each job's outcome, as it does for a
+// user who is logged in.
+class BusForThePort {
+public:
+    BusForThePort() {
+        const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        const std::string kPath = "unix:path=";
+        const std::string text = address != nullptr ? address : "";
+        if (text.rfind(kPath, 0) != 0)
+            return;
+        const fs::path socket = text.substr(kPath.size(), text.find(',') - kPath.size());
+        link_ = PrivatePrintServer::UserRuntimeRoot(*scratch / "cups") /
+                std::to_string(::geteuid()) / "bus";
+        std::error_code error;
+        fs::create_directories(link_.parent_path(), error);
+        fs::remove(link_, error);
+        fs::create_symlink(socket, link_, error);
+        if (error)
+            link_.clear();
+    }
+    ~BusForThePort() {
+        std::error_code error;
+        if (!link_.empty())
+            fs::remove(link_, error);
+    }
+    BusForThePort(const BusForThePort&) = delete;
+    BusForThePort& operator=(const BusForThePort&) = delete;
+    // Whether the test's bus has a socket file the port can reach.
+    bool Ready() const { return !link_.empty(); }
+
+private:
+    fs::path link_;
+};
 
 }  // namespace JobSpoolerTesting

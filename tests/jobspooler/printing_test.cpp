@@ -341,12 +341,6 @@ private:
 };
 
 // pdfcore convert FILE --wait, as the user runs it: its exit code and what it wrote.
-CodecInterop::ToolResult PdfcoreConvert(const fs::path& file) {
-    return CodecInterop::RunTool(
-        *scratch, {(fs::path(VORLA_BINARY_DIR) / "tools" / "pdfcore" / "pdfcore").string(),
-                   "convert", file.string(), "--wait"});
-}
-
 TEST(JobSpoolerService, AClientThatDiesBeforeItPrintsLeavesNoJobToTheNextPrints) {
     ASSERT_TRUE(UseOwnDefaultPrinter("Office"));
     ServiceProcess service;
@@ -479,32 +473,52 @@ TEST(JobSpoolerService, PrintingATextAPdfAPictureAndATiffGivesEachItsPdf) {
 TEST(JobSpoolerService, TheSuitesClientsConvertAMultiPageTiffPageByPage) {
     ServiceProcess service;
     ASSERT_TRUE(service.WaitReady());
-    const fs::path tiff = TiffOf("multi", 3);
-    const fs::path reference = *scratch / "multi-reference.pdf";
-    ASSERT_EQ(Platform::RunProgram({"img2pdf", tiff.string(), "-o", reference.string()}).exitCode,
-              0);
-    ASSERT_EQ(PageSizes(reference).size(), 3u);
-    // As pdfcore convert and the editor's Open send it, but no main program opening it.
-    ConversionSettings settings;
-    settings.SetShowResultingPDF(false);
-    JobSpoolerLib::ConversionProxy client;
-    EXPECT_TRUE(client.ConvertFile(settings, Platform::Utf8::Decode(tiff.string()), true))
-        << AllLogs();
-    const fs::path pdf = OutputFolder() / "multi.pdf";
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(pdf); }));
-    EXPECT_EQ(PageSizes(pdf), PageSizes(reference));
-    EXPECT_EQ(Platform::RunProgram({"qpdf", "--check", pdf.string()}).exitCode, 0);
-}
-
-// The job's state and the reason lpstat gives for it.
-std::string JobStatus(int jobId) {
-    const std::string all =
-        Platform::RunProgram({"lpstat", "-W", "all", "-l", "-o", "Vorla_PDF"}).output;
-    const std::size_t at = all.find("Vorla_PDF-" + std::to_string(jobId) + " ");
-    if (at == std::string::npos)
-        return {};
-    const std::size_t next = all.find("\nVorla_PDF-", at + 1);
-    return all.substr(at, next == std::string::npos ? std::string::npos : next - at);
+    const fs::path lzw = TiffOf("multi", 3);
+    // The same pages as scanners write them, JPEG-compressed in YCbCr by libtiff.
+    const fs::path jpeg = *scratch / "multi jpeg.tif";
+    ASSERT_EQ(
+        Platform::RunProgram({"tiffcp", "-c", "jpeg:90", "-r", "16", lzw.string(), jpeg.string()})
+            .exitCode,
+        0);
+    for (const fs::path& tiff : {lzw, jpeg}) {
+        SCOPED_TRACE(tiff.filename().string());
+        const fs::path reference = *scratch / (tiff.stem().string() + "-reference.pdf");
+        ASSERT_EQ(
+            Platform::RunProgram({"img2pdf", tiff.string(), "-o", reference.string()}).exitCode, 0);
+        ASSERT_EQ(PageSizes(reference).size(), 3u);
+        // As pdfcore convert and the editor's Open send it, but no main program opening it.
+        ConversionSettings settings;
+        settings.SetShowResultingPDF(false);
+        JobSpoolerLib::ConversionProxy client;
+        EXPECT_TRUE(client.ConvertFile(settings, Platform::Utf8::Decode(tiff.string()), true))
+            << AllLogs();
+        const fs::path pdf = OutputFolder() / (tiff.stem().string() + ".pdf");
+        ASSERT_TRUE(WaitUntil([&] { return fs::exists(pdf); }));
+        EXPECT_EQ(PageSizes(pdf), PageSizes(reference));
+        EXPECT_EQ(Platform::RunProgram({"qpdf", "--check", pdf.string()}).exitCode, 0);
+        // Each page shows its picture, as the peer's does: its text is on it, not a white page.
+        for (int page = 1; page <= 3; ++page) {
+            const std::string drawn =
+                Platform::RunProgram({"pdftoppm", "-r", "100", "-gray", "-f", std::to_string(page),
+                                      "-l", std::to_string(page), "-singlefile", pdf.string()})
+                    .output;
+            const std::string peer =
+                Platform::RunProgram({"pdftoppm", "-r", "100", "-gray", "-f", std::to_string(page),
+                                      "-l", std::to_string(page), "-singlefile",
+                                      reference.string()})
+                    .output;
+            ASSERT_EQ(drawn.size(), peer.size());
+            std::size_t dark = 0;
+            double difference = 0;
+            for (std::size_t i = drawn.size() - 300 * 150; i < drawn.size(); ++i) {
+                dark += static_cast<unsigned char>(drawn[i]) < 128 ? 1 : 0;
+                difference += std::abs(static_cast<int>(static_cast<unsigned char>(drawn[i])) -
+                                       static_cast<int>(static_cast<unsigned char>(peer[i])));
+            }
+            EXPECT_GT(dark, 100u) << "page " << page;
+            EXPECT_LE(difference / (300 * 150), 1.0) << "page " << page;
+        }
+    }
 }
 
 TEST(JobSpoolerService, PrintingWhatCannotBecomeAPdfFailsInThePrintServerWithItsReason) {
@@ -540,16 +554,6 @@ TEST(JobSpoolerService, PrintingWhatCannotBecomeAPdfFailsInThePrintServerWithIts
     }
     EXPECT_TRUE(WaitUntil([] { return Empty(UserPortFolder()); }));
     EXPECT_FALSE(fs::exists(OutputFolder() / "archive.pdf"));
-}
-
-// Ghostscript's own "Error:" line for a PostScript file.
-std::string GhostscriptError(const fs::path& ps) {
-    const std::string said =
-        Platform::RunProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite",
-                              "-sOutputFile=/dev/null", ps.string()})
-            .output;
-    const std::size_t at = said.find("Error:");
-    return at == std::string::npos ? std::string() : said.substr(at, said.find('\n', at) - at);
 }
 
 TEST(JobSpoolerService, AConversionThatFailsSaysWhyOnStandardError) {

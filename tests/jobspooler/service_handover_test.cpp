@@ -113,36 +113,6 @@ private:
     std::thread thread_;
 };
 
-// The bus starts the service program of the test's folders when the name has no owner.
-class ActivatableService {
-public:
-    explicit ActivatableService(const char* folder)
-        : file_(fs::path(folder) / "org.vorla.JobSpooler.service") {
-        std::ofstream(file_) << "[D-BUS Service]\nName=" << Names::kService
-                             << "\nExec=/usr/bin/env -u DISPLAY -u WAYLAND_DISPLAY"
-                             << " HOME=" << (*scratch / "home").string()
-                             << " XDG_CONFIG_HOME=" << (*scratch / "config").string()
-                             << " XDG_DATA_HOME=" << (*scratch / "data").string()
-                             << " XDG_CACHE_HOME=" << (*scratch / "cache").string()
-                             << " XDG_RUNTIME_DIR=" << (*scratch / "run").string()
-                             << " CUPS_SERVER=" << std::getenv("CUPS_SERVER")
-                             << " CUPS_SERVERROOT=" << std::getenv("CUPS_SERVERROOT") << " "
-                             << Program().string() << "\n";
-        ServiceProcess::Busctl({"call", "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                "org.freedesktop.DBus", "ReloadConfig"});
-    }
-    // Ends the started service, which is the bus's child.
-    ~ActivatableService() {
-        const pid_t pid = OwnerPid(Names::kService);
-        if (pid > 0 && pid != ::getpid() && ::kill(pid, SIGTERM) == 0)
-            WaitUntil([&] { return ::kill(pid, 0) != 0; });
-        fs::remove(file_);
-    }
-
-private:
-    fs::path file_;
-};
-
 TEST(JobSpoolerService, TheIdleEndWaitsForAClientThatWaitsForItsJob) {
     HeldService service(HeldService::IdleEnd::kNameReleased, std::chrono::milliseconds(100));
     ASSERT_TRUE(WaitUntil([] { return OwnerPid(Names::kService) == ::getpid(); }));

@@ -10,9 +10,10 @@ sheet (a Calc sheet, partly ruled); figures-FACE (a bold heading, prose full of 
 ligatures, two ruled tables of figures with a paragraph between and after them), FACE one of
 LiberationSerif at 12 pt and DejaVuSerif at 10 pt, figures-sheet (a Calc sheet of figures
 with thousands separators and decimals), or headings (a bold heading in Liberation Serif,
-Liberation Sans, DejaVu Serif and DejaVu Sans at 12, 14 and 16 pt). One LibreOffice run, with a profile of its own inside
-OUT_DIR, exports them all; each page then gives OUT_DIR/NAME-DPI.pgm, and OUT_DIR/NAME.txt holds
-what pdftotext -layout reads from its PDF.
+Liberation Sans, DejaVu Serif and DejaVu Sans at 12, 14 and 16 pt), or marks-FACE (lines of
+punctuation and signs, FACE one of the three above or DejaVuSerif). One LibreOffice run, with a
+profile of its own inside OUT_DIR, exports them all; each page then gives OUT_DIR/NAME-DPI.pgm,
+and OUT_DIR/NAME.txt holds what pdftotext -layout reads from its PDF.
 """
 import subprocess
 import sys
@@ -117,6 +118,17 @@ FIGURES_CLOSING = "Numbers marked as final were checked by the office of the fle
 # Bold headings as office documents set them, in the four faces at three sizes.
 HEADINGS_TEXT = "Quarterly Report: prior records for every region"
 HEADING_FACES = ["Liberation Serif", "Liberation Sans", "DejaVu Serif", "DejaVu Sans"]
+
+
+# Lines of marks and signs in the faces of office documents: a line that begins with "yes!", a
+# line of punctuation alone near the top of the page (where specks are taken for dust), per
+# cent signs after figures, and a line of three full stops.
+MARKS_LINES = ["yes! we said, and left.", ";:,", "The share rose to 50% and then 12% more.",
+               "yes!", "...", "Go on; yes! it is."]
+
+
+def marks(font):
+    return writer(font, "".join(paragraph(line) for line in MARKS_LINES))
 
 
 def headings():
@@ -236,6 +248,7 @@ def figures_sheet():
 
 FACES = {"LiberationSerif": "Liberation Serif", "DejaVuSans": "DejaVu Sans",
          "LiberationSans": "Liberation Sans"}
+MARKS_FACES = dict(FACES, DejaVuSerif="DejaVu Serif")
 DOCUMENTS = {"sheet": ("fods", sheet), "figures-sheet": ("fods", figures_sheet),
              "figures-LiberationSerif": ("fodt", lambda: figures("Liberation Serif", "12pt")),
              "figures-DejaVuSerif": ("fodt", lambda: figures("DejaVu Serif", "10pt")),
@@ -243,6 +256,8 @@ DOCUMENTS = {"sheet": ("fods", sheet), "figures-sheet": ("fods", figures_sheet),
 for key, face in FACES.items():
     DOCUMENTS["report-" + key] = ("fodt", lambda face=face: report(face))
     DOCUMENTS["signs-" + key] = ("fodt", lambda face=face: signs(face))
+for key, face in MARKS_FACES.items():
+    DOCUMENTS["marks-" + key] = ("fodt", lambda face=face: marks(face))
 
 
 def main(argv):

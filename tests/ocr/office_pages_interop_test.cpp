@@ -48,7 +48,9 @@ protected:
             *scratch_, {"/usr/bin/python3", kOfficePages, scratch_->Path().string(), "200,300",
                         "report-LiberationSerif,report-DejaVuSans,report-LiberationSans,sheet,"
                         "signs-DejaVuSans,signs-LiberationSans,signs-LiberationSerif,"
-                        "figures-LiberationSerif,figures-DejaVuSerif,figures-sheet,headings"});
+                        "figures-LiberationSerif,figures-DejaVuSerif,figures-sheet,headings,"
+                        "marks-LiberationSerif,marks-DejaVuSans,marks-LiberationSans,"
+                        "marks-DejaVuSerif"});
     }
     static void TearDownTestSuite() { scratch_.reset(); }
 
@@ -77,6 +79,38 @@ CodecInterop::ToolResult OcrOfficePagesInterop::made_;
 
 using Core::Testing::TextLines;
 using Core::Testing::TextWords;
+
+// The faces of the pages of marks and signs.
+const char* const kMarksFaces[] = {"LiberationSerif", "DejaVuSans", "LiberationSans",
+                                   "DejaVuSerif"};
+
+// The lines of a text that hold more than white space.
+std::vector<std::string> FilledLines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (const std::string& line : TextLines(text)) {
+        if (!TextWords(line).empty()) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+std::string JoinedLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+// A line's characters without its white space.
+std::string Marks(const std::string& line) {
+    std::string marks;
+    for (const std::string& word : TextWords(line)) {
+        marks += word;
+    }
+    return marks;
+}
 
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
@@ -237,6 +271,106 @@ TEST_F(OcrOfficePagesInterop, ABoldRIsNoF) {
         EXPECT_GE(std::count(read.begin(), read.end(), 'r'),
                   std::count(known.begin(), known.end(), 'r') * 9 / 10)
             << read;
+    }
+}
+
+// A per cent sign after a figure leaves the figure as it stands and reads as one: every word of
+// pdftotext's with a per cent sign (12%, 50%) is read so, in the reports' tables and in prose at
+// 300 and 200 dpi, and in the line of signs at 300 dpi.
+TEST_F(OcrOfficePagesInterop, APerCentSignAfterAFigureIsReadAsOne) {
+    std::vector<std::pair<std::string, int>> pages;
+    for (const char* face : {"LiberationSerif", "DejaVuSans", "LiberationSans"}) {
+        pages.push_back({std::string("report-") + face, 300});
+        pages.push_back({std::string("report-") + face, 200});
+        pages.push_back({std::string("signs-") + face, 300});
+    }
+    for (const char* face : kMarksFaces) {
+        pages.push_back({std::string("marks-") + face, 300});
+        pages.push_back({std::string("marks-") + face, 200});
+    }
+    for (const auto& [name, dpi] : pages) {
+        SCOPED_TRACE(name + " " + std::to_string(dpi));
+        const Page page{name.c_str(), dpi};
+        const auto [words, misread] = Core::Testing::WordsMisread(
+            Read(page), Known(page),
+            [](const std::string& w) { return w.find('%') != std::string::npos; });
+        EXPECT_GE(words, 1u);
+        EXPECT_TRUE(misread.empty()) << Core::Testing::JoinedWords(misread);
+    }
+}
+
+// A line of punctuation alone (";:," near the top of the page, "..." further down) keeps its
+// place among the lines, every mark read or marked: the reading holds pdftotext's lines in their
+// order, the lines of marks with as many marks; in the faces whose comma reads as a comma,
+// the marks as they stand.
+TEST_F(OcrOfficePagesInterop, ALineOfMarksKeepsItsPlace) {
+    for (const char* face : kMarksFaces) {
+        for (const int dpi : {300, 200}) {
+            const std::string name = std::string("marks-") + face;
+            SCOPED_TRACE(name + " " + std::to_string(dpi));
+            const Page page{name.c_str(), dpi};
+            const std::vector<std::string> read = FilledLines(Read(page));
+            const std::vector<std::string> known = FilledLines(Known(page));
+            ASSERT_EQ(read.size(), known.size()) << JoinedLines(read);
+            int32_t lines_of_marks = 0;
+            for (size_t i = 0; i < known.size(); ++i) {
+                const std::string marks = Marks(known[i]);
+                if (marks.find_first_not_of(";:,.") != std::string::npos) {
+                    continue;
+                }
+                ++lines_of_marks;
+                EXPECT_EQ(Marks(read[i]).size(), marks.size()) << read[i];
+                if (std::string(face) != "DejaVuSerif") {
+                    EXPECT_EQ(Marks(read[i]), marks);
+                }
+            }
+            EXPECT_EQ(lines_of_marks, 2);
+        }
+    }
+}
+
+// A line that begins with "yes!" keeps its y, alone on its line or before more words, in every
+// face at both resolutions; no word of the page loses a letter unmarked.
+TEST_F(OcrOfficePagesInterop, YesAtTheStartOfALineKeepsItsY) {
+    for (const char* face : kMarksFaces) {
+        for (const int dpi : {300, 200}) {
+            const std::string name = std::string("marks-") + face;
+            SCOPED_TRACE(name + " " + std::to_string(dpi));
+            const Page page{name.c_str(), dpi};
+            const std::string reading = Read(page);
+            const std::vector<std::string> read = FilledLines(reading);
+            const std::vector<std::string> known = FilledLines(Known(page));
+            ASSERT_EQ(read.size(), known.size()) << JoinedLines(read);
+            int32_t starts = 0;
+            for (size_t i = 0; i < known.size(); ++i) {
+                if (Marks(known[i]).rfind("yes!", 0) == 0) {
+                    ++starts;
+                    EXPECT_EQ(Marks(read[i]).rfind("yes!", 0), 0u) << read[i];
+                }
+            }
+            EXPECT_EQ(starts, 2);
+            const std::vector<Core::Testing::ShortenedWord> shortened =
+                Core::Testing::ShortenedWithoutMark(reading, Known(page));
+            EXPECT_TRUE(shortened.empty()) << Core::Testing::Listed(shortened);
+        }
+    }
+}
+
+// Bold headings are read word for word: at 300 dpi every word of the four faces as pdftotext
+// gives it (bold DejaVu Sans joins an r to the t and to the y after it: "Quarterly", "Report",
+// "every"), at 200 dpi the lines in DejaVu Sans, the page's last three.
+TEST_F(OcrOfficePagesInterop, BoldHeadingsAreReadWordForWord) {
+    const Page sharp{"headings", 300};
+    const auto [words, misread] = Core::Testing::WordsMisread(
+        Read(sharp), Known(sharp), [](const std::string&) { return true; });
+    EXPECT_GE(words, 80u);
+    EXPECT_TRUE(misread.empty()) << Core::Testing::JoinedWords(misread);
+    const Page low{"headings", 200};
+    const std::vector<std::string> read = FilledLines(Read(low));
+    const std::vector<std::string> known = FilledLines(Known(low));
+    ASSERT_EQ(read.size(), known.size()) << JoinedLines(read);
+    for (size_t i = known.size() - 3; i < known.size(); ++i) {
+        EXPECT_EQ(TextWords(read[i]), TextWords(known[i])) << read[i];
     }
 }
 

@@ -199,14 +199,18 @@ TEST(ConversionClient, AFailedPrintWithdrawsTheSameJob) {
         EXPECT_EQ(calls[1].method, "Delete_Job");
         EXPECT_EQ(calls[1].argument, calls[0].argument);
     }
-    // The withdrawal fails as well: logged, and still false.
+    // The withdrawal fails as well: logged, still false, and what the client says is that the
+    // print failed, not the service's answer to the withdrawal.
     FakeService refusing("spooler", {"--delete-result", "0x80004005"});
     const std::vector<std::string> logged = LoggedBy([] {
         EXPECT_FALSE(Common::Conversion::Conversion().Convert(
             ConversionSettings(), [] { return false; }, false));
     });
-    ASSERT_EQ(logged.size(), 1u);
-    EXPECT_TRUE(Contains(logged[0], "Unknown error 0x80004005")) << logged[0];
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_TRUE(Contains(logged[0], "no longer announced")) << logged[0];
+    EXPECT_TRUE(Contains(logged[1], "not printed to the virtual printer")) << logged[1];
+    EXPECT_EQ(Common::Conversion::LastConversionFailure(),
+              "the document was not printed to the virtual printer");
     EXPECT_EQ(refusing.Calls().size(), 2u);
 }
 
@@ -219,7 +223,11 @@ TEST(ConversionClient, ARefusedJobIsNotPrinted) {
     });
     EXPECT_FALSE(printed);
     ASSERT_EQ(logged.size(), 1u);
-    EXPECT_TRUE(Contains(logged[0], "Unknown error 0x80004005"));
+    // It says what happened, not the code of the answer.
+    EXPECT_TRUE(Contains(logged[0], "the conversion service did not take the job")) << logged[0];
+    EXPECT_FALSE(Contains(logged[0], "Unknown error")) << logged[0];
+    EXPECT_EQ(Common::Conversion::LastConversionFailure(),
+              "the conversion service did not take the job");
 }
 
 TEST(ConversionClient, WithoutTheServiceNothingIsPrintedAndOneLineIsLogged) {

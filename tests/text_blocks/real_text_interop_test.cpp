@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/page_screenshot.h"
 #include "tests/support/test_scratch_folder.h"
 #include "tests/support/tool_runner.h"
 
@@ -151,12 +152,13 @@ protected:
 
     // A LaTeX document made PDF by pdflatex, or by latex, dvips with no font map (every font a
     // bitmap Type 3 font) and ps2pdf.
-    fs::path Latex(const std::string& name, const std::string& body, bool bitmaps = false) {
+    fs::path Latex(const std::string& name, const std::string& body, bool bitmaps = false,
+                   const std::string& engine = "pdflatex") {
         const fs::path source = scratch_.Write(name + ".tex", body);
         const std::string folder = "-output-directory=" + scratch_.Path().string();
         const fs::path pdf = scratch_ / (name + ".pdf");
         if (!bitmaps) {
-            RunTool(scratch_, {"pdflatex", "-interaction=batchmode", folder, source.string()});
+            RunTool(scratch_, {engine, "-interaction=batchmode", folder, source.string()});
             return pdf;
         }
         RunTool(scratch_, {"latex", "-interaction=batchmode", folder, source.string()});
@@ -235,6 +237,26 @@ TEST_F(RealText, TexLogosAndMathBracketsStayInTheirWords) {
         EXPECT_NE(word, "E") << "a lowered letter alone";
         EXPECT_NE(word, "A") << "a raised letter alone";
     }
+}
+
+TEST_F(RealText, TexLogosOfLuaTexInTheirLines) {
+    // LuaTeX sets Latin Modern, whose box is tall enough to hold the raised A and the lowered E
+    // of the logos on the line, kerned back over the letters before them, in one text object
+    // with the line (microtype's expansion scales the line's matrix, not the logo's).
+    const fs::path pdf = Latex(
+        "lualogos",
+        Document("\\usepackage{microtype}\n",
+                 "This text is free under the terms of the \\LaTeX{} Project Public Licence, as "
+                 "set out on page 161 of the manual.\n\nTypeset with Lua\\LaTeX{} on a day of "
+                 "September, and with \\TeX{} before that."),
+        false, "lualatex");
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::string poppler = Poppler(pdf);
+    ASSERT_EQ(Count(poppler, "LATEX Project"), 1u) << poppler;
+    EXPECT_EQ(Words(Ours(pdf, 1, 1)), Words(poppler));
+    const std::string found =
+        RunTool(scratch_, {kPdfcore, "find", pdf.string(), "LaTeX Project Public"}).out;
+    EXPECT_EQ(Count(found, "\n"), 1u) << found;
 }
 
 TEST_F(RealText, BitmapType3TexPageReadsInOrder) {
@@ -379,6 +401,50 @@ TEST_F(RealText, CidFontWithoutAMapReadsItsProgramsCharacterMap) {
               0);
 }
 
+TEST_F(RealText, AMapNamedByAFilePathReadsThroughItsMap) {
+    // As xdvipdfmx 0.7.8 writes its maps: the map's name is the path of the font's file
+    // ("//home/..."), and the codes of a font without a program of its own are no characters
+    // but what the map says (each four below its character).
+    const std::string map =
+        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+        "/CMapName //home/user/.fonts/TeX_Gyre/texgyrecursor-regular.otf,000-UTF16 def\n"
+        "/CMapType 2 def\n/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> "
+        "def\n1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n2 beginbfrange\n"
+        "<001C> <0055> <0020>\n<0057> <007A> <005B>\nendbfrange\nendcmap\n"
+        "CMapName currentdict /CMap defineresource pop\nend\nend\n";
+    const auto codes = [](const std::string& text) {
+        std::string hex;
+        char unit[8];
+        for (char c : text) {
+            std::snprintf(unit, sizeof unit, "%04X", static_cast<unsigned char>(c) - 4);
+            hex += unit;
+        }
+        return "<" + hex + ">";
+    };
+    const std::string content = "BT /F1 24 Tf 72 700 Td " + codes("Hello world") + " Tj 0 -40 Td " +
+                                codes("Mapped text") + " Tj ET";
+    const fs::path pdf = scratch_.Write(
+        "path-map.pdf",
+        PdfOf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+               "/Resources << /Font << /F1 5 0 R >> >> >>",
+               "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                   "\nendstream",
+               "<< /Type /Font /Subtype /Type0 /BaseFont /ABCDEF+Cursor-Identity-H /Encoding "
+               "/Identity-H /DescendantFonts [6 0 R] /ToUnicode 7 0 R >>",
+               "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /ABCDEF+Cursor /CIDSystemInfo "
+               "<< /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor 8 0 R "
+               "/DW 600 >>",
+               "<< /Length " + std::to_string(map.size()) + " >>\nstream\n" + map + "\nendstream",
+               "<< /Type /FontDescriptor /FontName /ABCDEF+Cursor /Flags 4 /FontBBox [0 -200 600 "
+               "800] /ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 600 /StemV 80 >>"}));
+    const std::vector<std::string> reference = Words(Poppler(pdf));
+    ASSERT_EQ(reference, (std::vector<std::string>{"Hello", "world", "Mapped", "text"}));
+    EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
+    const std::string found = RunTool(scratch_, {kPdfcore, "find", pdf.string(), "world"}).out;
+    EXPECT_EQ(Count(found, "\n"), 1u) << found;
+}
+
 TEST_F(RealText, TextDrawnThroughAFormIsRead) {
     // The form is drawn twice, moved and scaled: its text is read at both places, in reading
     // order with the page's own text.
@@ -393,6 +459,52 @@ TEST_F(RealText, TextDrawnThroughAFormIsRead) {
     EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
     const std::string found = RunTool(scratch_, {kPdfcore, "find", pdf.string(), "form"}).out;
     EXPECT_EQ(Count(found, "\n"), 2u) << found;
+}
+
+TEST_F(RealText, AFormWithoutResourcesReadsAndDrawsWithThoseOfItsPage) {
+    // As Ghostscript 9 writes a figure: a form without a Resources dictionary paints a font and
+    // a nested form (itself without one) that the page's Resources name.
+    const std::string circle =
+        "0.45 0.62 0.81 rg 1124 1312 m 1226 1312 1304 1235 1304 1132 c 1304 1030 1226 952 1124 "
+        "952 c 1022 952 944 1030 944 1132 c 944 1235 1022 1312 1124 1312 c h f";
+    const std::string outer = "/R12 Do BT /F1 200 Tf 2000 300 Td (Inherited words) Tj ET";
+    const std::string content = "q 0.1 0 0 0.1 0 0 cm /R26 Do Q";
+    const auto stream = [](const std::string& dictionary, const std::string& data) {
+        return "<< " + dictionary + " /Length " + std::to_string(data.size()) + " >>\nstream\n" +
+               data + "\nendstream";
+    };
+    const fs::path pdf = scratch_.Write(
+        "inherited.pdf",
+        PdfOf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 454 203] /Contents 4 0 R /Resources "
+               "<< /XObject << /R26 5 0 R /R12 6 0 R >> /Font << /F1 7 0 R >> >> >>",
+               stream("", content),
+               stream("/Type /XObject /Subtype /Form /BBox [-330 -3160 5620 5260]", outer),
+               stream("/Type /XObject /Subtype /Form /BBox [944 952 1305 1314]", circle),
+               "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}));
+    const std::vector<std::string> reference = Words(Poppler(pdf));
+    ASSERT_EQ(reference, (std::vector<std::string>{"Inherited", "words"}));
+    EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
+
+    const fs::path drawn = scratch_ / "inherited.png";
+    ASSERT_EQ(
+        RunTool(scratch_, {kPdfcore, "render", pdf.string(), "1", "72", drawn.string()}).exitCode,
+        0);
+    const PageScreenshot::Picture ours = PageScreenshot::ReadPng(drawn);
+    const PageScreenshot::Picture theirs =
+        PageScreenshot::RenderPageAtResolution(scratch_, pdf, 1, 72);
+    ASSERT_EQ(ours.width, theirs.width);
+    ASSERT_EQ(ours.height, theirs.height);
+    // The middle of the circle, and of the first letter's stem.
+    for (const auto& [x, y] : {std::pair{112, 203 - 113}, std::pair{202, 166}}) {
+        const uint32_t a = ours.At(x, y);
+        const uint32_t b = theirs.At(x, y);
+        EXPECT_NE(b, 0xFFFFFFu) << x << "," << y;
+        for (int shift : {0, 8, 16})
+            EXPECT_NEAR(static_cast<int>((a >> shift) & 0xFF),
+                        static_cast<int>((b >> shift) & 0xFF), 8)
+                << std::hex << a << " " << b << " at " << std::dec << x << "," << y;
+    }
 }
 
 TEST_F(RealText, HitLinesShowTheWordsAroundAsPdftotextReadsThem) {
@@ -421,6 +533,52 @@ TEST_F(RealText, CharacterSpacingOpensWordGapsInsideARun) {
     const std::vector<std::string> reference = Words(Poppler(pdf));
     ASSERT_NE(std::find(reference.begin(), reference.end(), "using"), reference.end());
     EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
+}
+
+// Letter-spaced fonts set glyph by glyph, a kern between every two letters and a wider one
+// where a space stands: LuaTeX with fontspec's LetterSpace, writing each font as a CID font
+// whose /ToUnicode has no space (the space was never shown), and pdfTeX with microtype's
+// letter spacing of a Type 1 font. Every line reads in words as pdftotext reads it, and find
+// finds a phrase wherever pdftotext's text has it.
+TEST_F(RealText, TextLetterSpacedGlyphByGlyphReadsInWords) {
+    struct Case {
+        const char* name;
+        const char* engine;
+        const char* preamble;
+        const char* body;
+        const char* phrase;
+    };
+    const Case cases[] = {
+        {"mono", "lualatex",
+         "\\usepackage{fontspec}\\setmonofont[LetterSpace=9]{DejaVu Sans Mono}\n",
+         "\\begin{verbatim}\nFirst verbatim line.\nAnd the First verbatim line again.\n"
+         "\\end{verbatim}\n\\texttt{The First verbatim line in running text.}",
+         "First verbatim line"},
+        // Too few letters to tell a letter spacing: the monospaced font's own space tells the
+        // word gap from the kerns.
+        {"short", "lualatex",
+         "\\usepackage{fontspec}\\setmonofont[LetterSpace=9]{DejaVu Sans Mono}\n",
+         "\\texttt{ab cd}\n\n\\texttt{x yz}", "ab cd"},
+        {"sans", "lualatex", "\\usepackage{fontspec}\\setmainfont[LetterSpace=9]{DejaVu Sans}\n",
+         "Spaced words of a proportional face.", "proportional face"},
+        {"cff", "lualatex",
+         "\\usepackage{fontspec}\\setmainfont[LetterSpace=15]{Latin Modern Roman}\n",
+         "Spaced words of a roman face.", "roman face"},
+        {"type1", "pdflatex", "\\usepackage[letterspace=150]{microtype}\n",
+         "\\textls{Spaced words of a Roman font.}\n\n\\textls[300]{Wider spaced words.}",
+         "Wider spaced words"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path pdf = Latex(c.name, Document(c.preamble, c.body), false, c.engine);
+        ASSERT_TRUE(fs::exists(pdf)) << c.engine << " made no PDF";
+        const std::string poppler = Poppler(pdf);
+        const size_t places = Count(poppler, c.phrase);
+        ASSERT_GT(places, 0u) << poppler;
+        EXPECT_EQ(Words(Ours(pdf, 1, 1)), Words(poppler));
+        const std::string found = RunTool(scratch_, {kPdfcore, "find", pdf.string(), c.phrase}).out;
+        EXPECT_EQ(Count(found, "\n"), places) << found;
+    }
 }
 
 TEST_F(RealText, LogoOnALineARaisedMarkStartsReadsAsOneWord) {

@@ -115,6 +115,37 @@ protected:
         return out;
     }
 
+    // What pdfimages lists of the first image of the first page: colours, components, bits
+    // and encoding.
+    std::vector<std::string> FirstImage(const fs::path& pdf) {
+        const std::string images = Tool({"pdfimages", "-list", pdf.string()});
+        std::istringstream lines(images);
+        for (std::string line; std::getline(lines, line);) {
+            const std::vector<std::string> fields = Fields(line);
+            if (fields.size() >= 14 && fields[0] == "1" && fields[2] == "image")
+                return {fields[5], fields[6], fields[7], fields[8]};
+        }
+        return {};
+    }
+
+    // The page drawn by pdftoppm at 72 dpi.
+    fs::path Drawn(const fs::path& pdf, const std::string& name) {
+        const fs::path stem = scratch_ / name;
+        Tool({"pdftoppm", "-r", "72", "-singlefile", pdf.string(), stem.string()});
+        return stem.string() + ".ppm";
+    }
+
+    static std::string Bytes(const fs::path& file) {
+        return Core::Testing::ScratchFolder::Read(file);
+    }
+
+    // ImageMagick's count of the pixels that differ.
+    std::string Differing(const fs::path& a, const fs::path& b) {
+        return RunTool(scratch_, {"compare", "-metric", "AE", a.string(), b.string(),
+                                  (scratch_ / "difference.png").string()})
+            .err;
+    }
+
     fs::path Converted(const fs::path& source) {
         fs::path target;
         EXPECT_TRUE(DocumentHelpers::ConvertFileToPdf(source, target)) << source;
@@ -251,6 +282,125 @@ TEST_F(DocumentConversion, AJpegIsStoredWithItsOwnBytes) {
         const ToolResult same =
             RunTool(scratch_, {"cmp", source.string(), stem.string() + "-000.jpg"});
         EXPECT_EQ(same.exitCode, 0) << same.out << same.err;
+    }
+}
+
+// A JPEG keeps its bytes and its colours whatever they are (grey, RGB, CMYK as ImageMagick
+// writes it, inverted under an Adobe marker): the PDF stores it as img2pdf does, and both draw
+// the same.
+TEST_F(DocumentConversion, AJpegKeepsItsBytesAndItsColoursAsImg2pdfStoresThem) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        const char* colours;
+    };
+    const Case cases[] = {
+        {"rgb.jpg", {"-sampling-factor", "2x2"}, "rgb"},
+        {"grey.jpg", {"-colorspace", "Gray"}, "gray"},
+        {"cmyk.jpg", {"-colorspace", "CMYK"}, "cmyk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path source = scratch_ / c.name;
+        std::vector<std::string> make = {"convert", "-size", "240x160",
+                                         "-seed",   "5",     "plasma:fractal"};
+        make.insert(make.end(), c.options.begin(), c.options.end());
+        make.insert(make.end(), {"-quality", "92", source.string()});
+        Tool(make);
+        const fs::path pdf = Converted(source);
+        ASSERT_FALSE(pdf.empty());
+        ExpectSound(pdf);
+        const fs::path peer = scratch_ / (std::string(c.name) + "-img2pdf.pdf");
+        Tool({"img2pdf", source.string(), "-o", peer.string()});
+        EXPECT_EQ(FirstImage(pdf), FirstImage(peer));
+        EXPECT_EQ(FirstImage(pdf).at(0), c.colours);
+        const fs::path stem = scratch_ / (std::string(c.name) + "-out");
+        Tool({"pdfimages", "-j", pdf.string(), stem.string()});
+        const ToolResult same =
+            RunTool(scratch_, {"cmp", source.string(), stem.string() + "-000.jpg"});
+        EXPECT_EQ(same.exitCode, 0) << same.out << same.err;
+        EXPECT_EQ(Differing(Drawn(pdf, std::string(c.name) + "-ours"),
+                            Drawn(peer, std::string(c.name) + "-theirs")),
+                  "0");
+    }
+}
+
+// A PNG keeps the grey and the bit depth it stores, as img2pdf stores them, every sample as
+// img2pdf has it; its transparency is stored in 8 bits.
+TEST_F(DocumentConversion, APngKeepsItsGreyAndItsBitDepth) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> make;    // ImageMagick's arguments before the output
+        std::vector<std::string> listed;  // colours, components, bits, encoding; none: img2pdf's
+        const char* maskBits;             // the soft mask's bits; none without one
+    };
+    const std::vector<std::string> grey = {"-size", "64x48", "gradient:black-white"};
+    const Case cases[] = {
+        {"grey16.png",
+         {grey[0], grey[1], grey[2], "-depth", "16", "-define", "png:color-type=0"},
+         {},
+         nullptr},
+        {"grey8.png",
+         {grey[0], grey[1], grey[2], "-depth", "8", "-define", "png:color-type=0"},
+         {},
+         nullptr},
+        {"mono.png",
+         {"-size", "64x48", "pattern:checkerboard", "-monochrome", "-define", "png:bit-depth=1",
+          "-define", "png:color-type=0"},
+         {},
+         nullptr},
+        {"rgb16.png",
+         {"-size", "64x48", "gradient:red-blue", "-depth", "16", "-define", "png:color-type=2"},
+         {},
+         nullptr},
+        {"rgba16.png",
+         {"-size", "64x48", "gradient:red-blue", "-depth", "16", "-alpha", "set", "-channel", "A",
+          "-evaluate", "set", "40%", "+channel", "-define", "png:color-type=6"},
+         {"rgb", "3", "16", "image"},
+         "8"},
+        {"greyalpha8.png",
+         {grey[0], grey[1], grey[2], "-depth", "8", "-alpha", "set", "-channel", "A", "-evaluate",
+          "set", "40%", "+channel", "-define", "png:color-type=4"},
+         {"gray", "1", "8", "image"},
+         "8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path source = scratch_ / c.name;
+        std::vector<std::string> make = {"convert"};
+        make.insert(make.end(), c.make.begin(), c.make.end());
+        make.push_back(source.string());
+        Tool(make);
+        const fs::path pdf = Converted(source);
+        ASSERT_FALSE(pdf.empty());
+        ExpectSound(pdf);
+        std::vector<std::string> expected = c.listed;
+        const fs::path peer = scratch_ / (std::string(c.name) + "-img2pdf.pdf");
+        if (expected.empty()) {
+            // The peer takes no transparency; of the others it stores what the file holds.
+            Tool({"img2pdf", source.string(), "-o", peer.string()});
+            expected = FirstImage(peer);
+        }
+        EXPECT_EQ(FirstImage(pdf), expected);
+        const std::string images = Tool({"pdfimages", "-list", pdf.string()});
+        if (c.maskBits != nullptr) {
+            std::istringstream lines(images);
+            std::string maskBits;
+            for (std::string line; std::getline(lines, line);) {
+                const std::vector<std::string> fields = Fields(line);
+                if (fields.size() >= 14 && fields[2] == "smask")
+                    maskBits = fields[7];
+            }
+            EXPECT_EQ(maskBits, c.maskBits) << images;
+            continue;
+        }
+        // The samples are the peer's, as pdfimages takes both out.
+        const fs::path ours = scratch_ / (std::string(c.name) + "-ours");
+        const fs::path theirs = scratch_ / (std::string(c.name) + "-theirs");
+        Tool({"pdfimages", "-png", pdf.string(), ours.string()});
+        Tool({"pdfimages", "-png", peer.string(), theirs.string()});
+        EXPECT_EQ(Differing(ours.string() + "-000.png", theirs.string() + "-000.png"), "0");
+        EXPECT_EQ(Bytes(ours.string() + "-000.png"), Bytes(theirs.string() + "-000.png"));
     }
 }
 

@@ -23,6 +23,7 @@
 #include "engine/document/structure/file_info.h"
 #include "engine/render/pictures/image_import.h"
 #include "engine/render/pictures/picture.h"
+#include "engine/render/pictures/sampled_picture.h"
 #include "engine/syntax/objects/pdf_object_stream.h"
 #include "engine/syntax/parser/save_context.h"
 #include "platform/shell_folders/shell_folders.h"
@@ -98,20 +99,30 @@ bool ConvertImageToPdf(const fs::path& source, const fs::path& target, const fs:
     }
     // Decoded once for the colour and the alpha.
     const std::optional<Core::Picture> file = Core::ReadPictureFile(source);
-    const std::shared_ptr<Core::Image1> picture = file ? Core::ImageFromPicture(*file) : nullptr;
+    if (!file) {
+        document.StopPageWorkers();
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    if (TextFileReader reader(source.u16string()); reader.Read())
+        bytes = reader.GetBytes();
+    // The samples as the file holds them where 8-bit RGB would hold less (a grey or CMYK JPEG,
+    // a grey or 16-bit PNG); every other picture is all in its 8-bit RGB.
+    const std::optional<Core::SampledPicture> samples =
+        Core::ReadSampledPicture(bytes, file->dpiX, file->dpiY);
+    const std::shared_ptr<Core::Image1> picture =
+        samples ? samples->colour : Core::ImageFromPicture(*file);
     if (picture == nullptr) {
         document.StopPageWorkers();
         return false;
     }
-    // A JPEG goes in as the file holds it; any other picture stays lossless.
-    std::vector<uint8_t> jpeg;
-    if (TextFileReader bytes(source.u16string());
-        file->format == Core::PictureFormat::Jpeg && bytes.Read())
-        jpeg = bytes.GetBytes();
+    // A JPEG goes in as the file holds it, whatever its colours; any other picture stays
+    // lossless.
+    const bool jpeg = file->format == Core::PictureFormat::Jpeg;
     try {
         document.SetFirstPageImage(
-            picture, Core::AlphaImageFromPicture(*file),
-            file->format == Core::PictureFormat::Jpeg ? Core::SFK_DCTDecode : 0, std::move(jpeg));
+            picture, samples ? samples->alpha : Core::AlphaImageFromPicture(*file),
+            jpeg ? Core::SFK_DCTDecode : 0, jpeg ? std::move(bytes) : std::vector<uint8_t>{});
     } catch (const std::exception&) {
         document.StopPageWorkers();
         return false;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "engine/base/runtime/unicode_library.h"
 #include "engine/fonts/font_resource.h"
 #include "engine/page/elements/phrase.h"
 #include "engine/page/elements/phrase_glyph.h"
@@ -38,6 +39,96 @@ bool OpensWordGap(const CPhrase& run, size_t index, float threshold) {
     const PhraseGlyph& glyph = *run.GetChars()[index];
     return glyph.advance - glyph.GetPlainAdvance(run.GetTextState()) >= 0.999f * threshold;
 }
+
+// A run of one letter or digit: the dots of a leader, kerned apart alike, are no word.
+bool IsOneLetter(const CPhrase* run) {
+    if (run->GetChars().size() != 1)
+        return false;
+    const char16_t unit = run->GetChars()[0]->unicode;
+    return (unit >= u'0' && unit <= u'9') || Unicode::IsAlpha(unit);
+}
+
+// The letter spacing of the gaps between the letters of one TJ array, or 0 when they show
+// none: the lower middle one of the gaps, when it is positive, at least half of the gaps lie
+// within a quarter space of it (letters kerned apart alike; gaps of a producer's rounding
+// beside word gaps do not), and it is less than half a space, or less than a space where a
+// gap wider by three quarters of a space stands beside it (a word gap). Kerns of a space
+// between single letters ("a b c", all alike) are word gaps still.
+float LetterSpacingOf(std::vector<float>& gaps, float space) {
+    if (gaps.empty())
+        return 0.0f;
+    const auto middle = gaps.begin() + static_cast<std::ptrdiff_t>((gaps.size() - 1) / 2);
+    std::nth_element(gaps.begin(), middle, gaps.end());
+    const float spacing = *middle;
+    const float tolerance = 0.25f * space;
+    const auto alike = std::count_if(
+        gaps.begin(), gaps.end(), [&](float gap) { return std::fabs(gap - spacing) <= tolerance; });
+    const float widest = *std::max_element(gaps.begin(), gaps.end());
+    if (spacing <= 0.0f || 2 * static_cast<size_t>(alike) < gaps.size())
+        return 0.0f;
+    if (spacing < 0.5f * space || (spacing < space && widest > spacing + 0.75f * space))
+        return spacing;
+    return 0.0f;
+}
+
+// The letter spacing of the TJ arrays that set a line glyph by glyph, as a letter-spaced font
+// is set (every glyph kerned apart by the same amount, the word gaps a space wider): for each
+// run, the spacing its array puts before it, 0 for the first run of an array and for runs of
+// other arrays. Between such letters a gap opens a word only where it is wider than the
+// letter spacing by what opens one between plain letters. An array counts when three quarters
+// of its runs hold one glyph each, five of them a letter or digit (code set in columns wider
+// than its glyphs has its braces and signs among them; a thin space between the letters of
+// "Mac OS X" is a word gap still, and the dots of a leader are no letters).
+std::vector<float> ArrayLetterSpacing(const std::vector<CPhrase*>& runs) {
+    std::vector<float> spacing(runs.size(), 0.0f);
+    std::vector<float> gaps;
+    for (size_t start = 0; start < runs.size();) {
+        size_t end = start + 1;
+        while (end < runs.size() && runs[end]->ShownInOneArrayWith(*runs[end - 1]))
+            ++end;
+        const size_t count = end - start;
+        const auto first = runs.begin() + static_cast<std::ptrdiff_t>(start);
+        const auto last = runs.begin() + static_cast<std::ptrdiff_t>(end);
+        const auto letters = static_cast<size_t>(std::count_if(first, last, IsOneLetter));
+        const auto glyphs = static_cast<size_t>(std::count_if(first, last, [](const CPhrase* run) {
+            return run->GetChars().size() == 1 && !IsSpaceGlyph(*run, 0);
+        }));
+        if (letters >= 5 && 4 * glyphs >= 3 * count) {
+            // The spacing is that of the letters: a leader's dots set apart alike beside them
+            // are not letter-spaced text.
+            gaps.clear();
+            for (size_t i = start + 1; i < end; ++i) {
+                if (IsOneLetter(runs[i - 1]) && IsOneLetter(runs[i]))
+                    gaps.push_back(runs[i]->GetOrigin().x - RunPlainEnd(*runs[i - 1]));
+            }
+            if (gaps.size() < 4)
+                gaps.clear();
+            const float letterSpacing = LetterSpacingOf(gaps, RunSpaceWidth(*runs[start]));
+            for (size_t i = start + 1; i < end; ++i)
+                spacing[i] = letterSpacing;
+        }
+        start = end;
+    }
+    return spacing;
+}
+
+// The space that measures the gap before the following run: its own, unless it is a space of
+// a font that has none of its own size (a CJK font's code for the space has the default width
+// of an em) and the run before it is set in another font: the gap between a Latin word and
+// the ideographs after it is then the Latin font's space.
+float WordGapSpace(const CPhrase& current, const CPhrase& following) {
+    const float space = RunSpaceWidth(following);
+    const FontResource* font = following.GetTextState().font.font.get();
+    if (font == nullptr || font->GetWordSpaceWidth() <= 0.75f ||
+        font == current.GetTextState().font.font.get())
+        return space;
+    return std::min(space, RunSpaceWidth(current));
+}
+
+// The next word, as TakeWord takes it, with the letter spacing of the runs' arrays (one entry
+// per run of the list, or none).
+Word TakeSpacedWord(float baseline, std::vector<CPhrase*>& runs, size_t& next,
+                    const std::vector<float>& letterSpacing);
 
 // A store found beside the seed: on its baseline, or raised or lowered within the line's height
 // (a superscript, the letters of the TeX logos), which joins only where it touches the line.
@@ -77,6 +168,22 @@ bool Touches(const Math::Rectangle& box, const Math::Rectangle& line, float over
            overlap < 0.5f * std::max(line.Height(), box.Height());
 }
 
+// Whether the store's baseline is the line's, to the tolerance of the runs of one store (a
+// tenth of the height). A store on the line whose baseline stands further off (the lowered E of
+// a TeX logo, in a font whose box is tall enough to keep it on the line) is text of the line,
+// but its box would make the line taller than its text, and the line under it would then no
+// longer be found for a line of the same height.
+bool Level(const PhrasesStoreWrapper& store, float baseline) {
+    return std::fabs(store.GetFirstBaseline() - baseline) <= 0.1f * store.GetBounds().Height();
+}
+
+// Whether a store joins as a raised or lowered one: off the line's baseline, or on it within
+// the tolerance of a taller font's box but not level with it (the A of the LaTeX logo in a font
+// whose box is as tall as Latin Modern's, kerned back over the L before it).
+bool JoinsShifted(const LineCandidate& candidate, const TextLineLayout& line) {
+    return !OnLine(candidate, line) || !Level(*candidate.store, line.baseline);
+}
+
 // The shifted store that touches the line's left end (it reaches past it and leaves no word gap
 // before it), the one furthest right; or the end.
 LineCandidates::iterator FindShiftedLeft(LineCandidates& candidates, const TextLineLayout& line) {
@@ -84,7 +191,7 @@ LineCandidates::iterator FindShiftedLeft(LineCandidates& candidates, const TextL
     const float height = line.bounds.Height();
     auto best = candidates.end();
     for (auto it = candidates.begin(); it != candidates.end(); ++it) {
-        if (OnLine(*it, line) || !WithinLineHeight(*it->store, line.baseline, height))
+        if (!JoinsShifted(*it, line) || !WithinLineHeight(*it->store, line.baseline, height))
             continue;
         const Math::Rectangle& box = it->store->GetBounds();
         const float g = RunSpaceWidth(*it->store->GetLastPhrase());
@@ -102,7 +209,7 @@ LineCandidates::iterator FindShiftedRight(LineCandidates& candidates, const Text
     const float height = line.bounds.Height();
     auto best = candidates.end();
     for (auto it = candidates.begin(); it != candidates.end(); ++it) {
-        if (OnLine(*it, line) || !WithinLineHeight(*it->store, line.baseline, height))
+        if (!JoinsShifted(*it, line) || !WithinLineHeight(*it->store, line.baseline, height))
             continue;
         const Math::Rectangle& box = it->store->GetBounds();
         const float g = RunSpaceWidth(*it->store->GetFirstPhrase());
@@ -225,15 +332,6 @@ LineCandidates::iterator NextRight(LineCandidates& candidates, const TextLineLay
         shifted->store->GetBounds().left < regular->store->GetBounds().left)
         return shifted;
     return regular;
-}
-
-// Whether the store's baseline is the line's, to the tolerance of the runs of one store (a
-// tenth of the height). A store on the line whose baseline stands further off (the lowered E of
-// a TeX logo, in a font whose box is tall enough to keep it on the line) is text of the line,
-// but its box would make the line taller than its text, and the line under it would then no
-// longer be found for a line of the same height.
-bool Level(const PhrasesStoreWrapper& store, float baseline) {
-    return std::fabs(store.GetFirstBaseline() - baseline) <= 0.1f * store.GetBounds().Height();
 }
 
 // Joins the store's box to the line's. A raised or lowered store widens the line only, unless
@@ -479,6 +577,13 @@ void SplitRunsAtSpaces(std::vector<CPhrase*>& runs) {
 }
 
 Word TakeWord(float baseline, std::vector<CPhrase*>& runs, size_t& next) {
+    return TakeSpacedWord(baseline, runs, next, {});
+}
+
+namespace {
+
+Word TakeSpacedWord(float baseline, std::vector<CPhrase*>& runs, size_t& next,
+                    const std::vector<float>& letterSpacing) {
     CPhrase* first = runs.at(next++);
     if (IsSpaceGlyph(*first, 0))
         return Word(WordSpace(first->GetOrigin().y - baseline, first));
@@ -500,7 +605,9 @@ Word TakeWord(float baseline, std::vector<CPhrase*>& runs, size_t& next) {
         const Math::Point origin = following->GetOrigin();
         const float gap = origin.x - currentEnd;
         const bool readsAsText = !RunReadsAsNothing(*following);
-        if (reading && readsAsText && 1.001f * 0.25f * RunSpaceWidth(*following) < origin.x - reach)
+        const float spaced = next < letterSpacing.size() ? letterSpacing[next] : 0.0f;
+        if (reading && readsAsText &&
+            1.001f * 0.25f * WordGapSpace(*current, *following) + spaced < origin.x - reach)
             break;
         parts.back().SetSpacing(gap);
         ++next;
@@ -519,15 +626,18 @@ Word TakeWord(float baseline, std::vector<CPhrase*>& runs, size_t& next) {
                 WordSpace(current->GetOrigin().y - baseline, MadeSpace(*current), current));
 }
 
+}  // namespace
+
 std::vector<Word> MakeWords(float baseline, std::vector<CPhrase*> runs) {
     SplitRunsAtSpaces(runs);
     std::vector<Word> words;
     size_t next = 0;
     if (runs.empty())
         return words;
-    words.push_back(TakeWord(baseline, runs, next));
+    const std::vector<float> letterSpacing = ArrayLetterSpacing(runs);
+    words.push_back(TakeSpacedWord(baseline, runs, next, letterSpacing));
     while (next < runs.size()) {
-        Word word = TakeWord(baseline, runs, next);
+        Word word = TakeSpacedWord(baseline, runs, next, letterSpacing);
         WordSpace& previous = words.back().GetSpace();
         previous.SetSpacing(word.GetBounds().left - previous.GetSymbol().GetGlyphBox().right);
         words.push_back(std::move(word));

@@ -241,6 +241,101 @@ TEST(LineAssembly, WordsOfRunsByTheirGaps) {
     }
 }
 
+// A TJ array that sets its letters one by one, kerned apart alike, as a letter-spaced font is
+// set: its words are where a gap is wider than the letter spacing by a space (Helvetica's is
+// 278 of 1000). Gaps as pdftotext and mutool read them; where they differ ("a b c d e", equal
+// gaps of a whole space), as mutool does.
+TEST(LineAssembly, LetterSpacedArraysOpenWordsOnlyAtTheirWordGaps) {
+    struct Case {
+        const char* name;
+        const char* array;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"letters 0.09 em apart",
+         "[(F) -90 (i) -90 (r) -90 (s) -90 (t) -368 (l) -90 (i) -90 (n) -90 (e)]", "First |line |"},
+        {"letters 0.2 em apart",
+         "[(W) -200 (i) -200 (d) -200 (e) -478 (a) -200 (p) -200 (a) -200 (r) -200 (t)]",
+         "Wide |apart |"},
+        {"single letters a space apart", "[(a) -278 (b) -278 (c) -278 (d) -278 (e)]",
+         "a |b |c |d |e |"},
+        {"letters kerned together", "[(A) 80 (V) 80 (A) 80 (W) 80 (A)]", "AVAWA |"},
+        {"a dot leader", "[(.) -500 (.) -500 (.) -500 (.) -500 (.) -500 (.)]",
+         ". |. |. |. |. |. |"},
+        {"thin spaces between short words", "[(Mac) -166 (O) -1 (S) -166 (X)]", "Mac |OS |X |"},
+        // Kerns of a producer's rounding between letters set one by one, beside word gaps.
+        {"rounding kerns between single letters", "[(5) -956 (A) -210 (t) 1 (i) -1 (p)]",
+         "5 |A |tip |"},
+        {"a leader after words of letters kerned one by one",
+         "[(G) -5 (ener) 10 (al:) -226 (I) 19 (nit) 1 (i) -1 (a) 1 (l) -226 (r) 20 (el) -1 (ease) "
+         "-466 (.) -309 (.) -309 (.) -309 (.) -309 (.) -309 (.) -309 (.) -309 (.) -309 (.) -309 "
+         "(.) -309 (.) -309 (.) -309 (.) -309 (.) -309 (.) -309 (.) -309 (.) -785 (7) -1 (0)]",
+         "General: |Initial |release |. |. |. |. |. |. |. |. |. |. |. |. |. |. |. |. |. |70 |"},
+        {"kerned letters between words",
+         "[(far) -333 (a) 28 (w) 27 (a) 28 (y) -333 (land,) -333 (a) -667 (5)]",
+         "far |away |land, |a |5 |"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContentPage page;
+        page.Load(std::string("BT /F1 10 Tf 100 100 Td ") + c.array + " TJ ET");
+        TextStorePool pool = SortedPool(page);
+        ASSERT_FALSE(pool.empty());
+        const TextLineLayout line = SeedLine(pool, 0);
+        EXPECT_TRUE(pool.empty());
+        EXPECT_EQ(WordTexts(line.words), c.words);
+    }
+}
+
+// A CJK font's code for the space takes the default width of its ideographs, an em: between a
+// Latin word and the ideographs after it, a gap of a quarter em (as xeCJK sets it) is the
+// Latin font's word gap; between ideographs the em still counts. As pdftotext reads them.
+TEST(LineAssembly, TheGapBeforeIdeographsAfterLatinTextIsMeasuredByTheLatinSpace) {
+    const std::string map =
+        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap 1 begincodespacerange "
+        "<0000> <FFFF> endcodespacerange 3 beginbfchar <0001> <0020> <0010> <662F> <0011> "
+        "<4E00> endbfchar endcmap end end";
+    struct Case {
+        const char* name;
+        const char* content;
+        const char* words;
+    };
+    // "Latin" is 21.68 wide in Helvetica at 10 points, an ideograph 10.
+    const Case cases[] = {
+        {"a quarter em after Latin text",
+         "BT /F1 10 Tf 100 100 Td (Latin) Tj ET BT /F3 10 Tf 124.18 100 Td <0010> Tj ET",
+         "Latin |? |"},
+        {"half a point between ideographs",
+         "BT /F3 10 Tf 100 100 Td <0010> Tj 10.5 0 Td <0011> Tj ET", "?? |"},
+        {"Latin text a quarter em after an ideograph",
+         "BT /F3 10 Tf 100 100 Td <0010> Tj ET BT /F1 10 Tf 112.5 100 Td (after) Tj ET",
+         "? |after |"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContentPage page({{10, "<< /Font << /F1 11 0 R /F3 12 0 R >> >>"},
+                          {11, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
+                          {12,
+                           "<< /Type /Font /Subtype /Type0 /BaseFont /Song /Encoding "
+                           "/Identity-H /DescendantFonts [13 0 R] /ToUnicode 14 0 R >>"},
+                          {13,
+                           "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /Song "
+                           "/CIDSystemInfo << /Registry (Adobe) /Ordering (GB1) /Supplement "
+                           "5 >> /DW 1000 /FontDescriptor 15 0 R >>"},
+                          {14, "<< /Length " + std::to_string(map.size()) + " >>\nstream\n" + map +
+                                   "\nendstream"},
+                          {15,
+                           "<< /Type /FontDescriptor /FontName /Song /Flags 4 /FontBBox [0 "
+                           "-120 1000 880] /Ascent 880 /Descent -120 >>"}});
+        page.Load(c.content);
+        TextStorePool pool = SortedPool(page);
+        ASSERT_FALSE(pool.empty());
+        const TextLineLayout line = SeedLine(pool, 0);
+        EXPECT_TRUE(pool.empty());
+        EXPECT_EQ(WordTexts(line.words), c.words);
+    }
+}
+
 TEST(LineAssembly, ADoubleSpaceLeavesTheFirstSpaceASmallGapNotAPagePosition) {
     ContentPage page;
     page.Load("BT /F1 10 Tf 300 500 Td (ab  cd) Tj ET");

@@ -105,7 +105,26 @@ int FontCMapParser::Parse() {
             case kCMapDictionaryBegin:
                 // A definition without a key is read and ignored.
                 ParseObject(std::move(token));
-                Expect(kCMapDef);
+                EndDefinition();
+                break;
+            default:
+                yyerror("parse error");
+        }
+    }
+}
+
+bool FontCMapParser::EndDefinition() {
+    bool direct = true;
+    for (;;) {
+        Token token = Next();
+        switch (token.code) {
+            case kCMapDef:
+                return direct;
+            case kCMapInteger:
+            case kCMapName:
+            case kCMapString:
+            case kCMapHexString:
+                direct = false;
                 break;
             default:
                 yyerror("parse error");
@@ -131,7 +150,7 @@ void FontCMapParser::ParseStatementAfterInteger(Token integer) {
         default:
             PutBack(std::move(next));
             ParseObject(std::move(integer));
-            Expect(kCMapDef);
+            EndDefinition();
             return;
     }
 }
@@ -145,8 +164,8 @@ void FontCMapParser::ParseStatementAfterName(Token name) {
     if (next.code == kCMapDef)
         return;  // the name itself was the object of a definition without a key
     std::unique_ptr<PDFObject> object = ParseObject(std::move(next));
-    Expect(kCMapDef);
-    Define(name.value.text, *object);
+    if (EndDefinition())
+        Define(name.value.text, *object);
 }
 
 void FontCMapParser::Define(const std::string& key, const PDFObject& object) {

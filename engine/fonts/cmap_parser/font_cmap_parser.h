@@ -58,6 +58,10 @@ private:
     Token Next();
     void PutBack(Token token);
     void Expect(int32_t code);
+    // Reads the "def" that ends a definition; true when it follows the value at once. Single
+    // values standing between the value and its "def" (a CMap name written with slashes of a
+    // file path) are skipped with the definition; anything else is a parse error.
+    bool EndDefinition();
     void ParseStatementAfterInteger(Token integer);
     void ParseStatementAfterName(Token name);
     void ParseBlock(int32_t beginCode);

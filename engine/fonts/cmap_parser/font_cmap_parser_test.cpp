@@ -195,7 +195,18 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"wrong token inside a block",
                   Body("1 begincodespacerange <00> <7F> <80> 5 endcodespacerange"),
                   {"codespace 00 7F", "parse error"}},
-        ParseCase{"definition without def", Body("/A 1 /B 2 def"), {"parse error"}},
+        // Values between a definition and its def are skipped with the definition, as the map
+        // names that older XeTeX drivers write (a file path: a run of names) are read.
+        ParseCase{"values before a def", Body("/A 1 /B 2 def /WMode 1 def"), {"wmode 1", "ok"}},
+        ParseCase{"a CMap name of a file path",
+                  Body("/CMapName //home/user/.fonts/cursor.otf,000-UTF16 def /CMapType 2 def\n"
+                       "1 begincodespacerange <0000> <FFFF> endcodespacerange\n"
+                       "1 beginbfrange <001C> <0055> <0020> endbfrange"),
+                  {"codespace 0000 FFFF", "bfrange 001C 0055 0020", "ok"}},
+        ParseCase{"definition without def",
+                  Body("/A 1 /B 2 1 begincidchar <20> 1 endcidchar"),
+                  {"parse error"}},
+        ParseCase{"a container before a def", Body("/A 1 [2] def"), {"parse error"}},
         ParseCase{"name then usecmap in a definition", Body("/A /B usecmap"), {"parse error"}},
         ParseCase{"unclosed dictionary", Body("/A << /B 1 def"), {"parse error"}},
         ParseCase{"mismatched closer", Body("/A 1 dict dup begin /B 1 >> def"), {"parse error"}}));

@@ -130,11 +130,25 @@ void XObjectForm::DoLoad(PDFObject* object, ResourceContext* context) {
         }
 
     resources = std::make_shared<PageResources>(repository);
-    if (PDFObject* entry = stream->GetObject("Resources"))
-        resources->Load(entry->AsDictionary(file));
+    PDFObject* names = stream->GetObject("Resources");
+    namesInherited_ = names == nullptr;
+    if (names != nullptr)
+        resources->Load(names->AsDictionary(file));
+    else
+        resources->Load(inheritedNames_.get());
     content = std::make_shared<PageElementSequence>();
     if (repository != nullptr)
         repository->GetFactory().LoadContent(*stream, *resources, *content);
+}
+
+void XObjectForm::InheritResources(const std::shared_ptr<PDFObjectDictionary>& names,
+                                   ResourceContext* context) {
+    std::lock_guard lock(inheritLock_);
+    if (!namesInherited_ || inheritedNames_ != nullptr || names == nullptr || !HasReference())
+        return;
+    inheritedNames_ = names;
+    Unload();
+    Reload(context);
 }
 
 std::unique_ptr<PDFObject> XObjectForm::DoSave(ResourceContext* context) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <mutex>
 #include <string_view>
 
 #include "engine/base/geometry/matrix.h"
@@ -78,6 +79,11 @@ public:
     void DoLoad(PDFObject* object, ResourceContext* context) override;
     std::unique_ptr<PDFObject> DoSave(ResourceContext* context) override;
     void DoUnload() override;
+    // A form without a Resources dictionary (as PDF 1.1 writers and Ghostscript leave it) names
+    // the resources of the content that paints it: the first such content's are read, and the
+    // form's content is read again with them.
+    void InheritResources(const std::shared_ptr<PDFObjectDictionary>& names,
+                          ResourceContext* context) override;
 
     // The content rendered in device pixels, and the linear part (a, b, c, d) of the surface
     // transform it was made for.
@@ -110,6 +116,11 @@ private:
     Math::Rectangle cacheBox_;
     Math::Point cacheOrigin_;
     bool cacheLimited_ = false;
+    // Whether the stream has no Resources entry, and the names it took from the content that
+    // paints it (kept through an unload).
+    bool namesInherited_ = false;
+    std::shared_ptr<PDFObjectDictionary> inheritedNames_;
+    std::recursive_mutex inheritLock_;
 };
 
 }  // namespace Core

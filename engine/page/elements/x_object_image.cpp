@@ -146,13 +146,31 @@ void XObjectImage::SetSourceData(std::vector<uint8_t> jpeg) {
 
 std::unique_ptr<PDFObjectStream> XObjectImage::SourceStream() const {
     if (sourceData_.empty() || image_ == nullptr || image_->IsImageMask() ||
-        image_->GetComponentCount() != 3 || image_->GetBitsPerComponent() != 8 ||
-        !image_->GetDecodeRanges().empty())
+        image_->GetBitsPerComponent() != 8 || image_->GetColorSpace() == nullptr)
         return nullptr;
-    // Only a frame that decodes to exactly these samples: three components of this size.
+    // Only a frame that decodes to exactly these samples: its components in the image's device
+    // space, of this size, read through the decode ranges that the frame's own samples need
+    // (none, or those of CMYK stored inverted).
     ImageCodecInfo frame;
-    if (!ReadDCTHeader(sourceData_, frame) || frame.family != ImageColorFamily::Rgb ||
-        frame.width != image_->GetWidth() || frame.height != image_->GetHeight())
+    if (!ReadDCTHeader(sourceData_, frame) || frame.width != image_->GetWidth() ||
+        frame.height != image_->GetHeight() || frame.componentCount != image_->GetComponentCount())
+        return nullptr;
+    const int32_t space = image_->GetColorSpace()->GetSpaceKind();
+    const bool matches =
+        (frame.family == ImageColorFamily::Gray && space == ColorSpace::kDeviceGray) ||
+        (frame.family == ImageColorFamily::Rgb && space == ColorSpace::kDeviceRgb) ||
+        (frame.family == ImageColorFamily::Cmyk && space == ColorSpace::kDeviceCmyk);
+    if (!matches)
+        return nullptr;
+    const std::vector<Math::Point>& decode = image_->GetDecodeRanges();
+    const bool inverted = frame.family == ImageColorFamily::Cmyk && IsDCTInvertedCmyk(sourceData_);
+    const bool decodeMatches =
+        inverted ? decode.size() == 4 && std::all_of(decode.begin(), decode.end(),
+                                                     [](const Math::Point& range) {
+                                                         return range.x == 1.0f && range.y == 0.0f;
+                                                     })
+                 : decode.empty();
+    if (!decodeMatches)
         return nullptr;
     return MakeEncodedStream(sourceData_, SFK_DCTDecode);
 }
@@ -503,9 +521,11 @@ std::unique_ptr<PDFObject> XObjectImage::DoSave(ResourceContext* context) {
     // again would only lose more of the picture.
     bool lossy = false;
     std::unique_ptr<PDFObjectStream> stream = optimised ? nullptr : SourceStream();
-    if (stream != nullptr) {
+    // The file's JPEG shows its samples through the image's own decode ranges.
+    const bool sourced = stream != nullptr;
+    if (sourced) {
         filterKind_ = SFK_DCTDecode;
-        // As any JPEG: 8 bits a component, no decode ranges.
+        // As any JPEG: 8 bits a component.
         lossy = true;
     } else {
         stream = Encode(lossy);
@@ -569,7 +589,7 @@ std::unique_ptr<PDFObject> XObjectImage::DoSave(ResourceContext* context) {
     }
     stream->SetObject("Interpolate", PDFObjectBool(interpolate));
     // A lossy encoder wrote the samples through their decode ranges already.
-    if (!decode.empty() && !lossy)
+    if (!decode.empty() && (!lossy || sourced))
         stream->SetObject("Decode", *ImageSamples::DecodeArray(decode));
 
     if (context == nullptr)

@@ -59,7 +59,8 @@ public:
     void SetFilterKind(int32_t filterKind);
     // The JPEG file the samples were decoded from: written as it stands, as long as the samples
     // stay as they are and no optimised save asks for another encoding, when its frame is the
-    // samples' size in three components. SetImage forgets it.
+    // samples' size in their components (grey, RGB or CMYK in the device space, CMYK stored
+    // inverted with the decode ranges [1 0 1 0 1 0 1 0]). SetImage forgets it.
     void SetSourceData(std::vector<uint8_t> jpeg);
 
     // The largest width (height) of the image, its mask and its soft mask.

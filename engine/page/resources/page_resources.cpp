@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/page/resources/repository.h"
+#include "engine/page/resources/x_object.h"
 #include "engine/render/colour/color_space.h"
 #include "engine/render/colour/color_space_device.h"
 #include "engine/render/colour/color_space_pattern.h"
@@ -149,7 +150,10 @@ std::shared_ptr<Resource> PageResources::LoadFromSource(std::string_view name, i
             resource = repository_->GetShading(object);
             break;
         case Resource::kXObject:
-            resource = repository_->GetXObject(object);
+            if (std::shared_ptr<XObject> xObject = repository_->GetXObject(object)) {
+                xObject->InheritResources(source_, repository_);
+                resource = std::move(xObject);
+            }
             break;
         case Resource::kFont:
             resource = repository_->GetFont(object);

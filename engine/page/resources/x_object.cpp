@@ -14,4 +14,7 @@ Math::Tetragon XObject::GetCornerTetragon() const {
 
 void XObject::ReleaseCache() {}
 
+void XObject::InheritResources(const std::shared_ptr<PDFObjectDictionary>& /*names*/,
+                               ResourceContext* /*context*/) {}
+
 }  // namespace Core

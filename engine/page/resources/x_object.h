@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "engine/base/geometry/rectangle.h"
 #include "engine/base/geometry/tetragon.h"
@@ -11,6 +12,7 @@ namespace Core {
 
 class DrawContext;
 class GraphicsParameters;
+class PDFObjectDictionary;
 
 // Base of the external objects that the Do operator paints: images, forms and PostScript
 // objects, resources of kind 4. The element that paints an XObject (placed by its CTM) asks it
@@ -34,6 +36,10 @@ public:
     virtual Math::Tetragon GetCornerTetragon() const;
     // Drops cached display rasters; the base has none.
     virtual void ReleaseCache();
+    // The Resources dictionary of the content that names the object, for an object without
+    // resources of its own; the base takes nothing.
+    virtual void InheritResources(const std::shared_ptr<PDFObjectDictionary>& names,
+                                  ResourceContext* context);
 };
 
 }  // namespace Core

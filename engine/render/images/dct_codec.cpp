@@ -118,6 +118,7 @@ struct HeaderState {
     int32_t height = 0;
     int32_t components = 0;
     J_COLOR_SPACE space = JCS_UNKNOWN;
+    bool adobe = false;
 };
 
 bool ReadHeaderWithLibjpeg(const uint8_t* data, size_t size, HeaderState& state) {
@@ -140,6 +141,7 @@ bool ReadHeaderWithLibjpeg(const uint8_t* data, size_t size, HeaderState& state)
     state.height = static_cast<int32_t>(cinfo.image_height);
     state.components = cinfo.num_components;
     state.space = cinfo.jpeg_color_space;
+    state.adobe = cinfo.saw_Adobe_marker != 0;
     jpeg_destroy_decompress(&cinfo);
     return true;
 }
@@ -256,6 +258,13 @@ bool ReadDCTHeader(std::span<const uint8_t> data, ImageCodecInfo& info) {
                   : cmyk                ? ImageColorFamily::Cmyk
                                         : ImageColorFamily::None;
     return true;
+}
+
+bool IsDCTInvertedCmyk(std::span<const uint8_t> data) {
+    HeaderState state;
+    return data.size() >= 2 && ReadHeaderWithLibjpeg(data.data(), data.size(), state) &&
+           state.components == 4 && (state.space == JCS_CMYK || state.space == JCS_YCCK) &&
+           state.adobe;
 }
 
 int32_t JpegQualityForIndex(int32_t qualityIndex) {

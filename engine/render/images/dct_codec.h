@@ -22,6 +22,11 @@ bool DecodeDCT(std::span<const uint8_t> data, MallocBuffer& output, ImageCodecIn
 // None for another transform). False for data whose header the library does not read.
 bool ReadDCTHeader(std::span<const uint8_t> data, ImageCodecInfo& info);
 
+// Whether JPEG data of four components stores them inverted, as it does under an Adobe marker
+// (the CMYK that Photoshop and most writers make): a PDF shows such samples through the decode
+// ranges [1 0 1 0 1 0 1 0].
+bool IsDCTInvertedCmyk(std::span<const uint8_t> data);
+
 // JPEG quality of a quality index: 0 to 4 give 10, 20, 30, 60 and 90; -1 (any other index)
 // leaves the library's default.
 int32_t JpegQualityForIndex(int32_t qualityIndex);

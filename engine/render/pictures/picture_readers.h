@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "engine/render/pictures/picture.h"
 
@@ -15,6 +16,25 @@ bool ReadJpeg(std::span<const uint8_t> data, const PictureLimits& limits, Pictur
 bool ReadTiff(std::span<const uint8_t> data, const PictureLimits& limits, Picture& picture);
 bool ReadGif(std::span<const uint8_t> data, const PictureLimits& limits, Picture& picture);
 bool ReadBmp(std::span<const uint8_t> data, const PictureLimits& limits, Picture& picture);
+
+// The samples of a PNG as the file stores them, where 8-bit RGB would hold less: grey of any
+// depth (one component; a grey with transparency at 8 or 16 bits), colour of 16 bits (three
+// components). Rows are packed, 16-bit samples in the machine's order (as Image1 holds them);
+// the alpha, when the file has one, has the colour's depth.
+struct PngSamples {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t components = 0;
+    int32_t bits = 0;
+    float dpiX = 96.0f;
+    float dpiY = 96.0f;
+    std::vector<uint8_t> colour;
+    std::vector<uint8_t> alpha;
+};
+
+// False for palette and 8-bit colour pictures (8-bit RGB holds them whole) and for data that
+// does not decode.
+bool ReadPngSamples(std::span<const uint8_t> data, const PictureLimits& limits, PngSamples& out);
 
 // Whether a picture of that size may be decoded, and its pixel count.
 inline bool PictureSizeAllowed(int64_t width, int64_t height, const PictureLimits& limits) {

@@ -1,11 +1,14 @@
 // The virtual printer's port: a CUPS backend, build/services/conversion/port/vorla-port. Installed
 // with mode 0700 so that CUPS runs it as root, it writes each job's data to FOLDER/USER/JOB.ps for
 // the device URI "vorla-port:FOLDER": the user's folder belongs to the job's user alone, and
-// every job's file is its own, so that no job overwrites another's before the service takes it.
-// A job that is none of the documents the converter takes (PostScript, PDF, TIFF, text) fails
-// here with its reason, which the scheduler shows. Then it has the user's session bus start the
-// user's conversion service, which takes the job as it ends; a user without a session bus (nobody
-// logged in) has the job taken up when the service next starts. The bus is RUNTIME/UID/bus, RUNTIME
+// every job's file is its own, so that no job overwrites another's before the service takes it
+// (the file takes its name only once it is whole). A job that is none of the documents the
+// converter takes (PostScript, PDF, TIFF, text) fails here with its reason, which the scheduler
+// shows. Then it has the user's session bus start the user's conversion service, which takes the
+// job's file, and waits for what came of it: a job that was not converted fails with the
+// service's reason (the scheduler keeps its document), so that the print server never reports a
+// lost job completed. A user without a session bus (nobody logged in) has the job taken up when
+// the service next starts; the job then ends here at once. The bus is RUNTIME/UID/bus, RUNTIME
 // being "/run/user" unless the scheduler's SetEnv gives VORLA_USER_RUNTIME_ROOT.
 //
 //   vorla-port                                      list the port for lpinfo
@@ -15,18 +18,22 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "services/conversion/port_outcome/port_outcome.h"
 #include "services/engine_server/converter/document_kind.h"
 
 namespace {
@@ -34,6 +41,15 @@ namespace {
 // The backend's exit codes that CUPS knows.
 constexpr int kOk = 0;
 constexpr int kFailed = 1;
+// The waiting child's own: no service takes the job now; it is taken up when one next starts.
+constexpr int kNotAwaited = 3;
+
+constexpr char kService[] = "org.vorla.JobSpooler";
+// How often the waiting port looks for the outcome (microseconds), how often it asks the bus
+// whether the service is still there, and how often it has the bus start the service again.
+constexpr useconds_t kLookPause = 100000;
+constexpr int kLooksPerOwnerCheck = 5;
+constexpr int kRestarts = 5;
 
 constexpr std::string_view kScheme = "vorla-port:";
 // As many bytes as tell what a document is.
@@ -121,10 +137,98 @@ std::string AddressValue(const std::string& text) {
     return out;
 }
 
-// Asks the user's session bus to start the conversion service, as the user: a child process
-// gives up root for the user's identity before it connects. Waits until the bus answered,
-// so that the service watches the queue before the job ends.
-void StartConversionService(const struct passwd& account, bool asRoot) {
+bool StartService(sd_bus* bus) {
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_message* reply = nullptr;
+    const int result = sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                          "org.freedesktop.DBus", "StartServiceByName", &error,
+                                          &reply, "su", kService, 0u);
+    if (result < 0)
+        std::fprintf(stderr, "DEBUG: the conversion service was not started: %s\n",
+                     error.message != nullptr ? error.message : std::strerror(-result));
+    sd_bus_message_unref(reply);
+    sd_bus_error_free(&error);
+    return result >= 0;
+}
+
+// The unique name of the service's process on the bus; empty when none owns the name (or the
+// bus does not answer).
+std::string ServiceOwner(sd_bus* bus) {
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_message* reply = nullptr;
+    std::string owner;
+    if (sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                           "org.freedesktop.DBus", "GetNameOwner", &error, &reply, "s",
+                           kService) >= 0) {
+        const char* name = nullptr;
+        if (sd_bus_message_read(reply, "s", &name) >= 0 && name != nullptr)
+            owner = name;
+    }
+    sd_bus_message_unref(reply);
+    sd_bus_error_free(&error);
+    return owner;
+}
+
+[[noreturn]] void NotConverted(const std::string& reason) {
+    std::fprintf(stderr, "ERROR: The document was not converted: %s\n", reason.c_str());
+    std::fflush(stderr);
+    ::_exit(kFailed);
+}
+
+// The waiting child, as the job's user on the user's bus: until the service has said what came
+// of the job's file. A service that took the file and left the bus without a word lost the
+// job; one that left before it took the file is started again (it takes up the file as it
+// starts).
+[[noreturn]] void AwaitOutcome(sd_bus* bus, const std::string& portFile) {
+    // The bus starts only a service it has a file for, but one that runs takes the job all
+    // the same.
+    if (!StartService(bus) && ServiceOwner(bus).empty())
+        ::_exit(kNotAwaited);
+    std::fprintf(stderr, "INFO: Converting the document to PDF\n");
+    std::fflush(stderr);
+    std::string taker = ServiceOwner(bus);
+    bool taken = false;
+    int restarts = 0;
+    for (int look = 1;; ++look) {
+        if (const std::optional<PortOutcome::Outcome> outcome = PortOutcome::Take(portFile)) {
+            if (outcome->converted)
+                ::_exit(kOk);
+            NotConverted(outcome->reason.empty() ? "the conversion service gave no reason"
+                                                 : outcome->reason);
+        }
+        struct stat status {};
+        const bool there = ::lstat(portFile.c_str(), &status) == 0;
+        if (look % kLooksPerOwnerCheck == 0) {
+            const std::string owner = ServiceOwner(bus);
+            if (there && !taken) {
+                if (owner.empty()) {
+                    if (++restarts > kRestarts || (!StartService(bus) && ServiceOwner(bus).empty()))
+                        ::_exit(kNotAwaited);
+                    taker = ServiceOwner(bus);
+                } else {
+                    taker = owner;
+                }
+            } else if (owner != taker) {
+                // Its answer may have come just before it went.
+                if (const std::optional<PortOutcome::Outcome> outcome =
+                        PortOutcome::Take(portFile)) {
+                    if (outcome->converted)
+                        ::_exit(kOk);
+                    NotConverted(outcome->reason);
+                }
+                NotConverted("the conversion service ended before the document was converted");
+            }
+        }
+        taken = taken || !there;
+        ::usleep(kLookPause);
+    }
+}
+
+// Has the user's session bus start the conversion service and waits, as the user (a child
+// process gives up root for the user's identity before it connects), for what the service made
+// of the job's file: kOk when it was converted, kFailed with the reason said, kNotAwaited when no
+// service takes the job now.
+int AwaitConversion(const struct passwd& account, bool asRoot, const std::string& portFile) {
     const char* root = std::getenv("VORLA_USER_RUNTIME_ROOT");
     const std::string socket = std::string(root != nullptr && *root == '/' ? root : "/run/user") +
                                "/" + std::to_string(account.pw_uid) + "/bus";
@@ -132,20 +236,24 @@ void StartConversionService(const struct passwd& account, bool asRoot) {
     if (::stat(socket.c_str(), &status) != 0 || !S_ISSOCK(status.st_mode) ||
         status.st_uid != account.pw_uid) {
         std::fprintf(stderr, "DEBUG: no session bus of the user at %s\n", socket.c_str());
-        return;
+        return kNotAwaited;
     }
     std::fflush(stderr);
+    const pid_t parent = ::getpid();
     const pid_t child = ::fork();
     if (child < 0)
-        return;
+        return kNotAwaited;
     if (child == 0) {
         if (asRoot && (::initgroups(account.pw_name, account.pw_gid) != 0 ||
                        ::setgid(account.pw_gid) != 0 || ::setuid(account.pw_uid) != 0 ||
                        ::getuid() != account.pw_uid || ::geteuid() != account.pw_uid))
-            ::_exit(kFailed);
+            ::_exit(kNotAwaited);
+        // A job the scheduler cancels ends the port, and its wait with it (set after the change
+        // of identity, which clears it).
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent)
+            ::_exit(kNotAwaited);
         sd_bus* bus = nullptr;
-        sd_bus_error error = SD_BUS_ERROR_NULL;
-        sd_bus_message* reply = nullptr;
         int result = sd_bus_new(&bus);
         if (result >= 0)
             result = sd_bus_set_address(bus, ("unix:path=" + AddressValue(socket)).c_str());
@@ -153,21 +261,20 @@ void StartConversionService(const struct passwd& account, bool asRoot) {
             result = sd_bus_set_bus_client(bus, 1);
         if (result >= 0)
             result = sd_bus_start(bus);
-        if (result >= 0)
-            result = sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                        "org.freedesktop.DBus", "StartServiceByName", &error,
-                                        &reply, "su", "org.vorla.JobSpooler", 0u);
-        if (result < 0)
-            std::fprintf(stderr, "DEBUG: the conversion service was not started: %s\n",
-                         error.message != nullptr ? error.message : std::strerror(-result));
-        sd_bus_message_unref(reply);
-        sd_bus_error_free(&error);
-        sd_bus_flush_close_unref(bus);
-        ::_exit(result < 0 ? kFailed : kOk);
+        if (result < 0) {
+            std::fprintf(stderr, "DEBUG: the user's session bus does not answer: %s\n",
+                         std::strerror(-result));
+            ::_exit(kNotAwaited);
+        }
+        AwaitOutcome(bus, portFile);
     }
     int ended = 0;
     while (::waitpid(child, &ended, 0) < 0 && errno == EINTR) {
     }
+    if (!WIFEXITED(ended))
+        return kNotAwaited;
+    return WEXITSTATUS(ended) == kOk || WEXITSTATUS(ended) == kFailed ? WEXITSTATUS(ended)
+                                                                      : kNotAwaited;
 }
 
 }  // namespace
@@ -229,29 +336,56 @@ int main(int argc, char** argv) {
     if ((status.st_mode & 07777) != 0700 && ::fchmod(own.Get(), 0700) != 0)
         return Refuse("cannot close the user's folder", errno);
 
+    // Written under a name of its own first: the service takes the file as soon as it has its
+    // job's name, which it gets only whole.
     const std::string file = std::string(job) + ".ps";
-    Descriptor output(::openat(own.Get(), file.c_str(),
+    const std::string partial = std::string(job) + ".part";
+    // A file (or link) of that name is another job's, or none of the port's: it is left alone.
+    struct stat there {};
+    if (::fstatat(own.Get(), file.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0)
+        return Refuse("cannot make the job's file", EEXIST);
+    ::unlinkat(own.Get(), partial.c_str(), 0);
+    Descriptor output(::openat(own.Get(), partial.c_str(),
                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (output.Get() < 0)
         return Refuse("cannot make the job's file", errno);
     if (asRoot && ::fchown(output.Get(), account->pw_uid, account->pw_gid) != 0) {
-        ::unlinkat(own.Get(), file.c_str(), 0);
+        ::unlinkat(own.Get(), partial.c_str(), 0);
         return Refuse("cannot hand the job's file to the user", errno);
     }
     std::string start;
     if (!CopyAll(input.Get(), output.Get(), start)) {
         const int error = errno;
-        ::unlinkat(own.Get(), file.c_str(), 0);
+        ::unlinkat(own.Get(), partial.c_str(), 0);
         return Refuse("cannot write the job's file", error);
     }
     // What the converter cannot take fails here, where the print server tells the user why
     // (a job sent raw, or one whose filter gave nothing).
     if (DocumentKindOf(start) == DocumentKind::Unknown) {
-        ::unlinkat(own.Get(), file.c_str(), 0);
+        ::unlinkat(own.Get(), partial.c_str(), 0);
         return Refuse(start.empty() ? "Vorla PDF got an empty document: nothing to convert"
                                     : "Vorla PDF makes PDFs of PostScript, PDF, TIFF and text "
                                       "documents only; this document is none of them");
     }
-    StartConversionService(*account, asRoot);
-    return kOk;
+    // The file the service writes the outcome into stands before the service can see the job
+    // (one of a job of the same number before is none of this job's); it goes when the port
+    // stops waiting, so that no outcome is written that nobody takes.
+    const std::string portFile = folder + "/" + name + "/" + file;
+    const std::string waiting = PortOutcome::FileOf(portFile).filename().string();
+    ::unlinkat(own.Get(), waiting.c_str(), 0);
+    Descriptor wait(::openat(own.Get(), waiting.c_str(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (wait.Get() >= 0 && asRoot && ::fchown(wait.Get(), account->pw_uid, account->pw_gid) != 0)
+        ::unlinkat(own.Get(), waiting.c_str(), 0);
+    // Named without replacing anything that came meanwhile.
+    const int named = ::linkat(own.Get(), partial.c_str(), own.Get(), file.c_str(), 0);
+    const int error = errno;
+    ::unlinkat(own.Get(), partial.c_str(), 0);
+    if (named != 0) {
+        ::unlinkat(own.Get(), waiting.c_str(), 0);
+        return Refuse("cannot name the job's file", error);
+    }
+    const int outcome = AwaitConversion(*account, asRoot, portFile);
+    ::unlinkat(own.Get(), waiting.c_str(), 0);
+    return outcome == kFailed ? kFailed : kOk;
 }

@@ -11,6 +11,7 @@
 #include "common/logger/logger.h"
 #include "common/records/conversion_context.h"
 #include "common/records/serialization.h"
+#include "common/sessions/job_failure_reason.h"
 #include "job_spooler_adaptor.h"
 #include "platform/utf8/utf8.h"
 #include "services/conversion/service/work_module.h"
@@ -82,11 +83,18 @@ private:
         ConversionContext record;
         if (!Common::Serialization::FromXmlString(Platform::Utf8::Decode(jobCtx), record))
             return Bus::kFail;
-        if (!work_.ForOwnUser(record.GetSessionId()))
+        // The client that hears of the refusal says why.
+        if (!work_.ForOwnUser(record.GetSessionId())) {
+            JobFailureReason::Write(record.GetConversionId(),
+                                    "the job's session is not the service's user's");
             return Bus::kFail;
+        }
         if (!record.GetConversionSetts().GetDisableSetDefaultPrinter() &&
-            !work_.SetPrinterGuard(record.GetSessionId()))
+            !work_.SetPrinterGuard(record.GetSessionId())) {
+            JobFailureReason::Write(record.GetConversionId(),
+                                    "the virtual printer cannot be made the default printer");
             return Bus::kFail;
+        }
         work_.Queue().Push(record, client);
         return Bus::kOk;
     }

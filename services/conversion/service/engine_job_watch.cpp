@@ -12,14 +12,33 @@
 #include "common/sessions/job_failure_reason.h"
 #include "common/sync/event.h"
 #include "platform/utf8/utf8.h"
+#include "services/conversion/port_outcome/port_outcome.h"
 
 namespace {
 
 constexpr auto kLookInterval = std::chrono::milliseconds(200);
 
+bool Succeeded(EngineJobWatch::Job& job) {
+    return job.success && job.success->Wait(0) == Event::kWaitObject0;
+}
+
 bool Answered(EngineJobWatch::Job& job) {
-    return (job.success && job.success->Wait(0) == Event::kWaitObject0) ||
-           (job.failure && job.failure->Wait(0) == Event::kWaitObject0);
+    return Succeeded(job) || (job.failure && job.failure->Wait(0) == Event::kWaitObject0);
+}
+
+// The port that waits for the job hears what came of it.
+void TellPort(EngineJobWatch::Job& job) {
+    if (job.portFile.empty())
+        return;
+    PortOutcome::Outcome outcome;
+    outcome.converted = Succeeded(job);
+    if (!outcome.converted) {
+        outcome.reason = JobFailureReason::Read(job.conversionId);
+        if (outcome.reason.empty())
+            outcome.reason = "the engine server gave no reason";
+    }
+    // A port that no longer waits has taken its waiting file away: nobody is told then.
+    PortOutcome::Write(job.portFile, outcome);
 }
 
 }  // namespace
@@ -79,15 +98,19 @@ bool EngineJobWatch::Look() {
     }
     std::vector<Job> waiting;
     for (Job& job : jobs) {
-        if (Answered(job))
+        if (Answered(job)) {
+            TellPort(job);
             continue;
+        }
         if (job.engine.empty() || Present(job.engine)) {
             waiting.push_back(std::move(job));
             continue;
         }
         // The answer may have come just before the engine went.
-        if (Answered(job))
+        if (Answered(job)) {
+            TellPort(job);
             continue;
+        }
         Logger::Instance().WriteLine(u"The engine server ended before the job " + job.conversionId +
                                      u" was finished");
         // The client that hears of the failure finds the job's file gone.
@@ -100,6 +123,7 @@ bool EngineJobWatch::Look() {
                                 "the engine server ended before the job was finished");
         if (job.failure)
             job.failure->Set();
+        TellPort(job);
     }
     std::lock_guard<std::mutex> lock(mutex_);
     jobs_.insert(jobs_.begin(), std::make_move_iterator(waiting.begin()),

@@ -17,8 +17,9 @@ class Event;
 // The jobs the service has handed to an engine server, until each has its answer. An engine
 // server that leaves the bus (it died, or was killed) before a job's answer cannot give it any
 // more: the job then fails as the engine's own failure would, with its failure event set and
-// its spool file removed, so that its client does not wait for ever. Watched on a thread of its
-// own, a few times a second.
+// its spool file removed, so that its client does not wait for ever. The answer of a job whose
+// port waits for it goes on to the port, the reason of a failure with it. Watched on a thread
+// of its own, a few times a second.
 class EngineJobWatch {
 public:
     struct Job {
@@ -30,6 +31,8 @@ public:
         // closed at once is still seen.
         std::unique_ptr<Event> success;
         std::unique_ptr<Event> failure;
+        // The port file of the print job whose port waits for the answer; empty for none.
+        std::string portFile;
     };
 
     EngineJobWatch();

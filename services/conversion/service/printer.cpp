@@ -20,6 +20,7 @@
 #include "common/sessions/session_helpers.h"
 #include "common/sync/event.h"
 #include "platform/utf8/utf8.h"
+#include "services/conversion/port_outcome/port_outcome.h"
 #include "services/conversion/service/com_error.h"
 #include "services/conversion/service/com_print_forge_proxy.h"
 #include "services/conversion/service/engine_job_watch.h"
@@ -42,6 +43,8 @@ constexpr auto kPollInterval = std::chrono::milliseconds(1000);
 // the events are looked for sooner: the client waits for them.
 constexpr auto kPendingPollInterval = std::chrono::milliseconds(100);
 constexpr auto kStopLook = std::chrono::milliseconds(25);
+// How often the jobs of the user's on their way are asked how they stand.
+constexpr auto kStateLookInterval = std::chrono::seconds(1);
 constexpr int kSpoolTries = 10;
 constexpr auto kSpoolPause = std::chrono::milliseconds(100);
 constexpr int kCreationTries = 50;
@@ -191,31 +194,42 @@ std::u16string Printer::PortFileOf(const std::u16string& portName, const std::st
     return Platform::Utf8::Decode(file.string());
 }
 
-std::vector<int> Printer::WaitingPortFiles(const std::u16string& portName) {
-    std::vector<int> waiting;
+std::vector<Printer::WaitingFile> Printer::WaitingPortFiles(const std::u16string& portName) {
+    std::vector<WaitingFile> waiting;
     const std::u16string any = PortFileOf(portName, cupsUser(), 1);
     if (any.empty())
         return waiting;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(fs::path(Utf8(any)).parent_path(), error)) {
         const std::string name = entry.path().filename().string();
-        const std::size_t digits = name.size() > 3 ? name.size() - 3 : 0;
-        if (digits == 0 || digits > 10 || name.compare(digits, 3, ".ps") != 0 ||
+        const std::string extension = entry.path().extension().string();
+        const std::size_t digits = name.size() - extension.size();
+        if ((extension != ".ps" && extension != ".wait") || digits == 0 || digits > 10 ||
             !std::all_of(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(digits),
                          [](char c) { return c >= '0' && c <= '9'; }))
             continue;
         const int jobId = std::atoi(name.c_str());
         const PrinterSubscription::Job job = PrinterSubscription::JobInfo(jobId);
+        if (extension == ".wait") {
+            // The waiting file of a port that ended without taking it away.
+            if (job.state != PrinterSubscription::kProcessing)
+                fs::remove(entry.path(), error);
+            continue;
+        }
         // A job the server no longer knows ended long ago: the port removes the file of a job
         // it fails, so what is left is a whole job.
         if (!job.known || job.state == PrinterSubscription::kCompleted) {
-            waiting.push_back(jobId);
+            waiting.push_back({jobId, false});
+        } else if (job.state == PrinterSubscription::kProcessing) {
+            // Its port has named the file only whole, and waits for the outcome.
+            waiting.push_back({jobId, true});
         } else if (job.state == PrinterSubscription::kCanceled ||
                    job.state == PrinterSubscription::kAborted) {
             fs::remove(entry.path(), error);
         }
     }
-    std::sort(waiting.begin(), waiting.end());
+    std::sort(waiting.begin(), waiting.end(),
+              [](const WaitingFile& a, const WaitingFile& b) { return a.jobId < b.jobId; });
     return waiting;
 }
 
@@ -232,16 +246,23 @@ void Printer::WaitForChanges(WorkModule& work) {
     const std::string own = cupsUser();
     // The jobs that ended while no service watched, taken up now: from here on the
     // subscription tells of every other.
-    const std::vector<int> waiting = WaitingPortFiles(GetPortName());
-    std::set<int> takenUp(waiting.begin(), waiting.end());
+    const std::vector<WaitingFile> waiting = WaitingPortFiles(GetPortName());
+    std::set<int> takenUp;
+    for (const WaitingFile& file : waiting)
+        takenUp.insert(file.jobId);
     SetWatching();
-    for (int jobId : waiting) {
+    for (const WaitingFile& file : waiting) {
         if (stop_)
             break;
-        HandleJob(work, jobId, false);
+        HandleJob(work, file.jobId, false, file.awaited);
     }
     // The sender of each job seen, asked once.
     std::map<int, std::string> senders;
+    // The jobs handled while they were printed, whose end needs nothing more.
+    std::set<int> handled;
+    // The jobs found ended without their event, whose event is no news any more.
+    std::set<int> finished;
+    auto lastStateLook = std::chrono::steady_clock::now();
     std::vector<PrinterSubscription::Change> changes;
     while (!stop_) {
         const auto read = std::chrono::steady_clock::now();
@@ -257,9 +278,19 @@ void Printer::WaitForChanges(WorkModule& work) {
             if (waited >= kPollInterval || (waited >= kPendingPollInterval && pending()))
                 break;
         }
-        if (stop_ || !subscription.Read(changes))
+        if (stop_)
             continue;
+        if (!subscription.Read(changes))
+            changes.clear();
         for (const PrinterSubscription::Change& change : changes) {
+            // A job found ended before its event came is done, unless it is printed again.
+            if (finished.count(change.jobId) != 0) {
+                if ((change.flags & PrinterSubscription::kJobDeleted) != 0 ||
+                    PrinterSubscription::JobInfo(change.jobId).state >=
+                        PrinterSubscription::kCanceled)
+                    continue;
+                finished.erase(change.jobId);
+            }
             auto sender = senders.find(change.jobId);
             if (sender == senders.end())
                 sender =
@@ -273,8 +304,48 @@ void Printer::WaitForChanges(WorkModule& work) {
                 continue;
             if ((change.flags & PrinterSubscription::kJobAdded) != 0)
                 work.ResetPrinterGuard();
-            if ((change.flags & PrinterSubscription::kJobDeleted) != 0)
+            if ((change.flags & PrinterSubscription::kJobDeleted) != 0 &&
+                handled.erase(change.jobId) == 0)
                 HandleJob(work, change.jobId, true);
+        }
+        // The jobs on their way whose port has written the whole file: the port waits for what
+        // comes of it, and the print server learns it from the port.
+        std::u16string portName;
+        for (const auto& [jobId, user] : senders) {
+            if (stop_)
+                break;
+            if (user != own || takenUp.count(jobId) != 0 || handled.count(jobId) != 0)
+                continue;
+            if (portName.empty())
+                portName = GetPortName();
+            std::error_code error;
+            if (!fs::is_regular_file(fs::path(Utf8(PortFileOf(portName, own, jobId))), error))
+                continue;
+            handled.insert(jobId);
+            HandleJob(work, jobId, true, true);
+        }
+        // A job can end without its event (one that lp cancels before it is printed, say):
+        // the jobs on their way are asked now and then how they stand, and one that ended is
+        // finished as its event would have finished it, so that none holds the service.
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastStateLook >= kStateLookInterval) {
+            lastStateLook = now;
+            std::vector<int> ended;
+            for (const auto& [jobId, user] : senders) {
+                if (user != own)
+                    continue;
+                const PrinterSubscription::Job job = PrinterSubscription::JobInfo(jobId);
+                if (!job.known || job.state >= PrinterSubscription::kCanceled)
+                    ended.push_back(jobId);
+            }
+            for (int jobId : ended) {
+                if (stop_)
+                    break;
+                senders.erase(jobId);
+                finished.insert(jobId);
+                if (takenUp.count(jobId) == 0 && handled.erase(jobId) == 0)
+                    HandleJob(work, jobId, true);
+            }
         }
         ownJobsUnderWay_ =
             static_cast<int>(std::count_if(senders.begin(), senders.end(), [&](const auto& sender) {
@@ -319,24 +390,36 @@ std::u16string Printer::OutputNameOf(const std::string& title) {
     return Platform::Utf8::Decode(name);
 }
 
-void Printer::HandleJob(WorkModule& work, int printJobId, bool announced) {
+void Printer::HandleJob(WorkModule& work, int printJobId, bool announced, bool awaited) {
     ConversionContext record;
     record.SetSessionId(0);
     record.SetConversionId(Common::Conversion::NewConversionId());
     record.SetPsFile(u"");
     bool portFileTaken = false;
+    // The file the port wrote, whose outcome the port waits for when `awaited`.
+    std::string portFile;
+    auto tellPort = [&](const std::string& reason) {
+        if (awaited && !portFile.empty())
+            PortOutcome::Write(portFile, {.converted = false, .reason = reason});
+    };
     // A job that ends here, after its spool file was taken, fails: its client hears of it
     // (it waits without a time-out) and the spool file goes.
+    // What the job was at when it failed, for those who hear of it; the log has the error's
+    // own text.
+    std::string stage = "the job could not be taken: ";
     auto fail = [&](std::u16string_view text) {
         Log(text);
+        const std::string reason = stage + Utf8(text);
+        tellPort(reason);
         if (!portFileTaken)
             return;
         std::error_code ignored;
         fs::remove(fs::path(Utf8(record.GetPsFile())), ignored);
-        JobFailureReason::Write(record.GetConversionId(), Utf8(text));
+        JobFailureReason::Write(record.GetConversionId(), reason);
         SignalFailure(record.GetConversionId());
     };
     try {
+        portFile = Utf8(PortFileOf(GetPortName(), cupsUser(), printJobId));
         work.ResetPrinterGuard();
         const uint32_t version = WindowsVersion(versionQuery_).GetVersion();
         const PrinterSubscription::Job job = PrinterSubscription::JobInfo(printJobId);
@@ -347,13 +430,13 @@ void Printer::HandleJob(WorkModule& work, int printJobId, bool announced) {
             // A print made while a since withdrawn job waited for it is that job's: its client
             // gave it up and waits for nothing, so nobody is asked to name it.
             std::u16string spoolFile;
-            if (TakeSpoolFile(withdrawn, spoolFile,
-                              PortFileOf(GetPortName(), cupsUser(), printJobId))) {
+            if (TakeSpoolFile(withdrawn, spoolFile, Platform::Utf8::Decode(portFile))) {
                 std::error_code ignored;
                 fs::remove(fs::path(Utf8(spoolFile)), ignored);
             }
             SignalFailure(withdrawn);
             Log(u"The print of a withdrawn job is dropped");
+            tellPort("its client gave the job up before it was printed");
             return;
         }
         if (!recorded) {
@@ -368,24 +451,29 @@ void Printer::HandleJob(WorkModule& work, int printJobId, bool announced) {
         // Without a name of its own the PDF is named after the printed document.
         if (record.GetConversionSetts().GetOutputFile().empty())
             record.GetConversionSetts().SetOutputFile(OutputNameOf(job.title));
-        const std::u16string portPath = PortFileOf(GetPortName(), cupsUser(), printJobId);
+        const std::u16string portPath = Platform::Utf8::Decode(portFile);
         std::u16string spoolFile;
         if (!TakeSpoolFile(record.GetConversionId(), spoolFile, portPath)) {
             // A job the print server aborted says why; the port's reason is its message.
             const PrinterSubscription::Job ended = PrinterSubscription::JobInfo(printJobId);
-            JobFailureReason::Write(
-                record.GetConversionId(),
+            const std::string reason =
                 ended.state == PrinterSubscription::kAborted && !ended.message.empty()
                     ? "the print server aborted the job: " + ended.message
-                    : std::string("the virtual printer's port wrote no file for the job"));
+                : ended.state == PrinterSubscription::kCanceled
+                    ? std::string("the print job was cancelled")
+                    : std::string("the virtual printer's port wrote no file for the job");
+            JobFailureReason::Write(record.GetConversionId(), reason);
             SignalFailure(record.GetConversionId());
             Log(u"printer port is unavailable");
+            tellPort(reason);
             return;
         }
         portFileTaken = true;
         record.SetPsFile(spoolFile);
 
+        stage = "the job's user has no session: ";
         const uid_t token = WorkModule::SessionToken(record.GetSessionId(), kSource, 205);
+        stage = "the engine server cannot be started: ";
         ComPrintForgeProxy engine;
         if (version >= kDirectCreationVersion) {
             ImpersonationHolder impersonation(token);
@@ -416,9 +504,13 @@ void Printer::HandleJob(WorkModule& work, int printJobId, bool announced) {
             throw ComError(ComError::kPointer, engine.LastError());
         // The answer may come at once: the events are held from before the hand-over.
         EngineJobWatch::Job watched{
-            record.GetConversionId(), spoolFile, engine.Owner(),
+            record.GetConversionId(),
+            spoolFile,
+            engine.Owner(),
             std::make_unique<Event>(SecurityHelper::SuccessEventName(record.GetConversionId())),
-            std::make_unique<Event>(SecurityHelper::FailEventName(record.GetConversionId()))};
+            std::make_unique<Event>(SecurityHelper::FailEventName(record.GetConversionId())),
+            awaited ? portFile : std::string()};
+        stage = "the engine server did not take the job: ";
         const int32_t result = engine.PsToPDF(Utf8(text), Utf8(spoolFile));
         if (result < 0)
             throw ComError(result, engine.LastError());

@@ -48,10 +48,11 @@ public:
     // "Vorla PDF" -> "Vorla_PDF".
     static std::string QueueNameOf(const std::u16string& name);
 
-    // The watch loop: first the jobs of the service's user that ended while no service
-    // watched, then the queue's job events, polled at most a second apart, until the stop flag
-    // is set (then cleared). A job's creation gives the user's default printer back; a
-    // finished job of the service's user is handled.
+    // The watch loop: first the jobs of the service's user that ended (or wait in the port)
+    // while no service watched, then the queue's job events, polled at most a second apart,
+    // until the stop flag is set (then cleared). A job's creation gives the user's default
+    // printer back; a job of the service's user is handled as soon as the port has written its
+    // whole file (the port then waits for its outcome), or when it finished without one seen.
     void WaitForChanges(WorkModule& work);
     // The print jobs of the service's user that the watch loop has seen on their way and not
     // yet finished.
@@ -61,13 +62,20 @@ public:
     bool WaitUntilWatching(std::chrono::milliseconds limit);
     // Before a new watch loop starts.
     void ResetWatching();
-    // One finished print job of the queue: its record (the oldest announced one, or the
-    // default settings for a job nobody announced), its port file, the engine server. Logs
-    // every failure; a job that fails after its port file was taken loses its spool file.
-    void HandleJob(WorkModule& work, int printJobId, bool announced = true);
-    // The job ids of the port files of the service's user whose jobs ended (or that the
-    // server forgot), oldest first; the files of cancelled and aborted jobs are removed.
-    std::vector<int> WaitingPortFiles(const std::u16string& portName);
+    // One print job of the queue whose port file is whole: its record (the oldest announced
+    // one, or the default settings for a job nobody announced), its port file, the engine
+    // server. Logs every failure; a job that fails after its port file was taken loses its
+    // spool file. When `awaited` (the job's port waits for it, the job still being printed),
+    // the port is told whether the job was converted or why not, once that is known.
+    void HandleJob(WorkModule& work, int printJobId, bool announced = true, bool awaited = false);
+    // The port files of the service's user whose jobs ended (or that the server forgot), and
+    // those of jobs still being printed, whose port waits, oldest first; the files of
+    // cancelled and aborted jobs are removed.
+    struct WaitingFile {
+        int jobId = 0;
+        bool awaited = false;
+    };
+    std::vector<WaitingFile> WaitingPortFiles(const std::u16string& portName);
     // The output name a job's title gives: its last path part, without control characters or
     // leading dots, at most 200 bytes; empty for none and for lp's "(stdin)".
     static std::u16string OutputNameOf(const std::string& title);

@@ -3,6 +3,7 @@
 #include <cups/cups.h>
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -48,11 +49,11 @@ bool PrinterSubscription::Subscribe() {
     id_ = 0;
     nextSequence_ = 1;
     ipp_t* request = NewRequest(IPP_OP_CREATE_PRINTER_SUBSCRIPTIONS, queue_);
-    static const char* const events[] = {"job-created", "job-completed"};
+    static const char* const events[] = {"job-created", "job-state-changed", "job-completed"};
     ippAddString(request, IPP_TAG_SUBSCRIPTION, IPP_TAG_KEYWORD, "notify-pull-method", nullptr,
                  "ippget");
-    ippAddStrings(request, IPP_TAG_SUBSCRIPTION, IPP_TAG_KEYWORD, "notify-events", 2, nullptr,
-                  events);
+    ippAddStrings(request, IPP_TAG_SUBSCRIPTION, IPP_TAG_KEYWORD, "notify-events",
+                  static_cast<int>(std::size(events)), nullptr, events);
     ippAddInteger(request, IPP_TAG_SUBSCRIPTION, IPP_TAG_INTEGER, "notify-lease-duration",
                   kLeaseSeconds);
     ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
@@ -126,6 +127,8 @@ bool PrinterSubscription::Read(std::vector<Change>& changes) {
             const char* event = ippGetString(attribute, 0, nullptr);
             if (event != nullptr && std::strcmp(event, "job-created") == 0)
                 change.flags |= kJobAdded;
+            else if (event != nullptr && std::strcmp(event, "job-state-changed") == 0)
+                change.flags |= kJobSet;
             else if (event != nullptr && std::strcmp(event, "job-completed") == 0)
                 change.flags |= kJobDeleted;
         }

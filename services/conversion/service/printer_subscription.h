@@ -13,6 +13,8 @@ class PrinterSubscription {
 public:
     // The change flags of the printer notifications.
     static constexpr uint32_t kJobAdded = 0x100;
+    // Its state changed: a job printed again (restarted, released) is seen by it.
+    static constexpr uint32_t kJobSet = 0x200;
     static constexpr uint32_t kJobDeleted = 0x400;
 
     struct Change {
@@ -39,6 +41,7 @@ public:
         long createdAt = 0;   // time-at-creation, seconds since the epoch; 0 when not said
         std::string message;  // job-printer-state-message: why it was aborted, say
     };
+    static constexpr int kProcessing = 5;
     static constexpr int kCanceled = 7;
     static constexpr int kAborted = 8;
     static constexpr int kCompleted = 9;

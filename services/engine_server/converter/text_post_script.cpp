@@ -32,7 +32,10 @@ constexpr char kProlog[] =
     "/L { 36 exch moveto } bind def\n"
     "%%EndProlog\n";
 
-constexpr int kTop = 792 - 36 - 10;
+// A Letter page: the converter's own paper (Ghostscript's default follows the system's).
+constexpr int kPageWidth = 612;
+constexpr int kPageHeight = 792;
+constexpr int kTop = kPageHeight - 36 - 10;
 constexpr int kLineHeight = 12;
 
 using Page = std::vector<std::u32string>;
@@ -140,6 +143,8 @@ std::string FromText(std::u16string_view text) {
     }
     const std::vector<Page> laid = pages.Finish();
     std::string out = kProlog;
+    out += "%%BeginSetup\n<< /PageSize [" + std::to_string(kPageWidth) + " " +
+           std::to_string(kPageHeight) + "] >> setpagedevice\n%%EndSetup\n";
     for (std::size_t p = 0; p < laid.size(); ++p) {
         const std::string number = std::to_string(p + 1);
         out +=

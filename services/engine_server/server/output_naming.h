@@ -18,8 +18,16 @@ void CleanFileName(std::u16string& name);
 std::u16string FileNamePart(const std::u16string& path);
 std::u16string FolderPart(const std::u16string& path);
 
-// The extension removed (from the last "." of the file name on) and ".pdf" appended.
+// The extension removed and ".pdf" appended. An extension is what follows the last "." of the
+// file name when that is a short run of ASCII letters and digits with a letter among them
+// (".docx", ".ps", ".mp3"): the dots of a title ("Vol. 1 accounts", "Minutes 12.03.2027") are
+// no extension and stay.
 std::u16string ReplaceExtensionWithPdf(const std::u16string& path);
+
+// The PDF file name for a job's name that is not a full path: its extension replaced with
+// ".pdf", without the dots and blanks it starts with (no hidden file) or that end its stem;
+// "Output.pdf" when nothing is left.
+std::u16string PdfFileName(const std::u16string& name);
 
 // A name the user typed: ".pdf" appended unless its extension is ".pdf" in any case.
 std::u16string EnsurePdfExtension(const std::u16string& path);

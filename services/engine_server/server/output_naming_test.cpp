@@ -33,6 +33,52 @@ TEST(OutputNaming, TheExtensionIsReplacedOnlyInTheFileName) {
     EXPECT_EQ(OutputNaming::ReplaceExtensionWithPdf(u"/out/report.txt"), u"/out/report.pdf");
     EXPECT_EQ(OutputNaming::ReplaceExtensionWithPdf(u"/a.b/report"), u"/a.b/report.pdf");
     EXPECT_EQ(OutputNaming::ReplaceExtensionWithPdf(u"archive.tar.gz"), u"archive.tar.pdf");
+    EXPECT_EQ(OutputNaming::ReplaceExtensionWithPdf(u"/out/Vol. 1 accounts"),
+              u"/out/Vol. 1 accounts.pdf");
+    EXPECT_EQ(OutputNaming::ReplaceExtensionWithPdf(u"/out/Minutes 12.03.2027"),
+              u"/out/Minutes 12.03.2027.pdf");
+}
+
+struct NameCase {
+    std::u16string name;
+    std::u16string file;
+};
+
+TEST(OutputNaming, OnlyARealExtensionGivesWayToPdf) {
+    // Titles of documents, web pages and mails hold dots that end no extension.
+    const NameCase cases[] = {
+        {u"Vol. 1 accounts", u"Vol. 1 accounts.pdf"},
+        {u"Vol. 2 invoices", u"Vol. 2 invoices.pdf"},
+        {u"Release notes v2.0 final", u"Release notes v2.0 final.pdf"},
+        {u"Minutes 12.03.2027", u"Minutes 12.03.2027.pdf"},
+        {u"Minutes 12.03", u"Minutes 12.03.pdf"},
+        {u"Report.docx", u"Report.pdf"},
+        {u"Invoice 12.ps", u"Invoice 12.pdf"},
+        {u"page.xhtml", u"page.pdf"},
+        {u"song.mp3", u"song.pdf"},
+        {u"scan.TIFF", u"scan.pdf"},
+        {u"notes.markdown", u"notes.markdown.pdf"},
+        {u"St. Mary\u2019s.caf\u00e9", u"St. Mary\u2019s.caf\u00e9.pdf"},
+        {u"archive.tar.gz", u"archive.tar.pdf"},
+        {u"report.", u"report.pdf"},
+        {u"report", u"report.pdf"},
+    };
+    for (const NameCase& c : cases)
+        EXPECT_EQ(OutputNaming::PdfFileName(c.name), c.file);
+}
+
+TEST(OutputNaming, NoPdfFileNameStartsWithADot) {
+    const NameCase cases[] = {
+        // What is left of "..\\..\\win style" once the separators are gone.
+        {u"....win style", u"win style.pdf"},
+        {u".bashrc", u"bashrc.pdf"},
+        {u" . hidden.ps", u"hidden.pdf"},
+        {u"..", u"Output.pdf"},
+        {u".ps", u"Output.pdf"},
+        {u"", u"Output.pdf"},
+    };
+    for (const NameCase& c : cases)
+        EXPECT_EQ(OutputNaming::PdfFileName(c.name), c.file);
 }
 
 TEST(OutputNaming, ATypedNameEndsInPdfComparedWithoutCase) {

@@ -207,7 +207,7 @@ bool PrintForgeImpl::AskOutputFileName(std::u16string& path) {
         MakeDefaultOutputFolder(folder);
     }
     if (!path.empty())
-        path = OutputNaming::ReplaceExtensionWithPdf(path);
+        path = full ? OutputNaming::ReplaceExtensionWithPdf(path) : OutputNaming::PdfFileName(path);
     const std::u16string name = full ? OutputNaming::FileNamePart(path) : path;
     std::optional<std::u16string> chosen =
         dialog_ ? dialog_->Ask(folder, name) : std::optional<std::u16string>();
@@ -231,9 +231,7 @@ std::u16string PrintForgeImpl::DefaultOutputFolder() {
 }
 
 void PrintForgeImpl::DefaultOutputPath(std::u16string& name) {
-    const std::u16string file =
-        name.empty() ? OutputNaming::DefaultOutputName()
-                     : OutputNaming::FileNamePart(OutputNaming::ReplaceExtensionWithPdf(name));
+    const std::u16string file = OutputNaming::PdfFileName(name);
     const std::u16string folder = DefaultOutputFolder();
     MakeDefaultOutputFolder(folder);
     name = OutputNaming::Join(folder, file);
