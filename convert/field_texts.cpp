@@ -2,9 +2,11 @@
 
 #include <unordered_set>
 
+#include "convert/textless_form.h"
 #include "engine/base/geometry/matrix.h"
 #include "engine/document/model/page.h"
 #include "engine/forms/widget_annotation.h"
+#include "engine/page/elements/draw_context.h"
 #include "engine/page/elements/page_element_sequence.h"
 #include "engine/page/elements/page_element_visitor.h"
 #include "engine/page/elements/phrase.h"
@@ -16,12 +18,15 @@ namespace Converter {
 
 namespace {
 
-// Forms drawn inside an appearance deeper than this are not read.
-constexpr int kMaxFormDepth = 8;
+// Forms drawn inside one another as deep as a drawing goes are read: the text of every form
+// the picture draws without it.
+constexpr int kMaxFormDepth = Core::DrawContext::kMaxNesting;
 
-class FieldTextCollector final : public Core::PageElementVisitor {
+// The text objects of a form's content and of the forms drawn in it, copied onto the page, and
+// whether anything else is drawn there.
+class FormTextCollector final : public Core::PageElementVisitor {
 public:
-    explicit FieldTextCollector(std::vector<std::unique_ptr<Core::TextObject>>& texts)
+    explicit FormTextCollector(std::vector<std::unique_ptr<Core::TextObject>>& texts)
         : texts_(texts) {}
 
     // The form's content, drawn by `ctm` at its Do.
@@ -45,13 +50,20 @@ public:
         reading_.erase(&form);
     }
 
+    bool DrawsGraphics() const noexcept { return graphics_; }
+
     void VisitRasterImage(Core::RasterImage& element) override {
         if (const auto* form = dynamic_cast<const Core::XObjectForm*>(element.GetXObject().get()))
             ReadForm(*form, element.params.ctm * toPage_);
+        else
+            graphics_ = true;
     }
+    void VisitInlineImage(Core::InlineImage&) override { graphics_ = true; }
+    void VisitShadingImage(Core::ShadingImage&) override { graphics_ = true; }
+    void VisitVectorImage(Core::VectorImage&) override { graphics_ = true; }
 
     void VisitTextObject(Core::TextObject& element) override {
-        // The appearance's clip is of its own space; the copy is for reading.
+        // The form's clip is of its own space; the copy is for reading.
         auto copy = std::make_unique<Core::TextObject>(nullptr);
         copy->SetReadOnly(true);
         for (const std::unique_ptr<Core::CPhrase>& run : element.GetRuns()) {
@@ -70,14 +82,36 @@ private:
     std::vector<std::unique_ptr<Core::TextObject>>& texts_;
     Math::Matrix toPage_;
     int depth_ = 0;
+    bool graphics_ = false;
     std::unordered_set<const Core::XObjectForm*> reading_;
 };
 
 }  // namespace
 
-std::vector<std::unique_ptr<Core::TextObject>> CollectFieldTexts(Core::Page& page) {
-    std::vector<std::unique_ptr<Core::TextObject>> texts;
-    FieldTextCollector collector(texts);
+namespace {
+
+FormContent SplitForm(const std::string& resourceName, std::shared_ptr<Core::XObject> form,
+                      const Core::GraphicsParameters& parameters, bool withoutText) {
+    FormContent content;
+    const auto* drawn = dynamic_cast<const Core::XObjectForm*>(form.get());
+    if (drawn == nullptr)
+        return content;
+    FormTextCollector collector(content.texts);
+    collector.ReadForm(*drawn, parameters.ctm);
+    if ((withoutText || !content.texts.empty()) && collector.DrawsGraphics())
+        content.picture = std::make_unique<TextlessForm>(resourceName, std::move(form), parameters);
+    return content;
+}
+
+}  // namespace
+
+FormContent SplitFormContent(const std::string& resourceName, std::shared_ptr<Core::XObject> form,
+                             const Core::GraphicsParameters& parameters) {
+    return SplitForm(resourceName, std::move(form), parameters, false);
+}
+
+std::vector<FormContent> CollectFieldContent(Core::Page& page) {
+    std::vector<FormContent> fields;
     for (const std::shared_ptr<Core::WidgetAnnotation>& widget :
          page.GetAnnotationsManager().GetWidgets()) {
         if (widget == nullptr || !widget->IsVisible() || widget->IsDeleted())
@@ -86,11 +120,15 @@ std::vector<std::unique_ptr<Core::TextObject>> CollectFieldTexts(Core::Page& pag
         const std::shared_ptr<Core::RasterImage> appearance = widget->GetAppearance();
         if (appearance == nullptr || !widget->GetAppearancePlacement(placement))
             continue;
-        if (const auto* form =
-                dynamic_cast<const Core::XObjectForm*>(appearance->GetXObject().get()))
-            collector.ReadForm(*form, placement);
+        Core::GraphicsParameters parameters = appearance->params;
+        parameters.ctm = placement;
+        // A field without text shows its value all the same: a chosen button, a check.
+        FormContent content =
+            SplitForm(appearance->GetResourceName(), appearance->GetXObject(), parameters, true);
+        if (content.picture != nullptr || !content.texts.empty())
+            fields.push_back(std::move(content));
     }
-    return texts;
+    return fields;
 }
 
 }  // namespace Converter

@@ -26,6 +26,27 @@ std::u16string XmlCharacters(const std::u16string& text) {
     return kept;
 }
 
+std::u16string AsciiMarkup(std::u16string_view markup) {
+    std::u16string out;
+    out.reserve(markup.size());
+    for (size_t i = 0; i < markup.size(); ++i) {
+        const char16_t unit = markup[i];
+        if (unit < 0x80) {
+            out.push_back(unit);
+            continue;
+        }
+        uint32_t point = unit;
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < markup.size() && markup[i + 1] >= 0xDC00 &&
+            markup[i + 1] <= 0xDFFF)
+            point = 0x10000 + ((point - 0xD800) << 10) + (markup[++i] - 0xDC00);
+        out += u"&#";
+        for (const char c : std::to_string(point))
+            out.push_back(static_cast<char16_t>(c));
+        out.push_back(u';');
+    }
+    return out;
+}
+
 std::u16string FormatColour(uint32_t colour) {
     static const char16_t kDigits[] = u"0123456789abcdef";
     std::u16string text = u"#";

@@ -5,6 +5,7 @@
 #include "convert/field_texts.h"
 #include "engine/document/model/page.h"
 #include "engine/page/elements/phrase.h"
+#include "engine/page/elements/raster_image.h"
 #include "engine/page/elements/text_object.h"
 #include "engine/page/elements/vector_image.h"
 
@@ -29,6 +30,17 @@ void WorkingSequence::AppendHeld(std::unique_ptr<Core::PageElement> element) {
     Append(std::unique_ptr<Core::PageElement>(held_.back().get()));
 }
 
+namespace {
+
+void AppendFormContent(FormContent content, WorkingSequence& elements) {
+    if (content.picture != nullptr)
+        elements.AppendHeld(std::move(content.picture));
+    for (std::unique_ptr<Core::TextObject>& text : content.texts)
+        elements.AppendHeld(std::move(text));
+}
+
+}  // namespace
+
 void CollectPageElements(const Core::PageElementSequence& content, WorkingSequence& elements) {
     for (const std::unique_ptr<Core::PageElement>& child : content.GetChildren()) {
         switch (child->GetType()) {
@@ -43,6 +55,17 @@ void CollectPageElements(const Core::PageElementSequence& content, WorkingSequen
             case Core::PageElement::kVectorImage:
                 elements.Append(static_cast<const Core::VectorImage&>(*child).Clone());
                 break;
+            case Core::PageElement::kRasterImage: {
+                // A form's text is read as text, drawn over the rest of the form.
+                const auto& image = static_cast<const Core::RasterImage&>(*child);
+                FormContent parts =
+                    SplitFormContent(image.GetResourceName(), image.GetXObject(), image.params);
+                if (parts.texts.empty())
+                    elements.Append(std::unique_ptr<Core::PageElement>(child.get()));
+                else
+                    AppendFormContent(std::move(parts), elements);
+                break;
+            }
             default:
                 if (child->GetType() <= Core::PageElement::kShadingImage)
                     elements.Append(std::unique_ptr<Core::PageElement>(child.get()));
@@ -54,8 +77,8 @@ void CollectPageElements(const Core::PageElementSequence& content, WorkingSequen
 void CollectPageElements(Core::Page& page, WorkingSequence& elements) {
     std::lock_guard content(page.GetContentLock());
     CollectPageElements(page.GetContent(), elements);
-    for (std::unique_ptr<Core::TextObject>& text : CollectFieldTexts(page))
-        elements.AppendHeld(std::move(text));
+    for (FormContent& field : CollectFieldContent(page))
+        AppendFormContent(std::move(field), elements);
 }
 
 void ReleasePageElements(WorkingSequence& elements, OwnedParts& ownedParts) noexcept {

@@ -38,12 +38,13 @@ private:
 };
 
 // Appends the content's elements: sequences and marked-content groups are entered (and not
-// added themselves), runs outside a text object are left out, paths are copied, text objects,
-// marked points, images and shadings are borrowed, anything else is left out. The caller
-// holds the page's content lock.
+// added themselves), runs outside a text object are left out, paths are copied, a form that
+// holds text is given as its picture without the text and the text after it (field_texts.h),
+// text objects, marked points, images, other forms and shadings are borrowed, anything else
+// is left out. The caller holds the page's content lock.
 void CollectPageElements(const Core::PageElementSequence& content, WorkingSequence& elements);
-// The same for the page, under its content lock, followed by the text its form fields show,
-// as the page draws them over its content.
+// The same for the page, under its content lock, followed by what its form fields show (their
+// pictures and text), as the page draws them over its content.
 void CollectPageElements(Core::Page& page, WorkingSequence& elements);
 // Empties the working sequence, then destroys the parts extraction left to the caller (the
 // list itself stays).

@@ -1,5 +1,6 @@
 #include "convert/excel/cell_number.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 #include <vector>
@@ -67,9 +68,21 @@ bool AreThousands(const std::vector<std::u16string_view>& runs, size_t count) {
     return true;
 }
 
+// A single comma or point before a group of three digits: a decimal mark in one notation, a
+// group's in the other.
+bool ReadsEitherWay(const Pieces& pieces) {
+    return pieces.separators.size() == 1 && pieces.separators[0] != Separator::kSpace &&
+           AreThousands(pieces.runs, 2);
+}
+
+Separator SeparatorOf(DecimalMark mark) {
+    return mark == DecimalMark::kComma ? Separator::kComma : Separator::kPoint;
+}
+
 // The index of the separator that marks the decimals, -1 for none; false when the separators
-// cannot be read as one number.
-bool FindDecimalMark(const Pieces& pieces, int& mark) {
+// cannot be read as one number. A separator that reads either way takes the notation's reading;
+// without a notation the number has none.
+bool FindDecimalMark(const Pieces& pieces, DecimalMark notation, int& mark) {
     const std::vector<Separator>& separators = pieces.separators;
     mark = -1;
     if (separators.empty())
@@ -90,9 +103,14 @@ bool FindDecimalMark(const Pieces& pieces, int& mark) {
         // it is a comma before three digits of a group of thousands.
         if (last == Separator::kSpace || lastCount > 1)
             return true;
-        const bool thousands = pieces.runs.size() == 2 && AreThousands(pieces.runs, 2);
-        if (!(last == Separator::kComma && thousands))
-            mark = 0;
+        if (ReadsEitherWay(pieces)) {
+            if (notation == DecimalMark::kUnknown)
+                return false;
+            if (SeparatorOf(notation) == last)
+                mark = 0;
+            return true;
+        }
+        mark = 0;
         return true;
     }
     // Two kinds: the last, a comma or a point standing once, marks the decimals.
@@ -115,7 +133,13 @@ bool IsFinite(const std::u16string& value) {
 
 }  // namespace
 
-std::optional<CellNumber> ReadCellNumber(std::u16string_view text) {
+namespace {
+
+// The text's number in the notation (without one, a separator that reads either way makes it
+// no number); `pieces` and `exponent` receive what the text is made of.
+std::optional<CellNumber> Read(std::u16string_view text, DecimalMark notation, Pieces& pieces,
+                               bool& exponentShown) {
+    exponentShown = false;
     text = Trim(text);
     std::u16string sign;
     if (!text.empty() && (text.front() == u'-' || text.front() == u'\u2212')) {
@@ -142,12 +166,15 @@ std::optional<CellNumber> ReadCellNumber(std::u16string_view text) {
         }
         exponent = std::u16string(1, text[e]) + powerSign + std::u16string(power);
         text = text.substr(0, e);
+        exponentShown = true;
     }
-    Pieces pieces;
     if (text.empty() || !Split(text, pieces))
         return std::nullopt;
+    // Before an exponent a point marks the decimals and a comma groups, as programs write them.
+    if (exponentShown && notation == DecimalMark::kUnknown)
+        notation = DecimalMark::kPoint;
     int mark = -1;
-    if (!FindDecimalMark(pieces, mark))
+    if (!FindDecimalMark(pieces, notation, mark))
         return std::nullopt;
     const size_t integerRuns = mark < 0 ? pieces.runs.size() : static_cast<size_t>(mark) + 1;
     const bool grouped = integerRuns > 1;
@@ -186,6 +213,41 @@ std::optional<CellNumber> ReadCellNumber(std::u16string_view text) {
             number.format = integerFormat;
     }
     return number;
+}
+
+}  // namespace
+
+std::optional<CellNumber> ReadCellNumber(std::u16string_view text, DecimalMark notation) {
+    Pieces pieces;
+    bool exponent = false;
+    return Read(text, notation, pieces, exponent);
+}
+
+DecimalMark ShownDecimalMark(std::u16string_view text) {
+    Pieces pieces;
+    bool exponent = false;
+    if (!Read(text, DecimalMark::kPoint, pieces, exponent) || exponent || ReadsEitherWay(pieces))
+        return DecimalMark::kUnknown;
+    // Read as one number, the separators show the mark: the last of two kinds, a single one,
+    // or the other of one that groups again and again.
+    Separator decimal = Separator::kSpace;
+    const std::vector<Separator>& separators = pieces.separators;
+    if (separators.empty())
+        return DecimalMark::kUnknown;
+    const Separator last = separators.back();
+    const bool mixed = std::any_of(separators.begin(), separators.end(),
+                                   [last](Separator separator) { return separator != last; });
+    const size_t count =
+        static_cast<size_t>(std::count(separators.begin(), separators.end(), last));
+    if (mixed || count == 1)
+        decimal = last;
+    else if (last == Separator::kComma)
+        decimal = Separator::kPoint;
+    else if (last == Separator::kPoint)
+        decimal = Separator::kComma;
+    return decimal == Separator::kComma   ? DecimalMark::kComma
+           : decimal == Separator::kPoint ? DecimalMark::kPoint
+                                          : DecimalMark::kUnknown;
 }
 
 }  // namespace Converter::ExcelConverter

@@ -19,8 +19,6 @@ TEST(CellNumberTest, SeparatorsGroupOrMarkTheDecimalsAsThePageShowsThem) {
     };
     const Case cases[] = {
         // Groups of thousands.
-        {u"1,250", "1250", "#,##0"},
-        {u"12,000", "12000", "#,##0"},
         {u"1,250,000", "1250000", "#,##0"},
         {u"1.250.000", "1250000", "#,##0"},
         {u"1 234", "1234", "#,##0"},
@@ -29,7 +27,6 @@ TEST(CellNumberTest, SeparatorsGroupOrMarkTheDecimalsAsThePageShowsThem) {
         // A decimal mark, the decimals kept as shown.
         {u"3,5", "3.5", "0.0"},
         {u"149.50", "149.50", "0.00"},
-        {u"1.250", "1.250", "0.000"},
         {u"0,250", "0.250", "0.000"},
         {u"12,5", "12.5", "0.0"},
         {u"1,2500", "1.2500", "0.0000"},
@@ -42,7 +39,7 @@ TEST(CellNumberTest, SeparatorsGroupOrMarkTheDecimalsAsThePageShowsThem) {
         {u"12,345,678.9", "12345678.9", "#,##0.0"},
         // Signs, spaces around, exponents and leading zeros.
         {u"-3.5", "-3.5", "0.0"},
-        {u"\u22121,480", "-1480", "#,##0"},
+        {u"\u22121,480.5", "-1480.5", "#,##0.0"},
         {u"+7", "7", ""},
         {u" 7", "7", ""},
         {u"7 ", "7", ""},
@@ -60,6 +57,61 @@ TEST(CellNumberTest, SeparatorsGroupOrMarkTheDecimalsAsThePageShowsThem) {
         EXPECT_EQ(Narrow(number->value), c.value);
         EXPECT_EQ(Narrow(number->format), c.format);
     }
+}
+
+// A single comma or point before three digits reads as the notation of the page reads it.
+TEST(CellNumberTest, ASeparatorBeforeThreeDigitsReadsAsTheNotationReadsIt) {
+    struct Case {
+        std::u16string text;
+        DecimalMark notation;
+        const char* value;  // nullptr: no number
+        const char* format;
+    };
+    const Case cases[] = {
+        {u"12,500", DecimalMark::kComma, "12.500", "0.000"},
+        {u"12,500", DecimalMark::kPoint, "12500", "#,##0"},
+        {u"12,500", DecimalMark::kUnknown, nullptr, ""},
+        {u"1.250", DecimalMark::kComma, "1250", "#,##0"},
+        {u"1.250", DecimalMark::kPoint, "1.250", "0.000"},
+        {u"1.250", DecimalMark::kUnknown, nullptr, ""},
+        {u"-2,500", DecimalMark::kComma, "-2.500", "0.000"},
+        {u"\u22121,480", DecimalMark::kPoint, "-1480", "#,##0"},
+        // What reads one way only reads so whatever the notation.
+        {u"3,75", DecimalMark::kPoint, "3.75", "0.00"},
+        {u"1.250,75", DecimalMark::kPoint, "1250.75", "#,##0.00"},
+        {u"1,250,000", DecimalMark::kComma, "1250000", "#,##0"},
+        {u"0,250", DecimalMark::kUnknown, "0.250", "0.000"},
+        {u"12 000", DecimalMark::kComma, "12000", "#,##0"},
+        // Before an exponent a point marks the decimals, as programs write numbers.
+        {u"1.250e3", DecimalMark::kUnknown, "1.250e3", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.text) + " " + std::to_string(static_cast<int>(c.notation)));
+        const std::optional<CellNumber> number = ReadCellNumber(c.text, c.notation);
+        ASSERT_EQ(number.has_value(), c.value != nullptr);
+        if (!number)
+            continue;
+        EXPECT_EQ(Narrow(number->value), c.value);
+        EXPECT_EQ(Narrow(number->format), c.format);
+    }
+}
+
+TEST(CellNumberTest, TheDecimalMarkATextShows) {
+    const struct {
+        std::u16string text;
+        DecimalMark shown;
+    } cases[] = {
+        {u"3,75", DecimalMark::kComma},      {u"1.250,75", DecimalMark::kComma},
+        {u"1.250.000", DecimalMark::kComma}, {u"0,250", DecimalMark::kComma},
+        {u"1 250,75", DecimalMark::kComma},  {u"149.50", DecimalMark::kPoint},
+        {u"1,250.75", DecimalMark::kPoint},  {u"1,250,000", DecimalMark::kPoint},
+        {u".5", DecimalMark::kPoint},        {u"12,500", DecimalMark::kUnknown},
+        {u"1.250", DecimalMark::kUnknown},   {u"42", DecimalMark::kUnknown},
+        {u"12 000", DecimalMark::kUnknown},  {u"1.5e3", DecimalMark::kUnknown},
+        {u"12 kg", DecimalMark::kUnknown},   {u"", DecimalMark::kUnknown},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ShownDecimalMark(c.text), c.shown) << Narrow(c.text);
 }
 
 TEST(CellNumberTest, TextsThatAreNotExactlyOneNumberStayTexts) {

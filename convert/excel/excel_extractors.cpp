@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "convert/excel/table_numbers.h"
 #include "convert/preprocessing/page_transform.h"
 #include "engine/document/model/page.h"
 #include "engine/page/elements/graphics_object.h"
@@ -76,8 +77,12 @@ void Extractors::AddTextObjects(const Preprocessing::ExtractionResult& result, c
 void Extractors::AddTableObjects(const Preprocessing::ExtractionResult& result,
                                  const Math::Matrix& transform, int32_t rotation,
                                  ObjectMap& objects) {
-    for (const auto& [key, table] : result.tables)
-        objects.emplace(key, tables_->CreateTableObject(*table, transform, rotation));
+    for (const auto& [key, table] : result.tables) {
+        std::shared_ptr<TableObject> object =
+            tables_->CreateTableObject(*table, transform, rotation);
+        ReadTableNumbers(*object);
+        objects.emplace(key, std::move(object));
+    }
 }
 
 void Extractors::AddRasterImages(const Preprocessing::ExtractionResult& result,

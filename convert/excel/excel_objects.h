@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/excel/cell_number.h"
 #include "convert/preprocessing/table_object.h"
 #include "convert/preprocessing/text_run.h"
 #include "engine/base/geometry/rectangle.h"
@@ -57,6 +58,13 @@ public:
     int32_t GetHorizontalAlignment() const noexcept { return horizontalAlignment; }
     bool IsNumber() const noexcept { return isNumber; }
     void SetNumber() noexcept { isNumber = true; }
+    // Marks the text a number, read as the table's notation reads it.
+    void SetNumber(CellNumber read) {
+        isNumber = true;
+        number = std::move(read);
+    }
+    // The number it shows, when it is one and was read (an empty value otherwise).
+    const CellNumber& GetNumber() const noexcept { return number; }
     // The cell's Data element.
     void WriteCellData(std::u16string& out) const;
 
@@ -69,6 +77,7 @@ public:
     int32_t verticalAlignment = kTop;
     int32_t horizontalAlignment = kLeft;
     bool isNumber = false;
+    CellNumber number;
 };
 
 // A recognised table; its export is one worksheet.

@@ -32,10 +32,13 @@ CellStyle::CellStyle(const CellRecord& cell) : BaseCellStyle<CellRecord>(cell) {
     horizontalAlignment = text.horizontalAlignment;
     if (text.IsNumber() && !text.textLines.empty() && !text.textLines.back().lineRuns.empty()) {
         const Preprocessing::TextRun& run = text.textLines.back().lineRuns.back();
-        const std::optional<CellNumber> number = ReadCellNumber(run.GetText());
+        std::u16string format = text.GetNumber().format;
+        if (text.GetNumber().value.empty()) {
+            const std::optional<CellNumber> number = ReadCellNumber(run.GetText());
+            format = number ? number->format : std::u16string();
+        }
         numberStyle = std::make_shared<NumberStyle>(
-            run.GetFontName(), run.GetFillColor() & 0xFFFFFFu, run.GetFontSize(),
-            number ? number->format : std::u16string());
+            run.GetFontName(), run.GetFillColor() & 0xFFFFFFu, run.GetFontSize(), format);
     } else if (rotation == 0) {
         indent = text.indent;
     }

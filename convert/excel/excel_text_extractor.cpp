@@ -109,7 +109,7 @@ void TextExtractor::ArrangeCellText(std::vector<std::shared_ptr<TextObject>>& te
     if (!SetVerticalAlignment(text, cell))
         AddTopSpacing(text, cell);
     if (DetectNumber(text))
-        text.SetNumber();
+        text.SetNumber(*ReadCellNumber(text.textLines.front().lineRuns.front().GetText()));
 }
 
 bool TextExtractor::BreaksBefore(const TextObject& next, float lineRight, float rightLimit) {

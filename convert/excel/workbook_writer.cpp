@@ -121,6 +121,10 @@ void WriteNumberData(const TextObject& text, std::u16string& out) {
     const std::vector<TextLine>& lines = text.GetTextLines();
     if (lines.empty() || lines.back().lineRuns.empty())
         return;
+    if (!text.GetNumber().value.empty()) {
+        out += text.GetNumber().value;
+        return;
+    }
     const std::u16string shown = lines.back().lineRuns.back().GetText();
     // The value the page shows, in the workbook's notation whatever the reader's language:
     // grouping gone, a point before the decimals.
@@ -218,21 +222,23 @@ bool WriteWorkbookFile(const std::filesystem::path& path,
                        const std::vector<std::u16string>& worksheets, const StyleManager& styles) {
     try {
         Utf16FileWriter file(path);
-        // The declaration names what its bytes are.
-        file.Write(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n");
-        file.Write(u"<?mso-application progid=\"Excel.Sheet\"?>\n");
-        file.Write(u"<Workbook" +
-                   Attribute(u"xmlns", u"urn:schemas-microsoft-com:office:spreadsheet") +
-                   Attribute(u"xmlns:o", u"urn:schemas-microsoft-com:office:office") +
-                   Attribute(u"xmlns:x", u"urn:schemas-microsoft-com:office:excel") +
-                   Attribute(u"xmlns:ss", u"urn:schemas-microsoft-com:office:spreadsheet") +
-                   Attribute(u"xmlns:html", kHtmlNamespace) + u">\n");
-        file.Write(u"<ExcelWorkbook" +
-                   Attribute(u"xmlns", u"urn:schemas-microsoft-com:office:excel") + u"/>\n");
-        file.Write(styles.WriteStyles());
+        // The declaration names what its bytes are. A spreadsheet program that opens the file
+        // without being told its kind reads each code unit beyond ASCII as a byte: every such
+        // character goes as its reference.
+        const auto write = [&file](std::u16string_view markup) { file.Write(AsciiMarkup(markup)); };
+        write(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n");
+        write(u"<?mso-application progid=\"Excel.Sheet\"?>\n");
+        write(u"<Workbook" + Attribute(u"xmlns", u"urn:schemas-microsoft-com:office:spreadsheet") +
+              Attribute(u"xmlns:o", u"urn:schemas-microsoft-com:office:office") +
+              Attribute(u"xmlns:x", u"urn:schemas-microsoft-com:office:excel") +
+              Attribute(u"xmlns:ss", u"urn:schemas-microsoft-com:office:spreadsheet") +
+              Attribute(u"xmlns:html", kHtmlNamespace) + u">\n");
+        write(u"<ExcelWorkbook" + Attribute(u"xmlns", u"urn:schemas-microsoft-com:office:excel") +
+              u"/>\n");
+        write(styles.WriteStyles());
         for (const std::u16string& worksheet : worksheets)
-            file.Write(worksheet);
-        file.Write(u"</Workbook>\r\n");
+            write(worksheet);
+        write(u"</Workbook>\r\n");
         file.Close();
         return true;
     } catch (const std::exception&) {

@@ -251,9 +251,10 @@ TEST(WorkbookWriterTest, StylesWriteTheirAlignmentFillBordersAndNumberFont) {
 
 TEST(WorkbookWriterTest, NumbersAreWrittenWithoutGroupingAndWithADecimalPoint) {
     const std::pair<std::u16string, std::string> cases[] = {
-        {u"1 234", "1234"},   {u"12,5", "12.5"},        {u"-3.5e2", "-3.5e2"},
-        {u"7 ", "7"},         {u"1,250", "1250"},       {u"12,000", "12000"},
-        {u"3,5", "3.5"},      {u"1,250.75", "1250.75"}, {u"1.250,75", "1250.75"},
+        {u"1 234", "1234"},        {u"12,5", "12.5"},
+        {u"-3.5e2", "-3.5e2"},     {u"7 ", "7"},
+        {u"1,250,000", "1250000"}, {u"3,5", "3.5"},
+        {u"1,250.75", "1250.75"},  {u"1.250,75", "1250.75"},
         {u"149.50", "149.50"}};
     for (const auto& [text, written] : cases) {
         auto number = Text({{Piece(text)}});
@@ -262,6 +263,35 @@ TEST(WorkbookWriterTest, NumbersAreWrittenWithoutGroupingAndWithADecimalPoint) {
         WriteNumberData(*number, out);
         EXPECT_EQ(Narrow(out), written);
     }
+    // A text that reads either way is written as its table's notation read it.
+    auto number = Text({{Piece(u"12,500")}});
+    number->SetNumber(*ReadCellNumber(u"12,500", DecimalMark::kComma));
+    std::u16string out;
+    WriteNumberData(*number, out);
+    EXPECT_EQ(Narrow(out), "12.500");
+}
+
+TEST(WorkbookWriterTest, EveryCharacterBeyondAsciiIsWrittenAsItsReference) {
+    ScratchFolder scratch;
+    const auto path = scratch / "book.xml";
+    StyleManager styles;
+    std::vector<std::u16string> sheets = {
+        u"<Worksheet ss:Name=\"Pr\u00e9ces\"><Table>"
+        u"<Row><Cell><Data>12 \u20ac \U0001F600</Data></Cell>"
+        u"</Row></Table></Worksheet>\n"};
+    ASSERT_TRUE(WriteWorkbookFile(path, sheets, styles));
+    const std::string bytes = ScratchFolder::Read(path);
+    // UTF-16 after its mark, each unit an ASCII character.
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+    std::string text;
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+        EXPECT_EQ(bytes[i + 1], '\0') << i;
+        EXPECT_LT(static_cast<unsigned char>(bytes[i]), 0x80u) << i;
+        text += bytes[i];
+    }
+    EXPECT_NE(text.find("ss:Name=\"Pr&#233;ces\""), std::string::npos) << text;
+    EXPECT_NE(text.find("<Data>12 &#8364; &#128512;</Data>"), std::string::npos) << text;
 }
 
 TEST(WorkbookWriterTest, ColoursAndLengths) {

@@ -3,8 +3,9 @@
 // Test support: a one-page PDF of 612 x 792 points written byte by byte around a content
 // stream, with the resources the content names: images /Im1 (2 x 2 DeviceRGB) and /Big (100 x
 // 100 grey), graphics states /Multiply and /Screen that set those blend modes, an axial
-// shading /Sh1, the font /F1 (Helvetica) and a form /Fm1 (a blue box from 20,20 to 80,50 in a
-// 100 x 100 box).
+// shading /Sh1, the font /F1 (Helvetica), a form /Fm1 (a blue box from 20,20 to 80,50 in a
+// 100 x 100 box) and a form /Fm2 (the same box with "Boxed" in black, 10 units high, from 30,30)
+// and /Fm3 (nothing but "Bare" at 10,10).
 
 #include <filesystem>
 #include <string>
@@ -27,11 +28,14 @@ inline std::string OnePagePdf(const std::string& content,
     Core::Testing::PdfBuilder pdf;
     pdf.Object(1, "<</Type /Catalog /Pages 2 0 R>>");
     pdf.Object(2, "<</Type /Pages /Kids [3 0 R] /Count 1>>");
-    pdf.Object(3, "<</Type /Page /Parent 2 0 R /MediaBox [" + mediaBox + "] /Rotate " +
-                      std::to_string(rotate) +
-                      " /Contents 4 0 R /Resources <</XObject <</Im1 5 0 R /Big 6 0 R /Fm1 9 0 R>> "
-                      "/ExtGState <</Multiply <</BM /Multiply>> /Screen <</BM /Screen>>>> "
-                      "/Shading <</Sh1 7 0 R>> /Font <</F1 8 0 R>>>>>>");
+    pdf.Object(
+        3,
+        "<</Type /Page /Parent 2 0 R /MediaBox [" + mediaBox + "] /Rotate " +
+            std::to_string(rotate) +
+            " /Contents 4 0 R /Resources <</XObject <</Im1 5 0 R /Big 6 0 R /Fm1 9 0 R /Fm2 10 0 R "
+            "/Fm3 11 0 R>> "
+            "/ExtGState <</Multiply <</BM /Multiply>> /Screen <</BM /Screen>>>> "
+            "/Shading <</Sh1 7 0 R>> /Font <</F1 8 0 R>>>>>>");
     // /Fm1 is added to the XObjects below.
     pdf.Object(4, Core::Testing::PdfBuilder::Stream("", content));
     pdf.Object(5, Core::Testing::PdfBuilder::Stream(
@@ -49,7 +53,15 @@ inline std::string OnePagePdf(const std::string& content,
     pdf.Object(
         9, Core::Testing::PdfBuilder::Stream("/Type /XObject /Subtype /Form /BBox [0 0 100 100]",
                                              "0 0 1 rg 20 20 60 30 re f"));
-    const int64_t xref = pdf.Xref(pdf.Objects(), "/Size 10 /Root 1 0 R");
+    pdf.Object(10, Core::Testing::PdfBuilder::Stream(
+                       "/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources <</Font "
+                       "<</F1 8 0 R>>>>",
+                       "0 0 1 rg 20 20 60 30 re f 0 0 0 rg BT /F1 10 Tf 30 30 Td (Boxed) Tj ET"));
+    pdf.Object(11, Core::Testing::PdfBuilder::Stream(
+                       "/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources <</Font "
+                       "<</F1 8 0 R>>>>",
+                       "BT /F1 10 Tf 10 10 Td (Bare) Tj ET"));
+    const int64_t xref = pdf.Xref(pdf.Objects(), "/Size 12 /Root 1 0 R");
     return pdf.Finish(xref);
 }
 

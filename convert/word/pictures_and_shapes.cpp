@@ -317,8 +317,11 @@ void WriteTextBox(const WriteContext& context, WideStream& stream, const std::u1
     VmlShapeProperties properties(stream);
     const long rounded = std::lround(angle);
     const bool turned = rounded == 90 || rounded == -270 || rounded == 270 || rounded == -90;
+    // A box of turned text is a shape of its own path in the page documents handed to Writer
+    // too, and Writer keeps its margin inside it there as well: a box only as wide as its line
+    // cut each letter along the line.
     SetUpTextBox(properties,
-                 context.packageOutput && !turned ? WidenedForWriter(frame, false) : frame, zIndex);
+                 context.packageOutput || turned ? WidenedForWriter(frame, false) : frame, zIndex);
     SetTextFlowByAngle(properties, angle);
     GenerateTextBox(properties, content);
 }

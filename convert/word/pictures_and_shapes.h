@@ -48,7 +48,8 @@ inline constexpr float kWriterTextBoxInset = 0.15f;
 Math::Rectangle WidenedForWriter(const Math::Rectangle& frame, bool table);
 
 // Nothing for empty content. The package's straight text boxes and table boxes are widened
-// for Writer as the page documents handed to it are.
+// for Writer as the page documents handed to it are; boxes of turned text (a quarter either
+// way) in both.
 void WriteTextBox(const WriteContext& context, WideStream& stream, const std::u16string& content,
                   const Math::Rectangle& frame, float angle, int32_t zIndex);
 void WriteTableBox(const WriteContext& context, WideStream& stream, const std::u16string& content,

@@ -160,15 +160,22 @@ TEST(PicturesAndShapes, TextBoxesFlowByTheirAngle) {
         EXPECT_EQ(text.find("bottom-to-top") != std::string::npos,
                   c.angle == 270.0f || c.angle == -90.4f)
             << c.angle;
-        // The frame grows by 0.05 cm each way.
-        EXPECT_NE(text.find("width:3.05000cm; height:1.05000cm;"), std::string::npos) << text;
+        // The frame grows by 0.05 cm each way; a turned one by Writer's inset of 0.15 cm on
+        // every side as well, which it keeps inside a turned box of its own path.
+        const bool turned = c.angle != 45.0f;
+        EXPECT_NE(text.find(turned ? "left:0.85000cm; top:1.85000cm; width:3.35000cm; "
+                                     "height:1.35000cm;"
+                                   : "left:1.00000cm; top:2.00000cm; width:3.05000cm; "
+                                     "height:1.05000cm;"),
+                  std::string::npos)
+            << text;
         EXPECT_NE(text.find(">\n<w:txbxContent>\n<w:p>\n</w:p>\n</w:txbxContent>\n</v:textbox>\n"
                             "</v:shape>\n\n"),
                   std::string::npos)
             << text;
     }
-    // The package's straight boxes grow by Writer's inset of 0.15 cm on every side, its table
-    // boxes only at the top and bottom; turned ones stay.
+    // The package's text boxes grow by Writer's inset of 0.15 cm on every side, straight or
+    // turned, its table boxes only at the top and bottom.
     const struct {
         float angle;
         bool table;
@@ -176,7 +183,7 @@ TEST(PicturesAndShapes, TextBoxesFlowByTheirAngle) {
     } package[] = {
         {0.0f, false, "left:0.85000cm; top:1.85000cm; width:3.35000cm; height:1.35000cm;"},
         {0.0f, true, "left:1.00000cm; top:1.85000cm; width:3.05000cm; height:1.35000cm;"},
-        {90.0f, false, "left:1.00000cm; top:2.00000cm; width:3.05000cm; height:1.05000cm;"},
+        {90.0f, false, "left:0.85000cm; top:1.85000cm; width:3.35000cm; height:1.35000cm;"},
     };
     for (const auto& c : package) {
         WideStringStream stream;

@@ -2,12 +2,16 @@
 
 #include <zlib.h>
 
+#include <charconv>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "common/zip/archive.h"
@@ -65,6 +69,261 @@ std::optional<std::string_view> ChildContent(std::string_view block, std::string
     if (endTag < contentStart + 1)
         return std::string_view();
     return block.substr(contentStart + 1, endTag - contentStart - 1);
+}
+
+// Where the first element of the name starts in the text, its name not the start of a longer
+// one ("<a:ln" is no "<a:lnTo"); npos when there is none.
+size_t FindElement(std::string_view text, std::string_view name) {
+    const std::string start = "<" + std::string(name);
+    for (size_t at = text.find(start); at != std::string_view::npos;
+         at = text.find(start, at + 1)) {
+        const size_t after = at + start.size();
+        if (after < text.size() && (text[after] == ' ' || text[after] == '>' || text[after] == '/'))
+            return at;
+    }
+    return std::string_view::npos;
+}
+
+// Whether the drawing's shape is drawn without a line: its shape properties have no line, or
+// one without a fill.
+bool HasNoLine(std::string_view choice) {
+    const size_t shape = FindElement(choice, "wps:spPr");
+    if (shape == std::string_view::npos)
+        return false;
+    const size_t shapeEnd = ElementEnd(choice, shape, "wps:spPr");
+    const std::string_view properties = choice.substr(
+        shape, shapeEnd == std::string_view::npos ? std::string_view::npos : shapeEnd - shape);
+    const size_t line = FindElement(properties, "a:ln");
+    if (line == std::string_view::npos)
+        return true;
+    const size_t tagEnd = properties.find('>', line);
+    if (tagEnd == std::string_view::npos || properties[tagEnd - 1] == '/')
+        return true;
+    const size_t lineEnd = ElementEnd(properties, line, "a:ln");
+    const std::string_view content = properties.substr(
+        tagEnd, lineEnd == std::string_view::npos ? std::string_view::npos : lineEnd - tagEnd);
+    return FindElement(content, "a:noFill") != std::string_view::npos;
+}
+
+// The value of the attribute in the first tag of the element, if it has one.
+std::optional<std::string_view> AttributeOf(std::string_view text, std::string_view element,
+                                            std::string_view attribute) {
+    const size_t open = FindElement(text, element);
+    if (open == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view tag = text.substr(open, text.find('>', open) - open);
+    const std::string key = " " + std::string(attribute) + "=\"";
+    const size_t at = tag.find(key);
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    const size_t value = at + key.size();
+    const size_t end = tag.find('"', value);
+    if (end == std::string_view::npos)
+        return std::nullopt;
+    return tag.substr(value, end - value);
+}
+
+using Declarations = std::vector<std::pair<std::string, std::string>>;
+
+// A style attribute's declarations in their order.
+Declarations ParseStyle(std::string_view style) {
+    Declarations declarations;
+    size_t at = 0;
+    while (at < style.size()) {
+        size_t end = style.find(';', at);
+        if (end == std::string_view::npos)
+            end = style.size();
+        const std::string_view item = style.substr(at, end - at);
+        const size_t colon = item.find(':');
+        if (colon != std::string_view::npos) {
+            const auto trimmed = [](std::string_view text) {
+                while (!text.empty() && text.front() == ' ')
+                    text.remove_prefix(1);
+                while (!text.empty() && text.back() == ' ')
+                    text.remove_suffix(1);
+                return std::string(text);
+            };
+            declarations.emplace_back(trimmed(item.substr(0, colon)),
+                                      trimmed(item.substr(colon + 1)));
+        }
+        at = end + 1;
+    }
+    return declarations;
+}
+
+std::string WriteStyle(const Declarations& declarations) {
+    std::string style;
+    for (const auto& [name, value] : declarations)
+        style += (style.empty() ? "" : ";") + name + ":" + value;
+    return style;
+}
+
+std::string* Value(Declarations& declarations, std::string_view name) {
+    for (auto& [key, value] : declarations) {
+        if (key == name)
+            return &value;
+    }
+    return nullptr;
+}
+
+// A length in points ("12.5pt"); nothing for another unit.
+std::optional<double> Points(const std::string* value) {
+    if (value == nullptr || !value->ends_with("pt"))
+        return std::nullopt;
+    double points = 0.0;
+    const char* end = value->data() + value->size() - 2;
+    const auto [stop, error] = std::from_chars(value->data(), end, points);
+    if (error != std::errc() || stop != end)
+        return std::nullopt;
+    return points;
+}
+
+std::string FormatPoints(double points) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2fpt", points);
+    return text;
+}
+
+// Where the value of the tag's style attribute starts and ends; nothing when it has none.
+std::optional<std::pair<size_t, size_t>> StyleValue(std::string_view tag) {
+    const size_t style = tag.find(" style=\"");
+    if (style == std::string_view::npos)
+        return std::nullopt;
+    const size_t start = style + 8;
+    const size_t end = tag.find('"', start);
+    if (end == std::string_view::npos)
+        return std::nullopt;
+    return std::make_pair(start, end);
+}
+
+// The fallback with the text box whose tag starts at `boxOpen` of vertical flow, from the top
+// down or from the bottom up.
+std::string WithFlow(std::string fallback, size_t boxOpen, bool up) {
+    const size_t boxClose = fallback.find('>', boxOpen);
+    if (boxClose == std::string::npos)
+        return fallback;
+    const std::string flow =
+        up ? "layout-flow:vertical;mso-layout-flow-alt:bottom-to-top" : "layout-flow:vertical";
+    const std::string_view boxTag = std::string_view(fallback).substr(boxOpen, boxClose - boxOpen);
+    if (const std::optional<std::pair<size_t, size_t>> boxStyle = StyleValue(boxTag)) {
+        Declarations text =
+            ParseStyle(boxTag.substr(boxStyle->first, boxStyle->second - boxStyle->first));
+        std::erase_if(text, [](const auto& declaration) {
+            return declaration.first == "layout-flow" || declaration.first == "mso-layout-flow-alt";
+        });
+        const std::string rest = WriteStyle(text);
+        fallback.replace(boxOpen + boxStyle->first, boxStyle->second - boxStyle->first,
+                         flow + (rest.empty() ? "" : ";" + rest));
+    } else {
+        fallback.insert(boxOpen + std::strlen("<v:textbox"), " style=\"" + flow + "\"");
+    }
+    return fallback;
+}
+
+// The flow of the drawing's text as its text box properties name it: the vertical flow of text
+// that reads down ("vert", "eaVert") or up ("vert270"); nothing for straight text.
+std::optional<bool> ChoiceFlowsUp(std::string_view choice) {
+    const std::optional<std::string_view> vert = AttributeOf(choice, "wps:bodyPr", "vert");
+    if (!vert)
+        return std::nullopt;
+    if (*vert == "vert270")
+        return true;
+    if (*vert == "vert" || *vert == "eaVert" || *vert == "wordArtVert" || *vert == "mongolianVert")
+        return false;
+    return std::nullopt;
+}
+
+// Writer keeps a text box turned by a quarter (the page's text that reads up or down) as a
+// shape turned about its middle whose text it sets upright when it reads the package again,
+// one letter under another; as the box of vertical flow it stands in, unturned, the text reads
+// as the page has it.
+std::string UnturnedTextBox(std::string fallback, size_t open, size_t close) {
+    const std::optional<std::pair<size_t, size_t>> style =
+        StyleValue(std::string_view(fallback).substr(open, close - open));
+    const size_t box = FindElement(std::string_view(fallback).substr(close), "v:textbox");
+    if (!style || box == std::string_view::npos)
+        return fallback;
+    Declarations shape = ParseStyle(
+        std::string_view(fallback).substr(open + style->first, style->second - style->first));
+    const std::string* rotation = Value(shape, "rotation");
+    if (rotation == nullptr)
+        return fallback;
+    const bool up = *rotation == "270" || *rotation == "-90";
+    if (!up && *rotation != "90" && *rotation != "-270")
+        return fallback;
+    const std::optional<double> left = Points(Value(shape, "margin-left"));
+    const std::optional<double> top = Points(Value(shape, "margin-top"));
+    const std::optional<double> width = Points(Value(shape, "width"));
+    const std::optional<double> height = Points(Value(shape, "height"));
+    if (!left || !top || !width || !height)
+        return fallback;
+    std::erase_if(shape, [](const auto& declaration) { return declaration.first == "rotation"; });
+    *Value(shape, "margin-left") = FormatPoints(*left + (*width - *height) / 2);
+    // Writer's reader of the 97-2003 format, through which the pages of a conversion are
+    // joined, sets a box turned up that far lower than it stood by the difference of its sides.
+    const double lowered = up ? *width - *height : 0.0;
+    *Value(shape, "margin-top") = FormatPoints(*top + lowered + (*height - *width) / 2);
+    *Value(shape, "width") = FormatPoints(*height);
+    *Value(shape, "height") = FormatPoints(*width);
+    // The text box first: it stands after the shape's tag, whose length changes.
+    fallback = WithFlow(std::move(fallback), close + box, up);
+    fallback.replace(open + style->first, style->second - style->first, WriteStyle(shape));
+    return fallback;
+}
+
+// Word's z-index of the objects behind the text: below every object in front of it.
+constexpr long long kBehindText = -251658240;
+
+// The fallback with what Writer's fallback leaves out of the drawing: a VML shape where the
+// element says nothing of a line is drawn with one, and one without a z-index is stacked
+// below the pictures saved as drawings, whatever their order on the page. Its first VML shape
+// takes the drawing's absence of a line and its place in the stack, and a text box turned by
+// a quarter stands unturned, of vertical flow.
+std::string CompletedFallback(std::string_view choice, std::string fallback) {
+    size_t open = std::string::npos;
+    size_t nameEnd = 0;
+    for (const char* name : {"v:rect", "v:shape", "v:roundrect"}) {
+        open = FindElement(fallback, name);
+        if (open != std::string::npos) {
+            nameEnd = open + 1 + std::strlen(name);
+            break;
+        }
+    }
+    if (open == std::string::npos)
+        return fallback;
+    size_t close = fallback.find('>', nameEnd);
+    if (close == std::string::npos)
+        return fallback;
+    const std::string unturned = UnturnedTextBox(fallback, open, close);
+    if (unturned != fallback) {
+        fallback = unturned;
+    } else if (const std::optional<bool> up = ChoiceFlowsUp(choice)) {
+        // Writer leaves the vertical flow of a text box's drawing out of its fallback.
+        const size_t box = FindElement(std::string_view(fallback).substr(close), "v:textbox");
+        if (box != std::string_view::npos)
+            fallback = WithFlow(std::move(fallback), close + box, *up);
+    }
+    close = fallback.find('>', nameEnd);
+    const std::string tag = fallback.substr(open, close - open);
+    std::string added;
+    if (HasNoLine(choice) && tag.find(" stroked=") == std::string::npos)
+        added += " stroked=\"f\"";
+    const std::optional<std::string_view> height =
+        AttributeOf(choice, "wp:anchor", "relativeHeight");
+    long long order = 0;
+    if (height && tag.find("z-index:") == std::string::npos &&
+        std::from_chars(height->data(), height->data() + height->size(), order).ec == std::errc()) {
+        if (AttributeOf(choice, "wp:anchor", "behindDoc") == std::optional<std::string_view>("1"))
+            order += kBehindText;
+        const std::string zIndex = "z-index:" + std::to_string(order) + ";";
+        const size_t style = tag.find(" style=\"");
+        if (style != std::string::npos)
+            fallback.insert(open + style + 8, zIndex);
+        else
+            added += " style=\"" + zIndex + "\"";
+    }
+    fallback.insert(nameEnd, added);
+    return fallback;
 }
 
 struct Entry {
@@ -167,9 +426,10 @@ std::string KeepVmlTextBoxes(std::string_view document) {
         // The block's own fallback follows its choice, whose text may hold blocks of its own.
         const std::optional<std::string_view> fallback =
             choice ? ChildContent(block, "mc:Fallback", choiceEnd, fallbackEnd) : std::nullopt;
-        if (choice && fallback && choice->find("<wps:txbx") != std::string_view::npos)
-            out += KeepVmlTextBoxes(*fallback);
-        else
+        if (choice && fallback && choice->find("<wps:txbx") != std::string_view::npos) {
+            std::string kept = KeepVmlTextBoxes(*fallback);
+            out += CompletedFallback(*choice, std::move(kept));
+        } else
             out += block;
         at = close;
     }

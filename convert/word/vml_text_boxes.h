@@ -13,8 +13,10 @@ namespace Converter::WordConverter {
 // square of their number; the VML text box alone it reads as one text frame, laid out in place
 // of the drawing. These keep the fallback alone for the blocks whose choice is a text box.
 
-// The main part's XML with every block whose choice holds a text box replaced by its fallback;
-// every other block, nested ones included, stands as it is.
+// The main part's XML with every block whose choice holds a text box replaced by its fallback,
+// which takes from the choice what Writer leaves out of it: the absence of a line (VML draws
+// one where nothing is said) and the box's place among the page's objects; every other block,
+// nested ones included, stands as it is.
 std::string KeepVmlTextBoxes(std::string_view document);
 // Rewrites the package's main part so, through a folder of the temporary folder; false, with
 // the package left as it was, when it cannot be read or written.

@@ -54,6 +54,82 @@ TEST(VmlTextBoxes, ATextBoxKeepsItsFallbackAndEveryOtherBlockStays) {
         EXPECT_EQ(KeepVmlTextBoxes(c.document), c.kept) << c.name;
 }
 
+// A text box's drawing as Writer saves it, with the anchor, the shape's properties and the
+// text box's properties given; its fallback the VML text box of the shape tag given.
+std::string WriterBox(const std::string& anchor, const std::string& shape, const std::string& body,
+                      const std::string& vml, const std::string& textbox = "<v:textbox>") {
+    return Block("<w:drawing><wp:anchor " + anchor +
+                     "><wps:wsp><wps:cNvSpPr txBox=\"1\"/>"
+                     "<wps:spPr>" +
+                     shape +
+                     "</wps:spPr><wps:txbx><w:txbxContent><w:p/>"
+                     "</w:txbxContent></wps:txbx>" +
+                     body + "</wps:wsp></wp:anchor></w:drawing>",
+                 "<w:pict>" + vml + textbox +
+                     "<w:txbxContent><w:p/></w:txbxContent>"
+                     "</v:textbox></v:rect></w:pict>");
+}
+
+const std::string kPlacedRect =
+    "<v:rect fillcolor=\"#FFFFFF\" style=\"position:absolute;width:100pt;height:20pt;"
+    "margin-top:300pt;margin-left:50pt\">";
+const std::string kFill = "<a:solidFill><a:srgbClr val=\"FFFFFF\"/></a:solidFill>";
+
+TEST(VmlTextBoxes, AFallbackKeepsWhatTheDrawingSaysOfItsLineItsPlaceAndItsFlow) {
+    const struct {
+        const char* name;
+        std::string document;
+        std::string kept;
+    } cases[] = {
+        // Nothing said of a line, or a line without a fill: none is drawn.
+        {"no line", WriterBox("relativeHeight=\"4\"", kFill, "", kPlacedRect),
+         "<w:pict><v:rect stroked=\"f\" fillcolor=\"#FFFFFF\" style=\"z-index:4;"
+         "position:absolute;width:100pt;height:20pt;margin-top:300pt;margin-left:50pt\">"},
+        {"an empty line",
+         WriterBox("relativeHeight=\"4\"", "<a:ln w=\"0\"><a:noFill/></a:ln>", "", kPlacedRect),
+         "<v:rect stroked=\"f\" "},
+        // A line of the drawing stays; a path's segments are no line.
+        {"a line",
+         WriterBox("",
+                   "<a:custGeom><a:lnTo/></a:custGeom><a:ln w=\"635\">"
+                   "<a:solidFill><a:srgbClr val=\"000000\"/></a:solidFill></a:ln>",
+                   "", kPlacedRect),
+         "<w:pict><v:rect fillcolor=\"#FFFFFF\" style=\"position"},
+        // Behind the text, below everything in front of it, in the drawings' order.
+        {"behind", WriterBox("behindDoc=\"1\" relativeHeight=\"7\"", kFill, "", kPlacedRect),
+         "style=\"z-index:-251658233;position"},
+        // A z-index of its own stays.
+        {"its own place",
+         WriterBox("relativeHeight=\"9\"", kFill, "",
+                   "<v:rect stroked=\"f\" style=\"z-index:2;position:absolute\">"),
+         "<v:rect stroked=\"f\" style=\"z-index:2;position:absolute\">"},
+        // Text that reads down, which the drawing turns by its text box's flow.
+        {"reading down",
+         WriterBox("relativeHeight=\"3\"", kFill, "<wps:bodyPr vert=\"eaVert\"/>", kPlacedRect),
+         "<v:textbox style=\"layout-flow:vertical\">"},
+        {"reading up",
+         WriterBox("relativeHeight=\"3\"", kFill, "<wps:bodyPr vert=\"vert270\"/>", kPlacedRect,
+                   "<v:textbox style=\"mso-fit-shape-to-text:f\">"),
+         "<v:textbox style=\"layout-flow:vertical;mso-layout-flow-alt:bottom-to-top;"
+         "mso-fit-shape-to-text:f\">"},
+        // A box turned up by a quarter (100 x 20 about its middle at 100, 310): a box of 20 x
+        // 100 reading up, unturned, lowered by the 80 points Writer's reader raised it.
+        {"turned up",
+         WriterBox("relativeHeight=\"5\"", kFill, "",
+                   "<v:rect style=\"position:absolute;margin-left:50pt;margin-top:300pt;"
+                   "width:100pt;height:20pt;rotation:270\">",
+                   "<v:textbox style=\"mso-layout-flow-alt:bottom-to-top\">"),
+         "<v:rect stroked=\"f\" style=\"z-index:5;position:absolute;margin-left:90.00pt;"
+         "margin-top:340.00pt;width:20.00pt;height:100.00pt\"><v:textbox "
+         "style=\"layout-flow:vertical;mso-layout-flow-alt:bottom-to-top\">"},
+    };
+    for (const auto& c : cases) {
+        const std::string kept = KeepVmlTextBoxes(c.document);
+        EXPECT_NE(kept.find(c.kept), std::string::npos) << c.name << "\n" << kept;
+        EXPECT_EQ(kept.find("mc:Choice"), std::string::npos) << c.name;
+    }
+}
+
 TEST(VmlTextBoxes, APackagesMainPartIsRewrittenAndItsOtherPartsKept) {
     ScratchFolder scratch;
     const fs::path docx = scratch / "out.docx";

@@ -230,20 +230,27 @@ void Converter::WriteFloatingObjects() {
     if (record.behindText.empty() && record.inFront.empty() && record.colontitleObjects.empty())
         return;
     mainStream_->BeginAnchorParagraph();
+    // Each object its own z-index, rising in the order the page draws them: a word processor
+    // that stacks objects of one z-index in an order of its own would draw a field's white
+    // box over the value drawn in it.
     const auto write = [this](const std::vector<std::shared_ptr<ExtractedObject>>& objects,
-                              int32_t zIndex) {
+                              int32_t first) {
+        int32_t zIndex = first;
         for (const auto& object : objects) {
             if (IsCancelled())
                 return;
             mainStream_->BeginFloatingObject();
-            object->Write(*writeContext_, zIndex);
+            object->Write(*writeContext_, zIndex++);
             mainStream_->EndFloatingObject();
             ReportPageStep();
         }
     };
-    write(record.behindText, -1);
+    const auto count = [](const std::vector<std::shared_ptr<ExtractedObject>>& objects) {
+        return static_cast<int32_t>(std::min<size_t>(objects.size(), 1u << 20));
+    };
+    write(record.behindText, -count(record.behindText));
     write(record.inFront, 1);
-    write(record.colontitleObjects, 2);
+    write(record.colontitleObjects, 1 + count(record.inFront));
     mainStream_->EndAnchorParagraph();
 }
 

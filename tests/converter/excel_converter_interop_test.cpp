@@ -337,6 +337,121 @@ TEST_F(ExcelConverterInterop, CellsHoldTheValuesTheTextsAndTheDecimalsThePageSho
     EXPECT_EQ(cells(scratch_ / "opened" / "figures-out.xlsx"), expected);
 }
 
+// Notes that LibreOffice Calc wraps over three and four lines of a narrow column; a wrapped
+// line keeps the space behind its last word, which reaches past the cell's right edge.
+constexpr const char* kMakeWrappedNotesSheet = R"(
+import sys, openpyxl
+from openpyxl.styles import Alignment, Border, Side
+book = openpyxl.Workbook()
+sheet = book.active
+line = Side(style='thin', color='000000')
+rows = [('Item', 'Note'),
+        ('R0', 'delivery on on shipped and order it for of and price to shipped total we of'),
+        ('R1', 'a shipped note payment by price and is desk at a is payment is before shipped'),
+        ('R2', 'The delivery arrives on Monday morning before nine and is signed for at the desk')]
+for r, row in enumerate(rows, 1):
+    for c, value in enumerate(row, 1):
+        cell = sheet.cell(row=r, column=c, value=value)
+        cell.border = Border(left=line, right=line, top=line, bottom=line)
+        cell.alignment = Alignment(wrap_text=True, vertical='top')
+    sheet.row_dimensions[r].height = 15 if r == 1 else 70
+sheet.column_dimensions['B'].width = 22
+book.save(sys.argv[1])
+)";
+
+TEST_F(ExcelConverterInterop, EveryLineOfAWrappedCellStaysInItsCell) {
+    const fs::path source = scratch_ / "notes.xlsx";
+    const auto made = CodecInterop::RunTool(
+        scratch_, {"/usr/bin/python3", scratch_.Write("make.py", kMakeWrappedNotesSheet).string(),
+                   source.string()});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    TablesInterop::Convert(scratch_, {source});
+    const fs::path read = scratch_.Write("read.py", kReadCells);
+    const auto cells = [&](const fs::path& book) {
+        const auto run =
+            CodecInterop::RunTool(scratch_, {"/usr/bin/python3", read.string(), book.string()});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return run.out;
+    };
+    // The wrapped lines are one text again, with no line feed where the page wrapped them.
+    const fs::path book = scratch_ / "notes-out.xlsx";
+    ASSERT_EQ(Excel({(scratch_ / "notes.pdf").string(), book.string()}).exitCode, 0);
+    EXPECT_EQ(cells(book), cells(source));
+}
+
+// Two ruled tables of a Writer page: one in German notation ("12,500" is twelve and a half
+// beside "3,75" and "1.250,75"; "1.250" is twelve hundred and fifty), one whose numbers read
+// either way and show nothing of their notation, and a price in euros.
+std::string NotationTables() {
+    const auto table = [](const std::string& name,
+                          const std::vector<std::vector<std::string>>& rows) {
+        std::string out = "<table:table table:name=\"" + name +
+                          "\"><table:table-column table:number-columns-repeated=\"" +
+                          std::to_string(rows.front().size()) + "\"/>\n";
+        for (const auto& row : rows) {
+            out += "<table:table-row>";
+            for (const std::string& cell : row)
+                out += "<table:table-cell table:style-name=\"S1111\"><text:p>" + cell +
+                       "</text:p></table:table-cell>";
+            out += "</table:table-row>\n";
+        }
+        return out + "</table:table>\n";
+    };
+    return TablesInterop::TextHead() +
+           table("Werte", {{"Probe", "Gewicht", "Menge"},
+                           {"A", "12,500", "1.250"},
+                           {"B", "3,75", "2.500"},
+                           {"C", "1.250,75", "3.750"}}) +
+           "<text:p>Between the tables.</text:p>\n" +
+           table("Either", {{"Item", "Count", "Price"},
+                            {"Lamps", "1,250", "12,50 \u20ac"},
+                            {"Chairs", "2,500", "8 \u20ac"}}) +
+           TablesInterop::kTextTail;
+}
+
+TEST_F(ExcelConverterInterop, ATablesNotationDecidesTheNumbersThatReadEitherWay) {
+    TablesInterop::Convert(scratch_, {scratch_.Write("notation.fodt", NotationTables())});
+    const fs::path source = scratch_ / "notation.pdf";
+    ASSERT_TRUE(fs::exists(source));
+    const fs::path read = scratch_.Write("read.py", R"(
+import sys, openpyxl
+for sheet in openpyxl.load_workbook(sys.argv[1]).worksheets:
+    for row in sheet.iter_rows(values_only=True):
+        print(' | '.join(repr(v) for v in row if v is not None))
+)");
+    const fs::path book = scratch_ / "notation.xlsx";
+    ASSERT_EQ(Excel({source.string(), book.string()}).exitCode, 0);
+    const auto cells =
+        CodecInterop::RunTool(scratch_, {"/usr/bin/python3", read.string(), book.string()});
+    ASSERT_EQ(cells.exitCode, 0) << cells.err;
+    // The values the fixture's texts mean; what nothing decides stays the page's text.
+    EXPECT_EQ(cells.out,
+              "'Probe' | 'Gewicht' | 'Menge'\n"
+              "'A' | 12.5 | 1250\n"
+              "'B' | 3.75 | 2500\n"
+              "'C' | 1250.75 | 3750\n"
+              "'Item' | 'Count' | 'Price'\n"
+              "'Lamps' | '1,250' | '12,50 \u20ac'\n"
+              "'Chairs' | '2,500' | '8 \u20ac'\n");
+}
+
+TEST_F(ExcelConverterInterop, TheWorkbookXmlShowsEveryCharacterWhenCalcOpensItAsItIs) {
+    TablesInterop::Convert(scratch_, {scratch_.Write("notation.fodt", NotationTables())});
+    const fs::path xml = scratch_ / "book.xml";
+    ASSERT_EQ(Excel({(scratch_ / "notation.pdf").string(), xml.string(), "--no-office"}).exitCode,
+              0);
+    // Opened as a user opens it, without naming its kind: the second worksheet as text.
+    const auto converted = CodecInterop::RunTool(
+        scratch_, {"soffice", "-env:UserInstallation=file://" + (scratch_ / "profile").string(),
+                   "--headless", "--convert-to",
+                   "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,2",
+                   "--outdir", (scratch_ / "csv").string(), xml.string()});
+    ASSERT_EQ(converted.exitCode, 0) << converted.err;
+    const std::string csv = ReadAll(scratch_ / "csv" / "book-Table 1.csv");
+    EXPECT_NE(csv.find("12,50 \u20ac"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("8 \u20ac"), std::string::npos) << csv;
+}
+
 // The workbook XML is a text file: a name of a workbook package (".xlsx", a zip) would misname
 // it, so it goes under the name with ".xml", and the run says so.
 TEST_F(ExcelConverterInterop, WithoutTheOfficeProgramTheWorkbookXmlIsDelivered) {

@@ -13,6 +13,7 @@
 
 #include "platform/office/office_instance.h"
 #include "platform/shell_folders/test_environment.h"
+#include "tests/converter/shown_words.h"
 #include "tests/support/test_scratch_folder.h"
 #include "tests/support/tool_runner.h"
 #include "tests/tables/office_documents.h"
@@ -52,6 +53,19 @@ constexpr const char* kForm = R"(<?xml version="1.0" encoding="UTF-8"?>
 </form:listbox>
 <form:checkbox form:name="Agree" form:control-implementation="ooo:com.sun.star.form.component.CheckBox"
  xml:id="c4" form:id="c4" form:value="on" form:state="checked" form:current-state="checked"/>
+<form:listbox form:name="Fruit" form:control-implementation="ooo:com.sun.star.form.component.ListBox"
+ xml:id="c5" form:id="c5" form:multiple="true" form:size="4">
+<form:option form:label="Apples" form:value="Apples"/>
+<form:option form:label="Pears" form:value="Pears" form:current-selected="true" form:selected="true"/>
+<form:option form:label="Plums" form:value="Plums"/>
+<form:option form:label="Cherries" form:value="Cherries" form:current-selected="true"
+ form:selected="true"/>
+</form:listbox>
+<form:radio form:name="Size" form:label="Small" form:value="small"
+ form:control-implementation="ooo:com.sun.star.form.component.RadioButton" xml:id="c6" form:id="c6"/>
+<form:radio form:name="Size" form:label="Large" form:value="large" form:selected="true"
+ form:current-selected="true" form:control-implementation="ooo:com.sun.star.form.component.RadioButton"
+ xml:id="c7" form:id="c7"/>
 </form:form>
 </office:forms>
 <text:p>Name of the town: <draw:control text:anchor-type="as-char" draw:style-name="gr1"
@@ -62,6 +76,11 @@ constexpr const char* kForm = R"(<?xml version="1.0" encoding="UTF-8"?>
  svg:width="3cm" svg:height="0.7cm" draw:control="c3"/></text:p>
 <text:p>Terms: <draw:control text:anchor-type="as-char" draw:style-name="gr1" svg:width="0.4cm"
  svg:height="0.4cm" draw:control="c4"/> Agree</text:p>
+<text:p>Fruit: <draw:control text:anchor-type="as-char" draw:style-name="gr1" svg:width="4cm"
+ svg:height="2.2cm" draw:control="c5"/></text:p>
+<text:p>Size: <draw:control text:anchor-type="as-char" draw:style-name="gr1" svg:width="2.5cm"
+ svg:height="0.6cm" draw:control="c6"/> <draw:control text:anchor-type="as-char"
+ draw:style-name="gr1" svg:width="2.5cm" svg:height="0.6cm" draw:control="c7"/></text:p>
 </office:text></office:body></office:document>
 )";
 
@@ -140,6 +159,47 @@ TEST_F(FormValuesInterop, TheValuesOfTheFieldsAreInTheWordDocument) {
     ExpectAll(words, DocumentWords(package));
     // Laid out by the word processor, no label or value is cut short by its box.
     ExpectAll(words, LaidOutWords(package));
+}
+
+// The values, the chosen entries white on their dark bar, and an option button's label.
+const std::vector<std::string> kShownValues = {"Lindale", "Tuesday", "Pears", "Cherries", "Small"};
+
+TEST_F(FormValuesInterop, EveryValueShowsInkOnPaperInTheWordProcessorsPdf) {
+    ConverterInterop::ExpectShown(ConverterInterop::WordContrast(scratch_, form_, 1, kShownValues),
+                                  kShownValues);
+    for (const bool own : {false, true}) {
+        SCOPED_TRACE(own ? "package" : "word processor");
+        const fs::path out = scratch_ / (own ? "own.docx" : "form.docx");
+        std::vector<std::string> command = {kPdfcore, "word", form_.string(), out.string()};
+        if (own)
+            command.push_back("--no-office");
+        const auto run = RunTool(scratch_, command);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const fs::path folder = scratch_ / ("pdf-" + out.stem().string());
+        const auto converted = RunTool(
+            scratch_,
+            {"soffice", "-env:UserInstallation=file://" + (scratch_ / "profile").string(),
+             "--headless", "--convert-to", "pdf", "--outdir", folder.string(), out.string()});
+        ASSERT_EQ(converted.exitCode, 0) << converted.err;
+        const fs::path pdf = folder / (out.stem().string() + ".pdf");
+        ConverterInterop::ExpectShown(
+            ConverterInterop::WordContrast(scratch_, pdf, 1, kShownValues), kShownValues);
+    }
+}
+
+TEST_F(FormValuesInterop, EveryValueShowsInkOnPaperOnTheSitesPage) {
+    const fs::path site = scratch_ / "site";
+    ASSERT_EQ(RunTool(scratch_, {kPdfcore, "html", form_.string(), site.string()}).exitCode, 0);
+    // Chromium prints the page with its text, which pdftotext places.
+    const fs::path printed = scratch_ / "printed.pdf";
+    const auto print =
+        RunTool(scratch_, {"chromium", "--headless", "--no-sandbox", "--disable-gpu",
+                           "--user-data-dir=" + (scratch_ / "chromium").string(),
+                           "--no-pdf-header-footer", "--print-to-pdf=" + printed.string(),
+                           "file://" + (site / "pg_0001.htm").string()});
+    ASSERT_TRUE(fs::exists(printed)) << print.err;
+    ConverterInterop::ExpectShown(
+        ConverterInterop::WordContrast(scratch_, printed, 1, kShownValues), kShownValues);
 }
 
 TEST_F(FormValuesInterop, TheValuesOfTheFieldsAreOnTheSitesPage) {

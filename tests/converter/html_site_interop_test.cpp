@@ -2,18 +2,22 @@
 // file is UTF-16 with a byte order mark and parses with html5lib, whose page list links pages
 // that exist; a stop on page 2 keeps or removes what was written; the text boxes of a
 // LibreOffice page stand where pdftotext finds their first words; Chromium shows a page of
-// pictures and ruled tables as pdftoppm draws the PDF page.
+// pictures and ruled tables as pdftoppm draws the PDF page; the words of a slide's boxes drawn
+// in form XObjects (made with reportlab) are text of the page, shown on their boxes as Chromium
+// prints it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/syntax/parser/test_pdf_builder.h"
+#include "tests/converter/shown_words.h"
 #include "tests/support/test_scratch_folder.h"
 #include "tests/support/tool_runner.h"
 #include "tests/tables/office_documents.h"
@@ -349,6 +353,44 @@ TEST(HtmlSiteInterop, ChromiumShowsAPageOfPicturesAndTablesAsPdftoppmDrawsIt) {
                   (scratch / "reference.png").string(), (scratch / "difference.png").string()});
     const long differing = std::stol(compared.err);
     EXPECT_LT(differing, 890 * 1152 / 100) << differing << " pixels differ";
+}
+
+TEST(HtmlSiteInterop, TheWordsOfBoxesDrawnInFormsAreTextShownOnTheirBoxes) {
+    ScratchFolder scratch;
+    const fs::path source = scratch / "boxed.pdf";
+    ASSERT_EQ(RunTool(scratch, {"/usr/bin/python3",
+                                scratch.Write("boxed.py", ConverterInterop::kBoxedSlide).string(),
+                                source.string()})
+                  .exitCode,
+              0);
+    const fs::path site = scratch / "site";
+    ASSERT_EQ(Html(scratch, {source.string(), site.string()}).exitCode, 0);
+    // The page's text as html5lib reads it: every word pdftotext reads on the source.
+    const ToolResult read =
+        RunTool(scratch, {"/usr/bin/python3", "-c",
+                          "import sys, html5lib\n"
+                          "tree = html5lib.parse(open(sys.argv[1], 'rb').read().decode('utf-16'))\n"
+                          "print(''.join(tree.itertext()).replace('\\xa0', ' '))\n",
+                          (site / "pg_0001.htm").string()});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    std::istringstream shown(read.out);
+    std::vector<std::string> words((std::istream_iterator<std::string>(shown)),
+                                   std::istream_iterator<std::string>());
+    std::istringstream source_words(RunTool(scratch, {"pdftotext", source.string(), "-"}).out);
+    for (std::string word; source_words >> word;)
+        EXPECT_TRUE(std::find(words.begin(), words.end(), word) != words.end()) << word;
+    // The boxes are pictures under the words: white words on the blue bar, black on the pale.
+    EXPECT_NE(Text(site / "pg_0001.htm").find("<img "), std::string::npos);
+    const fs::path printed = scratch / "printed.pdf";
+    const ToolResult print =
+        RunTool(scratch, {"chromium", "--headless", "--no-sandbox", "--disable-gpu",
+                          "--user-data-dir=" + (scratch / "chromium").string(),
+                          "--no-pdf-header-footer", "--print-to-pdf=" + printed.string(),
+                          "file://" + (site / "pg_0001.htm").string()});
+    ASSERT_TRUE(fs::exists(printed)) << print.err;
+    const std::vector<std::string> boxed = {"Theorem", "bounded", "main(void)"};
+    ConverterInterop::ExpectShown(ConverterInterop::WordContrast(scratch, printed, 1, boxed),
+                                  boxed);
 }
 
 }  // namespace

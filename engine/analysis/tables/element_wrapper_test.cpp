@@ -122,6 +122,21 @@ TEST(PhrasesStoreWrapper, AccessorsOfARunList) {
     EXPECT_THROW(empty.GetLastBaseline(), std::out_of_range);
 }
 
+TEST(PhrasesStoreWrapper, TheTextBoundsEndAtTheLastLetterNotAtTheSpacesBehindIt) {
+    // A wrapped line as a word processor writes it: its last word with the space behind it.
+    ContentPage spaced;
+    spaced.Load("BT /F1 10 Tf 100 100 Td (ab  ) Tj ET");
+    ContentPage plain;
+    plain.Load("BT /F1 10 Tf 100 100 Td (ab) Tj ET");
+    const Math::Rectangle text = StoreOf(spaced.Text(), 1)->GetTextBounds();
+    const Math::Rectangle letters = StoreOf(plain.Text(), 1)->GetTextBounds();
+    EXPECT_FLOAT_EQ(text.left, letters.left);
+    EXPECT_FLOAT_EQ(text.right, letters.right);
+    EXPECT_FLOAT_EQ(text.top, letters.top);
+    EXPECT_FLOAT_EQ(text.bottom, letters.bottom);
+    EXPECT_LT(text.right, StoreOf(spaced.Text(), 1)->GetBoundingBox().right);
+}
+
 TEST(PhrasesStoreWrapper, TheBoxOfATurnedStoreIsOnThePage) {
     ContentPage page;
     page.Load("BT /F1 10 Tf 0 1 -1 0 200 100 Tm (upwards) Tj ET");

@@ -24,6 +24,24 @@ bool IsSingleSpace(const CPhrase& run) {
     return glyphs.size() == 1 && (glyphs.front()->unicode == u' ' || glyphs.front()->unicode == 0);
 }
 
+// The run's box without the spaces that end it: a line that a word processor wrapped keeps its
+// space behind the last word, past the edge of the cell that holds the text.
+Math::Rectangle BoundsWithoutTrailingSpaces(const CPhrase& run) {
+    Math::Rectangle box = run.GetBounds();
+    const auto& glyphs = run.GetChars();
+    const float textWidth = run.GetWidth();
+    float cut = 0.0f;
+    size_t count = glyphs.size();
+    while (count > 0 && glyphs[count - 1]->IsSpaceChar())
+        cut += glyphs[--count]->advance;
+    if (count == 0 || cut == 0.0f || textWidth == 0.0f)
+        return box;
+    const float right = box.right - cut * ((box.right - box.left) / textWidth);
+    if (std::isfinite(right))
+        box.right = right;
+    return box;
+}
+
 }  // namespace
 
 float RunSpaceWidth(const CPhrase& run) {
@@ -147,9 +165,9 @@ Math::Rectangle PhrasesStoreWrapper::GetTextBounds() const {
         if (IsSingleSpace(*run))
             continue;
         if (!any)
-            box = run->GetBounds();
+            box = BoundsWithoutTrailingSpaces(*run);
         else
-            box.Unite(run->GetBounds());
+            box.Unite(BoundsWithoutTrailingSpaces(*run));
         any = true;
     }
     if (!any)

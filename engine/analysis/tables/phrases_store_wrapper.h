@@ -45,7 +45,8 @@ public:
     bool CanAppend(const CPhrase& run) const;
     // At least two runs, the last exactly " " and more than half as wide as the one before.
     bool EndsWithWideSpace() const;
-    // The page box of the runs that are not exactly " "; the null rectangle without them.
+    // The page box of the runs that are not exactly " ", without the spaces that end them; the
+    // null rectangle without such runs.
     Math::Rectangle GetTextBounds() const;
 
     const std::vector<CPhrase*>& GetPhrases() const noexcept { return phrases_; }

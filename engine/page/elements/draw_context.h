@@ -41,6 +41,9 @@ public:
     Graphics::Surface* surface = nullptr;
     Math::Rectangle area;
     bool useFormCache = false;
+    // Whether text objects paint: a picture of content whose text is given as text of its own
+    // is drawn without it.
+    bool drawText = true;
     // How many forms and patterns enclose the content drawn with this context.
     int32_t nesting = 0;
 };

@@ -129,7 +129,7 @@ void TextObject::WriteContent(OutputBuffer& out, PageResources& resources,
 }
 
 void TextObject::Draw(DrawContext* context, const CancelFlag& cancel) {
-    if (cancel.load(std::memory_order_relaxed))
+    if (cancel.load(std::memory_order_relaxed) || !context->drawText)
         return;
     SurfaceStateScope state(*context->surface);
     if (clipping_ != nullptr)

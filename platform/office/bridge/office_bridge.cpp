@@ -16,6 +16,7 @@
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/container/XNameContainer.hpp>
 #include <com/sun/star/document/XDocumentInsertable.hpp>
@@ -32,11 +33,16 @@
 #include <com/sun/star/style/ParagraphAdjust.hpp>
 #include <com/sun/star/style/XStyle.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
+#include <com/sun/star/table/BorderLine2.hpp>
+#include <com/sun/star/table/BorderLineStyle.hpp>
 #include <com/sun/star/text/ControlCharacter.hpp>
+#include <com/sun/star/text/XRelativeTextContentInsert.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextFramesSupplier.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
+#include <com/sun/star/text/XTextSection.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XRefreshable.hpp>
 #include <cppuhelper/bootstrap.hxx>
@@ -221,11 +227,65 @@ void ApplyWordPageSetup(const Reference<uno::XInterface>& document, const std::s
     }
 }
 
+Reference<container::XIndexAccess> TextFrames(const Reference<uno::XInterface>& document) {
+    return Reference<container::XIndexAccess>(
+        Reference<text::XTextFramesSupplier>(document, UNO_QUERY_THROW)->getTextFrames(),
+        UNO_QUERY_THROW);
+}
+
+bool IsNoLine(const table::BorderLine2& line) {
+    return line.LineStyle == table::BorderLineStyle::NONE ||
+           (line.LineWidth == 0 && line.OuterLineWidth == 0 && line.InnerLineWidth == 0);
+}
+
+// The office's 97-2003 format writes a side of a text frame whose line is of no style (as a
+// text box read from a package has them) by its width alone: reading the file again (the
+// office's own reader, as it joins the pages of a conversion, and a word processor that opens
+// the result) draws a line round the frame. Such sides are given no line before the store.
+void SetMissingFrameLines(const Reference<uno::XInterface>& document) {
+    const Reference<container::XIndexAccess> frames = TextFrames(document);
+    const char* const sides[] = {"LeftBorder", "RightBorder", "TopBorder", "BottomBorder"};
+    for (sal_Int32 i = 0, count = frames->getCount(); i < count; ++i) {
+        const Reference<beans::XPropertySet> frame(frames->getByIndex(i), UNO_QUERY);
+        if (!frame.is())
+            continue;
+        bool none = true;
+        for (const char* side : sides) {
+            table::BorderLine2 line;
+            if (!(frame->getPropertyValue(OUString::createFromAscii(side)) >>= line) ||
+                !IsNoLine(line))
+                none = false;
+        }
+        if (!none)
+            continue;
+        for (const char* side : sides)
+            frame->setPropertyValue(OUString::createFromAscii(side),
+                                    uno::Any(table::BorderLine2{}));
+    }
+}
+
+const OUString kWord97 = "MS Word 97";
+
+// A paragraph (not a table) without text.
+bool IsEmptyParagraph(const Reference<uno::XInterface>& element) {
+    const Reference<lang::XServiceInfo> info(element, UNO_QUERY);
+    return info.is() && info->supportsService("com.sun.star.text.Paragraph") &&
+           Reference<text::XTextRange>(element, UNO_QUERY_THROW)->getString().isEmpty();
+}
+
 // A cursor moves at most a short's count of characters a step.
 void MoveRight(const Reference<text::XTextCursor>& cursor, sal_Int32 count, bool expand) {
     while (count > 0) {
         const sal_Int16 step = static_cast<sal_Int16>(std::min<sal_Int32>(count, 32767));
         cursor->goRight(step, expand);
+        count -= step;
+    }
+}
+
+void MoveLeft(const Reference<text::XTextCursor>& cursor, sal_Int32 count, bool expand) {
+    while (count > 0) {
+        const sal_Int16 step = static_cast<sal_Int16>(std::min<sal_Int32>(count, 32767));
+        cursor->goLeft(step, expand);
         count -= step;
     }
 }
@@ -381,7 +441,10 @@ OfficeBridge::Fields OfficeBridge::FullName(const std::string& number) {
 
 OfficeBridge::Fields OfficeBridge::Store(const std::string& number, const std::string& url,
                                          const std::string& filter, bool as) {
-    const Reference<frame::XStorable> storable(Find(number), UNO_QUERY_THROW);
+    const Document document = Find(number);
+    if (Wide(filter) == kWord97)
+        SetMissingFrameLines(document);
+    const Reference<frame::XStorable> storable(document, UNO_QUERY_THROW);
     const uno::Sequence<beans::PropertyValue> arguments = Properties(
         {Property("FilterName", uno::Any(Wide(filter))), Property("Overwrite", uno::Any(true))});
     if (as)
@@ -440,9 +503,17 @@ OfficeBridge::Fields OfficeBridge::Delete(const std::string& number, const std::
     }
     end = std::min(end, length);
     const Reference<text::XTextCursor> cursor = text->createTextCursor();
-    cursor->gotoStart(false);
-    MoveRight(cursor, static_cast<sal_Int32>(start), false);
-    MoveRight(cursor, static_cast<sal_Int32>(end - start), true);
+    if (end == length) {
+        // A range at the end is found from there: the text's string leaves out what a
+        // cursor steps over (the cells of a table), so a count from the start lands before
+        // the range, in the text of the last page.
+        cursor->gotoEnd(false);
+        MoveLeft(cursor, static_cast<sal_Int32>(end - start), true);
+    } else {
+        cursor->gotoStart(false);
+        MoveRight(cursor, static_cast<sal_Int32>(start), false);
+        MoveRight(cursor, static_cast<sal_Int32>(end - start), true);
+    }
     cursor->setString(OUString());
     return {};
 }
@@ -476,10 +547,28 @@ OfficeBridge::Fields OfficeBridge::Paragraph(const std::string& number, const st
 
 OfficeBridge::Fields OfficeBridge::PageBreak(const std::string& number) {
     const Document document = Find(number);
-    const Reference<beans::XPropertySet> last = LastParagraph(document);
+    Reference<beans::XPropertySet> last = LastParagraph(document);
     // A section of its own: the page starts with a copy of the page style before it.
     const OUString before =
         Set(TextOf(document)->getEnd())->getPropertyValue("PageStyleName").get<OUString>();
+    // The new page begins outside the text sections of the page before (its columns): the
+    // text put there would stand in them, a page's first line in a column.
+    Reference<text::XTextSection> section;
+    last->getPropertyValue("TextSection") >>= section;
+    if (section.is()) {
+        while (section->getParentSection().is())
+            section = section->getParentSection();
+        const Reference<text::XTextContent> paragraph(
+            Reference<lang::XMultiServiceFactory>(document, UNO_QUERY_THROW)
+                ->createInstance("com.sun.star.text.Paragraph"),
+            UNO_QUERY_THROW);
+        Reference<text::XRelativeTextContentInsert>(TextOf(document), UNO_QUERY_THROW)
+            ->insertTextContentAfter(paragraph,
+                                     Reference<text::XTextContent>(section, UNO_QUERY_THROW));
+        if (IsEmptyParagraph(last))
+            Reference<lang::XComponent>(last, UNO_QUERY_THROW)->dispose();
+        last = LastParagraph(document);
+    }
     last->setPropertyValue("PageDescName", uno::Any(CopyPageStyle(document, document, before)));
     return {};
 }
@@ -507,8 +596,15 @@ OfficeBridge::Fields OfficeBridge::Include(const std::string& number, const std:
         ->insertDocumentFromURL(Wide(url), {});
     // The inserted text begins in the paragraph that was last before it.
     const std::vector<Reference<uno::XInterface>> paragraphs = Paragraphs(document);
-    const Reference<uno::XInterface>& start =
-        count == 0 ? paragraphs.back() : paragraphs.at(count - 1);
+    const size_t first = count == 0 ? paragraphs.size() - 1 : count - 1;
+    Reference<uno::XInterface> start = paragraphs.at(first);
+    // A file that begins with a section or a table leaves that paragraph empty, before it:
+    // Word's break ends the page before it in its place, and the page begins with the file's
+    // own first line, where the file has it, not one empty line lower.
+    if (first + 1 < paragraphs.size() && IsEmptyParagraph(start)) {
+        Reference<lang::XComponent>(start, UNO_QUERY_THROW)->dispose();
+        start = paragraphs.at(first + 1);
+    }
     Set(start)->setPropertyValue("PageDescName", uno::Any(style));
     return {};
 }

@@ -1,0 +1,327 @@
+// pdfcore word on pages where the words are hard to keep, through the word processor
+// (LibreOffice Writer, an instance in the test's own runtime folder) and as the package of our
+// own: a two-page LibreOffice report with a ruled table before its page break, and one whose
+// second page begins with two columns; text drawn in form XObjects over filled boxes, as slide
+// makers draw their blocks (made with reportlab); lines turned a quarter each way, as slides
+// printed on portrait pages stand (drawn with cairo). LibreOffice's PDF of each result is read
+// with pdftotext (each word of the source where it stood) and drawn with pdftoppm (each word
+// shows ink on paper); the package's own text is read with python-docx.
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/office/office_instance.h"
+#include "platform/shell_folders/test_environment.h"
+#include "tests/converter/shown_words.h"
+#include "tests/support/test_scratch_folder.h"
+#include "tests/support/tool_runner.h"
+#include "tests/tables/office_documents.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using CodecInterop::RunTool;
+using Core::Testing::ScratchFolder;
+
+const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
+
+constexpr const char* kDocumentHead = R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" office:version="1.2"
+ office:mimetype="application/vnd.oasis.opendocument.text">
+<office:automatic-styles>
+<style:style style:name="C" style:family="table-cell"><style:table-cell-properties
+ fo:border="0.5pt solid #000000" fo:padding="0.1cm"/></style:style>
+<style:style style:name="PB" style:family="paragraph"><style:paragraph-properties
+ fo:break-before="page"/></style:style>
+<style:style style:name="Cols" style:family="section"><style:section-properties><style:columns
+ fo:column-count="2" fo:column-gap="1cm"/></style:section-properties></style:style>
+</office:automatic-styles>
+<office:body><office:text>
+)";
+constexpr const char* kDocumentTail = "</office:text></office:body></office:document>\n";
+
+// A report: a heading, a ruled table of four rows and columns, a closing line; on the second
+// page one line of notes.
+std::string Report() {
+    std::string text = std::string(kDocumentHead) +
+                       "<text:h text:outline-level=\"1\">Quarterly report</text:h>\n"
+                       "<text:p>The figures below give the sales of the four regions.</text:p>\n";
+    const char* cells[4][4] = {{"Region", "Spring", "Summer", "Autumn"},
+                               {"North", "120", "135", "128"},
+                               {"South", "98", "143", "110"},
+                               {"West", "77", "81", "90"}};
+    text +=
+        "<table:table table:name=\"Sales\"><table:table-column "
+        "table:number-columns-repeated=\"4\"/>\n";
+    for (const auto& row : cells) {
+        text += "<table:table-row>";
+        for (const char* cell : row)
+            text += std::string("<table:table-cell table:style-name=\"C\"><text:p>") + cell +
+                    "</text:p></table:table-cell>";
+        text += "</table:table-row>\n";
+    }
+    text +=
+        "</table:table>\n<text:p>The summer quarter was the strongest of the year.</text:p>\n"
+        "<text:p text:style-name=\"PB\">Appendix: the second page holds notes on the method "
+        "and the sources of the figures.</text:p>\n";
+    return text + kDocumentTail;
+}
+
+// Two pages that each begin with a heading over two columns of paragraphs.
+std::string TwoColumnPages() {
+    std::string text = kDocumentHead;
+    for (int page = 1; page <= 2; ++page) {
+        const std::string n = std::to_string(page);
+        text += std::string("<text:p") + (page == 2 ? " text:style-name=\"PB\"" : "") +
+                ">Notes of part " + n +
+                "</text:p>\n<text:section text:style-name=\"Cols\" text:name=\"S" + n + "\">\n";
+        for (int paragraph = 1; paragraph <= 6; ++paragraph)
+            text += "<text:p>Paragraph " + std::to_string(paragraph) + " of part " + n +
+                    " tells of the valley, its river, its meadows and the farms along the road "
+                    "that leads to the village.</text:p>\n";
+        text += "</text:section>\n";
+    }
+    return text + kDocumentTail;
+}
+
+// Every text of the package's body, text boxes included, as python-docx reads it.
+constexpr const char* kDocumentText = R"(
+import sys, docx
+from docx.oxml.ns import qn
+body = docx.Document(sys.argv[1]).element.body
+print(' '.join(t.text or '' for t in body.iter(qn('w:t'))))
+)";
+
+class WordShownTextInterop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(scratch_ / "run");
+        environment_.Set("XDG_RUNTIME_DIR", (scratch_ / "run").string());
+    }
+    void TearDown() override {
+        Platform::OfficeInstance::StopRunning(scratch_ / "run" / "vorla-pdf");
+    }
+
+    fs::path Word(const fs::path& source, const std::string& name, bool own = false) {
+        const fs::path out = scratch_ / name;
+        std::vector<std::string> command = {kPdfcore, "word", source.string(), out.string()};
+        if (own)
+            command.push_back("--no-office");
+        const auto run = RunTool(scratch_, command);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return out;
+    }
+
+    fs::path Office(const std::string& name, const std::string& content) {
+        TablesInterop::Convert(scratch_, {scratch_.Write(name, content)});
+        fs::path pdf = scratch_ / name;
+        pdf.replace_extension(".pdf");
+        EXPECT_TRUE(fs::exists(pdf));
+        return pdf;
+    }
+
+    // LibreOffice's PDF of the document.
+    fs::path ToPdf(const fs::path& document) {
+        const fs::path folder = scratch_ / ("pdf-" + document.filename().string());
+        const auto converted = RunTool(
+            scratch_,
+            {"soffice", "-env:UserInstallation=file://" + (scratch_ / "profile").string(),
+             "--headless", "--convert-to", "pdf", "--outdir", folder.string(), document.string()});
+        EXPECT_EQ(converted.exitCode, 0) << converted.err;
+        return folder / (document.stem().string() + ".pdf");
+    }
+
+    static std::multiset<std::string> Split(const std::string& text) {
+        std::multiset<std::string> words;
+        std::istringstream in(text);
+        for (std::string word; in >> word;)
+            words.insert(word);
+        return words;
+    }
+
+    std::multiset<std::string> PageWords(const fs::path& pdf, int page) {
+        const auto text = RunTool(scratch_, {"pdftotext", "-f", std::to_string(page), "-l",
+                                             std::to_string(page), pdf.string(), "-"});
+        EXPECT_EQ(text.exitCode, 0) << text.err;
+        return Split(text.out);
+    }
+
+    int PageCount(const fs::path& pdf) {
+        const auto info = RunTool(scratch_, {"pdfinfo", pdf.string()});
+        std::smatch pages;
+        if (!std::regex_search(info.out, pages, std::regex("Pages: +([0-9]+)")))
+            return -1;
+        return std::stoi(pages[1].str());
+    }
+
+    // The box of each word on the page, in reading order: x, y of its middle.
+    std::multimap<std::string, std::pair<double, double>> Middles(const fs::path& pdf, int page) {
+        const auto boxes = RunTool(scratch_, {"pdftotext", "-f", std::to_string(page), "-l",
+                                              std::to_string(page), "-bbox", pdf.string(), "-"});
+        EXPECT_EQ(boxes.exitCode, 0) << boxes.err;
+        std::multimap<std::string, std::pair<double, double>> middles;
+        const std::regex word(
+            "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+            "yMax=\"([0-9.]+)\">([^<]*)</word>");
+        for (std::sregex_iterator it(boxes.out.begin(), boxes.out.end(), word), end; it != end;
+             ++it) {
+            const double x = (std::stod((*it)[1].str()) + std::stod((*it)[3].str())) / 2;
+            const double y = (std::stod((*it)[2].str()) + std::stod((*it)[4].str())) / 2;
+            middles.emplace((*it)[5].str(), std::make_pair(x, y));
+        }
+        return middles;
+    }
+
+    static void ExpectContains(const std::multiset<std::string>& got,
+                               const std::multiset<std::string>& want) {
+        for (const std::string& word : std::set<std::string>(want.begin(), want.end()))
+            EXPECT_GE(got.count(word), want.count(word)) << word;
+    }
+
+    ScratchFolder scratch_;
+    Platform::Testing::ScopedEnvironment environment_;
+};
+
+TEST_F(WordShownTextInterop, EveryWordOfEveryPageOfAReportIsKeptOnItsPage) {
+    const fs::path source = Office("report.fodt", Report());
+    ASSERT_EQ(PageCount(source), 2);
+    const fs::path pdf = ToPdf(Word(source, "report.docx"));
+    ASSERT_EQ(PageCount(pdf), 2);
+    for (int page = 1; page <= 2; ++page) {
+        SCOPED_TRACE(page);
+        ExpectContains(PageWords(pdf, page), PageWords(source, page));
+    }
+    // The second page's line stands where it stood.
+    const auto want = Middles(source, 2);
+    const auto got = Middles(pdf, 2);
+    ASSERT_EQ(want.count("Appendix:"), 1u);
+    ASSERT_EQ(got.count("Appendix:"), 1u);
+    EXPECT_NEAR(got.find("Appendix:")->second.second, want.find("Appendix:")->second.second, 3);
+}
+
+TEST_F(WordShownTextInterop, APageThatBeginsWithColumnsBeginsWhereItsSourceDoes) {
+    const fs::path source = Office("columns.fodt", TwoColumnPages());
+    ASSERT_EQ(PageCount(source), 2);
+    const fs::path pdf = ToPdf(Word(source, "columns.docx"));
+    ASSERT_EQ(PageCount(pdf), 2);
+    for (int page = 1; page <= 2; ++page) {
+        SCOPED_TRACE(page);
+        const auto want = Middles(source, page);
+        const auto got = Middles(pdf, page);
+        // Each paragraph's first word, in both columns, within 3 points of its place; column
+        // by column from the top down.
+        const auto places = [](const std::multimap<std::string, std::pair<double, double>>& all) {
+            std::vector<std::pair<double, double>> found;
+            const auto [first, last] = all.equal_range("Paragraph");
+            for (auto it = first; it != last; ++it)
+                found.push_back(it->second);
+            std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+                return std::lround(a.first / 100) != std::lround(b.first / 100)
+                           ? a.first < b.first
+                           : a.second < b.second;
+            });
+            return found;
+        };
+        const auto w = places(want);
+        const auto g = places(got);
+        ASSERT_EQ(w.size(), 6u);
+        ASSERT_EQ(g.size(), 6u);
+        for (size_t i = 0; i < w.size(); ++i) {
+            EXPECT_NEAR(g[i].first, w[i].first, 3) << i;
+            EXPECT_NEAR(g[i].second, w[i].second, 3) << i;
+        }
+    }
+}
+
+TEST_F(WordShownTextInterop, TextInFormsOverFilledBoxesStaysTextDrawnOverItsBox) {
+    const fs::path source = scratch_ / "boxed.pdf";
+    const auto made =
+        RunTool(scratch_, {"/usr/bin/python3",
+                           scratch_.Write("boxed.py", ConverterInterop::kBoxedSlide).string(),
+                           source.string()});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const std::multiset<std::string> words = PageWords(source, 1);
+    ASSERT_EQ(words.count("Theorem"), 1u);
+    ASSERT_EQ(words.count("main(void)"), 1u);
+    // The package's own text holds every word.
+    const fs::path own = Word(source, "boxed-own.docx", true);
+    const auto read = RunTool(
+        scratch_,
+        {"/usr/bin/python3", scratch_.Write("text.py", kDocumentText).string(), own.string()});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    ExpectContains(Split(read.out), words);
+    // Both laid out by the word processor: every word as text, the white words on their blue
+    // bar and the black ones on the pale body.
+    for (const fs::path& document : {own, Word(source, "boxed.docx")}) {
+        SCOPED_TRACE(document.filename().string());
+        const fs::path pdf = ToPdf(document);
+        ExpectContains(PageWords(pdf, 1), words);
+        ConverterInterop::ExpectShown(
+            ConverterInterop::WordContrast(scratch_, pdf, 1, {"Theorem", "bounded", "main(void)"}),
+            {"Theorem", "bounded", "main(void)"});
+    }
+}
+
+// An A4 page of three lines turned a quarter: two read up, one reads down.
+fs::path TurnedLines(const ScratchFolder& scratch) {
+    const fs::path pdf = scratch / "turned.pdf";
+    cairo_surface_t* surface = cairo_pdf_surface_create(pdf.c_str(), 595, 842);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 20);
+    const auto line = [cr](double x, double y, double turn, const char* text) {
+        cairo_save(cr);
+        cairo_move_to(cr, x, y);
+        cairo_rotate(cr, turn);
+        cairo_show_text(cr, text);
+        cairo_restore(cr);
+    };
+    line(120, 700, -M_PI / 2, "The first point of the slide reads upward.");
+    line(160, 700, -M_PI / 2, "A second point follows the first one.");
+    line(420, 150, M_PI / 2, "The last line reads downward instead.");
+    cairo_destroy(cr);
+    cairo_surface_show_page(surface);
+    cairo_surface_destroy(surface);
+    return pdf;
+}
+
+TEST_F(WordShownTextInterop, TurnedLinesReadAsTurnedLinesWhereTheyStood) {
+    const fs::path source = TurnedLines(scratch_);
+    const auto want = Middles(source, 1);
+    const std::vector<std::string> words = {"slide",   "upward.", "second",
+                                            "follows", "last",    "downward"};
+    const auto inked = ConverterInterop::WordContrast(scratch_, source, 1, words);
+    for (const bool own : {true, false}) {
+        SCOPED_TRACE(own ? "package" : "word processor");
+        const fs::path pdf = ToPdf(Word(source, own ? "turned-own.docx" : "turned.docx", own));
+        ExpectContains(PageWords(pdf, 1), PageWords(source, 1));
+        const auto got = Middles(pdf, 1);
+        const auto shown = ConverterInterop::WordContrast(scratch_, pdf, 1, words);
+        for (const std::string& word : words) {
+            SCOPED_TRACE(word);
+            ASSERT_EQ(got.count(word), 1u);
+            // Where it stood, within 0.3 cm.
+            EXPECT_NEAR(got.find(word)->second.first, want.find(word)->second.first, 8.5);
+            EXPECT_NEAR(got.find(word)->second.second, want.find(word)->second.second, 8.5);
+            // Drawn whole: about the ink the source has in the word's box.
+            EXPECT_GT(shown.at(word).first, 0.6 * inked.at(word).first);
+        }
+    }
+}
+
+}  // namespace
