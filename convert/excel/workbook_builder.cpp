@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "common/filelock/file_locker.h"
+#include "convert/excel/page_bands.h"
 #include "convert/excel/workbook_writer.h"
 #include "convert/font_mapper.h"
 #include "convert/preprocessing/page_transform.h"
@@ -25,6 +26,7 @@ void WorkbookBuilder::AddPage(PageData& page, const std::function<bool()>& cance
     Common::FileLocker locker;
     // The runs the text refers to belong to the page's content.
     std::lock_guard content(page.page->GetContentLock());
+    DropPageBands(page.tables, page.page->GetCropBox());
     std::vector<std::shared_ptr<ExtractedObject>> objects =
         extractors_->CollectPageObjects(page, transform, locker);
     if (cancelled())

@@ -38,8 +38,11 @@ float ScaledX(const Math::Matrix& matrix, float width) {
 }
 
 // A name that only numbers its code: one letter and the code in hexadecimal or decimal ("x45",
-// "c69", as the bitmap fonts made from TeX's are named). The code then stands for itself.
+// "c69", as the bitmap fonts made from TeX's are named), or the code's own character ("1" at
+// code 49, as some converters of bitmap fonts name the digits). The code then stands for itself.
 bool NumbersItsCode(std::string_view name, uint8_t code) {
+    if (name.size() == 1)
+        return static_cast<uint8_t>(name[0]) == code;
     if (name.size() < 2 || name.size() > 4 || !std::isalpha(static_cast<unsigned char>(name[0])))
         return false;
     const std::string_view digits = name.substr(1);

@@ -1,7 +1,10 @@
 #include "engine/fonts/type3_font_resource.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/fonts/face_font_support.h"
 #include "engine/fonts/font_entries.h"
@@ -114,16 +117,47 @@ float Type3FontResource::BoxExtent(float y) const {
     return point.y;
 }
 
+float Type3FontResource::BoxTopOrBottom(bool top) const {
+    const Math::Rectangle& box = GetGlyphSource().boundingBox;
+    // Text-space units per glyph-space unit upwards.
+    const float scale = std::fabs(BoxExtent(1.0f) - BoxExtent(0.0f));
+    float widest = 0.0f;
+    for (const float width : GetWidths().widths)
+        widest = std::max(widest, std::fabs(width));
+    // Some writers put a unit box of 1000 in place of the glyphs' own where the glyphs are a few
+    // dozen units wide: glyphs ten times as tall as wide would join every line of the text with
+    // the lines around it. Such a box stands for glyphs as tall as the widest is wide, a quarter
+    // of that below the baseline.
+    if (scale > 0.0f && widest > 0.0f &&
+        std::fabs(box.top - box.bottom) * scale > kMaxBoxToWidth * widest) {
+        return top ? widest / scale : -0.25f * widest / scale;
+    }
+    return top ? box.top : box.bottom;
+}
+
 float Type3FontResource::GetAscent() const {
     if (GetDescription() != nullptr && GetDescription()->ascent != 0.0f)
         return SimpleFontResource::GetAscent();
-    return BoxExtent(GetGlyphSource().boundingBox.top);
+    return BoxExtent(BoxTopOrBottom(true));
 }
 
 float Type3FontResource::GetDescent() const {
     if (GetDescription() != nullptr && GetDescription()->descent != 0.0f)
         return SimpleFontResource::GetDescent();
-    return BoxExtent(GetGlyphSource().boundingBox.bottom);
+    return BoxExtent(BoxTopOrBottom(false));
+}
+
+float Type3FontResource::GetProgramSpaceWidth() const {
+    std::vector<float> advances;
+    for (const float width : GetWidths().widths) {
+        if (width != 0.0f && std::isfinite(width))
+            advances.push_back(std::fabs(width));
+    }
+    if (advances.empty())
+        return 0.0f;
+    const auto middle = advances.begin() + static_cast<std::ptrdiff_t>(advances.size() / 2);
+    std::nth_element(advances.begin(), middle, advances.end());
+    return 2.0f * *middle / 3.0f;
 }
 
 FontFamilyHandle Type3FontResource::GetName() {

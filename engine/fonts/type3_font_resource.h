@@ -35,9 +35,20 @@ public:
     // The position of the first byte's glyph name (".notdef" without one) in the glyph cache;
     // the cache's size for a name it lacks, 0 before the cache is filled.
     int32_t GetGlyphIndex(std::string_view codes) override;
-    // The description's ascent when it is not 0, else the top of /FontBBox through /FontMatrix.
+    // A /FontBBox taller than this many of the font's widest advances says nothing of its
+    // glyphs.
+    static constexpr float kMaxBoxToWidth = 4.0f;
+
+    // The description's ascent when it is not 0, else the top of /FontBBox through /FontMatrix
+    // (for a box that says nothing of the glyphs, the widest advance; a quarter of it below
+    // the baseline for the descent).
     float GetAscent() const override;
     float GetDescent() const override;
+    // A Type 3 font has no program with a space of its own: its word space is a third of the
+    // em its advances tell, its median letter taken as half an em wide. (The glyphs of a font
+    // drawn in units of the device may be dozens of text units wide under a tiny size; a third
+    // of a text unit would read every kern between them as a word gap.) 0 without advances.
+    float GetProgramSpaceWidth() const override;
     // Replays each glyph's procedure under the font matrix, the glyph matrix of size, scaling
     // and rise, and its place in the run; render mode 3 draws nothing.
     void DrawPhrase(Graphics::Surface& surface, const GlyphRun& run) override;
@@ -90,6 +101,9 @@ protected:
 
 private:
     float BoxExtent(float y) const;
+    // The top (or bottom) of the glyphs in glyph space: /FontBBox's, or what stands for a box
+    // that says nothing of them.
+    float BoxTopOrBottom(bool top) const;
 
     std::map<std::string, std::shared_ptr<Type3GlyphContent>, std::less<>> glyphs_;
     int32_t instance_;

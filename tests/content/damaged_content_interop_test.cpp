@@ -226,6 +226,20 @@ TEST_F(DamagedContent, ALostOperationNamesThePage) {
                   std::string::npos)
             << text.err;
         EXPECT_EQ(text.err.find("page 2"), std::string::npos) << text.err;
+        // The listings of a page's parts name it the same way.
+        for (const std::vector<std::string>& listing :
+             {std::vector<std::string>{"elements", pdf, "1"},
+              {"tables", pdf, "1"},
+              {"tables", pdf, "all"},
+              {"run-boxes", pdf, "1"}}) {
+            SCOPED_TRACE(listing[0] + " " + listing[2]);
+            const ToolResult listed = Pdfcore(listing);
+            EXPECT_EQ(listed.exitCode, 1);
+            EXPECT_NE(listed.err.find("pdfcore: page 1: part of its content cannot be read"),
+                      std::string::npos)
+                << listed.err;
+            EXPECT_EQ(listed.err.find("page 2"), std::string::npos) << listed.err;
+        }
         const std::vector<std::string> ours = Words(text.out);
         for (const std::string& word : damage.reader(scratch_, pdf, 1)) {
             EXPECT_NE(std::find(ours.begin(), ours.end(), word), ours.end()) << word;

@@ -508,6 +508,60 @@ TEST_F(ExcelConverterInterop, ADocumentWithoutTablesWritesNothing) {
     }
 }
 
+// Slides whose head and foot lines, blocks and bullets draw coloured bands across the page:
+// a deck of the default look with one ruled table among its slides, and a deck whose bands
+// carry the sections, the author and the title, with no table at all.
+std::string Deck(const std::string& theme, bool withTable) {
+    std::string deck = "\\documentclass{beamer}\n\\usetheme{" + theme +
+                       "}\n\\title{Quarterly review}\\author{A. Writer}\n\\begin{document}\n"
+                       "\\section{Summary}\n\\begin{frame}{Where we stand}\n"
+                       "\\begin{block}{Summary}Sales rose in every region this year.\\end{block}\n"
+                       "\\begin{itemize}\\item First point\\item Second point\\end{itemize}\n"
+                       "\\end{frame}\n\\section{Results}\n\\begin{frame}{A result}\n"
+                       "\\begin{theorem}Every region grew.\\end{theorem}\n"
+                       "\\begin{exampleblock}{Example}North grew by a tenth.\\end{exampleblock}\n"
+                       "\\end{frame}\n";
+    if (withTable)
+        deck +=
+            "\\begin{frame}{Quarterly figures}\n\\begin{tabular}{|l|r|r|}\\hline\n"
+            "Region & Q1 & Q2\\\\\\hline\nNorth & 120 & 135\\\\\\hline\n"
+            "South & 98 & 101\\\\\\hline\n\\end{tabular}\n\\end{frame}\n";
+    return deck + "\\end{document}\n";
+}
+
+TEST_F(ExcelConverterInterop, TheBandsOfSlidesAreNoTablesAndATableOnASlideIsOne) {
+    const auto latex = [&](const std::string& name, const std::string& body) {
+        const fs::path source = scratch_.Write(name + ".tex", body);
+        CodecInterop::RunTool(scratch_,
+                              {"pdflatex", "-interaction=batchmode",
+                               "-output-directory=" + scratch_.Path().string(), source.string()});
+        return scratch_ / (name + ".pdf");
+    };
+    const fs::path plain = latex("figures-deck", Deck("default", true));
+    ASSERT_TRUE(fs::exists(plain)) << "pdflatex made no PDF";
+    const fs::path book = scratch_ / "figures-deck.xlsx";
+    ASSERT_EQ(Excel({plain.string(), book.string()}).exitCode, 0);
+    const auto read = CodecInterop::RunTool(
+        scratch_, {"/usr/bin/python3", "-c",
+                   "import sys, openpyxl\n"
+                   "book = openpyxl.load_workbook(sys.argv[1])\n"
+                   "print(len(book.worksheets))\n"
+                   "for row in book.worksheets[0].iter_rows(values_only=True):\n"
+                   "    print(' '.join(str(v) for v in row if v is not None))\n",
+                   book.string()});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    EXPECT_EQ(read.out, "1\nRegion Q1 Q2\nNorth 120 135\nSouth 98 101\n");
+
+    const fs::path banded = latex("banded-deck", Deck("Warsaw", false));
+    ASSERT_TRUE(fs::exists(banded)) << "pdflatex made no PDF";
+    const fs::path none = scratch_ / "banded-deck.xlsx";
+    const auto run = Excel({banded.string(), none.string()});
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_NE(run.err.find("banded-deck.pdf does not contain any tables"), std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists(none));
+}
+
 TEST_F(ExcelConverterInterop, ADestinationThatCannotBeWrittenAsksForAnother) {
     scratch_.Write("plain", "a file");
     fs::create_directories(scratch_ / "standing.xml");

@@ -138,7 +138,7 @@ TEST(PdfcoreCMaps, PredefinedCMapsOpenBesideTheTool) {
 
     const ToolResult listed = RunTool(scratch, {kPdfcore, "elements", pdf.string(), "1"});
     ASSERT_EQ(listed.exitCode, 0) << listed.err;
-    EXPECT_EQ(listed.err.find("did not parse"), std::string::npos) << listed.err;
+    EXPECT_EQ(listed.err.find("cannot be read"), std::string::npos) << listed.err;
     const size_t run = listed.out.find("text run [");
     ASSERT_NE(run, std::string::npos) << listed.out;
     std::istringstream box(listed.out.substr(run + 10));

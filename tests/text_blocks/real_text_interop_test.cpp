@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "tests/support/page_screenshot.h"
+#include "tests/support/pdf_from_objects.h"
 #include "tests/support/test_scratch_folder.h"
 #include "tests/support/tool_runner.h"
 
@@ -266,6 +267,110 @@ TEST_F(RealText, BitmapType3TexPageReadsInOrder) {
     const std::vector<std::string> reference = Words(Poppler(pdf));
     ASSERT_GT(reference.size(), 40u);
     EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
+}
+
+// A page of Type 3 fonts as converters of bitmap fonts write them: glyphs a few dozen units
+// wide under a size of a few hundredths, each word placed in pieces of two letters a kern
+// apart. `box` is the font's /FontBBox, `matrix` its /FontMatrix and `flip` the text matrix's
+// vertical scale (the flipped matrix of such a converter turns the flipped glyphs upright);
+// `names` are the glyphs' names by their letters ("1" for the digit one, else the letter).
+std::string ConvertedBitmapPage(const std::string& box, const std::string& matrix, int flip,
+                                const std::vector<std::string>& lines) {
+    constexpr double kSize = 0.0332248;
+    constexpr int kAdvance = 39;
+    std::string letters;
+    for (const std::string& line : lines) {
+        for (const char c : line) {
+            if (c != ' ' && letters.find(c) == std::string::npos)
+                letters += c;
+        }
+    }
+    std::sort(letters.begin(), letters.end());
+    char start[96];
+    std::snprintf(start, sizeof start, "q 10 0 0 10 0 0 cm BT /T3 %.7f Tf 1 0 0 %d 7.2 %d Tm ",
+                  kSize, flip, flip < 0 ? 10 : 70);
+    std::string content = start;
+    const double advance = kAdvance * kSize;
+    for (const std::string& line : lines) {
+        double x = 0.0;
+        std::istringstream words(line);
+        for (std::string word; words >> word;) {
+            for (size_t k = 0; k < word.size(); k += 2) {
+                const std::string piece = word.substr(k, 2);
+                const double step = static_cast<double>(piece.size()) * advance + 0.02;
+                char move[48];
+                std::snprintf(move, sizeof move, "(%s) Tj %.4f 0 Td ", piece.c_str(), step);
+                content += move;
+                x += step;
+            }
+            // A word gap of a third of an em, the em being twice the median letter.
+            content += "0.9 0 Td ";
+            x += 0.9;
+        }
+        char down[48];
+        std::snprintf(down, sizeof down, "%.4f %.5f Td ", -x, 3.32266 * -flip);
+        content += down;
+    }
+    content += "ET Q";
+    std::string procs;
+    std::string differences;
+    std::string widths;
+    for (const char c : letters) {
+        const std::string name(1, c);
+        procs += "/" + name + " 6 0 R ";
+        differences += std::to_string(static_cast<int>(c)) + " /" + name + " ";
+    }
+    for (char c = letters.front(); c <= letters.back(); ++c)
+        widths += letters.find(c) == std::string::npos ? "0 " : std::to_string(kAdvance) + " ";
+    const std::string glyph = "39 0 0 0 35 60 d1 2 0 31 60 re f";
+    return PdfFromObjects::Write({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /T3 5 0 R "
+        ">> >> /Contents 4 0 R >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+        "<< /Type /Font /Subtype /Type3 /FontBBox [" + box + "] /FontMatrix [" + matrix +
+            "] /CharProcs << " + procs +
+            ">> /Encoding << /Type /Encoding /BaseEncoding "
+            "/WinAnsiEncoding /Differences [" +
+            differences + "] >> /FirstChar " + std::to_string(static_cast<int>(letters.front())) +
+            " /LastChar " + std::to_string(static_cast<int>(letters.back())) + " /Widths [" +
+            widths + "] >>",
+        "<< /Length " + std::to_string(glyph.size()) + " >>\nstream\n" + glyph + "\nendstream",
+    });
+}
+
+// Such pages read in their words and lines as pdftotext reads them: a box of 1000 units over
+// glyphs 39 wide does not make every glyph ten lines tall (which joined the lines in one), the
+// kerns between a word's pieces are no word gaps, and a glyph named for its code's digit reads
+// as the digit.
+TEST_F(RealText, ConvertedBitmapType3FontsReadInTheirWords) {
+    const std::vector<std::string> lines = {"Alpha beta 13", "gamma delta 31", "epsilon zeta 1"};
+    const struct {
+        const char* what;
+        const char* box;
+        const char* matrix;
+        int flip;
+    } cases[] = {
+        {"a unit box, flipped glyph space", "0 0 1000 1000", "1 0 0 -1 0 0", -1},
+        {"the glyphs' own box, flipped glyph space", "0 0 35 60", "1 0 0 -1 0 0", -1},
+        {"the glyphs' own box, upright", "0 0 35 60", "1 0 0 1 0 0", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path pdf = scratch_.Write(std::string("bitmap-") + std::to_string(c.flip) + "-" +
+                                                std::string(c.box).substr(5, 2) + ".pdf",
+                                            ConvertedBitmapPage(c.box, c.matrix, c.flip, lines));
+        const std::string poppler = Poppler(pdf);
+        // The reference itself: each line's words, in order.
+        ASSERT_NE(poppler.find("Alpha beta 13\ngamma delta 31\nepsilon zeta 1"), std::string::npos)
+            << poppler;
+        const std::string ours = Ours(pdf, 1, 1);
+        EXPECT_EQ(Words(ours), Words(poppler)) << ours;
+        const std::string found =
+            RunTool(scratch_, {kPdfcore, "find", pdf.string(), "gamma delta 31"}).out;
+        EXPECT_EQ(Count(found, "\n"), 1u) << found;
+    }
 }
 
 TEST_F(RealText, LibreOfficeLigatureMappedToThreeLetters) {

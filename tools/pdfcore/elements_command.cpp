@@ -114,8 +114,10 @@ int RunElements(const std::vector<std::string>& given, std::ostream& out, std::o
         for (const auto& child : page->GetContent().GetChildren())
             Print(out, *child, 0);
     }
-    if (!page->IsContentComplete())
-        err << "pdfcore: part of the content of page " << number << " did not parse\n";
+    if (!page->IsContentComplete()) {
+        ReportLostContent(number, err);
+        return 1;
+    }
     return 0;
 }
 

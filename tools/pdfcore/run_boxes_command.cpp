@@ -100,8 +100,10 @@ int RunRunBoxes(const std::vector<std::string>& arguments, std::ostream& out, st
             << " " << FloatText(record.substituteDescent) << " pdf " << FloatText(record.pdfAscent)
             << " " << FloatText(record.pdfDescent) << "\n";
     }
-    if (!page->IsContentComplete())
-        err << "pdfcore: part of the content of page " << number << " did not parse\n";
+    if (!page->IsContentComplete()) {
+        ReportLostContent(number, err);
+        return 1;
+    }
     return 0;
 }
 

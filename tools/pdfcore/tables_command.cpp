@@ -346,7 +346,8 @@ int RunTables(const std::vector<std::string>& given, std::ostream& out, std::ost
                 PipelineOnPage(*page, number - 1, out);
             }
             if (!page->IsContentComplete()) {
-                err << "pdfcore: part of the content of page " << number << " did not parse\n";
+                ReportLostContent(number, err);
+                status = 1;
             }
         }
         // Pages of a long file are let go once listed.
