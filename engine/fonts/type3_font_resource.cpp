@@ -85,9 +85,29 @@ Type3FontResource::EncodingPtr Type3FontResource::LoadEncoding(const Description
                                                                PDFObject& entry,
                                                                ResourceContext* context) {
     auto encoding = std::make_shared<Type3Encoding>();
-    encoding->encodingMap =
-        LoadEncodingEntry(entry, PdfValues::FileOf(context), description, glyphs);
+    PDFObjectResolver& file = PdfValues::FileOf(context);
+    encoding->encodingMap = LoadEncodingEntry(entry, file, description, glyphs);
+    if (PDFObject* resolved = entry.Resolve(file); resolved != nullptr) {
+        if (auto* dictionary = resolved->As<PDFObjectDictionary>(file)) {
+            if (const std::optional<std::string> base =
+                    FontEntries::OptionalName(*dictionary, file, "BaseEncoding")) {
+                encoding->baseNames = Type3Encoding::GetNamedEncoding(*base);
+            }
+        }
+    }
     return encoding;
+}
+
+char16_t Type3FontResource::UnicodeTextForCode(std::string_view codes, GlyphText& text) const {
+    const char16_t unit = SimpleFontResource::UnicodeTextForCode(codes, text);
+    const EncodingPtr& encoding = GetEncoding();
+    if (unit != 0 || codes.empty() || encoding == nullptr)
+        return unit;
+    const auto code = static_cast<uint8_t>(codes.front());
+    const auto named = encoding->encodingMap.find(code);
+    if (named == encoding->encodingMap.end() || named->second == StandardEncodings::NotDef)
+        return unit;
+    return SimpleFontCodes::UnicodeTextOfCode(encoding->baseNames, code, text);
 }
 
 Type3FontResource::EncodingPtr Type3FontResource::DefaultEncoding(

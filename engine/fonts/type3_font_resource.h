@@ -44,6 +44,10 @@ public:
     // the baseline for the descent).
     float GetAscent() const override;
     float GetDescent() const override;
+    // The character of the code's glyph name; where the name says nothing (a converter's
+    // "BC" or "D0"), the character of the code in the /BaseEncoding the encoding names, as the
+    // code was chosen by.
+    char16_t UnicodeTextForCode(std::string_view codes, GlyphText& text) const override;
     // A Type 3 font has no program with a space of its own: its word space is a third of the
     // em its advances tell, its median letter taken as half an em wide. (The glyphs of a font
     // drawn in units of the device may be dozens of text units wide under a tiny size; a third

@@ -29,6 +29,9 @@ struct Type3GlyphsDescription {
 // The encoding of a Type 3 font: codes to glyph names, which name its procedures.
 struct Type3Encoding {
     EncodingMap encodingMap;
+    // The names of the /BaseEncoding an encoding dictionary names, before its /Differences:
+    // what a code reads as where the name the differences give it says nothing.
+    EncodingMap baseNames;
 
     const EncodingMap& GetEncodingMap() const { return encodingMap; }
     // MacRomanEncoding, MacExpertEncoding and WinAnsiEncoding; an empty table for any other

@@ -362,6 +362,15 @@ std::unique_ptr<TextObject> ChoiceWidgetAnnotation::BuildListText(XObjectForm& f
             Math::Rectangle bounds = run->GetBounds();
             row = Math::Rectangle(inset, std::max(bounds.top, bounds.bottom), width + inset,
                                   std::min(bounds.top, bounds.bottom));
+            // A face whose box reaches far above and below its letters makes a bar taller than
+            // the rows' pitch, which would cover the rows beside it: it keeps the pitch, cut
+            // more above than below, where the box reaches higher over the letters (for their
+            // accents) than under their descenders.
+            const float excess = row.top - row.bottom - fs;
+            if (excess > 0.0f) {
+                row.top -= 0.75f * excess;
+                row.bottom += 0.25f * excess;
+            }
         }
         const float runWidth = run->GetWidth();
         const float offset = QuaddedOffset(quadding, width, runWidth);

@@ -184,6 +184,14 @@ TEST_F(FormValuesInterop, EveryValueShowsInkOnPaperInTheWordProcessorsPdf) {
         const fs::path pdf = folder / (out.stem().string() + ".pdf");
         ConverterInterop::ExpectShown(
             ConverterInterop::WordContrast(scratch_, pdf, 1, kShownValues), kShownValues);
+        // The entries beside the chosen ones are dark letters on paper, which the chosen
+        // entries' bars leave uncovered.
+        const std::vector<std::string> others = {"Apples", "Plums"};
+        const auto shares = ConverterInterop::WordContrast(scratch_, pdf, 1, others);
+        for (const std::string& word : others) {
+            ASSERT_EQ(shares.count(word), 1u) << word;
+            EXPECT_GE(shares.at(word).second, 0.45) << word << " is covered";
+        }
     }
 }
 

@@ -273,9 +273,10 @@ TEST_F(RealText, BitmapType3TexPageReadsInOrder) {
 // wide under a size of a few hundredths, each word placed in pieces of two letters a kern
 // apart. `box` is the font's /FontBBox, `matrix` its /FontMatrix and `flip` the text matrix's
 // vertical scale (the flipped matrix of such a converter turns the flipped glyphs upright);
-// `names` are the glyphs' names by their letters ("1" for the digit one, else the letter).
+// The glyphs are named for their characters ("1" for the digit one), or, where `anyNames`, by
+// names that say nothing ("Gly0", "Gly1" and on) over WinAnsiEncoding.
 std::string ConvertedBitmapPage(const std::string& box, const std::string& matrix, int flip,
-                                const std::vector<std::string>& lines) {
+                                const std::vector<std::string>& lines, bool anyNames = false) {
     constexpr double kSize = 0.0332248;
     constexpr int kAdvance = 39;
     std::string letters;
@@ -316,7 +317,8 @@ std::string ConvertedBitmapPage(const std::string& box, const std::string& matri
     std::string differences;
     std::string widths;
     for (const char c : letters) {
-        const std::string name(1, c);
+        const std::string name =
+            anyNames ? "Gly" + std::to_string(letters.find(c)) : std::string(1, c);
         procs += "/" + name + " 6 0 R ";
         differences += std::to_string(static_cast<int>(c)) + " /" + name + " ";
     }
@@ -342,8 +344,8 @@ std::string ConvertedBitmapPage(const std::string& box, const std::string& matri
 
 // Such pages read in their words and lines as pdftotext reads them: a box of 1000 units over
 // glyphs 39 wide does not make every glyph ten lines tall (which joined the lines in one), the
-// kerns between a word's pieces are no word gaps, and a glyph named for its code's digit reads
-// as the digit.
+// kerns between a word's pieces are no word gaps, a glyph named for its code's digit reads as
+// the digit, and one whose name says nothing as its code in the base encoding.
 TEST_F(RealText, ConvertedBitmapType3FontsReadInTheirWords) {
     const std::vector<std::string> lines = {"Alpha beta 13", "gamma delta 31", "epsilon zeta 1"};
     const struct {
@@ -351,16 +353,19 @@ TEST_F(RealText, ConvertedBitmapType3FontsReadInTheirWords) {
         const char* box;
         const char* matrix;
         int flip;
+        bool anyNames;
     } cases[] = {
-        {"a unit box, flipped glyph space", "0 0 1000 1000", "1 0 0 -1 0 0", -1},
-        {"the glyphs' own box, flipped glyph space", "0 0 35 60", "1 0 0 -1 0 0", -1},
-        {"the glyphs' own box, upright", "0 0 35 60", "1 0 0 1 0 0", 1},
+        {"a unit box, flipped glyph space", "0 0 1000 1000", "1 0 0 -1 0 0", -1, false},
+        {"the glyphs' own box, flipped glyph space", "0 0 35 60", "1 0 0 -1 0 0", -1, false},
+        {"the glyphs' own box, upright", "0 0 35 60", "1 0 0 1 0 0", 1, false},
+        {"names that say nothing", "0 0 1000 1000", "1 0 0 -1 0 0", -1, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const fs::path pdf = scratch_.Write(std::string("bitmap-") + std::to_string(c.flip) + "-" +
-                                                std::string(c.box).substr(5, 2) + ".pdf",
-                                            ConvertedBitmapPage(c.box, c.matrix, c.flip, lines));
+        const fs::path pdf = scratch_.Write(
+            std::string("bitmap-") + std::to_string(c.flip) + "-" +
+                std::string(c.box).substr(5, 2) + (c.anyNames ? "-any" : "") + ".pdf",
+            ConvertedBitmapPage(c.box, c.matrix, c.flip, lines, c.anyNames));
         const std::string poppler = Poppler(pdf);
         // The reference itself: each line's words, in order.
         ASSERT_NE(poppler.find("Alpha beta 13\ngamma delta 31\nepsilon zeta 1"), std::string::npos)
