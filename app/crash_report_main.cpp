@@ -11,8 +11,8 @@
 
 #include <unistd.h>
 
-#include "app/shell/crash_report/crash_journal.h"
-#include "app/shell/crash_report/crash_report_dialog.h"
+#include "app/shell/crash/reporter/crash_journal.h"
+#include "app/shell/crash/reporter/crash_report_dialog.h"
 
 namespace {
 

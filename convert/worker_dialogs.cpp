@@ -71,12 +71,25 @@ void ScriptedAnswerer::AddFolder(std::filesystem::path path) {
 int32_t ScriptedAnswerer::ShowMessage(const WorkerMessage& message) {
     std::lock_guard lock(mutex_);
     messages_.push_back(message);
-    if (log_ != nullptr)
-        *log_ << Utf8(message.caption) << ": " << Utf8(message.text) << "\n";
+    int32_t result = message.buttons.empty() ? 0 : message.buttons.back().result;
     if (const auto answer = answers_.find(message.textId);
         answer != answers_.end() && message.textId != 0)
-        return answer->second;
-    return message.buttons.empty() ? 0 : message.buttons.back().result;
+        result = answer->second;
+    if (log_ != nullptr) {
+        *log_ << Utf8(message.caption) << ": " << Utf8(message.text);
+        // Nobody is asked: a question is written with the answer it was given.
+        if (message.buttons.size() > 1) {
+            for (const MessageButton& button : message.buttons) {
+                if (button.result == result) {
+                    std::u16string label = button.label;
+                    std::erase(label, u'&');
+                    *log_ << " [answered: " << Utf8(label) << "]";
+                }
+            }
+        }
+        *log_ << "\n";
+    }
+    return result;
 }
 
 std::filesystem::path ScriptedAnswerer::ChooseSaveFile(const SaveFileRequest&) {

@@ -49,7 +49,9 @@ ServiceConnection::ServiceConnection(const char* service, const char* object)
     try {
         connection_ = sdbus::createSessionBusConnection();
     } catch (const sdbus::Error& error) {
-        throw FromBusError(error);
+        // Said as the user meets it: the bus's own name for the error tells nothing.
+        throw ServiceFailure("there is no session bus to reach " + service_ + " on (" +
+                             error.getMessage() + ")");
     }
     Connect();
 }
@@ -70,6 +72,10 @@ void ServiceConnection::Connect() {
         proxy_ = sdbus::createProxy(*connection_, peer_, object_);
     } catch (const sdbus::Error& error) {
         proxy_.reset();
+        if (error.getName() == "org.freedesktop.DBus.Error.ServiceUnknown")
+            throw ServiceFailure("the service " + service_ +
+                                 " does not run and the session bus cannot start it (" +
+                                 error.getMessage() + ")");
         throw FromBusError(error);
     }
 }

@@ -45,20 +45,74 @@ fs::path BridgeProgram() {
     return VORLA_OFFICE_BRIDGE_BUILT;
 }
 
-// A killed instance whose leader nobody reaped yet counts as gone.
+// The state letter of a process ("R", "S", "Z", ...), 0 when there is no such process.
+char ProcessState(pid_t pid, pid_t* group = nullptr) {
+    const std::string text = ReadProcessFile("/proc/" + std::to_string(pid) + "/stat").value_or("");
+    // After the name: state, parent, group.
+    const size_t end = text.rfind(')');
+    if (end == std::string::npos)
+        return 0;
+    std::istringstream fields(text.substr(end + 1));
+    char state = 0;
+    pid_t parent = 0;
+    pid_t processGroup = 0;
+    if (!(fields >> state >> parent >> processGroup))
+        return 0;
+    if (group != nullptr)
+        *group = processGroup;
+    return state;
+}
+
+bool IsRunning(char state) {
+    return state != 0 && state != 'Z' && state != 'X';
+}
+
+// Whether a process of the group other than its leader still runs. A killed office program's
+// leader (the small launcher) is gone at once, while the office process itself may still be
+// ending on a loaded machine, its pipes still open.
+bool GroupMembersRun(pid_t group) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        pid_t processGroup = 0;
+        const char state = ProcessState(std::stoi(name), &processGroup);
+        if (processGroup == group && IsRunning(state))
+            return true;
+    }
+    return false;
+}
+
+// Whether any process of the group runs; zombies do not, as they hold nothing open.
 bool GroupAlive(pid_t group) {
     if (group <= 0 || ::kill(-group, 0) != 0)
         return false;
-    std::ifstream stat("/proc/" + std::to_string(group) + "/stat");
-    std::string text;
-    std::getline(stat, text);
-    const size_t end = text.rfind(')');
-    return end == std::string::npos || end + 2 >= text.size() || text[end + 2] != 'Z';
+    return IsRunning(ProcessState(group)) || GroupMembersRun(group);
 }
 
 void KillGroup(pid_t group) {
     if (group > 0)
         ::kill(-group, SIGKILL);
+}
+
+// Kills the group and waits until none of its processes runs: a new office program started
+// while one of them still listens on the old instance's pipes hands itself to that one and ends.
+void EndGroup(pid_t group) {
+    KillGroup(group);
+    const auto deadline = Clock::now() + kStopLimit;
+    while (GroupAlive(group) && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+// What is left of an office program that was killed: its group, whose leader is gone while
+// other processes of it still run. Nothing else can be in that group (its id is not given to
+// another process while the group lives), so they are ended before a new instance starts.
+void EndLeftovers(const fs::path& folder) {
+    std::ifstream in(folder / "process");
+    pid_t pid = 0;
+    if (in >> pid && pid > 0 && !IsRunning(ProcessState(pid)) && GroupAlive(pid))
+        EndGroup(pid);
 }
 
 // The instance's process as its file records it, when that process still is the office
@@ -199,8 +253,10 @@ void OfficeInstance::Ensure() {
     FolderLock lock(folder_ / "lock");
     office_ = RecordedOffice(folder_, pipeName_);
     const bool reused = office_ != 0;
-    if (!reused)
+    if (!reused) {
+        EndLeftovers(folder_);
         StartOffice();
+    }
     const std::chrono::milliseconds startLimit = std::max(callLimit_, kStartLimit);
     try {
         StartBridge(startLimit);
@@ -232,7 +288,11 @@ void OfficeInstance::StartOffice() {
         // never our zombie.
         const pid_t office = ::fork();
         if (office == 0) {
+            // Its number is told once it leads its group: whoever watches the group from then
+            // on must not find it missing.
             ::setsid();
+            const pid_t self = ::getpid();
+            [[maybe_unused]] const ssize_t told = ::write(report[1], &self, sizeof self);
             const int null = ::open("/dev/null", O_RDWR);
             ::dup2(null, STDIN_FILENO);
             ::dup2(null, STDOUT_FILENO);
@@ -243,8 +303,7 @@ void OfficeInstance::StartOffice() {
             ::execvp("soffice", const_cast<char* const*>(argv));
             ::_exit(127);
         }
-        [[maybe_unused]] const ssize_t written = ::write(report[1], &office, sizeof office);
-        ::_exit(0);
+        ::_exit(office < 0 ? 1 : 0);
     }
     ::close(report[1]);
     pid_t office = -1;
@@ -396,9 +455,7 @@ void OfficeInstance::Drop(bool office) {
     bridge_ = 0;
     buffer_.clear();
     if (office && office_ > 0) {
-        KillGroup(office_);
-        for (int i = 0; i < 100 && GroupAlive(office_); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EndGroup(office_);
         std::error_code error;
         if (!folder_.empty() && RecordedOffice(folder_, pipeName_) == 0)
             fs::remove(folder_ / "process", error);

@@ -1,6 +1,6 @@
 // The office instance without a real office program: file URLs, a missing program, a program
-// that ends at once instead of listening (the request fails at once, nothing stays), and a
-// recorded process id that another program took since.
+// that ends at once instead of listening (the request fails at once, nothing stays), a
+// recorded process id that another program took since, and what a killed instance left.
 #include "platform/office/office_instance.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +99,63 @@ TEST_F(OfficeInstanceTest, StoppingLeavesAProgramThatReusedTheRecordedProcessIdR
     EXPECT_FALSE(fs::exists(folder / "process"));
     ::kill(other, SIGKILL);
     ::waitpid(other, nullptr, 0);
+}
+
+// What a killed instance leaves on a loaded machine: its group, whose leader (the office's small
+// launcher) is gone while the office process itself is still ending, its pipes open. A new
+// office program started then hands itself to that one and ends, and the request fails. The
+// request ends what is left first, and only then starts the program.
+TEST_F(OfficeInstanceTest, WhatAKilledInstanceLeftEndsBeforeTheNextProgramStarts) {
+    const fs::path memberFile = scratch_ / "member";
+    const std::string script = "sleep 600 & echo $! > '" + memberFile.string() + "'";
+    const char* argv[] = {"sh", "-c", script.c_str(), nullptr};
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    ::posix_spawnattr_setpgroup(&attributes, 0);
+    pid_t leader = 0;
+    ASSERT_EQ(
+        ::posix_spawnp(&leader, argv[0], nullptr, &attributes, const_cast<char**>(argv), environ),
+        0);
+    ::posix_spawnattr_destroy(&attributes);
+    ASSERT_EQ(::waitpid(leader, nullptr, 0), leader);
+    pid_t member = 0;
+    ASSERT_TRUE(std::ifstream(memberFile) >> member);
+    const fs::path folder = scratch_ / "run" / "vorla-pdf" / "office";
+    fs::create_directories(folder);
+    // The runtime folders are the user's alone, as the layer makes them.
+    for (const fs::path& own : {folder.parent_path(), folder})
+        fs::permissions(own, fs::perms::owner_all);
+    std::ofstream(folder / "process") << leader << '\n';
+
+    // The stand-in office program notes whether the old group's process still ran when it
+    // started, and ends.
+    const fs::path seen = scratch_ / "seen";
+    const fs::path bin = scratch_ / "bin";
+    fs::create_directories(bin);
+    const fs::path soffice = scratch_.Write(
+        "bin/soffice", "#!/bin/sh\nstate=$(cut -d')' -f2 /proc/" + std::to_string(member) +
+                           "/stat 2>/dev/null | cut -c2)\n"
+                           "case \"$state\" in ''|Z|X) echo gone ;; *) echo running ;; esac > '" +
+                           seen.string() + "'\nexit 1\n");
+    fs::permissions(soffice, fs::perms::owner_all);
+    environment_.Set("PATH", bin.string() + ":/usr/bin:/bin");
+    OfficeInstance instance;
+    try {
+        instance.Call({"documents", "text"});
+        ADD_FAILURE() << "answered by a stand-in that ends at once";
+    } catch (const OfficeFailure& failure) {
+        EXPECT_NE(std::string(failure.what()).find("office program"), std::string::npos)
+            << failure.what();
+    }
+    std::string state;
+    EXPECT_TRUE(std::ifstream(seen) >> state);
+    EXPECT_EQ(state, "gone");
+    // Ended by the request, not by the stand-in.
+    std::ifstream stat("/proc/" + std::to_string(member) + "/stat");
+    std::string line;
+    EXPECT_TRUE(!std::getline(stat, line) || line.find(") Z") != std::string::npos) << line;
+    ::kill(-leader, SIGKILL);
 }
 
 }  // namespace

@@ -314,8 +314,11 @@ TEST_F(CompareInterop, BadArgumentsAndRangesWriteNothing) {
     const ToolResult badRange = Compare("a", "replaced", {"--pages", "1-x", "1-2"});
     EXPECT_EQ(badRange.exitCode, 2);
     fs::remove(File("a-replaced"));
+    // Pages the older file does not have: a wrong call that names them.
     const ToolResult outside = Compare("a", "replaced", {"--pages", "3-9", "1-2"});
-    EXPECT_EQ(outside.exitCode, 1);
+    EXPECT_EQ(outside.exitCode, 2);
+    EXPECT_NE(outside.err.find(": no pages 3-9 (the document has 2 pages)"), std::string::npos)
+        << outside.err;
     EXPECT_FALSE(fs::exists(File("a-replaced"))) << "no result for a failed comparison";
     const ToolResult ranged = Compare("a", "replaced", {"--pages", "2-2", "2-1"});
     ASSERT_EQ(ranged.exitCode, 0) << ranged.err;

@@ -139,7 +139,8 @@ TEST(ContentInterop, PdfcoreContentArguments) {
     EXPECT_EQ(RunTool(scratch, {pdfcore, "content", pdf}).exitCode, 2);
     const auto missing = RunTool(scratch, {pdfcore, "content", pdf, "3"});
     EXPECT_EQ(missing.exitCode, 2);
-    EXPECT_NE(missing.err.find("the file has 2 pages"), std::string::npos) << missing.err;
+    EXPECT_NE(missing.err.find("pdfcore: no page 3 (the document has 2 pages)"), std::string::npos)
+        << missing.err;
     const auto first = RunTool(scratch, {pdfcore, "content", pdf, "1"});
     EXPECT_EQ(first.exitCode, 0);
     EXPECT_NE(first.out.find("(Content stream check: paths, text, images) Tj\n"),

@@ -1,10 +1,9 @@
 // pdfcore html on real documents: the microtype manual (37 pages) becomes a site whose every
 // file is UTF-16 with a byte order mark and parses with html5lib, whose page list links pages
-// that exist; a stop on page 2 keeps or removes what was written; the text boxes of a
-// LibreOffice page stand where pdftotext finds their first words; Chromium shows a page of
-// pictures and ruled tables as pdftoppm draws the PDF page; the words of a slide's boxes drawn
-// in form XObjects (made with reportlab) are text of the page, shown on their boxes as Chromium
-// prints it.
+// that exist; the text boxes of a LibreOffice page stand where pdftotext finds their first words;
+// Chromium shows a page of pictures and ruled tables as pdftoppm draws the PDF page; the words of
+// a slide's boxes drawn in form XObjects (made with reportlab) are text of the page, shown on
+// their boxes as Chromium prints it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "engine/syntax/parser/test_pdf_builder.h"
+#include "tests/converter/html_site_reading.h"
 #include "tests/converter/shown_words.h"
 #include "tests/support/test_scratch_folder.h"
 #include "tests/support/tool_runner.h"
@@ -29,37 +29,7 @@ using CodecInterop::RunTool;
 using CodecInterop::ToolResult;
 using Core::Testing::PdfBuilder;
 using Core::Testing::ScratchFolder;
-
-const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
-const fs::path kManual = "/usr/share/doc/texlive-doc/latex/microtype/microtype.pdf";
-
-// The UTF-16 file's text as UTF-8, after the byte order mark it must start with.
-std::string Text(const fs::path& path) {
-    const std::string bytes = ScratchFolder::Read(path);
-    EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE") << path;
-    std::string text;
-    for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
-        const unsigned unit = static_cast<unsigned char>(bytes[i]) |
-                              static_cast<unsigned>(static_cast<unsigned char>(bytes[i + 1])) << 8;
-        if (unit < 0x80) {
-            text.push_back(static_cast<char>(unit));
-        } else if (unit < 0x800) {
-            text.push_back(static_cast<char>(0xC0 | unit >> 6));
-            text.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
-        } else {
-            // Surrogates are kept as they are: the tests read only ASCII text.
-            text.push_back(static_cast<char>(0xE0 | unit >> 12));
-            text.push_back(static_cast<char>(0x80 | (unit >> 6 & 0x3F)));
-            text.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
-        }
-    }
-    return text;
-}
-
-ToolResult Html(const ScratchFolder& scratch, std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), {kPdfcore, "html"});
-    return RunTool(scratch, arguments);
-}
+using namespace HtmlSiteReading;
 
 // html5lib's parse errors of each file, one line "NAME COUNT FIRST-ERROR".
 std::string ParseErrors(const ScratchFolder& scratch, const std::vector<fs::path>& files) {
@@ -76,15 +46,6 @@ std::string ParseErrors(const ScratchFolder& scratch, const std::vector<fs::path
     const ToolResult parsed = RunTool(scratch, command);
     EXPECT_EQ(parsed.exitCode, 0) << parsed.err;
     return parsed.out;
-}
-
-std::vector<std::string> Links(const std::string& pageList) {
-    static const std::regex kLink("href=\"([^\"]+)\"");
-    std::vector<std::string> links;
-    for (auto it = std::sregex_iterator(pageList.begin(), pageList.end(), kLink);
-         it != std::sregex_iterator(); ++it)
-        links.push_back((*it)[1]);
-    return links;
 }
 
 TEST(HtmlSiteInterop, TheManualBecomesASiteOfSoundFilesAndLinkedPages) {
@@ -153,37 +114,6 @@ TEST(HtmlSiteInterop, TheManualBecomesASiteOfSoundFilesAndLinkedPages) {
     EXPECT_EQ(Links(Text(later / "pg_index.htm")),
               (std::vector<std::string>{"pg_0003.htm", "pg_0004.htm"}));
     EXPECT_FALSE(fs::exists(later / "pg_0001.htm"));
-}
-
-TEST(HtmlSiteInterop, AStopOnPageTwoKeepsOrRemovesWhatWasWritten) {
-    ASSERT_TRUE(fs::exists(kManual));
-    ScratchFolder scratch;
-    // Discarded: a folder the job made goes, a folder that was there stays with its own files.
-    const fs::path made = scratch / "made/site";
-    ToolResult run = Html(scratch, {kManual.string(), made.string(), "--cancel-at", "2"});
-    EXPECT_EQ(run.exitCode, 1) << run.err;
-    EXPECT_EQ(run.out, "discarded\n");
-    EXPECT_FALSE(fs::exists(made));
-    EXPECT_TRUE(fs::is_directory(scratch / "made"));
-    const fs::path existing = scratch / "existing";
-    fs::create_directories(existing);
-    scratch.Write("existing/notes.txt", "mine");
-    run = Html(scratch, {kManual.string(), existing.string(), "--cancel-at", "2", "--keep", "no"});
-    EXPECT_EQ(run.exitCode, 1) << run.err;
-    EXPECT_EQ(run.out, "discarded\n");
-    std::vector<fs::path> left;
-    for (const auto& entry : fs::directory_iterator(existing))
-        left.push_back(entry.path());
-    EXPECT_EQ(left, (std::vector<fs::path>{existing / "notes.txt"}));
-
-    // Kept: the style sheet, the list of all 37 pages, the page done and the one stopped in.
-    const fs::path kept = scratch / "kept";
-    run = Html(scratch, {kManual.string(), kept.string(), "--cancel-at", "2", "--keep", "yes"});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(Links(Text(kept / "pg_index.htm")).size(), 37u);
-    EXPECT_TRUE(fs::is_regular_file(kept / "style.css"));
-    EXPECT_TRUE(fs::is_regular_file(kept / "pg_0001.htm"));
-    EXPECT_FALSE(fs::exists(kept / "pg_0003.htm"));
 }
 
 // A LibreOffice page: a heading, two paragraphs, a ruled table and a picture, under a header.

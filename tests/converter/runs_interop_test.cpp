@@ -256,7 +256,9 @@ TEST(RunsInterop, ProgressStopAndTheKeepQuestionThroughTheCommand) {
         }
         EXPECT_EQ(pages, c.pages);
         EXPECT_NE(stopped.out.find(c.finish + "\n"), std::string::npos) << stopped.out;
-        EXPECT_EQ(stopped.err, "Vorla PDF: Do you want to save completed conversion?\n");
+        // Nobody is asked: the question comes with the answer --keep gave it.
+        EXPECT_EQ(stopped.err, "Vorla PDF: Do you want to save completed conversion? [answered: " +
+                                   std::string(c.finish == "finish kept" ? "Yes" : "No") + "]\n");
     }
     for (const std::vector<std::string>& wrong : {std::vector<std::string>{"runs"},
                                                   {"runs", pdf.string(), "--cancel-at", "0"},

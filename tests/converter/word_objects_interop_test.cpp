@@ -118,7 +118,8 @@ TEST_F(WordObjectsInterop, ALibreOfficePagesWordsStandWhereTheyStoodAfterAWordRo
     EXPECT_NE(listed.out.find("line width"), std::string::npos);
     const auto missing = RunTool(scratch, {kPdfcore, "word-objects", sourcePdf.string(), "2"});
     EXPECT_EQ(missing.exitCode, 2);
-    EXPECT_NE(missing.err.find("no page 2 in a document of 1"), std::string::npos) << missing.err;
+    EXPECT_NE(missing.err.find("no page 2 (the document has 1 page)"), std::string::npos)
+        << missing.err;
 
     // The page's objects as rows of the content table, one row each.
     const fs::path result = scratch / "result.docx";

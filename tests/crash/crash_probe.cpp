@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/shell/crash_reporting/crash_reporting.h"
+#include "app/shell/crash/handler/crash_reporting.h"
 
 namespace {
 

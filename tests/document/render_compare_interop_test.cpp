@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/document/picture_measure.h"
 #include "tests/support/test_scratch_folder.h"
 #include "tests/support/tool_runner.h"
 
@@ -28,6 +29,7 @@ namespace fs = std::filesystem;
 using CodecInterop::RunTool;
 using CodecInterop::ToolResult;
 using Core::Testing::ScratchFolder;
+using namespace PictureMeasure;
 
 const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
 
@@ -35,10 +37,7 @@ const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdf
 // Edges of glyphs and of shapes are where renderers part: each places a
 // boundary pixel on its own side, and they antialias differently.
 constexpr double kTolerance = 0.02;
-constexpr int kChannelLimit = 32;
-// Ink is a pixel with a channel below kInkLevel; ours may have this much more
-// or less of it.
-constexpr int kInkLevel = 200;
+// Ours may have this much more or less ink (PictureMeasure::kInkLevel) than theirs.
 constexpr double kInkTolerance = 0.2;
 
 // Fonts that Ghostscript embeds (as CFF) because their names are not those of
@@ -92,81 +91,6 @@ constexpr const char* kDocument = R"(<?xml version="1.0" encoding="UTF-8"?>
 <text:p>The end.</text:p>
 </office:text></office:body></office:document>
 )";
-
-// A decoded PNG, one 0xAARRGGBB value per pixel; width 0 when the file could
-// not be read.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels;
-};
-
-Picture ReadPng(const fs::path& path) {
-    Picture picture;
-    cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
-    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
-        cairo_surface_flush(surface);
-        picture.width = cairo_image_surface_get_width(surface);
-        picture.height = cairo_image_surface_get_height(surface);
-        const int stride = cairo_image_surface_get_stride(surface);
-        const unsigned char* data = cairo_image_surface_get_data(surface);
-        const bool opaque = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24;
-        picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
-        for (int y = 0; y < picture.height; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
-            for (int x = 0; x < picture.width; ++x) {
-                picture.pixels[static_cast<size_t>(y) * picture.width + x] =
-                    opaque ? (row[x] | 0xFF000000u) : row[x];
-            }
-        }
-    }
-    cairo_surface_destroy(surface);
-    return picture;
-}
-
-// The share of the pixels of the area both pictures cover that differ by more
-// than the limit in a colour channel. Pictures of the same page may differ by a
-// pixel in size where the renderers round the page's size differently; the rest
-// is not compared.
-double DifferingShare(const Picture& a, const Picture& b) {
-    const int width = std::min(a.width, b.width);
-    const int height = std::min(a.height, b.height);
-    if (width <= 0 || height <= 0) {
-        return 1.0;
-    }
-    int64_t differing = 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const uint32_t p = a.pixels[static_cast<size_t>(y) * a.width + x];
-            const uint32_t q = b.pixels[static_cast<size_t>(y) * b.width + x];
-            for (int shift : {0, 8, 16}) {
-                const int d =
-                    static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF);
-                if (std::abs(d) > kChannelLimit) {
-                    ++differing;
-                    break;
-                }
-            }
-        }
-    }
-    return static_cast<double>(differing) / (static_cast<double>(width) * height);
-}
-
-// The share of the picture's pixels that are ink: some channel darker than
-// kInkLevel.
-double InkShare(const Picture& picture) {
-    if (picture.pixels.empty()) {
-        return 0.0;
-    }
-    int64_t ink = 0;
-    for (const uint32_t p : picture.pixels) {
-        if (((p >> 16) & 0xFF) < kInkLevel || ((p >> 8) & 0xFF) < kInkLevel ||
-            (p & 0xFF) < kInkLevel) {
-            ++ink;
-        }
-    }
-    return static_cast<double>(ink) / static_cast<double>(picture.pixels.size());
-}
 
 struct Sample {
     std::string name;
@@ -329,28 +253,6 @@ TEST(RenderThinLines, BordersThinnerThanAPixelAreAsDarkAsPopplerDrawsThem) {
             }
         }
     }
-}
-
-// The measure itself: a picture against itself, against a copy with one pixel
-// in four changed and against one whose pixels differ by exactly the limit.
-TEST(RenderCompareMeasure, CountsOnlyPixelsBeyondTheLimit) {
-    Picture white{4, 4, std::vector<uint32_t>(16, 0xFFFFFFFFu)};
-    EXPECT_EQ(DifferingShare(white, white), 0.0);
-    Picture marked = white;
-    for (int i = 0; i < 16; i += 4) {
-        marked.pixels[i] = 0xFFFF00FFu;  // green gone
-    }
-    EXPECT_DOUBLE_EQ(DifferingShare(white, marked), 0.25);
-    Picture close{4, 4, std::vector<uint32_t>(16, 0xFFDFDFDFu)};
-    EXPECT_EQ(DifferingShare(white, close), 0.0);
-    // Only the common area counts; no common area is all different.
-    Picture wider{5, 4, std::vector<uint32_t>(20, 0xFFFFFFFFu)};
-    EXPECT_EQ(DifferingShare(white, wider), 0.0);
-    EXPECT_EQ(DifferingShare(white, Picture{}), 1.0);
-    // Ink: the four green-less pixels are dark in a channel; the light grey is
-    // not.
-    EXPECT_DOUBLE_EQ(InkShare(marked), 0.25);
-    EXPECT_EQ(InkShare(close), 0.0);
 }
 
 }  // namespace

@@ -157,8 +157,24 @@ TEST_F(SaveAsToolInterop, TheRecentPictureOfAPageFitsInto200By150) {
         ASSERT_EQ(made.exitCode, 0) << made.err;
         EXPECT_EQ(Identify(out), c.size);
     }
-    const ToolResult named = RunTool(scratch_, {kPdfcore, "thumbnail", "/home/ann/report.pdf"});
-    EXPECT_EQ(named.out, "1518500770\n");
+    // The picture's name is the 32-bit FNV-1 hash of the path's UTF-16 code units, here as
+    // Python works it out.
+    const fs::path pdf = Make("named", kPages, "a4");
+    const ToolResult hash = RunTool(
+        scratch_, {"/usr/bin/python3", "-c",
+                   "import sys\nd = sys.argv[1].encode('utf-16-le')\nh = 2166136261\n"
+                   "for i in range(0, len(d), 2):\n"
+                   "    h = ((h * 16777619) & 0xffffffff) ^ int.from_bytes(d[i:i + 2], 'little')\n"
+                   "print(h)",
+                   pdf.string()});
+    ASSERT_EQ(hash.exitCode, 0) << hash.err;
+    const ToolResult named = RunTool(scratch_, {kPdfcore, "thumbnail", pdf.string()});
+    EXPECT_EQ(named.exitCode, 0) << named.err;
+    EXPECT_EQ(named.out, hash.out);
+    // A file that does not open has no picture, and so no name.
+    const ToolResult missing = RunTool(scratch_, {kPdfcore, "thumbnail", "/home/ann/report.pdf"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.out, "");
 }
 
 }  // namespace

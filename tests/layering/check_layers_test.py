@@ -14,6 +14,8 @@ BASE = {
     "platform/utf8/utf8.h": "#pragma once\n",
     "common/strings/text.h": '#pragma once\n#include "platform/utf8/utf8.h"\n',
     "engine/fonts/font.h": '#pragma once\n#include "common/strings/text.h"\n',
+    "engine/syntax/objects/object.h": '#pragma once\n',
+    "engine/render/images/image.h": '#pragma once\n#include "engine/syntax/objects/object.h"\n',
     "ocr/page_job.h": '#pragma once\n#include "engine/fonts/font.h"\n',
     "convert/converter.h": '#pragma once\n#include "engine/fonts/font.h"\n',
     "app/shell/frame/frame.h": '#pragma once\n#include "convert/converter.h"\n#include "ocr/page_job.h"\n',
@@ -24,6 +26,8 @@ BASE = {
     "platform/utf8/CMakeLists.txt": "vorla_library(platform_utf8)\n",
     "common/strings/CMakeLists.txt": "vorla_library(common_strings DEPS platform_utf8)\n",
     "engine/fonts/CMakeLists.txt": "vorla_library(pdfcore_fonts\n    DEPS common_strings)\n",
+    "engine/syntax/objects/CMakeLists.txt": "vorla_library(pdfcore_objects)\n",
+    "engine/render/images/CMakeLists.txt": "vorla_library(pdfcore_images DEPS pdfcore_objects)\n",
 }
 
 CASES = [
@@ -83,6 +87,24 @@ CASES = [
      "vorla_library(common_strings DEPS platform_utf8)\n"
      "target_link_libraries(common_strings PRIVATE pdfcore_fonts)\n",
      "common/strings/CMakeLists.txt: common_strings (common) links pdfcore_fonts (engine)"),
+    ("an engine folder reaching a higher tier", "engine/syntax/objects/array.cpp",
+     '#include "engine/render/images/image.h"\n',
+     'engine/syntax/objects/array.cpp:1: engine/syntax/objects (tier 3) includes '
+     'engine/render/images (tier 5) ("engine/render/images/image.h")'),
+    ("an engine folder reaching another of its own tier", "engine/render/images/glyphs.cpp",
+     '#include "engine/syntax/objects/object.h"\n#include "engine/fonts/font.h"\n',
+     'engine/render/images/glyphs.cpp:2: engine/render/images (tier 5) includes engine/fonts '
+     '(tier 5) ("engine/fonts/font.h")'),
+    ("the engine's tests using a higher tier", "engine/syntax/objects/array_test.cpp",
+     '#include "engine/render/images/image.h"\n', None),
+    ("an engine folder without a tier", "engine/vectors/path/path.cpp",
+     '#include "engine/syntax/objects/object.h"\n',
+     'engine/vectors/path/path.cpp:1: the engine folder vectors/path has no tier in '
+     'scripts/check-layers ("engine/syntax/objects/object.h")'),
+    ("an engine library linking a higher tier", "engine/syntax/objects/CMakeLists.txt",
+     "vorla_library(pdfcore_objects DEPS pdfcore_images)\n",
+     "engine/syntax/objects/CMakeLists.txt: pdfcore_objects links pdfcore_images: "
+     "engine/syntax/objects (tier 3) includes engine/render/images (tier 5)"),
 ]
 
 

@@ -349,32 +349,6 @@ TEST(OcrDriverThreads, CancelFromAnotherThreadEndsAtTheNextCheckpoint) {
     EXPECT_EQ(result, -1);
 }
 
-// Uniform noise of 2,000 pixels square, some 200,000 specks and blots: text or nothing.
-TEST(OcrDriverInterop, UniformNoiseOfTwoThousandPixelsSquare) {
-    JobHolder job;
-    CurrentJob current(job.get());
-    constexpr int32_t kSide = 2000;
-    job->image.p = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(kSide) * kSide));
-    ASSERT_NE(job->image.p, nullptr);
-    job->image.x = kSide;
-    job->image.y = kSide;
-    job->image.bpp = 1;
-    uint32_t state = 2463534242u;
-    for (size_t i = 0; i < static_cast<size_t>(kSide) * kSide; ++i) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        job->image.p[i] = static_cast<uint8_t>(state >> 24);
-    }
-    testing::internal::CaptureStderr();
-    const int32_t result = image_to_text(job.get(), nullptr, nullptr);
-    testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(result == 0 || result == 1) << result;
-    for (int32_t n = 0; n < output_line_count(); ++n) {
-        EXPECT_NE(output_line(n), nullptr);
-    }
-}
-
 // Pages no text is on end with text or nothing, never a fault: 1 x 1, all black, noise, a page
 // of 1023 lines of one mark each, a strip 20,000 pixels long, a page of text turned a quarter by
 // netpbm. (Uniform noise of 2,000 pixels square has a test of its own: it takes most of a

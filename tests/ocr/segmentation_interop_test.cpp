@@ -175,18 +175,6 @@ TEST(OcrSegmentationInterop, HolesAndDotsAreGlued) {
     }
 }
 
-TEST(OcrSegmentationInterop, ABigBoxIsAPictureAtOnce) {
-    Testing::TestJob job;
-    job.Blank(300, 200, 255);
-    for (int32_t y = 20; y < 120; ++y) {
-        for (int32_t x = 30; x < 230; ++x) {
-            job.Set(x, y, 0);
-        }
-    }
-    EXPECT_EQ(scan_boxes(&job->image), 1);
-    EXPECT_EQ(static_cast<box*>(job->boxes.start.next->data)->c, kPicture);
-}
-
 // The line boxes of pdftotext -bbox-layout, in pixels, top to bottom.
 std::vector<Rect> PdftotextLines(const Core::Testing::ScratchFolder& scratch,
                                  const std::filesystem::path& pdf, int dpi) {

@@ -4,6 +4,7 @@
 // the file did.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -14,6 +15,7 @@
 
 #include "tests/annotations/widget_interop_suite.h"
 #include "tests/support/tool_runner.h"
+#include "tests/tables/office_documents.h"
 
 namespace {
 
@@ -57,6 +59,20 @@ public:
         Scratch().Write("turned.pdf", Make({"fix-qdf", File("turned-raw.qdf")}).out);
         Make({"/usr/bin/python3", kScripts + "/margin_page.py", File("margins.pdf"),
               File("picture.jpg")});
+        const std::string sentence = "Sales rose in every region and the margins held, so that ";
+        std::string paragraph;
+        for (int i = 0; i < 6; ++i)
+            paragraph += sentence;
+        Make({"soffice", "-env:UserInstallation=file://" + File("profile"), "--headless",
+              "--convert-to", "pdf", "--outdir", Scratch().Path().string(),
+              Scratch()
+                  .Write("report.fodt", TablesInterop::TextHead() +
+                                            "<text:h text:outline-level=\"1\">Quarterly report"
+                                            "</text:h>\n<text:p>" +
+                                            paragraph + "</text:p>\n" +
+                                            TablesInterop::Ruled3x4("Half") +
+                                            TablesInterop::kTextTail)
+                  .string()});
     }
 
 protected:
@@ -100,6 +116,30 @@ protected:
                 return word;
         ADD_FAILURE() << "no word " << text << " on page " << page << " of " << name;
         return {};
+    }
+    // The x of the points of the paths mutool traces on the page: the rules of its tables.
+    // The x of every point of the stroked paths (the rules) mutool draws, through each path's
+    // transform; the filled page background is no rule.
+    static std::vector<float> PathXs(const std::string& file, int page) {
+        const ToolResult trace =
+            RunTool(Scratch(), {"mutool", "trace", file, std::to_string(page)});
+        EXPECT_EQ(trace.exitCode, 0) << trace.err;
+        static const std::regex path(
+            R"re(<stroke_path [^>]*transform="([-0-9.]+) ([-0-9.]+) ([-0-9.]+) ([-0-9.]+) )re"
+            R"re(([-0-9.]+) ([-0-9.]+)">([^]*?)</stroke_path>)re");
+        static const std::regex point(R"re(<(?:moveto|lineto) x="([-0-9.]+)" y="([-0-9.]+)")re");
+        std::vector<float> xs;
+        for (auto it = std::sregex_iterator(trace.out.begin(), trace.out.end(), path);
+             it != std::sregex_iterator(); ++it) {
+            const float a = std::stof((*it)[1]);
+            const float c = std::stof((*it)[3]);
+            const float e = std::stof((*it)[5]);
+            const std::string points = (*it)[7];
+            for (auto p = std::sregex_iterator(points.begin(), points.end(), point);
+                 p != std::sregex_iterator(); ++p)
+                xs.push_back(a * std::stof((*p)[1]) + c * std::stof((*p)[2]) + e);
+        }
+        return xs;
     }
     // The transforms of the images mutool draws on the page, in device space (y down).
     static std::vector<std::string> ImageTransforms(const std::string& name, int page) {
@@ -196,31 +236,98 @@ TEST_F(PageEditsInterop, TurnedPagesGetTheirNumbersUprightWhereTheyAreShown) {
 
 TEST_F(PageEditsInterop, SticksOutOfTheMarginsAreMovedBackInside) {
     const ToolResult run =
-        Written({"fit-margins", File("margins.pdf"), File("fitted.pdf"), "72,72,72,72"});
-    // The line 32 points out on the left lands on the margin.
+        Pdfcore({"fit-margins", File("margins.pdf"), File("fitted.pdf"), "72,72,72,72"});
+    // Saved, with the two blocks that cannot come inside named.
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    const ToolResult check = RunTool(Scratch(), {"qpdf", "--check", File("fitted.pdf")});
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    // The line 32 points out on the left lands on the margin, and the page's other blocks that
+    // fit move with it: the picture below the bottom margin 32 to the right and, as everything
+    // else, 42 up onto the bottom margin; its device transform's f from 841.8898 - 30 - 50 to
+    // 841.8898 - 72 - 50.
     EXPECT_NEAR(WordOf("fitted.pdf", 1, "Left").xMin, 72.0f, 1.0f);
-    // The line wider than the area: its left edge on the margin, still out on the right.
-    EXPECT_NEAR(WordOf("fitted.pdf", 1, "Wide").xMin, 72.0f, 1.0f);
-    EXPECT_GT(WordOf("fitted.pdf", 1, "text").xMax, 595.0f - 72.0f + 10.0f);
-    // The picture below the bottom margin goes up onto it: 42 points up, its device transform's
-    // f from 841.8898 - 30 - 50 to 841.8898 - 72 - 50.
     EXPECT_EQ(ImageTransforms("margins.pdf", 1),
               (std::vector<std::string>{"100 0 -0 50 300 761.8898"}));
     EXPECT_EQ(ImageTransforms("fitted.pdf", 1),
-              (std::vector<std::string>{"100 0 -0 50 300 719.8898"}));
-    // The picture taller than the area: its top on the top margin, 72 from the top.
-    EXPECT_EQ(ImageTransforms("fitted.pdf", 2), (std::vector<std::string>{"200 0 -0 710 200 72"}));
-    EXPECT_NE(run.out.find("index 0 image 0: 300,30,400,80 -> 300,72,400,122"), std::string::npos)
+              (std::vector<std::string>{"100 0 -0 50 332 719.8898"}));
+    EXPECT_NEAR(WordOf("margins.pdf", 1, "Left").yMin - WordOf("fitted.pdf", 1, "Left").yMin, 42.0f,
+                0.5f);
+    // The line wider than the area stays where it was across, and comes up with the others.
+    EXPECT_NEAR(WordOf("fitted.pdf", 1, "Wide").xMin, WordOf("margins.pdf", 1, "Wide").xMin, 0.5f);
+    EXPECT_NEAR(WordOf("margins.pdf", 1, "Wide").yMin - WordOf("fitted.pdf", 1, "Wide").yMin, 42.0f,
+                0.5f);
+    EXPECT_NE(run.err.find("pdfcore: page 1: text block 1 left where it was"), std::string::npos)
+        << run.err;
+    // The picture taller than the area stays where it was, named.
+    EXPECT_EQ(ImageTransforms("fitted.pdf", 2), ImageTransforms("margins.pdf", 2));
+    EXPECT_NE(run.err.find("pdfcore: page 2: image 0 left where it was, at 200,30,400,740: "
+                           "200 x 710 is larger than the area inside the margins, 451.28 x "
+                           "697.89"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.out.find("index 0 image 0: 300,30,400,80 -> 332,72,432,122"), std::string::npos)
         << run.out;
     // The third page had nothing outside.
     EXPECT_EQ(run.out.find("index 2 "), std::string::npos) << run.out;
     // Undone, the file reads and draws as it was.
-    Written({"fit-margins", File("margins.pdf"), File("fit-undone.pdf"), "72,72,72,72", "--steps",
-             "ar"});
+    const ToolResult undone = Pdfcore({"fit-margins", File("margins.pdf"), File("fit-undone.pdf"),
+                                       "72,72,72,72", "--steps", "ar"});
+    EXPECT_EQ(undone.exitCode, 1) << undone.err;
     EXPECT_EQ(Words("fit-undone.pdf", 1).size(), Words("margins.pdf", 1).size());
     EXPECT_NEAR(WordOf("fit-undone.pdf", 1, "Left").xMin, 40.0f, 0.1f);
     EXPECT_EQ(ImageTransforms("fit-undone.pdf", 1), ImageTransforms("margins.pdf", 1));
     EXPECT_EQ(ImageTransforms("fit-undone.pdf", 2), ImageTransforms("margins.pdf", 2));
+}
+
+// A report as LibreOffice Writer sets it on A4 with its 2 cm margins: a heading, a paragraph as
+// wide as the text area and a ruled table of 7 cm. Fitted into margins of an inch, the heading
+// and the table come onto the left margin together, so that no text lies over another and the
+// table's texts stay between its rules; the paragraph's lines, wider than the area (the page's
+// 595.3 points less two inches), stay across and are named. The heading's letters begin 72
+// points under the top of the page as pdftoppm draws it (pdftotext's box is the font's, a few
+// points higher): inside the top margin, so nothing comes down.
+TEST_F(PageEditsInterop, ALibreOfficeReportKeepsItsOrderTheTableItsRules) {
+    const ToolResult run =
+        Pdfcore({"fit-margins", File("report.pdf"), File("report-fit.pdf"), "72,72,72,72"});
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_EQ(RunTool(Scratch(), {"qpdf", "--check", File("report-fit.pdf")}).exitCode, 0);
+    EXPECT_NE(run.err.find("is larger than the area inside the margins, 451.3 x 697.89"),
+              std::string::npos)
+        << run.err;
+    const Word headingBefore = WordOf("report.pdf", 1, "Quarterly");
+    const Word headingAfter = WordOf("report-fit.pdf", 1, "Quarterly");
+    const Word paragraphBefore = WordOf("report.pdf", 1, "Sales");
+    const Word paragraphAfter = WordOf("report-fit.pdf", 1, "Sales");
+    const Word cellBefore = WordOf("report.pdf", 1, "r1c1");
+    const Word cellAfter = WordOf("report-fit.pdf", 1, "r1c1");
+    // Onto the left margin: the heading's left comes about 15 points to the right (72 less
+    // LibreOffice's 2 cm); it stays where it was up and down.
+    const float down = headingAfter.yMin - headingBefore.yMin;
+    EXPECT_NEAR(down, 0.0f, 0.5f);
+    EXPECT_NEAR(headingAfter.xMin, 72.0f, 1.0f);
+    EXPECT_NEAR(headingBefore.xMin, 56.69f, 0.5f);
+    const float across = headingAfter.xMin - headingBefore.xMin;
+    // Everything comes down as far; the table to the right as far as the heading.
+    EXPECT_NEAR(paragraphAfter.yMin - paragraphBefore.yMin, down, 0.5f);
+    EXPECT_NEAR(cellAfter.yMin - cellBefore.yMin, down, 0.5f);
+    EXPECT_NEAR(cellAfter.xMin - cellBefore.xMin, across, 0.5f);
+    // The heading stays above the paragraph, as far from it as before.
+    EXPECT_NEAR(paragraphAfter.yMin - headingAfter.yMax, paragraphBefore.yMin - headingBefore.yMax,
+                0.5f);
+    // The paragraph stays where it was across.
+    EXPECT_NEAR(paragraphAfter.xMin, paragraphBefore.xMin, 0.5f);
+    // The table's rules move with its texts: the first cell's text as far from the table's left
+    // rule as before.
+    const std::vector<float> rulesBefore = PathXs(File("report.pdf"), 1);
+    const std::vector<float> rulesAfter = PathXs(File("report-fit.pdf"), 1);
+    ASSERT_FALSE(rulesBefore.empty());
+    ASSERT_EQ(rulesAfter.size(), rulesBefore.size());
+    const float leftBefore = *std::min_element(rulesBefore.begin(), rulesBefore.end());
+    const float leftAfter = *std::min_element(rulesAfter.begin(), rulesAfter.end());
+    EXPECT_NEAR(leftAfter - leftBefore, across, 0.5f);
+    EXPECT_NEAR(cellAfter.xMin - leftAfter, cellBefore.xMin - leftBefore, 0.5f);
+    // Read in order as before.
+    EXPECT_EQ(Text("report-fit.pdf", 1), Text("report.pdf", 1));
 }
 
 TEST_F(PageEditsInterop, ARunThatMovesNothingLeavesTheFileAsItReads) {

@@ -231,7 +231,8 @@ TEST_F(PdfFileInterop, PdfcoreReportsNoFailures) {
     const auto broken = scratch_->Write("broken.pdf", std::string(300, 'x'));
     const CodecInterop::ToolResult failed = RunTool(*scratch_, {tool, "objects", broken.string()});
     EXPECT_EQ(failed.exitCode, 1);
-    EXPECT_EQ(failed.err, "pdfcore: cannot load " + broken.string() + ": PDF header id missing\n");
+    EXPECT_EQ(failed.err, "pdfcore: cannot load " + broken.string() +
+                              ": not a PDF file: no %PDF- header in its first 256 bytes\n");
 }
 
 }  // namespace

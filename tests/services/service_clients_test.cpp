@@ -238,7 +238,8 @@ TEST(ConversionClient, WithoutTheServiceNothingIsPrintedAndOneLineIsLogged) {
     });
     EXPECT_FALSE(printed);
     ASSERT_EQ(logged.size(), 1u);
-    EXPECT_TRUE(Contains(logged[0], "org.freedesktop.DBus.Error.ServiceUnknown")) << logged[0];
+    EXPECT_TRUE(Contains(logged[0], "does not run and the session bus cannot start it"))
+        << logged[0];
     EXPECT_TRUE(Contains(logged[0], "ThreadId = "));
 }
 

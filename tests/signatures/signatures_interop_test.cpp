@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/signatures/id_tool_suite.h"
 #include "tests/support/test_scratch_folder.h"
 #include "tests/support/tool_runner.h"
 
@@ -16,27 +17,16 @@ using CodecInterop::RunTool;
 using CodecInterop::ToolResult;
 using Core::Testing::ScratchFolder;
 
-const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
+using SignaturesTesting::kPdfcore;
 
-class SignaturesInterop : public ::testing::Test {
+class SignaturesInterop : public SignaturesTesting::IdToolSuite {
 protected:
-    void SetUp() override {
-        // The user's folders in the scratch folder, for pdfcore and the tools alike.
-        setenv("XDG_DATA_HOME", (scratch_ / "data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (scratch_ / "config").c_str(), 1);
-    }
-    std::string Must(const std::vector<std::string>& command) {
-        const ToolResult result = RunTool(scratch_, command);
-        EXPECT_EQ(result.exitCode, 0) << command[0] << " " << command[1] << ": " << result.err;
-        return result.out;
-    }
     // The DER certificate of a certificate file: bytes 11 to 11 + L.
     fs::path CertificateOf(const fs::path& file) {
         const std::string bytes = ScratchFolder::Read(file);
         const size_t length = std::stoul(bytes.substr(0, 11));
         return scratch_.Write(file.stem().string() + ".der", bytes.substr(11, length));
     }
-    ScratchFolder scratch_;
 };
 
 TEST_F(SignaturesInterop, OpensslReadsTheCertificatesPdfcoreMakes) {
@@ -151,34 +141,6 @@ TEST_F(SignaturesInterop, PdfcoreImportsWhatOpensslExports) {
                                  (scratch_ / "none.certificate").string(), "--password", "x"})
                   .exitCode,
               1);
-}
-
-TEST_F(SignaturesInterop, TheIdListIsKeptBetweenRuns) {
-    const std::string first = Must({kPdfcore, "ids"});
-    ASSERT_NE(first.find("0\tTest Certificate\t"), std::string::npos) << first;
-    EXPECT_EQ(Must({kPdfcore, "ids"}), first);
-    // An ID added with a password is gone after a restart; one without stays.
-    const fs::path kept = scratch_ / "kept.certificate";
-    Must({kPdfcore, "id-new", "Kept", kept.string()});
-    const fs::path p12 = scratch_ / "gone.p12";
-    Must({kPdfcore, "id-new", "Gone", (scratch_ / "gone.certificate").string()});
-    Must({kPdfcore, "id-export", (scratch_ / "gone.certificate").string(), p12.string(),
-          "--password", "secret"});
-    EXPECT_NE(Must({kPdfcore, "ids", "add", kept.string()}).find("1\tKept"), std::string::npos);
-    const std::string added = Must({kPdfcore, "ids", "add", p12.string(), "--password", "secret"});
-    EXPECT_NE(added.find("\tGone\t"), std::string::npos) << added;
-    const std::string after = Must({kPdfcore, "ids"});
-    EXPECT_NE(after.find("Kept"), std::string::npos) << after;
-    EXPECT_EQ(after.find("Gone"), std::string::npos) << after;
-    // The test certificate is still there, with the same fingerprint (the fifth field; the
-    // order of the list follows the new file names).
-    std::string fingerprint = first;
-    for (int field = 0; field < 4; ++field) {
-        fingerprint = fingerprint.substr(fingerprint.find('\t') + 1);
-    }
-    fingerprint = fingerprint.substr(0, fingerprint.find('\t'));
-    ASSERT_EQ(fingerprint.size(), 64u) << first;
-    EXPECT_NE(after.find(fingerprint), std::string::npos) << after;
 }
 
 }  // namespace

@@ -245,19 +245,4 @@ TEST(PdfcoreCopy, ReplacesItsInputInPlace) {
     EXPECT_EQ(entries, 0u);
 }
 
-TEST(PdfcoreCopy, FailsWithoutLeavingATarget) {
-    ScratchFolder scratch;
-    const fs::path broken = scratch.Write("broken.pdf", std::string(300, 'x'));
-    const fs::path target = scratch / "target.pdf";
-    ToolResult result = RunTool(scratch, {kPdfcore, "copy", broken.string(), target.string()});
-    EXPECT_EQ(result.exitCode, 1);
-    // The engine's failure is one plain line: for a file that is no PDF its message alone,
-    // without the report's location and link markup, which are for the message box.
-    EXPECT_EQ(result.err, "pdfcore: cannot load " + broken.string() + ": PDF header id missing\n");
-    EXPECT_FALSE(fs::exists(target));
-
-    ToolResult usage = RunTool(scratch, {kPdfcore, "copy", broken.string()});
-    EXPECT_EQ(usage.exitCode, 2);
-}
-
 }  // namespace

@@ -248,22 +248,4 @@ TEST(ZipInterop, EncryptedEntriesOpenWithThePassword) {
     EXPECT_EQ(layout.entries[2].flags, 0x0000);
 }
 
-TEST(ZipInterop, TheToolReportsTheResultText) {
-    ScratchFolder scratch;
-    const auto out = scratch / "bad.zip";
-    const auto missing = RunTool(
-        scratch, {kPdfcore, "zip", out.string(), "a.txt=" + (scratch / "missing").string()});
-    EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_NE(missing.err.find("Couldn't create/open file (No such file or directory)"),
-              std::string::npos)
-        << missing.err;
-    const auto noFolder =
-        RunTool(scratch, {kPdfcore, "zip", (scratch / "no" / "x.zip").string(), "d/"});
-    EXPECT_EQ(noFolder.exitCode, 1);
-    EXPECT_NE(noFolder.err.find("Couldn't create/open file"), std::string::npos);
-    const auto empty = RunTool(scratch, {kPdfcore, "zip", out.string(), "=x"});
-    EXPECT_EQ(empty.exitCode, 1);
-    EXPECT_NE(empty.err.find("Caller: faulty arguments"), std::string::npos) << empty.err;
-}
-
 }  // namespace

@@ -139,8 +139,7 @@ int RunAnnotate(const std::vector<std::string>& given, std::ostream& out, std::o
         std::from_chars(pageText.data(), pageText.data() + pageText.size(), page);
     if (error != std::errc() || rest != pageText.data() + pageText.size() || page < 1 ||
         page > document.GetPageCount())
-        return Refuse(err,
-                      "PAGE must be a page from 1 to " + std::to_string(document.GetPageCount()));
+        return Refuse(err, NoPageText(pageText, document.GetPageCount()));
     Core::Page* target = document.GetPageRepository().Find(page - 1);
     Core::AnnotationsManager& annotations = target->GetAnnotationsManager();
     Core::Repository* repository = document.GetRepository();
@@ -151,8 +150,13 @@ int RunAnnotate(const std::vector<std::string>& given, std::ostream& out, std::o
         auto note = std::make_shared<Core::TextAnnotation>(rect, "", "", Core::PDFDate(), author,
                                                            repository, predefined);
         note->SetContents(contents);
-        if (hasColor)
+        if (hasColor) {
             note->SetColor(color);
+            // The built-in note icon has colours of its own; the note's colour is that of its
+            // pop-up and of the comments list.
+            err << "pdfcore: the note icon keeps its own colours; --color " << colorText
+                << " is the note's colour (/C), which its pop-up shows\n";
+        }
         annotations.AddMarkup(note);
     } else if (kind == "highlight") {
         auto highlight = std::make_shared<Core::TextMarkupAnnotation>(

@@ -27,6 +27,7 @@
 #include "engine/page/elements/text_object.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/engine_document.h"
+#include "tools/pdfcore/tool_support.h"
 
 namespace PdfcoreTool {
 
@@ -161,7 +162,7 @@ int RunAppearances(const std::vector<std::string>& given, std::ostream& out, std
     const int32_t pages = document.GetPageCount();
     for (const WidgetChange& change : changes) {
         if (change.page > pages)
-            return Refuse(err, "PAGE must be a page from 1 to " + std::to_string(pages));
+            return Refuse(err, NoPageText(std::to_string(change.page), pages));
         Core::AnnotationsManager& annotations =
             document.GetPageRepository().Find(change.page - 1)->GetAnnotationsManager();
         const auto& widgets = annotations.GetWidgets();

@@ -84,8 +84,7 @@ int RunBlocks(const std::vector<std::string>& arguments, std::ostream& out, std:
     if (!LoadDocument(document, arguments[0], err))
         return 1;
     if (number < 1 || number > document.GetPageCount()) {
-        err << "pdfcore: no page " << number << " in " << arguments[0] << " ("
-            << document.GetPageCount() << " pages)\n";
+        err << "pdfcore: " << NoPageText(std::to_string(number), document.GetPageCount()) << "\n";
         return 2;
     }
     try {

@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -32,6 +33,8 @@ using CodecInterop::ToolResult;
 using Core::Testing::ScratchFolder;
 
 const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
+// What every command says of a page the three-page test file lacks, after the page.
+const std::string kOfThree = " (the document has 3 pages)";
 
 // Three pages: the first 300 x 400 points as shown (its crop box) and turned by 90 degrees, the
 // others Letter; each with a line of text.
@@ -160,21 +163,30 @@ TEST_F(PdfcoreCommandLine, WrongCallsEndWithTheUsageAndTwo) {
     };
     const Case cases[] = {
         // Pages the three-page file does not have, whatever the command.
-        {{"text", pdf_, "4"}, "no page 4"},
-        {{"render", pdf_, "9", "72", Path("out.png")}, "no page 9"},
-        {{"remove", pdf_, "9", out}, "bad page range '9'"},
-        {{"insert", pdf_, pdf_, "4-5", out}, "bad page range '4-5'"},
-        {{"content", pdf_, "9"}, "no page 9"},
-        {{"ocr", pdf_, "9"}, "no page 9"},
-        {{"elements", pdf_, "9"}, "no page 9"},
-        {{"blocks", pdf_, "9"}, "no page 9"},
-        {{"move", pdf_, "4", "1", out}, "FROM must be a page from 1 to 3"},
-        {{"tables", pdf_, "9"}, "no page 9"},
-        {{"run-boxes", pdf_, "9"}, "no page 9"},
-        {{"page-objects", pdf_, "9"}, "no page 9"},
-        {{"word-objects", pdf_, "9"}, "no page 9"},
-        {{"rtf", pdf_, "9", Path("out.rtf")}, "no page 9"},
-        {{"runs", pdf_, "7-9"}, "no pages 7-9"},
+        // Pages the three-page file does not have, whatever the command: one wording.
+        {{"text", pdf_, "4"}, "no page 4" + kOfThree},
+        {{"render", pdf_, "9", "72", Path("out.png")}, "no page 9" + kOfThree},
+        {{"remove", pdf_, "9", out}, "no page 9" + kOfThree},
+        {{"insert", pdf_, pdf_, "4-5", out}, "no pages 4-5" + kOfThree},
+        {{"content", pdf_, "9"}, "no page 9" + kOfThree},
+        {{"ocr", pdf_, "9"}, "no page 9" + kOfThree},
+        {{"elements", pdf_, "9"}, "no page 9" + kOfThree},
+        {{"blocks", pdf_, "9"}, "no page 9" + kOfThree},
+        {{"move", pdf_, "4", "1", out}, "FROM: no page 4" + kOfThree},
+        {{"tables", pdf_, "9"}, "no page 9" + kOfThree},
+        {{"run-boxes", pdf_, "9"}, "no page 9" + kOfThree},
+        {{"page-objects", pdf_, "9"}, "no page 9" + kOfThree},
+        {{"word-objects", pdf_, "9"}, "no page 9" + kOfThree},
+        {{"rtf", pdf_, "9", Path("out.rtf")}, "no page 9" + kOfThree},
+        {{"runs", pdf_, "7-9"}, "no pages 7-9" + kOfThree},
+        {{"replace", pdf_, out, "9", "Page", "Leaf"}, "no page 9" + kOfThree},
+        {{"headers", pdf_, "--capture", "9", "x", out}, "no page 9" + kOfThree},
+        {{"annotate", pdf_, out, "9", "note", "10,10,30,30", "hi"}, "no page 9" + kOfThree},
+        {{"edit", pdf_, out, "a", "rotate", "9", "90"}, "no page 9" + kOfThree},
+        {{"appearances", pdf_, out, "--toggle", "9:1"}, "no page 9" + kOfThree},
+        {{"compare", pdf_, pdf_, out, "--pages", "1-5", "1-2"},
+         "--pages: " + pdf_ + ": no pages 1-5" + kOfThree},
+        {{"remove", pdf_, "1-x", out}, "bad page range '1-x'"},
         // Numbers that are none, or lie outside what the command takes.
         {{"text", pdf_, "x"}, "not 'x'"},
         {{"text", pdf_, "0"}, "not '0'"},
@@ -189,6 +201,24 @@ TEST_F(PdfcoreCommandLine, WrongCallsEndWithTheUsageAndTwo) {
         {numbers({"--format", "0", "--position", "0", "--start", "1", "--pages", "1,x"}),
          "--pages takes page indexes from 0"},
         {{"fit-margins", pdf_, out, "1,2,3"}, "four numbers"},
+        // Values that would make a wrong file, or that a command could only pass over.
+        {{"edit", pdf_, out, "a", "rotate", "1", "45"},
+         "DEGREES must be a multiple of 90, not '45'"},
+        {{"thumbnail", pdf_, Path("out.jpg")},
+         "the picture is written as PNG: OUT must end in .png"},
+        {{"render", pdf_, "1", "0", Path("out.png")},
+         "DPI is a resolution above 0 and up to 4800, not '0'"},
+        {{"render", pdf_, "1", "5000", Path("out.png")},
+         "DPI is a resolution above 0 and up to 4800, not '5000'"},
+        {{"render", pdf_, "one", "72", Path("out.png")}, "PAGE is a page number from 1 or all"},
+        {{"encrypt", pdf_, out, "--user", "u", "--owner", "o", "--method", "des"},
+         "--method takes rc4-40, rc4-128, aes-128 or aes-256, not 'des'"},
+        {{"encrypt", pdf_, out, "--user", "u", "--owner", "o"}, "--method is needed"},
+        {{"save", "--cancel-at", "8", pdf_, out}, "--cancel-at takes a stage from 1 to 7"},
+        {{"save", "--cancel-at", "9", pdf_, out}, "--cancel-at takes a stage from 1 to 7"},
+        {{"save", "--cancel-at=3x", pdf_, out}, "--cancel-at takes a stage from 1 to 7, not '3x'"},
+        {{"script", pdf_, "--run", "1", "--bogus"}, "unknown step --bogus"},
+        {{"script", pdf_, "--run", "1", "--type", "novalue"}, "\"novalue\" is not NAME=VALUE"},
         {{"language", "6"}, "the language is 0 to 5, not '6'"},
         {{"language", "-1"}, "not '-1'"},
         {{"datestamp", "yesterday"}, "'yesterday' is not a PDF date"},
@@ -383,6 +413,7 @@ TEST_F(PdfcoreCommandLine, AFileThatDoesNotOpenIsNamedWithTheReason) {
         {"render", none, "1", "72", Path("out.png")},
         {"images", none, Path("out.png")},
         {"thumbnail", none, Path("out.png")},
+        {"thumbnail", none},
         {"zad", none, Path("out.zad")},
         {"annots", none},
         {"text", none},
@@ -448,10 +479,236 @@ TEST_F(PdfcoreCommandLine, AFileThatDoesNotOpenIsNamedWithTheReason) {
     const std::string oops = scratch_.Write("oops", "oops\n").string();
     const ToolResult text = Pdfcore({"info", oops});
     EXPECT_EQ(text.exitCode, 1);
-    EXPECT_EQ(text.err, "pdfcore: cannot load " + oops + ": PDF header id missing\n");
+    EXPECT_EQ(text.err, "pdfcore: cannot load " + oops +
+                            ": not a PDF file: no %PDF- header in its first 256 bytes\n");
     const std::string words = scratch_.Write("words.txt", std::string(400, 'w')).string();
     EXPECT_EQ(Pdfcore({"info", words}).err,
-              "pdfcore: cannot load " + words + ": PDF header id missing\n");
+              "pdfcore: cannot load " + words +
+                  ": not a PDF file: no %PDF- header in its first 256 bytes\n");
+    // Named as a PDF file, it is read as one, whatever else the command reads.
+    const std::string notPdf = scratch_.Write("words.pdf", std::string(400, 'w')).string();
+    const ToolResult ocr = Pdfcore({"ocr", notPdf, "1"});
+    EXPECT_EQ(ocr.exitCode, 1);
+    EXPECT_NE(ocr.err.find("cannot load " + notPdf + ": not a PDF file"), std::string::npos)
+        << ocr.err;
+}
+
+// Every stage a save can be stopped at stops it before the target is replaced: the target keeps
+// its bytes and nothing is left beside it. A stage the file has nothing for (no attachments)
+// stops it at the next one.
+TEST_F(PdfcoreCommandLine, EveryStageOfTheSaveStopsItBeforeTheTargetIsReplaced) {
+    fs::create_directories(scratch_ / "out");
+    const fs::path target = scratch_ / "out" / "target.pdf";
+    for (const std::string stage : {"1", "2", "3", "4", "5", "6", "7"}) {
+        for (const bool joined : {false, true}) {
+            SCOPED_TRACE(stage + (joined ? " as --cancel-at=N" : ""));
+            scratch_.Write("out/target.pdf", "the target's own bytes");
+            const ToolResult run =
+                joined ? Pdfcore({"save", "--cancel-at=" + stage, pdf_, target.string()})
+                       : Pdfcore({"save", "--cancel-at", stage, pdf_, target.string()});
+            EXPECT_EQ(run.exitCode, 1) << run.err;
+            EXPECT_NE(run.err.find("as --cancel-at asked; " + target.string() + " is as it was"),
+                      std::string::npos)
+                << run.err;
+            EXPECT_EQ(ScratchFolder::Read(target), "the target's own bytes");
+            std::vector<std::string> names;
+            for (const auto& entry : fs::directory_iterator(scratch_ / "out"))
+                names.push_back(entry.path().filename().string());
+            EXPECT_EQ(names, std::vector<std::string>{"target.pdf"});
+        }
+    }
+    // Not stopped, the save replaces it.
+    ASSERT_EQ(Pdfcore({"save", pdf_, target.string()}).exitCode, 0);
+    EXPECT_EQ(ScratchFolder::Read(target).rfind("%PDF-", 0), 0u);
+}
+
+// A file of three pages whose trailer's identifiers are bytes no terminal should be sent.
+std::string WithBinaryId() {
+    std::string pdf = PdfFromObjects::Write(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>"});
+    const std::string root = "/Root 1 0 R >>";
+    pdf.replace(pdf.find(root), root.size(), "/Root 1 0 R /ID [<00ff1b0a9b> <0d7f80c3>] >>");
+    return pdf;
+}
+
+// What the command line alone cannot find wrong, found when the command runs: the status and
+// the words that say what is wrong, and nothing written that is not what was asked.
+TEST_F(PdfcoreCommandLine, CommandsSayWhatIsWrongAndWriteNothingWrong) {
+    const std::string none = Path("nosuch.pdf");
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string err;  // what standard error holds
+        std::string out;  // what standard output holds
+    };
+    const Case cases[] = {
+        {{"thumbnail", none}, 1, "cannot load " + none + ": No such file or directory", ""},
+        {{"zip", Path("z.zip"), "a=" + Path("nosuchfile")},
+         1,
+         "cannot load " + Path("nosuchfile") + ": No such file or directory",
+         ""},
+        {{"zip", Path("z.zip"), "a=" + pdf_, "b"}, 2, "b: not NAME=PATH nor a folder NAME/", ""},
+        {{"copy", pdf_, Path("nosuch-folder/out.pdf")},
+         1,
+         "cannot write " + Path("nosuch-folder/out.pdf") + ": No such file or directory",
+         ""},
+        {{"paper", "Letter"}, 0, "", "0\tLetter\t612 x 792 pt\t8.5\" x 11\"\t215.9 x 279.4 mm\n"},
+        {{"paper", "A4"}, 0, "", "8\tA4\t595 x 842 pt\t8.27\" x 11.69\"\t210 x 297 mm\n"},
+        {{"annotate", pdf_, Path("note.pdf"), "1", "note", "10,10,30,30", "hi", "--color",
+          "0000FF"},
+         0,
+         "the note icon keeps its own colours; --color 0000FF is the note's colour (/C)",
+         "added note to page 1\n"},
+        {{"script", pdf_, "--run", "1", "--bogus"}, 2, "unknown step --bogus", ""},
+        {{"html", pdf_, Path("site"), "--cancel-at", "2"},
+         1,
+         "Do you want to save completed conversion? [answered: No]",
+         ""},
+        {{"html", pdf_, Path("kept"), "--cancel-at=2", "--keep=yes"},
+         0,
+         "Do you want to save completed conversion? [answered: Yes]",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[0] + " " + c.arguments.back());
+        const ToolResult run = Pdfcore(c.arguments);
+        EXPECT_EQ(run.exitCode, c.status) << run.err;
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+        if (!c.out.empty())
+            EXPECT_EQ(run.out.substr(run.out.size() - std::min(run.out.size(), c.out.size())),
+                      c.out);
+        if (c.arguments[0] == "script")
+            EXPECT_EQ(run.out, "") << "a step ran before the line was refused";
+    }
+    EXPECT_FALSE(fs::exists(Path("z.zip")));
+    EXPECT_FALSE(fs::exists(Path("site")));
+
+    // Without a session bus the conversion service cannot be reached, and that is what is said,
+    // not the bus's own name for the error.
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string savedBus = bus != nullptr ? bus : "";
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + Path("no-bus")).c_str(), 1);
+    const ToolResult convert = Pdfcore({"convert", pdf_});
+    if (bus != nullptr)
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", savedBus.c_str(), 1);
+    else
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    EXPECT_EQ(convert.exitCode, 1);
+    EXPECT_NE(convert.err.find("pdfcore: convert: there is no session bus to reach"),
+              std::string::npos)
+        << convert.err;
+    EXPECT_EQ(convert.err.find("org.freedesktop"), std::string::npos) << convert.err;
+
+    // The identifiers in hex, as qpdf shows them.
+    const std::string id = scratch_.Write("id.pdf", WithBinaryId()).string();
+    const ToolResult info = Pdfcore({"info", id});
+    EXPECT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_NE(info.out.find("\n  ID: [<00ff1b0a9b> <0d7f80c3>]\n"), std::string::npos) << info.out;
+    EXPECT_EQ(info.out.find('\x1b'), std::string::npos);
+
+    // A folder that may not be written: the system's reason, not the name of the file made
+    // beside the target.
+    fs::create_directory(Path("locked"));
+    fs::permissions(Path("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+    const ToolResult locked =
+        WithoutFileRights(scratch_, {kPdfcore, "copy", pdf_, Path("locked/out.pdf")});
+    if (locked.exitCode != 77) {
+        EXPECT_EQ(locked.exitCode, 1);
+        EXPECT_EQ(locked.err,
+                  "pdfcore: cannot write " + Path("locked/out.pdf") + ": Permission denied\n");
+    }
+    fs::permissions(Path("locked"), fs::perms::owner_all);
+}
+
+// Every option with a value takes it after "=" too.
+TEST_F(PdfcoreCommandLine, OptionsTakeTheirValueAfterAnEqualsSignToo) {
+    const std::string locked = Path("locked.pdf");
+    ASSERT_EQ(
+        Pdfcore({"encrypt", pdf_, locked, "--user=u", "--owner=o", "--method=aes-128"}).exitCode,
+        0);
+    EXPECT_EQ(Pdfcore({"--password=u", "info", locked}).exitCode, 0);
+    EXPECT_EQ(Pdfcore({"info", locked, "--password=u"}).exitCode, 0);
+    const ToolResult numbered = Pdfcore({"page-numbers", pdf_, Path("numbered.pdf"), "--format=0",
+                                         "--position=5", "--start=3", "--pages=1"});
+    EXPECT_EQ(numbered.exitCode, 0) << numbered.err;
+    EXPECT_NE(numbered.out.find("index 1: \"4\""), std::string::npos) << numbered.out;
+    // Both forms of save's own options.
+    EXPECT_EQ(Pdfcore({"save", "--images", "3,72,100,2,1", pdf_, Path("a.pdf")}).exitCode, 0);
+    EXPECT_EQ(Pdfcore({"save", "--images=3,72,100,2,1", pdf_, Path("b.pdf")}).exitCode, 0);
+    EXPECT_EQ(Pdfcore({"save", "--optimize=forms", pdf_, Path("c.pdf")}).exitCode, 0);
+}
+
+// A lecture deck of the beamer manual, whose pictures are JPEG images, saved without its forms'
+// metadata: the save ends as it should, and under the sanitizers their leak check of the whole
+// program runs to its end.
+TEST_F(PdfcoreCommandLine, ASaveThatReadsJpegPicturesEndsWithItsChecksDone) {
+    const fs::path deck =
+        "/usr/share/doc/texlive-doc/latex/beamer/beamerexample-lecture-beamer-version.pdf";
+    ASSERT_TRUE(fs::exists(deck)) << "texlive-latex-recommended-doc is not installed";
+    const ToolResult saved = Pdfcore({"save", "--optimize=forms", deck.string(), Path("deck.pdf")});
+    EXPECT_EQ(saved.exitCode, 0) << saved.err;
+    EXPECT_EQ(saved.err.find("Sanitizer has encountered a fatal error"), std::string::npos)
+        << saved.err;
+    EXPECT_EQ(saved.err.find("Tracer caught signal"), std::string::npos) << saved.err;
+    EXPECT_EQ(Pdfcore({"pages", Path("deck.pdf")}).exitCode, 0);
+}
+
+TEST(PdfcoreCopy, FailsWithoutLeavingATarget) {
+    ScratchFolder scratch;
+    const fs::path broken = scratch.Write("broken.pdf", std::string(300, 'x'));
+    const fs::path target = scratch / "target.pdf";
+    ToolResult result = RunTool(scratch, {kPdfcore, "copy", broken.string(), target.string()});
+    EXPECT_EQ(result.exitCode, 1);
+    // The engine's failure is one plain line: for a file that is no PDF its message alone,
+    // without the report's location and link markup, which are for the message box.
+    EXPECT_EQ(result.err, "pdfcore: cannot load " + broken.string() +
+                              ": not a PDF file: no %PDF- header in its first 256 bytes\n");
+    EXPECT_FALSE(fs::exists(target));
+
+    ToolResult usage = RunTool(scratch, {kPdfcore, "copy", broken.string()});
+    EXPECT_EQ(usage.exitCode, 2);
+}
+
+// The suite's ZIP writer's result text for what it cannot pack, as pdfcore zip reports it.
+TEST(PdfcoreZip, TheToolReportsTheResultText) {
+    ScratchFolder scratch;
+    const auto out = scratch / "bad.zip";
+    const auto missing = RunTool(
+        scratch, {kPdfcore, "zip", out.string(), "a.txt=" + (scratch / "missing").string()});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find((scratch / "missing").string() + ": No such file or directory"),
+              std::string::npos)
+        << missing.err;
+    // Found before the archive is made: none is left behind.
+    EXPECT_FALSE(fs::exists(out));
+    const auto noFolder =
+        RunTool(scratch, {kPdfcore, "zip", (scratch / "no" / "x.zip").string(), "d/"});
+    EXPECT_EQ(noFolder.exitCode, 1);
+    EXPECT_NE(noFolder.err.find("Couldn't create/open file"), std::string::npos);
+    const auto empty = RunTool(scratch, {kPdfcore, "zip", out.string(), "=x"});
+    EXPECT_EQ(empty.exitCode, 1);
+    EXPECT_NE(empty.err.find("Caller: faulty arguments"), std::string::npos) << empty.err;
+}
+
+// The commands of the modules report through the program as its own commands do.
+TEST(PdfcoreModules, ModuleCommandsReportAsTheProgramDoes) {
+    ScratchFolder scratch;
+    // A usage error comes back through the module with its status.
+    const ToolResult usage = RunTool(scratch, {kPdfcore, "script"});
+    EXPECT_EQ(usage.exitCode, 2);
+    EXPECT_NE(usage.err.find("usage: pdfcore script FILE"), std::string::npos) << usage.err;
+    const ToolResult missing =
+        RunTool(scratch, {kPdfcore, "script", (scratch / "none.pdf").string(), "--run", "1"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("cannot load"), std::string::npos) << missing.err;
+    // The office module's commands: the office table prints a line for each application.
+    const ToolResult office = RunTool(scratch, {kPdfcore, "office"});
+    EXPECT_EQ(office.exitCode, 0) << office.err;
+    EXPECT_EQ(office.out.rfind("Outlook 2003=", 0), 0u) << office.out;
+    const ToolResult convert = RunTool(scratch, {kPdfcore, "convert"});
+    EXPECT_EQ(convert.exitCode, 2);
+    EXPECT_NE(convert.err.find("usage: pdfcore convert FILE"), std::string::npos);
 }
 
 // TEMPLATE is a template file or the name of one of the program's templates beside the tool.

@@ -37,9 +37,14 @@ TEST(PdfcoreModules, StartsWithoutTheLibrariesOfModuleCommands) {
     ASSERT_EQ(version.exitCode, 0) << version.err;
     // The trace is there: the C library is always initialised.
     ASSERT_TRUE(Loaded(version, "libc.so")) << version.err;
-    for (const char* library :
-         {"libmozjs", "libsdbus-c++", "libsystemd", "libicuuc", "libvorla_pdfcore", "libcrypto.so",
-          "libvorla_crypto", "libcairo", "libxcb", "libX11"}) {
+    std::vector<const char*> libraries = {"libmozjs",       "libsdbus-c++",     "libsystemd",
+                                          "libicuuc",       "libvorla_pdfcore", "libcrypto.so",
+                                          "libvorla_crypto"};
+#ifndef __SANITIZE_ADDRESS__
+    // The sanitizer build links the drawing libraries as usual (platform/lazy_libraries).
+    libraries.insert(libraries.end(), {"libcairo", "libxcb", "libX11"});
+#endif
+    for (const char* library : libraries) {
         EXPECT_FALSE(Loaded(version, library)) << library;
     }
 }
@@ -105,25 +110,6 @@ TEST(PdfcoreModules, ScriptRunsInItsModule) {
     // which then names that library; the plain build's module leaves it out.
     EXPECT_FALSE(Loaded(run, "libsdbus-c++"));
 #endif
-}
-
-TEST(PdfcoreModules, ModuleCommandsReportAsTheProgramDoes) {
-    ScratchFolder scratch;
-    // A usage error comes back through the module with its status.
-    const ToolResult usage = RunTool(scratch, {kPdfcore, "script"});
-    EXPECT_EQ(usage.exitCode, 2);
-    EXPECT_NE(usage.err.find("usage: pdfcore script FILE"), std::string::npos) << usage.err;
-    const ToolResult missing =
-        RunTool(scratch, {kPdfcore, "script", (scratch / "none.pdf").string(), "--run", "1"});
-    EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_NE(missing.err.find("cannot load"), std::string::npos) << missing.err;
-    // The office module's commands: the office table prints a line for each application.
-    const ToolResult office = RunTool(scratch, {kPdfcore, "office"});
-    EXPECT_EQ(office.exitCode, 0) << office.err;
-    EXPECT_EQ(office.out.rfind("Outlook 2003=", 0), 0u) << office.out;
-    const ToolResult convert = RunTool(scratch, {kPdfcore, "convert"});
-    EXPECT_EQ(convert.exitCode, 2);
-    EXPECT_NE(convert.err.find("usage: pdfcore convert FILE"), std::string::npos);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <tuple>
 
 #include "common/sync/event.h"
 #include "engine/analysis/compare/compare_documents.h"
@@ -129,6 +130,22 @@ int RunCompare(const std::vector<std::string>& arguments, std::ostream& out, std
     ToolDocument newer;
     if (!LoadDocument(older, arguments[0], err) || !LoadDocument(newer, arguments[1], err))
         return 1;
+    // 0-0 is the whole document; any other range must lie in its document.
+    const auto outside = [](int32_t first, int32_t last, int32_t count) {
+        return !(first == 0 && last == 0) &&
+               (first < 1 || last < 1 || first > count || last > count);
+    };
+    for (const auto& [first, last, document, name] :
+         {std::tuple{firstA, lastA, &older, arguments[0]},
+          std::tuple{firstB, lastB, &newer, arguments[1]}}) {
+        if (outside(first, last, document->GetPageCount())) {
+            err << "pdfcore: --pages: " << name << ": "
+                << NoPageText(std::to_string(first) + "-" + std::to_string(last),
+                              document->GetPageCount())
+                << "\n";
+            return 2;
+        }
+    }
 
     fs::path templatePath;
     ToolDocument result;

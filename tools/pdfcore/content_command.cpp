@@ -130,8 +130,7 @@ int RunContent(const std::vector<std::string>& arguments, std::ostream& out, std
         int64_t pages = 0;
         Core::PDFObjectDictionary* page = FindPage(file, number, pages);
         if (page == nullptr) {
-            err << "pdfcore: there is no page " << number << "; the file has " << pages
-                << " pages\n";
+            err << "pdfcore: " << NoPageText(std::to_string(number), pages) << "\n";
             return 2;
         }
         content = PageContent(file, *page, err);

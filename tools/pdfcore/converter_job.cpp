@@ -46,7 +46,7 @@ bool JobPages(const Core::Document& document, const std::string& range, std::vec
     const std::string given = range.empty() ? "1-" + std::to_string(count) : range;
     const std::vector<uint32_t> indexes = PageIndexes(given, count);
     if (indexes.empty()) {
-        err << "pdfcore: no pages " << given << " in a document of " << count << "\n";
+        err << "pdfcore: " << PageRangeFault(given, count) << "\n";
         return false;
     }
     pages.assign(indexes.begin(), indexes.end());

@@ -30,7 +30,9 @@ bool SaveTo(Core::PDFFile& file, const fs::path& target, std::ostream& err) {
         // Closed without a flush to disk, as other tools leave their output to the system.
         Core::File output;
         if (!output.Create(partial)) {
-            err << "pdfcore: cannot create " << partial.string() << "\n";
+            // The hidden file beside it is ours: the reason is the folder's.
+            err << "pdfcore: cannot write " << target.string() << ": "
+                << std::generic_category().message(output.GetOpenError()) << "\n";
             return false;
         }
         try {

@@ -156,8 +156,7 @@ private:
     int32_t PageIndex(size_t argument) const {
         const int32_t number = Number<int32_t>(Argument(argument), "PAGE");
         if (number < 1 || number > document_.GetPageCount())
-            throw Refusal{"PAGE must be a page from 1 to " +
-                          std::to_string(document_.GetPageCount())};
+            throw Refusal{NoPageText(Argument(argument), document_.GetPageCount())};
         return number - 1;
     }
     // A page whose object cannot be read has nowhere to keep a new rotation or size: the edit
@@ -512,9 +511,12 @@ std::unique_ptr<Core::RollableAction> EditBuilder::ContentEdit(const std::string
     const int32_t index = PageIndex(0);
     if (kind == "rotate") {
         ExpectCount(2);
+        // A page turns by quarter turns only: readers take any other /Rotate as none.
+        const int32_t degrees = Number<int32_t>(Argument(1), "DEGREES");
+        if (degrees % 90 != 0)
+            throw Refusal{"DEGREES must be a multiple of 90, not '" + Argument(1) + "'"};
         RequirePageObject(index);
-        return std::make_unique<Core::CRotate_Page_Action>(true, index,
-                                                           Number<int32_t>(Argument(1), "DEGREES"));
+        return std::make_unique<Core::CRotate_Page_Action>(true, index, degrees);
     }
     if (kind == "resize") {
         ExpectCount(3);

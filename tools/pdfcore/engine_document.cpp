@@ -1,5 +1,7 @@
 #include "tools/pdfcore/engine_document.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <ostream>
 
 #include "common/pagerange/page_range_parser.h"
@@ -150,6 +152,20 @@ std::vector<uint32_t> PageIndexes(const std::string& range, int32_t count) {
         indexes.push_back(page - 1);
     }
     return indexes;
+}
+
+std::string PageRangeFault(const std::string& range, int32_t count) {
+    // A range that a document as long as its largest number allows names pages this one does
+    // not have; any other is no range.
+    int64_t largest = 0;
+    int64_t number = 0;
+    for (const char c : range) {
+        number = c >= '0' && c <= '9' ? std::min<int64_t>(number * 10 + (c - '0'), INT32_MAX) : 0;
+        largest = std::max(largest, number);
+    }
+    if (largest >= INT32_MAX - 1 || !PageIndexes(range, static_cast<int32_t>(largest)).empty())
+        return NoPageText(range, count);
+    return "bad page range '" + range + "'";
 }
 
 }  // namespace PdfcoreTool

@@ -74,5 +74,8 @@ bool SaveDocument(ToolDocument& document, const std::string& path, std::ostream&
 // The pages of a range as a user types it ("1-3, 7, 9-"), numbered from 1, as 0-based indexes
 // in the order given; empty when the text is malformed or names a page past `count`.
 std::vector<uint32_t> PageIndexes(const std::string& range, int32_t count);
+// Why a range gives no pages of a document of `count`: pages it does not have (NoPageText), or a
+// text that is no range at all.
+std::string PageRangeFault(const std::string& range, int32_t count);
 
 }  // namespace PdfcoreTool

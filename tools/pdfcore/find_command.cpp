@@ -221,7 +221,7 @@ int RunReplace(const std::vector<std::string>& arguments, std::ostream& out, std
     const auto parsed = std::from_chars(pageText.data(), pageText.data() + pageText.size(), page);
     if (parsed.ec != std::errc() || parsed.ptr != pageText.data() + pageText.size() || page < 1 ||
         page > document.GetPageCount()) {
-        err << "pdfcore: no page " << pageText << " in " << arguments[0] << "\n";
+        err << "pdfcore: " << NoPageText(pageText, document.GetPageCount()) << "\n";
         return 2;
     }
     Core::CCaret& caret = document.GetCaret();

@@ -149,7 +149,7 @@ int Capture(ToolDocument& document, Core::CoreColontitleMng& manager,
         page = -1;
     }
     if (page < 0 || page >= document.GetPageCount()) {
-        err << "pdfcore: no page " << arguments[2] << "\n";
+        err << "pdfcore: " << NoPageText(arguments[2], document.GetPageCount()) << "\n";
         return 2;
     }
     const std::u16string text = Utf16(arguments[3]);

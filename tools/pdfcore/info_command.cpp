@@ -6,10 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/runtime/hex.h"
 #include "engine/document/structure/pdf_page.h"
 #include "engine/document/structure/pdf_page_tree.h"
 #include "engine/security/encryption/crypt_system.h"
 #include "engine/syntax/objects/pdf_object.h"
+#include "engine/syntax/objects/pdf_object_array.h"
+#include "engine/syntax/objects/pdf_object_string.h"
 #include "engine/syntax/parser/pdf_file.h"
 #include "engine/syntax/parser/xref_table.h"
 #include "tools/pdfcore/commands.h"
@@ -106,6 +109,30 @@ void PrintPages(Core::PDFFile& file, std::ostream& out) {
     out << "page rotation: " << pages.front()->GetRotate() << "\n";
 }
 
+// The file identifiers as hex strings, as qpdf shows them: their bytes are seldom text, and
+// written as they are they reach the terminal as control characters.
+std::string IdText(Core::PDFObject* id) {
+    const auto* array = id != nullptr && id->GetType() == Core::EPOT_Array
+                            ? static_cast<const Core::PDFObjectArray*>(id)
+                            : nullptr;
+    if (array == nullptr)
+        return ObjectText(id);
+    std::string text = "[";
+    for (size_t i = 0; i < array->GetCount(); ++i) {
+        const Core::PDFObject* part = array->Get(i);
+        if (i > 0)
+            text += ' ';
+        if (part != nullptr && Core::PDFObjectString::ClassOf(*part)) {
+            std::string hex;
+            Core::HexEncode(static_cast<const Core::PDFObjectString*>(part)->GetValue(), hex);
+            text += "<" + hex + ">";
+        } else {
+            text += ObjectText(const_cast<Core::PDFObject*>(part));
+        }
+    }
+    return text + "]";
+}
+
 }  // namespace
 
 int RunInfo(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
@@ -143,7 +170,7 @@ int RunInfo(const std::vector<std::string>& arguments, std::ostream& out, std::o
     out << "  Root: " << ObjectText(table.GetRoot()) << "\n";
     out << "  Info: " << ObjectText(table.GetInfo()) << "\n";
     out << "  Encrypt: " << ObjectText(table.GetEncrypt()) << "\n";
-    out << "  ID: " << ObjectText(table.GetID()) << "\n";
+    out << "  ID: " << IdText(table.GetID()) << "\n";
     PrintSecurity(*file.GetCryptSystem(), out);
     PrintInfoEntries(file, out);
     return 0;

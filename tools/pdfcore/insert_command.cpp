@@ -21,8 +21,7 @@ int RunInsert(const std::vector<std::string>& arguments, std::ostream& /*out*/, 
     }
     const std::vector<uint32_t> pages = PageIndexes(arguments[2], source.GetPageCount());
     if (pages.empty()) {
-        err << "pdfcore: bad page range '" << arguments[2] << "' for " << source.GetPageCount()
-            << " pages\n";
+        err << "pdfcore: " << PageRangeFault(arguments[2], source.GetPageCount()) << "\n";
         return 2;
     }
     try {

@@ -232,6 +232,23 @@ private:
     bool sawUsage_ = false;
 };
 
+// "--name=value" as the two words "--name" "value", as most tools take either form; only the
+// options the command's usage writes with "=" (an optional value) keep it.
+void SplitAssignedOptions(std::vector<std::string>& words, std::string_view usage) {
+    std::vector<std::string> split;
+    for (std::string& word : words) {
+        const size_t equals = word.find('=');
+        if (word.rfind("--", 0) == 0 && equals != std::string::npos && equals > 2 &&
+            usage.find(std::string_view(word).substr(0, equals + 1)) == std::string_view::npos) {
+            split.push_back(word.substr(0, equals));
+            split.push_back(word.substr(equals + 1));
+        } else {
+            split.push_back(std::move(word));
+        }
+    }
+    words = std::move(split);
+}
+
 // What the user asked help for, on standard output: a usage is an answer, not an error.
 int Help(const Entry& entry, std::ostream& out) {
     out << "usage: pdfcore " << entry.usage << "\n";
@@ -242,6 +259,15 @@ int Help(const Entry& entry, std::ostream& out) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> words(argv + 1, argv + argc);
+    // "--password=P" too, wherever it stands.
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (words[i].rfind("--password=", 0) == 0) {
+            const std::string password = words[i].substr(11);
+            words[i] = "--password";
+            words.insert(words.begin() + static_cast<std::ptrdiff_t>(i) + 1, password);
+            break;
+        }
+    }
     // The tool's options may stand before the command as well as after it.
     if (!PdfcoreTool::TakePasswordOption(words)) {
         std::cerr << "pdfcore: --password needs a value\n";
@@ -277,6 +303,7 @@ int main(int argc, char** argv) {
         std::find(arguments.begin(), arguments.end(), "--help") != arguments.end()) {
         return Help(*entry, std::cout);
     }
+    SplitAssignedOptions(arguments, entry->usage);
     PdfcoreTool::PrepareEngine();
     UsageWatch watch(std::cerr.rdbuf());
     std::ostream err(&watch);

@@ -6,6 +6,7 @@
 
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/engine_document.h"
+#include "tools/pdfcore/tool_support.h"
 
 namespace PdfcoreTool {
 
@@ -31,10 +32,13 @@ int RunMove(const std::vector<std::string>& arguments, std::ostream& /*out*/, st
     int32_t from = 0;
     int32_t to = 0;
     const int32_t count = document.GetPageCount();
-    if (!ParseNumber(arguments[1], from) || !ParseNumber(arguments[2], to) || from < 1 ||
-        from > count || to < 0 || to > count) {
-        err << "pdfcore: FROM must be a page from 1 to " << count << " and TO one from 0 to "
-            << count << "\n";
+    if (!ParseNumber(arguments[1], from) || from < 1 || from > count) {
+        err << "pdfcore: FROM: " << NoPageText(arguments[1], count) << "\n";
+        return 2;
+    }
+    if (!ParseNumber(arguments[2], to) || to < 0 || to > count) {
+        err << "pdfcore: TO is the page it goes after, 0 to " << count << ", not '" << arguments[2]
+            << "'\n";
         return 2;
     }
     document.MovePage(from - 1, to - 1);

@@ -55,19 +55,18 @@ bool ParseNumber(const std::string& text, int32_t& value) {
     return ec == std::errc() && ptr == end;
 }
 
-// A file that begins as a PDF file does, whatever its name.
+// A file named as a PDF file, or one that begins as a PDF file does whatever its name: a file
+// named so that is none is named as no PDF file by the reader, not taken for an image.
 bool IsPdfFile(const std::string& path) {
     if (path.empty() || path == "-") {
         return false;
     }
+    std::string extension = std::filesystem::path(path).extension().string();
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == ".pdf")
+        return true;
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        // A file that does not open is taken by its name, to be named as one that does not.
-        std::string extension = std::filesystem::path(path).extension().string();
-        for (char& c : extension)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return extension == ".pdf";
-    }
     char head[5] = {};
     in.read(head, sizeof(head));
     return in.gcount() == 5 && std::string(head, 5) == "%PDF-";

@@ -68,8 +68,7 @@ int RunOcrPage(const std::string& path, const std::string& page_text, const std:
     }
     int32_t number = 0;
     if (!ParseCount(page_text, number) || number > document.GetPageCount()) {
-        err << "pdfcore ocr: no page " << page_text << " in " << path << " ("
-            << document.GetPageCount() << " pages)\n";
+        err << "pdfcore ocr: " << NoPageText(page_text, document.GetPageCount()) << "\n";
         return 2;
     }
     std::shared_ptr<Core::Image1> image;

@@ -1,7 +1,9 @@
 // pdfcore page-numbers and pdfcore fit-margins: the page-number and page-margin runs of the
 // document view on a file, made, undone and redone as --steps says, then saved.
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -129,6 +131,76 @@ std::string BoxText(const Math::Rectangle& box) {
            FloatText(box.top);
 }
 
+// A length in points for a reader: two decimals at most ("451.28", "740").
+std::string PointsText(float value) {
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%.2f", static_cast<double>(value));
+    std::string text = digits;
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.')
+        text.pop_back();
+    return text == "-0" ? "0" : text;
+}
+
+std::string RoundedBoxText(const Math::Rectangle& box) {
+    return PointsText(box.left) + "," + PointsText(box.bottom) + "," + PointsText(box.right) + "," +
+           PointsText(box.top);
+}
+
+// The items of a block: "text block 2", or by kind with runs of indexes ("text blocks 3-5,
+// paths 0-11").
+std::string ItemsText(const std::vector<PageItemRef>& items) {
+    static constexpr const char* kNames[][2] = {
+        {"text block", "text blocks"}, {"image", "images"}, {"path", "paths"}};
+    std::string text;
+    for (const PageItemRef::Kind kind :
+         {PageItemRef::kTextBlock, PageItemRef::kImage, PageItemRef::kPath}) {
+        std::vector<int32_t> indexes;
+        for (const PageItemRef& item : items)
+            if (item.kind == kind)
+                indexes.push_back(item.index);
+        if (indexes.empty())
+            continue;
+        std::sort(indexes.begin(), indexes.end());
+        text += (text.empty() ? "" : ", ") + std::string(kNames[kind][indexes.size() > 1]) + " ";
+        for (size_t i = 0; i < indexes.size();) {
+            size_t end = i;
+            while (end + 1 < indexes.size() && indexes[end + 1] == indexes[end] + 1)
+                ++end;
+            text += (i > 0 ? "," : "") + std::to_string(indexes[i]) +
+                    (end > i ? "-" + std::to_string(indexes[end]) : "");
+            i = end + 1;
+        }
+    }
+    return text;
+}
+
+// Names each block the run left outside the margins, on a line of its own.
+void ReportUnfitted(const std::vector<UnfittedPageBlock>& blocks, std::ostream& err) {
+    for (const UnfittedPageBlock& block : blocks) {
+        err << "pdfcore: page " << block.pageIndex + 1 << ": " << ItemsText(block.items)
+            << " left where " << (block.items.size() > 1 ? "they were" : "it was") << ", at "
+            << RoundedBoxText(block.box) << ": ";
+        const float width = block.box.right - block.box.left;
+        const float height = block.box.top - block.box.bottom;
+        switch (block.reason) {
+            case UnfittedPageBlock::kTooLarge:
+                err << PointsText(width) << " x " << PointsText(height)
+                    << " is larger than the area inside the margins, "
+                    << PointsText(block.area.right - block.area.left) << " x "
+                    << PointsText(block.area.top - block.area.bottom);
+                break;
+            case UnfittedPageBlock::kContentsTooLarge:
+                err << "the page's contents together are larger than the area inside the margins";
+                break;
+            case UnfittedPageBlock::kWouldCover:
+                err << "moved inside it would lie over another block";
+                break;
+        }
+        err << "\n";
+    }
+}
+
 // The undos and redos after the run, then the save.
 int FinishRun(ToolDocument& document, const RunArguments& arguments, bool recorded,
               std::ostream& out, std::ostream& err) {
@@ -230,15 +302,16 @@ int RunFitMargins(const std::vector<std::string>& given, std::ostream& out, std:
     PageMarginFit fit(document, {values[0], values[1], values[2], values[3]});
     const std::vector<MovedPageItem> moved = fit.Run(pages);
     for (const MovedPageItem& item : moved) {
-        out << "index " << item.pageIndex << " "
-            << (item.kind == MovedPageItem::kTextBlock ? "text block " : "image ") << item.index
-            << ": " << BoxText(item.before) << " -> " << BoxText(item.after) << "\n";
+        out << "index " << item.pageIndex << " " << ItemsText({{item.kind, item.index}}) << ": "
+            << BoxText(item.before) << " -> " << BoxText(item.after) << "\n";
     }
     if (moved.empty())
         out << "nothing moved\n";
+    // What could not come inside stays where it was, named; the run is not all it was asked.
+    ReportUnfitted(fit.GetUnfitted(), err);
     const int unloadable = ReportUnloadablePages(document, pages, err);
     const int status = FinishRun(document, arguments, !moved.empty(), out, err);
-    return unloadable != 0 ? 1 : status;
+    return unloadable != 0 || !fit.GetUnfitted().empty() ? std::max(status, 1) : status;
 }
 
 }  // namespace PdfcoreTool

@@ -304,7 +304,7 @@ int RunPageObjects(const std::vector<std::string>& given, std::ostream& out, std
     const auto parsed = std::from_chars(text.data(), text.data() + text.size(), number);
     if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || number < 1 ||
         number > count) {
-        err << "pdfcore: no page " << text << " in a document of " << count << "\n";
+        err << "pdfcore: " << NoPageText(text, count) << "\n";
         return 2;
     }
     return PrintPage(document, number - 1, unit, pictures, "", out, err) ? 0 : 1;

@@ -26,8 +26,12 @@ bool ParseNumber(const std::string& text, int32_t& value) {
 }
 
 void Print(const Core::PaperSize& paper, std::ostream& out) {
-    out << paper.id << "\t" << Utf8(paper.name);
-    for (const int32_t unit : {Core::kPaperPoints, Core::kPaperInches, Core::kPaperMillimetres})
+    // In points the size a page gets from the page size command, in whole points (the size text
+    // of the table keeps two decimals: Letter 612 x 791.99).
+    const Math::Size points = Core::GetPaperSize(paper.id, Core::kPaperPoints);
+    out << paper.id << "\t" << Utf8(paper.name) << "\t" << points.width << " x " << points.height
+        << " pt";
+    for (const int32_t unit : {Core::kPaperInches, Core::kPaperMillimetres})
         out << "\t" << Utf8(Core::GetPaperSizeText(paper.id, unit));
     out << "\n";
 }

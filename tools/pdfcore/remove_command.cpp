@@ -22,8 +22,7 @@ int RunRemove(const std::vector<std::string>& arguments, std::ostream& /*out*/, 
     }
     const std::vector<uint32_t> pages = PageIndexes(arguments[1], document.GetPageCount());
     if (pages.empty()) {
-        err << "pdfcore: bad page range '" << arguments[1] << "' for " << document.GetPageCount()
-            << " pages\n";
+        err << "pdfcore: " << PageRangeFault(arguments[1], document.GetPageCount()) << "\n";
         return 2;
     }
     // Each page once, from the last, so that the indexes still to come stay valid.

@@ -36,7 +36,8 @@ bool RenderPage(ToolDocument& document, int32_t index, double dpi, const std::fi
                 bool annotations, std::ostream& err) {
     Core::Page* page = document.GetPageRepository().Find(index);
     if (page == nullptr) {
-        err << "pdfcore: there is no page " << index + 1 << "\n";
+        err << "pdfcore: " << NoPageText(std::to_string(index + 1), document.GetPageCount())
+            << "\n";
         return false;
     }
     // The page's display size is at 96 pixels per inch of its units.
@@ -77,10 +78,16 @@ int RunRender(const std::vector<std::string>& given, std::ostream& /*out*/, std:
     double page = 0.0;
     double dpi = 0.0;
     const bool all = arguments.size() == 4 && arguments[1] == "all";
-    if (arguments.size() != 4 ||
-        (!all && (!ParseNumber(arguments[1], page) || page < 1.0 || page != std::floor(page))) ||
-        !ParseNumber(arguments[2], dpi) || !(dpi > 0.0 && dpi <= kMaxDpi)) {
-        err << "usage: pdfcore render [--annotations] FILE PAGE DPI OUT.png | pdfcore render "
+    std::string why;
+    if (arguments.size() != 4)
+        why = "FILE, PAGE, DPI and OUT are needed";
+    else if (!all && (!ParseNumber(arguments[1], page) || page < 1.0 || page != std::floor(page)))
+        why = "PAGE is a page number from 1 or all, not '" + arguments[1] + "'";
+    else if (!ParseNumber(arguments[2], dpi) || !(dpi > 0.0 && dpi <= kMaxDpi))
+        why = "DPI is a resolution above 0 and up to 4800, not '" + arguments[2] + "'";
+    if (!why.empty()) {
+        err << "pdfcore: " << why << "\n"
+            << "usage: pdfcore render [--annotations] FILE PAGE DPI OUT.png | pdfcore render "
                "[--annotations] FILE all DPI DIR (PAGE from 1, DPI up to 4800)\n";
         return 2;
     }
@@ -99,8 +106,7 @@ int RunRender(const std::vector<std::string>& given, std::ostream& /*out*/, std:
         if (!all) {
             const int32_t count = document.GetPageCount();
             if (page > count) {
-                err << "pdfcore: there is no page " << static_cast<int64_t>(page)
-                    << "; the file has " << count << " pages\n";
+                err << "pdfcore: " << NoPageText(arguments[1], count) << "\n";
                 return 2;
             }
             return RenderPage(document, static_cast<int32_t>(page) - 1, dpi, arguments[3],

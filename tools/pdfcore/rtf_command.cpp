@@ -84,8 +84,7 @@ int RunRtf(const std::vector<std::string>& given, std::ostream& out, std::ostrea
     const auto parsed = std::from_chars(text.data(), text.data() + text.size(), number);
     if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || number < 1 ||
         number > document.GetPageCount()) {
-        err << "pdfcore: no page " << text << " in " << arguments[0] << " ("
-            << document.GetPageCount() << " pages)\n";
+        err << "pdfcore: " << NoPageText(text, document.GetPageCount()) << "\n";
         return 2;
     }
     Core::Page* page = LoadPage(document, number, err);

@@ -59,8 +59,7 @@ int RunRunBoxes(const std::vector<std::string>& arguments, std::ostream& out, st
     const auto parsed = std::from_chars(text.data(), text.data() + text.size(), number);
     if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || number < 1 ||
         number > document.GetPageCount()) {
-        err << "pdfcore: no page " << text << " in " << arguments[0] << " ("
-            << document.GetPageCount() << " pages)\n";
+        err << "pdfcore: " << NoPageText(text, document.GetPageCount()) << "\n";
         return 2;
     }
     Core::Page* page = LoadPage(document, number, err);

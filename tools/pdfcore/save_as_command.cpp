@@ -115,6 +115,16 @@ int RunThumbnail(const std::vector<std::string>& arguments, std::ostream& out, s
         err << "usage: pdfcore thumbnail IN [OUT.png]\n";
         return 2;
     }
+    // The picture is a PNG, whatever name it is given.
+    if (arguments.size() == 2 && fs::path(arguments[1]).extension() != ".png") {
+        err << "pdfcore: " << arguments[1] << ": the picture is written as PNG: OUT must end in "
+            << ".png\n";
+        return 2;
+    }
+    // The name belongs to a file that opens: one that does not has no picture.
+    if (!CanRead(arguments[0], err)) {
+        return 1;
+    }
     out << Core::RecentThumbnail::FileName(arguments[0]) << "\n";
     if (arguments.size() == 1) {
         return 0;

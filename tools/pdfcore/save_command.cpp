@@ -1,12 +1,13 @@
 // pdfcore save [--progress] [--cancel-at N] [--optimize=KINDS] [--images=D,T,A,C,Q] IN OUT:
 // loads IN as an engine document and saves it to OUT with SaveAs. --progress prints each
 // change of the status text or of the whole percent; --cancel-at asks the save to stop when
-// stage N begins; --optimize makes an optimised save that leaves out the metadata of the kinds
-// named (document, pages, forms, images, fonts, icc); --images makes an optimised save that
-// rewrites colour and greyscale images with downsampling D (0 off, 1 average, 2 subsampling,
-// 3 bicubic) to T ppi for images shown above A ppi, compression C (0 keep, 1 JPEG 2000, 2 JPEG,
-// 3 ZIP) and quality Q (0 to 4). A signed file is saved as an update appended to it, and says
-// so.
+// stage N (1 to 7) or a later one begins; --optimize makes an optimised save that leaves out the
+// metadata of the kinds named (document, pages, forms, images, fonts, icc); --images makes an
+// optimised save that rewrites colour and greyscale images with downsampling D (0 off, 1 average, 2
+// subsampling, 3 bicubic) to T ppi for images shown above A ppi, compression C (0 keep, 1 JPEG
+// 2000, 2 JPEG, 3 ZIP) and quality Q (0 to 4). A signed file is saved as an update appended to it,
+// and says so.
+#include <charconv>
 #include <cstdlib>
 #include <optional>
 #include <ostream>
@@ -34,7 +35,8 @@ public:
 protected:
     void Notify() override {
         const int32_t stage = GetStage();
-        if (cancelAt_ > 0 && stage == cancelAt_ && !IsCancelled()) {
+        // A stage that does not apply to the file is not begun: the one after it stops the save.
+        if (cancelAt_ > 0 && stage >= cancelAt_ && !IsCancelled()) {
             Cancel();
         }
         if (!print_ || StatusTextId(stage) == 0) {
@@ -133,9 +135,16 @@ int RunSave(const std::vector<std::string>& arguments, std::ostream& out, std::o
         if (argument == "--progress") {
             progress = true;
         } else if (argument == "--cancel-at" && i + 1 < arguments.size()) {
-            cancelAt = std::atoi(arguments[++i].c_str());
-            if (cancelAt < 1 || cancelAt > 9) {
-                err << "pdfcore: --cancel-at takes a stage from 1 to 9\n";
+            const std::string& stage = arguments[++i];
+            const auto [end, error] =
+                std::from_chars(stage.data(), stage.data() + stage.size(), cancelAt);
+            if (error != std::errc() || end != stage.data() + stage.size())
+                cancelAt = 0;
+            // Signing (8) and the end (9) come after the target was replaced: nothing stops
+            // the save there.
+            if (cancelAt < 1 || cancelAt > SaveContext::kXref) {
+                err << "pdfcore: --cancel-at takes a stage from 1 to 7, not '" << arguments[i]
+                    << "': the target is replaced before signing (8) and the end (9)\n";
                 return 2;
             }
         } else if (argument.starts_with("--optimize=")) {
@@ -143,8 +152,10 @@ int RunSave(const std::vector<std::string>& arguments, std::ostream& out, std::o
             kinds = argument.substr(11);
         } else if (argument == "--optimize") {
             optimize = true;
-        } else if (argument.starts_with("--images=")) {
-            if (!SetImageSettings(argument.substr(9), err)) {
+        } else if (argument.starts_with("--images=") ||
+                   (argument == "--images" && i + 1 < arguments.size())) {
+            if (!SetImageSettings(argument == "--images" ? arguments[++i] : argument.substr(9),
+                                  err)) {
                 return 2;
             }
             optimize = true;
@@ -177,6 +188,12 @@ int RunSave(const std::vector<std::string>& arguments, std::ostream& out, std::o
             optimized.emplace();
         }
         result = document.SaveAs(files[1], false, false, context, Core::FileInfoDefaults{});
+    }
+    if (result == Core::kSaveCancelled && context.IsCancelled()) {
+        err << "pdfcore: the save stopped when stage " << context.GetStage()
+            << " began, as --cancel-at asked; " << files[1] << " is as it was (status "
+            << static_cast<uint32_t>(result) << ")\n";
+        return 1;
     }
     if (result != Core::kSaved) {
         ReportSaveFailure(document, files[1], result, err);

@@ -138,6 +138,28 @@ int RunScript(const std::vector<std::string>& arguments, std::ostream& out, std:
             break;
         }
     }
+    // The whole line is checked before the first step runs: a wrong one runs none of them.
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const std::string& step = steps[i];
+        if (step == "--calculate" || step == "--fields")
+            continue;
+        if (step != "--run" && step != "--save" && step != "--type" && step != "--commit") {
+            err << "pdfcore: unknown step " << step << "\n";
+            return 2;
+        }
+        if (i + 1 >= steps.size()) {
+            err << "pdfcore: " << step << " needs a value\n";
+            return 2;
+        }
+        std::string name;
+        std::u16string text;
+        if ((step == "--type" || step == "--commit") &&
+            !SplitAssignment(steps[i + 1], name, text)) {
+            err << "pdfcore: \"" << steps[i + 1] << "\" is not NAME=VALUE\n";
+            return 2;
+        }
+        ++i;
+    }
     EngineSession session;
     ToolDocument document;
     if (!LoadDocument(document, arguments[0], err))

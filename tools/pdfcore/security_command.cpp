@@ -64,8 +64,9 @@ int RunEncrypt(const std::vector<std::string>& arguments, std::ostream& /*out*/,
     // them, everything not named refused.
     Core::PermissionChoice choice{0, 0, false, false, true};
     bool chosen = false;
-    bool valid = true;
-    for (size_t k = 0; k < arguments.size() && valid; ++k) {
+    // What is wrong with the call, said before the usage.
+    std::string why;
+    for (size_t k = 0; k < arguments.size() && why.empty(); ++k) {
         const std::string& argument = arguments[k];
         const bool hasValue = k + 1 < arguments.size();
         if (argument == "--user" && hasValue) {
@@ -79,24 +80,29 @@ int RunEncrypt(const std::vector<std::string>& arguments, std::ostream& /*out*/,
                     method = &candidate;
                 }
             }
-            valid = method != nullptr;
+            if (method == nullptr)
+                why = "--method takes rc4-40, rc4-128, aes-128 or aes-256, not '" + name + "'";
         } else if (argument == "--permissions" && hasValue) {
-            valid = ParseInteger(arguments[++k], permissions) && permissions >= INT32_MIN &&
-                    permissions <= UINT32_MAX;
+            const std::string& value = arguments[++k];
+            if (!ParseInteger(value, permissions) || permissions < INT32_MIN ||
+                permissions > UINT32_MAX)
+                why = "--permissions takes a 32-bit number, not '" + value + "'";
             rawPermissions = true;
         } else if (argument == "--print" && hasValue) {
             const std::string& name = arguments[++k];
-            valid = false;
+            why = "--print takes none, low or high, not '" + name + "'";
             for (int32_t level = 0; level < 3; ++level) {
                 if (kPrintingNames[level] == name) {
                     choice.printing = level;
-                    valid = true;
+                    why.clear();
                 }
             }
             chosen = true;
         } else if (argument == "--changes" && hasValue) {
             int64_t changes = -1;
-            valid = ParseInteger(arguments[++k], changes) && changes >= 0 && changes <= 4;
+            const std::string& value = arguments[++k];
+            if (!ParseInteger(value, changes) || changes < 0 || changes > 4)
+                why = "--changes takes 0 to 4, not '" + value + "'";
             choice.changes = static_cast<int32_t>(changes);
             chosen = true;
         } else if (argument == "--copy") {
@@ -107,12 +113,25 @@ int RunEncrypt(const std::vector<std::string>& arguments, std::ostream& /*out*/,
             chosen = true;
         } else if (argument.rfind("--", 0) != 0) {
             files.push_back(argument);
+        } else if (argument == "--user" || argument == "--owner" || argument == "--method" ||
+                   argument == "--permissions" || argument == "--print" ||
+                   argument == "--changes") {
+            why = argument + " needs a value";
         } else {
-            valid = false;
+            why = "unknown option " + argument;
         }
     }
-    if (!valid || files.size() != 2 || method == nullptr || (rawPermissions && chosen)) {
-        err << "usage: pdfcore encrypt IN OUT --user U --owner O "
+    if (why.empty()) {
+        if (files.size() != 2)
+            why = "IN and OUT are needed";
+        else if (method == nullptr)
+            why = "--method is needed";
+        else if (rawPermissions && chosen)
+            why = "--permissions does not go with --print, --changes, --copy or --reader";
+    }
+    if (!why.empty()) {
+        err << "pdfcore: " << why << "\n"
+            << "usage: pdfcore encrypt IN OUT --user U --owner O "
                "--method rc4-40|rc4-128|aes-128|aes-256 [--permissions N | [--print "
                "none|low|high] [--changes 0-4] [--copy] [--reader]]\n";
         return 2;

@@ -113,8 +113,7 @@ int RunSign(const std::vector<std::string>& given, std::ostream& out, std::ostre
     if (!LoadDocument(document, arguments[0], err))
         return 1;
     if (page < 1 || page > document.GetPageCount())
-        return Refuse(err,
-                      "--page must be a page from 1 to " + std::to_string(document.GetPageCount()));
+        return Refuse(err, "--page " + NoPageText(pageText, document.GetPageCount()));
     Core::SignatureFieldAdder adder(document);
     std::string error;
     const std::shared_ptr<Core::SignatureFormField> field = adder.Add(page - 1, rect, name, error);

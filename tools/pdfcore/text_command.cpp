@@ -58,8 +58,7 @@ int RunText(const std::vector<std::string>& arguments, std::ostream& out, std::o
     int32_t last = count;
     if (number > 0) {
         if (number > count) {
-            err << "pdfcore: no page " << number << " in " << arguments[0] << " (" << count
-                << " pages)\n";
+            err << "pdfcore: " << NoPageText(std::to_string(number), count) << "\n";
             return 2;
         }
         first = last = number;

@@ -70,8 +70,12 @@ std::string FailureText(const std::exception& failure) {
         // A file that does not open or holds no PDF is told in words alone, as other tools
         // tell it ("No such file or directory").
         if (dynamic_cast<const Core::CFile_Exception*>(&failure) != nullptr &&
-            (engine->GetCode() == 7 || engine->GetCode() == 8))
+            (engine->GetCode() == 7 || engine->GetCode() == 8)) {
+            // The reader's words for a file without a header, as the other readers put it.
+            if (text == "PDF header id missing")
+                return "not a PDF file: no %PDF- header in its first 256 bytes";
             return text;
+        }
         return "error code " + std::to_string(engine->GetCode()) + ": " + text;
     }
     if (const auto* revision = dynamic_cast<const Core::UnsupportedCryptRevision*>(&failure)) {
@@ -127,6 +131,12 @@ bool LoadFile(Core::PDFFile& file, const std::string& path, std::ostream& err) {
         return false;
     }
     return OpenSecurity(*file.GetCryptSystem(), path, err);
+}
+
+std::string NoPageText(const std::string& pages, int64_t count) {
+    const bool several = pages.find_first_of(",-") != std::string::npos;
+    return (several ? "no pages " : "no page ") + pages + " (the document has " +
+           std::to_string(count) + (count == 1 ? " page)" : " pages)");
 }
 
 std::string ObjectText(Core::PDFObject* object) {

@@ -43,6 +43,10 @@ std::string FailureText(const std::exception& failure);
 // The same for a failure held; "an unknown failure" for one that is no std::exception.
 std::string FailureText(const std::exception_ptr& failure);
 
+// The one wording of pages a document does not have, for every command: "no page 9 (the
+// document has 3 pages)", "no pages 7-9 (...)" for a range or a list.
+std::string NoPageText(const std::string& pages, int64_t count);
+
 // The object's PDF syntax; "(none)" for null.
 std::string ObjectText(Core::PDFObject* object);
 

@@ -235,7 +235,7 @@ int RunWordObjects(const std::vector<std::string>& arguments, std::ostream& out,
     const auto parsed = std::from_chars(text.data(), text.data() + text.size(), number);
     if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || number < 1 ||
         number > count) {
-        err << "pdfcore: no page " << text << " in a document of " << count << "\n";
+        err << "pdfcore: " << NoPageText(text, count) << "\n";
         return 2;
     }
     return PrintPage(document, number - 1, out, err) ? 0 : 1;

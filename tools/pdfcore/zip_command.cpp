@@ -3,9 +3,11 @@
 // pdfcore datestamp [TEXT]: the fields of the moment now, or of a PDF date, with its PDF date and
 // its display text.
 #include <cctype>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "common/datestamp/date_stamp.h"
@@ -80,6 +82,18 @@ int RunZip(const std::vector<std::string>& arguments, std::ostream& out, std::os
         err << "usage: pdfcore zip OUT.zip [--password P] NAME=PATH... [NAME/]...\n";
         return 2;
     }
+    // Every entry is checked before the archive is made: a wrong one leaves no archive behind.
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& entry = arguments[i];
+        const size_t equals = entry.find('=');
+        if (equals == std::string::npos && (entry.empty() || entry.back() != '/')) {
+            err << "pdfcore: " << entry << ": not NAME=PATH nor a folder NAME/\n";
+            return 2;
+        }
+        // An entry without a name is the writer's to refuse.
+        if (equals != std::string::npos && equals > 0 && !CanRead(entry.substr(equals + 1), err))
+            return 1;
+    }
     const std::vector<uint8_t> password = StringHelpers::ToUtf8(ToolPassword());
     const std::string passwordText(password.begin(), password.end());
     ZipWriter::Handle writer = nullptr;
@@ -117,8 +131,12 @@ int RunZip(const std::vector<std::string>& arguments, std::ostream& out, std::os
     const ZipWriter::Result closed = ZipWriter::Close(writer);
     if (closed != ZipWriter::kSuccess)
         err << "pdfcore: " << arguments[0] << ": " << ResultText(closed) << "\n";
-    if (result != ZipWriter::kSuccess || closed != ZipWriter::kSuccess)
+    if (result != ZipWriter::kSuccess || closed != ZipWriter::kSuccess) {
+        // Part of an archive is none.
+        std::error_code error;
+        std::filesystem::remove(arguments[0], error);
         return 1;
+    }
     out << arguments[0] << ": " << added << (added == 1 ? " entry\n" : " entries\n");
     return 0;
 }

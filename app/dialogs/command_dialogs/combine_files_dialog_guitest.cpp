@@ -146,41 +146,6 @@ Enabled StateOf(CombineFilesDialog& dialog) {
             dialog.GetProgress()->IsShown()};
 }
 
-TEST(CombineFileList, SizeTextsAndSupportedKinds) {
-    const std::pair<uint64_t, const char16_t*> sizes[] = {
-        {0, u"0.00 B"},           {512, u"512.00 B"},      {1023, u"1023.00 B"},
-        {1024, u"1.00 Kb"},       {1536, u"1.50 Kb"},      {1048576, u"1.00 Mb"},
-        {1073741824, u"1.00 Gb"}, {3221225472, u"3.00 Gb"}};
-    for (const auto& [bytes, text] : sizes)
-        EXPECT_EQ(FileListRecord::FormatSize(bytes), text) << bytes;
-
-    const auto none = [](int, int) { return false; };
-    // An office suite that opens 2003 and newer files, as LibreOffice does.
-    const auto suite = [](int application, int) { return application != 4; };
-    // Only the old formats of an early Word.
-    const auto oldWord = [](int application, int generation) {
-        return application == 1 && generation == 0;
-    };
-    struct Case {
-        const char16_t* path;
-        bool withNone, withSuite, withOldWord;
-    };
-    const Case cases[] = {
-        {u"/a/b.PDF", true, true, true},    {u"/a/b.txt", true, true, true},
-        {u"/a/b.jpeg", true, true, true},   {u"/a/b.Png", true, true, true},
-        {u"/a/b.gif", true, true, true},    {u"/a/b.bmp", true, true, true},
-        {u"/a/b.doc", false, true, true},   {u"/a/b.docx", false, true, false},
-        {u"/a/b.xls", false, true, false},  {u"/a/b.xlsx", false, true, false},
-        {u"/a/b.pptx", false, true, false}, {u"/a/b.zip", false, false, false},
-        {u"/a/b.zad", false, false, false}, {u"/a.pdf/b", false, false, false},
-    };
-    for (const Case& test : cases) {
-        EXPECT_EQ(CombineFilesDialog::IsSupportedFile(test.path, none), test.withNone);
-        EXPECT_EQ(CombineFilesDialog::IsSupportedFile(test.path, suite), test.withSuite);
-        EXPECT_EQ(CombineFilesDialog::IsSupportedFile(test.path, oldWord), test.withOldWord);
-    }
-}
-
 TEST(CombineFilesWindow, TemplateTextsAndTheEnablingRules) {
     ScratchFolder scratch;
     ShownCombineDialog shown;

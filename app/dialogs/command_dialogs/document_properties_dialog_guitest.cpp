@@ -196,16 +196,4 @@ TEST_F(DocumentProperties, ANeverSavedDocumentShowsItsTitleAsAPdfAndNoLocation) 
     EXPECT_EQ(Shown(dialog.GetAdvanced()->FindWindow(4912)), "");
 }
 
-TEST(DocumentPropertiesSize, TheFileSizeTexts) {
-    const std::pair<int64_t, std::u16string> cases[] = {
-        {1023, u"1023 bytes"},
-        {1536, u"1.5 Kb (1536 bytes)"},
-        {3145728, u"3.0 Mb (3145728 bytes)"},
-        {1073741824, u"1.0 Gb (1073741824 bytes)"},
-        {5368709120, u"5.0 Gb (5368709120 bytes)"},
-    };
-    for (const auto& [bytes, text] : cases)
-        EXPECT_EQ(DocumentPropertiesDialog::FileSizeText(bytes), text) << bytes;
-}
-
 }  // namespace

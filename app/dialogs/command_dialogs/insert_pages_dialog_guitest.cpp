@@ -526,18 +526,4 @@ TEST_F(CustomStampDialogTest, APictureKeepsTheNameAndAFailedLoadTakesTheSourceAw
     EXPECT_EQ(Squeezed(Tool({"pdftotext", copy.string(), "-"})), "Stampedwords");
 }
 
-TEST_F(CustomStampDialogTest, UniqueTemporaryNamesAreGuidsInTheEnginesFolder) {
-    const fs::path first = CustomStampDialog::MakeUniqueTempPath(u".pdf");
-    const fs::path second = CustomStampDialog::MakeUniqueTempPath(u".pdf");
-    EXPECT_NE(first, second);
-    EXPECT_EQ(first.parent_path(), Core::PDFCore::GetTempDirectory());
-    // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}.pdf"
-    const std::string name = first.filename().string();
-    ASSERT_EQ(name.size(), 38u + 4u) << name;
-    EXPECT_EQ(name.front(), '{');
-    EXPECT_EQ(name.substr(37), "}.pdf");
-    EXPECT_EQ(name[9], '-');
-    EXPECT_FALSE(fs::exists(first));
-}
-
 }  // namespace

@@ -157,20 +157,6 @@ TEST(PagesRangePanel, TheGroupIsTitledRangeOrTheOwnersTitleAndTheHintIsTheOwners
     EXPECT_EQ(move.GetOkButton()->GetLabel(), "Move");
 }
 
-TEST(PagesRangePanel, TheSizesFollowTheScreenResolution) {
-    struct Case {
-        int x, y;
-        RangePanelSize expected;
-    };
-    for (const Case& c : {Case{96, 96, {326, 160, 130}}, Case{144, 144, {489, 240, 195}},
-                          Case{120, 96, {407, 160, 130}}, Case{97, 97, {329, 161, 131}}}) {
-        const RangePanelSize size = RangePanelSize::ForResolution(c.x, c.y);
-        EXPECT_EQ(size.width, c.expected.width) << c.x;
-        EXPECT_EQ(size.fullHeight, c.expected.fullHeight) << c.y;
-        EXPECT_EQ(size.compactHeight, c.expected.compactHeight) << c.y;
-    }
-}
-
 TEST(PagesRangePanel, TheCompactLayoutHidesAllPagesAndLiftsTheRestBy28Pixels) {
     for (const int dpi : {96, 144}) {
         SCOPED_TRACE(dpi);

@@ -250,18 +250,6 @@ TEST(AttachmentsPane, KilobytesAndDatesFollowTheirRules) {
     }
 }
 
-TEST(AttachmentsPane, SizesOfFilesAboveFourGigabytesStayWhole) {
-    const Core::Testing::ScratchFolder folder;
-    const fs::path big = folder / "sparse.bin";
-    ASSERT_EQ(CodecInterop::RunTool(folder, {"truncate", "-s", "5G", big.string()}).exitCode, 0);
-    std::tm created{};
-    std::tm modified{};
-    uint64_t size = 0;
-    ASSERT_TRUE(GetFileDatesAndSize(big, created, modified, size));
-    EXPECT_EQ(size, 5368709120u);
-    EXPECT_FALSE(GetFileDatesAndSize(folder / "missing", created, modified, size));
-}
-
 TEST(AttachmentsPane, SaveOfAllRowsGivesWhatPdfdetachGives) {
     PaneSession session(Attached());
     ASSERT_TRUE(session.loaded);

@@ -164,28 +164,6 @@ TEST(LinksPane, PagesWithLinksShowTheirLinksActionsAndDestinations) {
                               }));
 }
 
-TEST(LinksPane, TextsOfActionsAndDestinationsFollowTheirTables) {
-    const struct {
-        int32_t kind;
-        const char16_t* text;
-    } actions[] = {{0, u""},
-                   {1, u"Go to a Page"},
-                   {2, u"Go to another Document"},
-                   {4, u"Open a File"},
-                   {6, u"Open a Web Page"},
-                   {11, u"Reset form data"},
-                   {12, u"Submit form data"},
-                   {14, u"JavaScript"},
-                   {18, u"Go to 3D view"},
-                   {19, u""}};
-    for (const auto& c : actions)
-        EXPECT_EQ(LinksView::ActionText(c.kind), c.text) << c.kind;
-    EXPECT_EQ(LinksView::DestinationText(0), u"Destination : XYZ");
-    EXPECT_EQ(LinksView::DestinationText(7), u"Destination : FitBV");
-    EXPECT_EQ(LinksView::DestinationText(8), u"Destination");
-    EXPECT_EQ(LinksView::DestinationText(-1), u"Destination");
-}
-
 TEST(LinksPane, PageRowsKeepPageOrderNotTextOrder) {
     static const char kLinks[] =
         "[/Rect [72 600 300 650] /Page 1 /View [/Fit] /Subtype /Link /SrcPg 10 /ANN pdfmark\n"

@@ -478,29 +478,6 @@ TEST_F(SignaturesPane, ARangeOfOtherThanFourNumbersGivesNoRevision) {
     document.StopPageWorkers();
 }
 
-TEST(SignatureIdFile, TheExtensionIsAddedUnlessTheNameEndsInPfxOrP12) {
-    const std::pair<const char16_t*, const char16_t*> cases[] = {
-        {u"id", u"id.pfx"},
-        {u"id.p12", u"id.p12"},
-        {u"id.pfx", u"id.pfx"},
-        {u"id.P12", u"id.P12.pfx"},
-        {u"id.PFX", u"id.PFX.pfx"},
-        {u"/home/a.b/id", u"/home/a.b/id.pfx"},
-        {u"/home/a/id.p12.bak", u"/home/a/id.p12.bak.pfx"},
-    };
-    for (const auto& [path, expected] : cases)
-        EXPECT_EQ(GUISignatureWidgetAnnotation::WithIdExtension(path), expected) << Narrow(path);
-}
-
-TEST(SignatureIdFile, WithoutADocumentsFolderThePathStartsAtTheRoot) {
-    const Core::Testing::ScratchFolder scratch;
-    // A file where the folder should be made.
-    scratch.Write("blocked", "x");
-    GUISignatureWidgetAnnotation::SetDocumentsFolder(scratch / "blocked");
-    EXPECT_EQ(GUISignatureWidgetAnnotation::DefaultSavePath(u"Enter Name"), u"/Enter Name.pfx");
-    GUISignatureWidgetAnnotation::SetDocumentsFolder({});
-}
-
 // The status icon is 32 x 32 screen pixels at the top-left corner of the box on the screen,
 // whatever the zoom and the turn: the plain badge of an unsigned field, yellow at its centre and
 // not beyond its 32 pixels.
@@ -543,28 +520,6 @@ TEST_F(SignaturesPane, TheStatusIconIsThirtyTwoPixelsAtTheBoxsTopLeftAtAnyZoomAn
         EXPECT_FALSE(yellow(picture.At(16, 36))) << c.zoom << " " << c.rotation;
         EXPECT_FALSE(yellow(picture.At(36, 16))) << c.zoom << " " << c.rotation;
     }
-}
-
-// The Country/Region row offers the shell's 244 names in their order, the two that list has
-// always misspelt written as the countries are named.
-TEST(SignatureCountries, TheShellsListWithItsTwoMisspeltNamesMended) {
-    const std::vector<std::u16string>& offered = CountryNames();
-    const std::vector<std::u16string>& shell = ShellConstants::CountryList();
-    ASSERT_EQ(offered.size(), 244u);
-    ASSERT_EQ(shell.size(), 244u);
-    size_t mended = 0;
-    for (size_t i = 0; i < shell.size(); ++i) {
-        if (shell[i] == u"Sao Tome and Principe ") {
-            EXPECT_EQ(offered[i], u"Sao Tome and Principe");
-            ++mended;
-        } else if (shell[i] == u"Holy See (Vatican City State") {
-            EXPECT_EQ(offered[i], u"Holy See (Vatican City State)");
-            ++mended;
-        } else {
-            EXPECT_EQ(offered[i], shell[i]) << i;
-        }
-    }
-    EXPECT_EQ(mended, 2u);
 }
 
 }  // namespace

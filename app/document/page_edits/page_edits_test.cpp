@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -233,9 +234,10 @@ TEST_F(PageEditsTest, ShiftsBringItemsInsideWithTheLeftAndTopEdgesWinning) {
     EXPECT_FLOAT_EQ(up.y, 20);
 }
 
-TEST_F(PageEditsTest, FittingMovesBlocksAndImagesInsideAsOneUndo) {
+TEST_F(PageEditsTest, FittingMovesBlocksAndImagesInsideTogetherAsOneUndo) {
     // A line at the left edge, 20 points out, and an image 100 by 50 whose bottom is 30 below
-    // the bottom margin.
+    // the bottom margin: both move by the one shift that brings them both inside, 20 to the
+    // right and 30 up.
     const std::unique_ptr<TestDocument> document =
         Open(Pages({0}, "BT /F1 12 Tf 52 400 Td (Body) Tj ET q 100 0 0 50 200 42 cm /Im1 Do Q"));
     Core::Page& page = *document->GetPage(0);
@@ -243,9 +245,11 @@ TEST_F(PageEditsTest, FittingMovesBlocksAndImagesInsideAsOneUndo) {
     PageMarginFit fit(*document, {72, 72, 72, 72});
     const std::vector<MovedPageItem> moved = fit.Run({0});
     ASSERT_EQ(moved.size(), 2u);
+    EXPECT_TRUE(fit.GetUnfitted().empty());
     EXPECT_EQ(moved[0].kind, MovedPageItem::kTextBlock);
     EXPECT_NEAR(moved[0].after.left, 72.0f, 0.01f);
     EXPECT_NEAR(moved[0].after.left - moved[0].before.left, 20.0f, 0.01f);
+    EXPECT_NEAR(moved[0].after.bottom - moved[0].before.bottom, 30.0f, 0.01f);
     EXPECT_NEAR(BlockBox(page, 0).left, 72.0f, 0.01f);
     EXPECT_EQ(moved[1].kind, MovedPageItem::kImage);
     EXPECT_NEAR(moved[1].before.bottom, 42.0f, 0.01f);
@@ -254,10 +258,10 @@ TEST_F(PageEditsTest, FittingMovesBlocksAndImagesInsideAsOneUndo) {
     {
         std::lock_guard content(page.GetContentLock());
         image = page.CollectImages().at(0);
-        // Moved in page space: the scale stays, the translation grows by 30.
+        // Moved in page space: the scale stays, the translation grows by (20, 30).
         EXPECT_FLOAT_EQ(image->params.ctm.a(), 100.0f);
         EXPECT_FLOAT_EQ(image->params.ctm.d(), 50.0f);
-        EXPECT_FLOAT_EQ(image->params.ctm.e(), 200.0f);
+        EXPECT_FLOAT_EQ(image->params.ctm.e(), 220.0f);
         EXPECT_FLOAT_EQ(image->params.ctm.f(), 72.0f);
     }
     EXPECT_TRUE(page.IsModified());
@@ -266,7 +270,146 @@ TEST_F(PageEditsTest, FittingMovesBlocksAndImagesInsideAsOneUndo) {
     EXPECT_EQ(document->modifiedCalls, 0);
     document->GetUndoHistory().Undo(*document);
     EXPECT_NEAR(BlockBox(page, 0).left, 52.0f, 0.01f);
+    EXPECT_FLOAT_EQ(image->params.ctm.e(), 200.0f);
     EXPECT_FLOAT_EQ(image->params.ctm.f(), 42.0f);
+}
+
+// The blocks of the page, by their first word.
+std::map<std::u16string, Math::Rectangle> BlocksByText(Core::Page& page) {
+    std::map<std::u16string, Math::Rectangle> boxes;
+    std::lock_guard content(page.GetContentLock());
+    for (size_t b = 0; b < page.GetTextBlockCount(); ++b) {
+        std::u16string text = page.GetTextBlock(b).GetText();
+        text = text.substr(0, text.find_first_of(u" \r\n"));
+        boxes[text] = page.GetTextBlock(b).GetBoundingBox();
+    }
+    return boxes;
+}
+
+// A heading over a paragraph, both out at the left, the heading out at the top as well: the
+// heading comes down onto the top margin and the paragraph under it comes down as far, so the
+// gap between them stays, and both come 12 to the right onto the left margin.
+TEST_F(PageEditsTest, AHeadingAndTheParagraphUnderItKeepTheirDistance) {
+    const std::unique_ptr<TestDocument> document =
+        Open(Pages({0},
+                   "BT /F1 18 Tf 60 735 Td (Heading) Tj ET "
+                   "BT /F1 12 Tf 60 705 Td (Paragraph) Tj ET"));
+    Core::Page& page = *document->GetPage(0);
+    page.Load();
+    page.BuildTextBlocks();
+    const auto before = BlocksByText(page);
+    ASSERT_EQ(before.size(), 2u);
+    ASSERT_GT(before.at(u"Heading").top, 728.0f);
+    PageMarginFit fit(*document, {72, 72, 72, 72});
+    EXPECT_EQ(fit.Run({0}).size(), 2u);
+    EXPECT_TRUE(fit.GetUnfitted().empty());
+    const auto after = BlocksByText(page);
+    const float down = before.at(u"Heading").top - 728.0f;
+    for (const std::u16string text : {u"Heading", u"Paragraph"}) {
+        EXPECT_NEAR(after.at(text).left, before.at(text).left + 12.0f, 0.01f);
+        EXPECT_NEAR(after.at(text).top, before.at(text).top - down, 0.01f);
+    }
+    // Still one above the other, as far apart as before.
+    EXPECT_NEAR(after.at(u"Heading").bottom - after.at(u"Paragraph").top,
+                before.at(u"Heading").bottom - before.at(u"Paragraph").top, 0.01f);
+}
+
+// A ruled table of two by two cells 50 points out at the left: its rules move with its texts,
+// each text staying inside its cell.
+TEST_F(PageEditsTest, ARuledTableMovesAsOneWithItsRules) {
+    const std::unique_ptr<TestDocument> document =
+        Open(Pages({0},
+                   "0.5 w 22 500 200 40 re S 22 520 m 222 520 l S 122 500 m 122 540 l S "
+                   "BT /F1 10 Tf 27 526 Td (A1) Tj ET BT /F1 10 Tf 127 526 Td (B1) Tj ET "
+                   "BT /F1 10 Tf 27 506 Td (A2) Tj ET BT /F1 10 Tf 127 506 Td (B2) Tj ET"));
+    Core::Page& page = *document->GetPage(0);
+    page.Load();
+    page.BuildTextBlocks();
+    const auto before = BlocksByText(page);
+    ASSERT_EQ(before.size(), 4u);
+    PageMarginFit fit(*document, {72, 72, 72, 72});
+    const std::vector<MovedPageItem> moved = fit.Run({0});
+    EXPECT_TRUE(fit.GetUnfitted().empty());
+    // Four texts and three paths; the table's left rule, grown by half its width (its box from
+    // 21.75), lands on the margin: 50.25 to the right.
+    ASSERT_EQ(moved.size(), 7u);
+    for (const MovedPageItem& item : moved) {
+        EXPECT_NEAR(item.after.left - item.before.left, 50.25f, 0.01f) << item.kind << item.index;
+        EXPECT_NEAR(item.after.bottom - item.before.bottom, 0.0f, 0.01f);
+    }
+    EXPECT_NEAR(std::min_element(moved.begin(), moved.end(),
+                                 [](const MovedPageItem& a, const MovedPageItem& b) {
+                                     return a.after.left < b.after.left;
+                                 })
+                    ->after.left,
+                72.0f, 0.01f);
+    const auto after = BlocksByText(page);
+    // The inner rule now at 172.25: the first column's texts stay left of it, the second's
+    // right of it.
+    for (const std::u16string text : {u"A1", u"A2"})
+        EXPECT_LT(after.at(text).right, 172.25f) << std::string(text.begin(), text.end());
+    for (const std::u16string text : {u"B1", u"B2"})
+        EXPECT_GT(after.at(text).left, 172.25f) << std::string(text.begin(), text.end());
+}
+
+// A line wider than the area stays where it is, named; the short line under it still comes
+// onto the left margin.
+TEST_F(PageEditsTest, ABlockWiderThanTheAreaStaysAndIsNamed) {
+    const std::unique_ptr<TestDocument> document =
+        Open(Pages({0},
+                   "BT /F1 40 Tf 30 600 Td (Wide wide wide wide wide line) Tj ET "
+                   "BT /F1 12 Tf 60 560 Td (Short) Tj ET"));
+    Core::Page& page = *document->GetPage(0);
+    page.Load();
+    page.BuildTextBlocks();
+    const auto before = BlocksByText(page);
+    ASSERT_GT(before.at(u"Wide").right - before.at(u"Wide").left, 456.0f);
+    PageMarginFit fit(*document, {72, 72, 72, 72});
+    const std::vector<MovedPageItem> moved = fit.Run({0});
+    const auto after = BlocksByText(page);
+    EXPECT_NEAR(after.at(u"Wide").left, before.at(u"Wide").left, 0.01f);
+    EXPECT_NEAR(after.at(u"Short").left, 72.0f, 0.01f);
+    ASSERT_EQ(moved.size(), 1u);
+    ASSERT_EQ(fit.GetUnfitted().size(), 1u);
+    const UnfittedPageBlock& left = fit.GetUnfitted()[0];
+    EXPECT_EQ(left.reason, UnfittedPageBlock::kTooLarge);
+    ASSERT_EQ(left.items.size(), 1u);
+    EXPECT_EQ(left.items[0].kind, PageItemRef::kTextBlock);
+    EXPECT_NEAR(left.area.left, 72.0f, 0.01f);
+    EXPECT_NEAR(left.area.right, 528.0f, 0.01f);
+}
+
+// A filled rectangle under the whole page is its background: it stays, and the text on it
+// comes inside on its own.
+TEST_F(PageEditsTest, ABackgroundOfThePageStays) {
+    const std::unique_ptr<TestDocument> document =
+        Open(Pages({0}, "0.9 g 0 0 600 800 re f 0 g BT /F1 12 Tf 60 400 Td (Body) Tj ET"));
+    Core::Page& page = *document->GetPage(0);
+    page.Load();
+    PageMarginFit fit(*document, {72, 72, 72, 72});
+    const std::vector<MovedPageItem> moved = fit.Run({0});
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0].kind, MovedPageItem::kTextBlock);
+    EXPECT_NEAR(moved[0].after.left, 72.0f, 0.01f);
+    EXPECT_TRUE(fit.GetUnfitted().empty());
+}
+
+// A picture taller than the area stays where it is; a caption above it would come down over
+// it: nothing of the page moves, and both are named.
+TEST_F(PageEditsTest, AMoveThatWouldLayOneBlockOverAnotherMovesNothing) {
+    const std::unique_ptr<TestDocument> document = Open(
+        Pages({0}, "q 100 0 0 700 60 40 cm /Im1 Do Q BT /F1 12 Tf 100 765 Td (Caption) Tj ET"));
+    Core::Page& page = *document->GetPage(0);
+    page.Load();
+    PageMarginFit fit(*document, {72, 72, 72, 72});
+    EXPECT_TRUE(fit.Run({0}).empty());
+    EXPECT_EQ(document->GetUndoHistory().GetCount(), 0u);
+    std::vector<UnfittedPageBlock::Reason> reasons;
+    for (const UnfittedPageBlock& left : fit.GetUnfitted())
+        reasons.push_back(left.reason);
+    std::sort(reasons.begin(), reasons.end());
+    EXPECT_EQ(reasons, (std::vector<UnfittedPageBlock::Reason>{UnfittedPageBlock::kTooLarge,
+                                                               UnfittedPageBlock::kWouldCover}));
 }
 
 TEST_F(PageEditsTest, FittingThatMovesNothingRecordsNothingAndReleasesThePagesItLoaded) {

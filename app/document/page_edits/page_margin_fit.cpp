@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <utility>
 
 #include "engine/document/model/document.h"
@@ -14,9 +15,67 @@
 #include "engine/edit/undo/multiple_action.h"
 #include "engine/edit/undo/undo_history.h"
 #include "engine/page/elements/graphics_object.h"
+#include "engine/page/elements/page_element_sequence.h"
+#include "engine/page/elements/vector_image.h"
 #include "engine/text/blocks/text_block.h"
 
 namespace {
+
+// Paths whose boxes come this close belong to one drawing (the rules of a table meet at their
+// corners; a stroke's box is grown by half its width).
+constexpr float kTouching = 1.0f;
+// Coordinates this close count as equal: a box on the margin lies inside.
+constexpr float kSlack = 0.01f;
+
+// A y-up box.
+struct Box {
+    float left = 0.0f;
+    float bottom = 0.0f;
+    float right = 0.0f;
+    float top = 0.0f;
+
+    float Width() const { return right - left; }
+    float Height() const { return top - bottom; }
+    Box Moved(const Math::Point& shift) const {
+        return {left + shift.x, bottom + shift.y, right + shift.x, top + shift.y};
+    }
+    void Add(const Box& other) {
+        left = std::min(left, other.left);
+        bottom = std::min(bottom, other.bottom);
+        right = std::max(right, other.right);
+        top = std::max(top, other.top);
+    }
+    bool Overlaps(const Box& other, float by) const {
+        return left < other.right + by && other.left < right + by && bottom < other.top + by &&
+               other.bottom < top + by;
+    }
+    bool Contains(const Box& other) const {
+        return other.left >= left - kSlack && other.right <= right + kSlack &&
+               other.bottom >= bottom - kSlack && other.top <= top + kSlack;
+    }
+    Math::Rectangle Rect() const { return {left, top, right, bottom}; }
+};
+
+Box BoxOf(const Math::Rectangle& r) {
+    return {std::min(r.left, r.right), std::min(r.bottom, r.top), std::max(r.left, r.right),
+            std::max(r.bottom, r.top)};
+}
+
+// One item of the page as the run finds it.
+struct Item {
+    PageItemRef ref;
+    Box box;
+    // The placed object or path; none for a text block.
+    Core::GraphicsObject* object = nullptr;
+};
+
+// Items that move as one: a single item, or a drawing of touching paths with the text and
+// pictures whose middle lies inside it.
+struct Block {
+    std::vector<size_t> items;
+    Box box;
+    Math::Point shift;
+};
 
 bool IsZero(const Math::Point& shift) {
     return shift.x == 0.0f && shift.y == 0.0f;
@@ -28,17 +87,147 @@ Math::Matrix Moved(const Math::Matrix& m, const Math::Point& shift) {
                                                 m.f() + shift.y);
 }
 
-Math::Rectangle MovedBox(const Math::Rectangle& box, const Math::Point& shift) {
-    return {box.left + shift.x, box.top + shift.y, box.right + shift.x, box.bottom + shift.y};
+// The painted paths of the content, in content order; a path that only clips paints nothing.
+void CollectPaths(Core::PageElement& element, std::vector<Core::VectorImage*>& paths) {
+    switch (element.GetType()) {
+        case Core::PageElement::kSequence:
+        case Core::PageElement::kMarkedSequence:
+        case Core::PageElement::kMarkedSequenceWithProperties:
+            for (const std::unique_ptr<Core::PageElement>& child :
+                 static_cast<Core::PageElementSequence&>(element).GetChildren())
+                CollectPaths(*child, paths);
+            break;
+        case Core::PageElement::kVectorImage: {
+            auto* path = static_cast<Core::VectorImage*>(&element);
+            if (path->GetPaintOperation() != Core::VectorImage::None && path->GetPath() != nullptr)
+                paths.push_back(path);
+            break;
+        }
+        default:
+            break;
+    }
 }
 
-// One placed object to move, found under the content lock and moved after it.
-struct ImageMove {
-    Core::GraphicsObject* object;
-    int32_t index;
-    Math::Point shift;
-    Math::Rectangle before;
-};
+// The items of a page, under its content lock.
+std::vector<Item> CollectItems(Core::Page& page) {
+    std::vector<Item> items;
+    for (size_t b = 0; b < page.GetTextBlockCount(); ++b) {
+        const Core::TextBlock& block = page.GetTextBlock(b);
+        items.push_back({{PageItemRef::kTextBlock, static_cast<int32_t>(b)},
+                         BoxOf(block.GetCorners(block.GetBounds()).GetBoundingRectangle()),
+                         nullptr});
+    }
+    const std::vector<Core::GraphicsObject*> images = page.CollectImages();
+    for (size_t i = 0; i < images.size(); ++i)
+        items.push_back({{PageItemRef::kImage, static_cast<int32_t>(i)},
+                         BoxOf(images[i]->GetCornerTetragon().GetBoundingRectangle()),
+                         images[i]});
+    std::vector<Core::VectorImage*> paths;
+    CollectPaths(page.GetContent(), paths);
+    for (size_t p = 0; p < paths.size(); ++p)
+        items.push_back({{PageItemRef::kPath, static_cast<int32_t>(p)},
+                         BoxOf(paths[p]->GetBoundingBox()),
+                         paths[p]});
+    return items;
+}
+
+size_t Root(std::vector<size_t>& parent, size_t i) {
+    while (parent[i] != i) {
+        parent[i] = parent[parent[i]];
+        i = parent[i];
+    }
+    return i;
+}
+
+// The blocks of the page. Touching paths make one drawing; a drawing that holds the whole area
+// inside the margins is the page's background or frame, which stays where it is and takes
+// nothing in. Every other drawing takes the text and pictures whose middle lies inside it, so
+// that a table's cells keep to its rules.
+std::vector<Block> MakeBlocks(const std::vector<Item>& items, const Box& area,
+                              std::vector<size_t>& background) {
+    std::vector<size_t> parent(items.size());
+    std::iota(parent.begin(), parent.end(), 0);
+    std::vector<size_t> paths;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].ref.kind == PageItemRef::kPath)
+            paths.push_back(i);
+    // Swept from the left: only paths that reach each other across are compared.
+    std::sort(paths.begin(), paths.end(),
+              [&](size_t a, size_t b) { return items[a].box.left < items[b].box.left; });
+    for (size_t k = 0; k < paths.size(); ++k) {
+        const Box& box = items[paths[k]].box;
+        for (size_t j = k + 1;
+             j < paths.size() && items[paths[j]].box.left <= box.right + kTouching; ++j) {
+            if (box.Overlaps(items[paths[j]].box, kTouching))
+                parent[Root(parent, paths[j])] = Root(parent, paths[k]);
+        }
+    }
+    std::vector<Box> drawing(items.size());
+    std::vector<bool> isDrawing(items.size(), false);
+    for (const size_t p : paths) {
+        const size_t root = Root(parent, p);
+        if (!isDrawing[root]) {
+            drawing[root] = items[p].box;
+            isDrawing[root] = true;
+        } else {
+            drawing[root].Add(items[p].box);
+        }
+    }
+    for (const size_t p : paths) {
+        if (drawing[Root(parent, p)].Contains(area))
+            background.push_back(p);
+    }
+    std::sort(background.begin(), background.end());
+    std::vector<size_t> drawings;
+    for (size_t r = 0; r < items.size(); ++r)
+        if (isDrawing[r] && !drawing[r].Contains(area))
+            drawings.push_back(r);
+    // Text and pictures into the smallest drawing around their middle.
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].ref.kind == PageItemRef::kPath)
+            continue;
+        const float x = (items[i].box.left + items[i].box.right) / 2.0f;
+        const float y = (items[i].box.bottom + items[i].box.top) / 2.0f;
+        size_t best = items.size();
+        float bestArea = 0.0f;
+        for (const size_t r : drawings) {
+            const Box& d = drawing[r];
+            const float size = d.Width() * d.Height();
+            if (x >= d.left && x <= d.right && y >= d.bottom && y <= d.top &&
+                (best == items.size() || size < bestArea)) {
+                best = r;
+                bestArea = size;
+            }
+        }
+        if (best != items.size())
+            parent[i] = best;
+    }
+    std::vector<Block> blocks;
+    std::vector<size_t> blockOf(items.size(), items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (std::binary_search(background.begin(), background.end(), i))
+            continue;
+        const size_t root = Root(parent, i);
+        if (blockOf[root] == items.size()) {
+            blockOf[root] = blocks.size();
+            blocks.push_back({{}, items[i].box, {0.0f, 0.0f}});
+        }
+        Block& block = blocks[blockOf[root]];
+        block.items.push_back(i);
+        block.box.Add(items[i].box);
+    }
+    return blocks;
+}
+
+// The shift along one direction that brings [low, high] inside [areaLow, areaHigh], which is
+// at least as long.
+float Into(float low, float high, float areaLow, float areaHigh) {
+    if (low < areaLow - kSlack)
+        return areaLow - low;
+    if (high > areaHigh + kSlack)
+        return areaHigh - high;
+    return 0.0f;
+}
 
 }  // namespace
 
@@ -77,77 +266,6 @@ Math::Rectangle PageMarginFit::ContentArea(const Math::Rectangle& cropBox) const
             bottom + margins_.bottom};
 }
 
-void PageMarginFit::FitTextBlocks(Core::Page& page, int32_t pageIndex, const Math::Rectangle& area,
-                                  Core::MultipleAction& run, std::vector<MovedPageItem>& moved) {
-    Core::PageRepository* repository = &document_.GetPageRepository();
-    for (size_t b = 0; b < page.GetTextBlockCount(); ++b) {
-        Math::Point origin;
-        Math::Rectangle before;
-        {
-            std::lock_guard content(page.GetContentLock());
-            const Core::TextBlock& block = page.GetTextBlock(b);
-            const Math::Point shift = Shift(block.GetCorners(block.GetBounds()), area);
-            if (IsZero(shift))
-                continue;
-            before = block.GetBoundingBox();
-            Math::Point corner = block.TransformPoint(block.GetOrigin());
-            corner.x += shift.x;
-            corner.y += shift.y;
-            origin = block.InverseTransformPoint(corner);
-        }
-        const auto index = static_cast<int32_t>(b);
-        auto step = std::make_unique<Core::FIFOMultipleAction>();
-        step->Add(
-            std::make_unique<Core::MoveTextBlockAction>(repository, pageIndex, index, origin));
-        step->Add(std::make_unique<Core::UpdateTextBlockAction>(
-            false, Core::TextLocation(repository, {pageIndex, index, 0, 0, 0, 0})));
-        step->Apply(document_);
-        run.Add(std::move(step));
-        Math::Rectangle after;
-        {
-            std::lock_guard content(page.GetContentLock());
-            after = page.GetTextBlock(b).GetBoundingBox();
-        }
-        moved.push_back({pageIndex, MovedPageItem::kTextBlock, index, before, after});
-    }
-}
-
-void PageMarginFit::FitImages(Core::Page& page, int32_t pageIndex, const Math::Rectangle& area,
-                              Core::MultipleAction& run, std::vector<MovedPageItem>& moved) {
-    std::vector<ImageMove> moves;
-    {
-        std::lock_guard content(page.GetContentLock());
-        const std::vector<Core::GraphicsObject*> images = page.CollectImages();
-        for (size_t i = 0; i < images.size(); ++i) {
-            const Math::Tetragon quad = images[i]->GetCornerTetragon();
-            const Math::Point shift = Shift(quad, area);
-            if (!IsZero(shift))
-                moves.push_back(
-                    {images[i], static_cast<int32_t>(i), shift, quad.GetBoundingRectangle()});
-        }
-    }
-    // The actions take the content lock themselves and drop the rasters after it.
-    for (const ImageMove& move : moves) {
-        Core::GraphicsObject& object = *move.object;
-        auto placement = std::make_unique<Core::MatrixObjectAction>(object, pageIndex);
-        placement->SetMatrices(object.params.ctm, Moved(object.params.ctm, move.shift));
-        std::unique_ptr<Core::RollableAction> step = std::move(placement);
-        if (object.GetCropClip() != nullptr) {
-            // A crop being edited goes along with the image it crops.
-            auto crop = std::make_unique<Core::MatrixCropAction>(object, pageIndex);
-            crop->SetMatrices(object.GetCropMatrix(), Moved(object.GetCropMatrix(), move.shift));
-            auto both = std::make_unique<Core::FIFOMultipleAction>();
-            both->Add(std::move(step));
-            both->Add(std::move(crop));
-            step = std::move(both);
-        }
-        step->Apply(document_);
-        run.Add(std::move(step));
-        moved.push_back({pageIndex, MovedPageItem::kImage, move.index, move.before,
-                         MovedBox(move.before, move.shift)});
-    }
-}
-
 void PageMarginFit::FitPage(Core::Page& page, int32_t pageIndex, Core::MultipleAction& run,
                             std::vector<MovedPageItem>& moved) {
     const bool wasLoaded = page.IsLoaded();
@@ -156,10 +274,154 @@ void PageMarginFit::FitPage(Core::Page& page, int32_t pageIndex, Core::MultipleA
     if (!wasLoaded && !page.TryLoad())
         return;
     page.BuildTextBlocks();
-    const Math::Rectangle area = ContentArea(page.GetCropBox());
+    const Math::Rectangle areaRect = ContentArea(page.GetCropBox());
+    const Box area = BoxOf(areaRect);
+    std::vector<Item> items;
+    std::vector<Block> blocks;
+    {
+        std::lock_guard content(page.GetContentLock());
+        items = CollectItems(page);
+        std::vector<size_t> background;
+        blocks = MakeBlocks(items, area, background);
+    }
+    const auto report = [&](const Block& block, UnfittedPageBlock::Reason reason) {
+        UnfittedPageBlock left{
+            pageIndex, reason, {}, block.box.Moved(block.shift).Rect(), areaRect};
+        for (const size_t i : block.items)
+            left.items.push_back(items[i].ref);
+        unfitted_.push_back(std::move(left));
+    };
+
+    // Each direction on its own: the blocks no longer than the area move by one shift, which
+    // brings them all inside when together they are no longer than it; the others stay.
+    std::vector<UnfittedPageBlock::Reason> why(blocks.size(), UnfittedPageBlock::kTooLarge);
+    for (const bool across : {true, false}) {
+        const float room = across ? area.Width() : area.Height();
+        Box together;
+        bool any = false;
+        for (const Block& block : blocks) {
+            if ((across ? block.box.Width() : block.box.Height()) > room + kSlack)
+                continue;
+            if (!any)
+                together = block.box;
+            else
+                together.Add(block.box);
+            any = true;
+        }
+        if (!any)
+            continue;
+        const bool fits = (across ? together.Width() : together.Height()) <= room + kSlack;
+        const float shift = !fits    ? 0.0f
+                            : across ? Into(together.left, together.right, area.left, area.right)
+                                     : Into(together.bottom, together.top, area.bottom, area.top);
+        for (size_t b = 0; b < blocks.size(); ++b) {
+            Block& block = blocks[b];
+            if ((across ? block.box.Width() : block.box.Height()) > room + kSlack)
+                continue;
+            if (!fits)
+                why[b] = UnfittedPageBlock::kContentsTooLarge;
+            (across ? block.shift.x : block.shift.y) = shift;
+        }
+    }
+
+    // A moved block must not come to lie over one it did not lie over before: then nothing of
+    // the page moves.
+    std::vector<size_t> order(blocks.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return blocks[a].box.Moved(blocks[a].shift).left <
+               blocks[b].box.Moved(blocks[b].shift).left;
+    });
+    std::vector<size_t> covering;
+    for (size_t k = 0; k < order.size(); ++k) {
+        const Block& one = blocks[order[k]];
+        const Box now = one.box.Moved(one.shift);
+        for (size_t j = k + 1; j < order.size(); ++j) {
+            const Block& other = blocks[order[j]];
+            const Box then = other.box.Moved(other.shift);
+            if (then.left >= now.right)
+                break;
+            if (one.shift.x == other.shift.x && one.shift.y == other.shift.y)
+                continue;
+            if (now.Overlaps(then, 0.0f) && !one.box.Overlaps(other.box, 0.0f)) {
+                covering.push_back(IsZero(one.shift) ? order[j] : order[k]);
+            }
+        }
+    }
+    if (!covering.empty()) {
+        std::sort(covering.begin(), covering.end());
+        covering.erase(std::unique(covering.begin(), covering.end()), covering.end());
+        for (Block& block : blocks)
+            block.shift = Math::Point{0.0f, 0.0f};
+        for (const size_t b : covering)
+            report(blocks[b], UnfittedPageBlock::kWouldCover);
+    }
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        if (!area.Contains(blocks[b].box.Moved(blocks[b].shift)) &&
+            !std::binary_search(covering.begin(), covering.end(), b))
+            report(blocks[b], why[b]);
+    }
+
+    // The moves, in the order of the page's items: text blocks, then images, then paths.
+    Core::PageRepository* repository = &document_.GetPageRepository();
     const size_t count = moved.size();
-    FitTextBlocks(page, pageIndex, area, run, moved);
-    FitImages(page, pageIndex, area, run, moved);
+    std::vector<std::pair<size_t, Math::Point>> moves;
+    for (const Block& block : blocks) {
+        if (!IsZero(block.shift))
+            for (const size_t i : block.items)
+                moves.emplace_back(i, block.shift);
+    }
+    std::sort(moves.begin(), moves.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [i, shift] : moves) {
+        const Item& item = items[i];
+        if (item.ref.kind == PageItemRef::kTextBlock) {
+            Math::Point origin;
+            Math::Rectangle before;
+            {
+                std::lock_guard content(page.GetContentLock());
+                const Core::TextBlock& block =
+                    page.GetTextBlock(static_cast<size_t>(item.ref.index));
+                before = block.GetBoundingBox();
+                Math::Point corner = block.TransformPoint(block.GetOrigin());
+                corner.x += shift.x;
+                corner.y += shift.y;
+                origin = block.InverseTransformPoint(corner);
+            }
+            auto step = std::make_unique<Core::FIFOMultipleAction>();
+            step->Add(std::make_unique<Core::MoveTextBlockAction>(repository, pageIndex,
+                                                                  item.ref.index, origin));
+            step->Add(std::make_unique<Core::UpdateTextBlockAction>(
+                false, Core::TextLocation(repository, {pageIndex, item.ref.index, 0, 0, 0, 0})));
+            step->Apply(document_);
+            run.Add(std::move(step));
+            Math::Rectangle after;
+            {
+                std::lock_guard content(page.GetContentLock());
+                after = page.GetTextBlock(static_cast<size_t>(item.ref.index)).GetBoundingBox();
+            }
+            moved.push_back({pageIndex, item.ref.kind, item.ref.index, before, after});
+            continue;
+        }
+        // The actions take the content lock themselves and drop the rasters after it.
+        Core::GraphicsObject& object = *item.object;
+        auto placement = std::make_unique<Core::MatrixObjectAction>(object, pageIndex);
+        placement->SetMatrices(object.params.ctm, Moved(object.params.ctm, shift));
+        std::unique_ptr<Core::RollableAction> step = std::move(placement);
+        if (object.GetCropClip() != nullptr) {
+            // A crop being edited goes along with the image it crops.
+            auto crop = std::make_unique<Core::MatrixCropAction>(object, pageIndex);
+            crop->SetMatrices(object.GetCropMatrix(), Moved(object.GetCropMatrix(), shift));
+            auto both = std::make_unique<Core::FIFOMultipleAction>();
+            both->Add(std::move(step));
+            both->Add(std::move(crop));
+            step = std::move(both);
+        }
+        step->Apply(document_);
+        run.Add(std::move(step));
+        moved.push_back({pageIndex, item.ref.kind, item.ref.index, item.box.Rect(),
+                         item.box.Moved(shift).Rect()});
+    }
     if (moved.size() > count) {
         page.ResetRendering();
         page.SetModified(true);
@@ -173,6 +435,7 @@ void PageMarginFit::FitPage(Core::Page& page, int32_t pageIndex, Core::MultipleA
 std::vector<MovedPageItem> PageMarginFit::Run(const std::vector<int32_t>& pageIndexes) {
     auto run = std::make_unique<Core::MultipleAction>();
     std::vector<MovedPageItem> moved;
+    unfitted_.clear();
     Core::PageRepository& pages = document_.GetPageRepository();
     for (const int32_t index : pageIndexes) {
         Core::Page* page = index >= 0 ? pages.Find(index) : nullptr;

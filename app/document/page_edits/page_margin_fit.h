@@ -21,22 +21,57 @@ struct PageMargins {
     float bottom = 0.0f;
 };
 
+// One item of a page: a text block, a placed object (an image or a form) or a painted path.
+struct PageItemRef {
+    enum Kind : int32_t { kTextBlock = 0, kImage = 1, kPath = 2 };
+
+    Kind kind = kTextBlock;
+    // The block's index, or the object's place among the page's placed objects or paths.
+    int32_t index = 0;
+};
+
 // One item moved back inside the margins.
 struct MovedPageItem {
-    enum Kind : int32_t { kTextBlock = 0, kImage = 1 };
+    using Kind = PageItemRef::Kind;
+    static constexpr Kind kTextBlock = PageItemRef::kTextBlock;
+    static constexpr Kind kImage = PageItemRef::kImage;
+    static constexpr Kind kPath = PageItemRef::kPath;
 
     int32_t pageIndex = 0;
     Kind kind = kTextBlock;
-    // The block's index, or the placed object's place among the page's placed objects.
     int32_t index = 0;
     // The item's axis-aligned page box before and after.
     Math::Rectangle before;
     Math::Rectangle after;
 };
 
-// Moves every text block and placed object of chosen pages that sticks out of the area inside
-// the margins back inside; nothing is scaled or cut. One run is one entry of the document's undo
-// history, and a run that moves nothing records nothing.
+// What a run left outside the margins: one block of a page (an item, or a ruled table with the
+// text and pictures inside its rules) and why it could not be brought inside.
+struct UnfittedPageBlock {
+    enum Reason : int32_t {
+        // Wider or higher than the area inside the margins.
+        kTooLarge = 0,
+        // The page's contents together are wider or higher than the area: moved as one they
+        // cannot all come inside, and moved apart they would lose their order and distance.
+        kContentsTooLarge = 1,
+        // Brought inside, it would lie over another block that stays.
+        kWouldCover = 2,
+    };
+
+    int32_t pageIndex = 0;
+    Reason reason = kTooLarge;
+    std::vector<PageItemRef> items;
+    // The block's box where it was left, and the area inside the margins.
+    Math::Rectangle box;
+    Math::Rectangle area;
+};
+
+// Moves what sticks out of the area inside the margins of chosen pages back inside; nothing is
+// scaled or cut. A page's contents keep their order and their distances: every block that fits
+// moves by the same shift, and a ruled table moves as one with its text and pictures. A block
+// that cannot come inside, in a direction, stays where it is in that direction and is reported.
+// One run is one entry of the document's undo history, and a run that moves nothing records
+// nothing.
 class PageMarginFit {
 public:
     PageMarginFit(Core::Document& document, const PageMargins& margins);
@@ -50,15 +85,14 @@ public:
     // Fits the pages at the indexes (from 0) in order, skipping those beyond the page count.
     // A page the run had to load and left untouched is unloaded again.
     std::vector<MovedPageItem> Run(const std::vector<int32_t>& pageIndexes);
+    // The blocks the last run left outside the margins, page by page.
+    const std::vector<UnfittedPageBlock>& GetUnfitted() const noexcept { return unfitted_; }
 
 private:
     void FitPage(Core::Page& page, int32_t pageIndex, Core::MultipleAction& run,
                  std::vector<MovedPageItem>& moved);
-    void FitTextBlocks(Core::Page& page, int32_t pageIndex, const Math::Rectangle& area,
-                       Core::MultipleAction& run, std::vector<MovedPageItem>& moved);
-    void FitImages(Core::Page& page, int32_t pageIndex, const Math::Rectangle& area,
-                   Core::MultipleAction& run, std::vector<MovedPageItem>& moved);
 
     Core::Document& document_;
     PageMargins margins_;
+    std::vector<UnfittedPageBlock> unfitted_;
 };

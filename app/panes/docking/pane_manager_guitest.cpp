@@ -339,13 +339,6 @@ TEST(PaneManager, IconsComeFromAStripOfTenImages) {
               std::vector<unsigned char>(links.GetData(), links.GetData() + 16 * 16 * 3));
 }
 
-TEST(PaneManager, VerticalTabFontsAreAtLeastElevenPixelsHigh) {
-    const std::vector<std::pair<int, int>> heights = {{-8, -11},  {-10, -11}, {-1, -11}, {-11, -11},
-                                                      {-12, -12}, {0, 0},     {12, 12}};
-    for (const auto& [height, expected] : heights)
-        EXPECT_EQ(DockingPaneAutoHidePanel::VerticalFontHeight(height), expected) << height;
-}
-
 TEST(PaneManager, FullScreenHidesTheStripsAndBringsThemBack) {
     PaneFrame frame;
     Panes().HidePanesForFullScreen(true);

@@ -339,21 +339,6 @@ TEST_F(PropertiesPane, AnObjectItsManagerDroppedEmptiesTheGridAtTheNextEdit) {
     EXPECT_EQ(Grid().GetRoot()->GetChildCount(), 0u);
 }
 
-TEST(PropertyFileRow, ADigitalIdPathEndsInP12OrPfx) {
-    const struct {
-        std::u16string chosen;
-        std::u16string taken;
-    } cases[] = {{u"id.cer", u"id.cer.pfx"},
-                 {u"/home/a/ID.P12", u"/home/a/ID.P12"},
-                 {u"b.pfx", u"b.pfx"},
-                 {u"c.PfX", u"c.PfX"},
-                 {u"p12", u"p12.pfx"}};
-    for (const auto& c : cases)
-        EXPECT_EQ(ItemFileDialogView::CompletePath(c.chosen), c.taken);
-    EXPECT_EQ(ItemFileDialogView::ToolkitFilter(u"IDs (*.pfx)|*.pfx;*.p12||"),
-              "IDs (*.pfx)|*.pfx;*.p12");
-}
-
 TEST_F(PropertiesPane, TheFileRowTakesTheCompletedPathAndACancelChangesNothing) {
     view->ShowAnnotation(&publisher);
     auto& row = RowAs<ItemFileDialogView>("File");

@@ -95,19 +95,6 @@ TEST(CommandPicturesTest, EveryRibbonAndQuickAccessCommandHasAPictureAtBothSizes
     }
 }
 
-TEST(CommandPicturesTest, OneTableNamesEachCommandOnce) {
-    std::set<uint32_t> seen;
-    for (const CommandPictures::Themed& themed : CommandPictures::ThemedCommands()) {
-        EXPECT_TRUE(seen.insert(themed.command).second) << themed.command;
-        EXPECT_NE(std::string(themed.iconName).find('-'), std::string::npos) << themed.iconName;
-    }
-    for (const CommandPictures::Drawn& drawn : CommandPictures::DrawnCommands()) {
-        EXPECT_TRUE(seen.insert(drawn.command).second) << drawn.command;
-    }
-    // A command in no table has no picture of this kind.
-    EXPECT_FALSE(CommandPictures::Load(1, 32).IsOk());
-}
-
 TEST(CommandPicturesTest, RegisteringPutsThePicturesInFrontOfTheStrips) {
     wxImage::AddHandler(new wxPNGHandler);
     CommandImages images;

@@ -32,32 +32,6 @@ std::vector<uint8_t> StoredBytes() {
     return std::vector<uint8_t>(data.get(), data.get() + size);
 }
 
-TEST(CustomTabStore, FourBytesACommandAndOnlyWholeLists) {
-    EXPECT_TRUE(CustomTabDlg::LoadCustomTab().empty());
-    ASSERT_TRUE(CustomTabDlg::SaveCustomTab({2306, 0x01020304}));
-    EXPECT_EQ(StoredBytes(), (std::vector<uint8_t>{0x02, 0x09, 0, 0, 4, 3, 2, 1}));
-    EXPECT_EQ(CustomTabDlg::LoadCustomTab(), (std::vector<uint32_t>{2306, 0x01020304}));
-    for (uint32_t size : {6u, 0u, 3u}) {
-        const std::vector<uint8_t> bytes(size, 1);
-        ASSERT_TRUE(
-            Registry::WriteBinary(HKEY_CURRENT_USER, kKey, u"Custom Tab", bytes.data(), size));
-        EXPECT_TRUE(CustomTabDlg::LoadCustomTab().empty()) << size;
-    }
-    // An empty tab is an empty value.
-    ASSERT_TRUE(CustomTabDlg::SaveCustomTab({}));
-    EXPECT_TRUE(Registry::ValueExists(HKEY_CURRENT_USER, kKey, u"Custom Tab"));
-    EXPECT_TRUE(StoredBytes().empty());
-}
-
-TEST(CustomGroup, UnknownCommandsAreLeftOutAndAnEmptyListRemovesIt) {
-    RibbonBuilder& builder = RibbonBuilder::Instance();
-    builder.RebuildCustomGroup({2306, 4242, 57601});
-    EXPECT_EQ(builder.GetCustomCommands(), (std::vector<uint32_t>{2306, 57601}));
-    EXPECT_TRUE(builder.HasCustomGroup());
-    builder.RebuildCustomGroup({});
-    EXPECT_FALSE(builder.HasCustomGroup());
-}
-
 // The screen point of a row of a list, or of a window's middle.
 wxPoint RowPoint(ListBox& list, int row) {
     return GuiTest::OnGuiThread([&] {

@@ -12,7 +12,7 @@
 #include <wx/weakref.h>
 
 #include "app/document/open_documents/open_document_list.h"
-#include "app/shell/crash_reporting/crash_reporting.h"
+#include "app/shell/crash/handler/crash_reporting.h"
 #include "app/shell/frame/command_line_info.h"
 
 class CChildFrame;

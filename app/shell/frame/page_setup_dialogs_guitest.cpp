@@ -286,11 +286,12 @@ TEST_F(PageDialogsInTheProgram, PageNumbersOfAllPagesFrom5AndOfTwoPagesFrom1Reac
     }
 }
 
-// Ten Letter pages whose first carries words at its top left corner and its right edge.
+// Ten Letter pages whose first carries words at its top left corner, its middle and low on it:
+// together they fit inside half-inch margins, the corner word sticking out of two of them.
 fs::path EdgeWords(const ScratchFolder& scratch) {
     std::string ps =
         "%!PS\n<< /PageSize [612 792] >> setpagedevice\n/Helvetica findfont 24 scalefont setfont\n"
-        "4 772 moveto (Corner) show 560 400 moveto (Edge) show 300 4 moveto (Foot) show "
+        "4 772 moveto (Corner) show 300 400 moveto (Middle) show 200 100 moveto (Foot) show "
         "showpage\n";
     for (int i = 2; i <= 10; ++i)
         ps += "72 300 moveto (" + std::to_string(i) + ") show showpage\n";
@@ -303,13 +304,16 @@ fs::path EdgeWords(const ScratchFolder& scratch) {
     return pdf;
 }
 
+// The page's words move inside by one shift, keeping their distances.
 TEST_F(PageDialogsInTheProgram, HalfAnInchOfMarginsMovesTheFirstPagesWordsInside) {
     const fs::path source = EdgeWords(scratch_);
-    // Before: each word of page 1 lies within 36 points of an edge.
+    // Before: the corner word lies within 36 points of the left and top edges.
     const std::vector<Word> before = WordsOf(scratch_, source, 1);
     ASSERT_EQ(before.size(), 3u);
-    for (const Word& w : before)
-        EXPECT_TRUE(w.xMin < 36 || w.yMin < 36 || w.xMax > 576 || w.yMax > 756) << w.text;
+    ASSERT_EQ(before[0].text, "Corner");
+    EXPECT_LT(before[0].xMin, 36);
+    EXPECT_GT(before[0].yMin, 0);
+    EXPECT_LT(before[0].yMin, 36);
     Open(source, "margins.pdf");
     InPageDialog(kMarginSetup, "Page Margin Setup", [](const std::string& dialog) {
         ClickControl(PagesRangeDialog::kCurrentPage);
@@ -322,11 +326,16 @@ TEST_F(PageDialogsInTheProgram, HalfAnInchOfMarginsMovesTheFirstPagesWordsInside
     const fs::path saved = Save();
     const std::vector<Word> words = WordsOf(scratch_, saved, 1);
     ASSERT_EQ(words.size(), 3u);
-    for (const Word& w : words) {
+    for (size_t i = 0; i < words.size(); ++i) {
+        const Word& w = words[i];
+        ASSERT_EQ(w.text, before[i].text);
         EXPECT_GE(w.xMin, 36 - 0.5) << w.text;
         EXPECT_GE(w.yMin, 36 - 0.5) << w.text;
         EXPECT_LE(w.xMax, 612 - 36 + 0.5) << w.text;
         EXPECT_LE(w.yMax, 792 - 36 + 0.5) << w.text;
+        // The corner word's shift, the same for every word.
+        EXPECT_NEAR(w.xMin - before[i].xMin, words[0].xMin - before[0].xMin, 0.5) << w.text;
+        EXPECT_NEAR(w.yMin - before[i].yMin, words[0].yMin - before[0].yMin, 0.5) << w.text;
     }
     // The other pages keep their words where they were.
     EXPECT_EQ(TextOf(scratch_, saved, 2), "2");

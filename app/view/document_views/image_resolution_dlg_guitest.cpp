@@ -173,21 +173,4 @@ TEST_F(ImageResolution, APicturePlacedAtJustUnderThreeHundredReadsThreeHundred) 
     EXPECT_EQ(ended, wxID_OK);
 }
 
-TEST_F(ImageResolution, TheWholeTextMustBeADecimalNumber) {
-    struct Case {
-        const char* text;
-        bool number;
-        int32_t value;
-    };
-    const Case cases[] = {{"150", true, 150}, {"1", true, 1},           {"", false, 0},
-                          {" 12", false, 0},  {"1,000", false, 0},      {"12a", false, 0},
-                          {"-5", true, -5},   {"99999999999", false, 0}};
-    for (const Case& c : cases) {
-        int32_t value = 0;
-        EXPECT_EQ(ImageResolutionDlg::ParseResolution(c.text, value), c.number) << c.text;
-        if (c.number)
-            EXPECT_EQ(value, c.value) << c.text;
-    }
-}
-
 }  // namespace

@@ -353,6 +353,11 @@ SaveResult Document::WriteReplacement(ReplacementFile& replacement, const fs::pa
                      : file_->SaveKeepingLayout(replacement.GetFile(), context, written))) {
             return kWriteFailed;
         }
+        // A stop asked for while the table was written still comes before the target is
+        // replaced.
+        if (context.IsCancelled()) {
+            return kSaveCancelled;
+        }
         saveLosses_ = DescribeSaveLosses();
         if (!saveLosses_.empty() && !context.AreLossesAllowed()) {
             // Nothing has reached the target: the caller asks, and saves again if told to.

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/syntax/parser/calculator_operators.h"
+#include "engine/render/colour/calculator_operators.h"
 
 namespace Core {
 

@@ -1,4 +1,4 @@
-#include "app/shell/crash_reporting/crash_reporting.h"
+#include "app/shell/crash/handler/crash_reporting.h"
 
 #include <execinfo.h>
 #include <fcntl.h>

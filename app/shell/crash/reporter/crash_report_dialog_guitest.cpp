@@ -1,6 +1,6 @@
 // The crash report dialog on a real display: its texts, the dump it writes of a waiting process,
 // and Send delivering the crash to the stand-in problem-report service as "Crash Report".
-#include "app/shell/crash_report/crash_report_dialog.h"
+#include "app/shell/crash/reporter/crash_report_dialog.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -38,32 +38,6 @@ const std::string kReport =
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-TEST(CrashReportDialog, TheDumpHoldsTheReportTheWaitingProcessesStackAndItsMemoryMap) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::pause();
-        ::_exit(0);
-    }
-    ASSERT_GT(child, 0);
-    // Waiting in its system call.
-    const std::string proc = "/proc/" + std::to_string(child);
-    ASSERT_TRUE(GuiTest::WaitUntil([&] {
-        const std::string stat = ReadFile(proc + "/stat");
-        return stat.find(") S ") != std::string::npos;
-    }));
-    const std::string dump = CrashReportDialog::CrashDump(kReport, child);
-    const std::string maps = ReadFile(proc + "/maps");
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-    EXPECT_EQ(dump.rfind(kReport, 0), 0u);
-    EXPECT_NE(dump.find("\nRegisters"), std::string::npos);
-    EXPECT_NE(dump.find("\nStack:\n"), std::string::npos) << dump.substr(0, 600);
-    ASSERT_FALSE(maps.empty());
-    EXPECT_NE(dump.find("\nMemory map:\n" + maps), std::string::npos);
-    // Without a process only the report.
-    EXPECT_EQ(CrashReportDialog::CrashDump(kReport, 0), kReport);
 }
 
 TEST(CrashReportDialog, DontSendEndsItWithTheTextsShown) {

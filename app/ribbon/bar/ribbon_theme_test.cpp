@@ -1,7 +1,12 @@
-// The sizes and parts of the ribbon's command edit boxes.
+// The sizes and parts of the ribbon's command edit boxes, and the table of the commands' pictures.
 #include <gtest/gtest.h>
+#include <wx/bitmap.h>
+
+#include <set>
+#include <string>
 
 #include "app/ribbon/bar/ribbon_theme.h"
+#include "app/shell/ui_images/command_pictures.h"
 
 namespace {
 
@@ -45,6 +50,18 @@ TEST(RibbonThemeTest, TheSuffixStandsOutsideTheFieldAndTheTextWindowInsideIt) {
     EXPECT_EQ(plain.field, wxRect(0, 0, 50, 20));
     EXPECT_TRUE(plain.suffix.IsEmpty());
     EXPECT_EQ(plain.editor.GetLeft(), 3);
+}
+TEST(CommandPicturesTest, OneTableNamesEachCommandOnce) {
+    std::set<uint32_t> seen;
+    for (const CommandPictures::Themed& themed : CommandPictures::ThemedCommands()) {
+        EXPECT_TRUE(seen.insert(themed.command).second) << themed.command;
+        EXPECT_NE(std::string(themed.iconName).find('-'), std::string::npos) << themed.iconName;
+    }
+    for (const CommandPictures::Drawn& drawn : CommandPictures::DrawnCommands()) {
+        EXPECT_TRUE(seen.insert(drawn.command).second) << drawn.command;
+    }
+    // A command in no table has no picture of this kind.
+    EXPECT_FALSE(CommandPictures::Load(1, 32).IsOk());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/shell/crash_report/crash_journal.h"
+#include "app/shell/crash/reporter/crash_journal.h"
 
 #include <syslog.h>
 #include <systemd/sd-journal.h>

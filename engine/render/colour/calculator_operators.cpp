@@ -1,4 +1,4 @@
-#include "engine/syntax/parser/calculator_operators.h"
+#include "engine/render/colour/calculator_operators.h"
 
 namespace Core {
 

@@ -1,4 +1,4 @@
-#include "app/shell/crash_report/crash_report_dialog.h"
+#include "app/shell/crash/reporter/crash_report_dialog.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

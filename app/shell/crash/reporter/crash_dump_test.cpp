@@ -1,0 +1,54 @@
+// The dump the crash reporter sends: the handler's report, then the waiting process's registers,
+// stack and memory map.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/shell/crash/reporter/crash_report_dialog.h"
+#include "tests/support/polling.h"
+
+namespace {
+
+const std::string kReport =
+    "Vorla PDF stopped on signal 11, SIGSEGV (segmentation fault)\nAddress: 0x0\n"
+    "Backtrace:\n./vorla-pdf(+0x1234)[0x5555]\n";
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(CrashReportDialog, TheDumpHoldsTheReportTheWaitingProcessesStackAndItsMemoryMap) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    // Waiting in its system call.
+    const std::string proc = "/proc/" + std::to_string(child);
+    ASSERT_TRUE(Polling::Holds(
+        [&] {
+            const std::string stat = ReadFile(proc + "/stat");
+            return stat.find(") S ") != std::string::npos;
+        },
+        "waiting in its system call"));
+    const std::string dump = CrashReportDialog::CrashDump(kReport, child);
+    const std::string maps = ReadFile(proc + "/maps");
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(dump.rfind(kReport, 0), 0u);
+    EXPECT_NE(dump.find("\nRegisters"), std::string::npos);
+    EXPECT_NE(dump.find("\nStack:\n"), std::string::npos) << dump.substr(0, 600);
+    ASSERT_FALSE(maps.empty());
+    EXPECT_NE(dump.find("\nMemory map:\n" + maps), std::string::npos);
+    // Without a process only the report.
+    EXPECT_EQ(CrashReportDialog::CrashDump(kReport, 0), kReport);
+}
+
+}  // namespace
