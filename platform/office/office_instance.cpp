@@ -84,6 +84,13 @@ bool GroupMembersRun(pid_t group) {
     return false;
 }
 
+// Whether the instance whose launcher leads the group still runs: the launcher lives as long as
+// the office process it started, and a killed or crashed instance has lost it at once, while
+// the office process may still be ending.
+bool InstanceRuns(pid_t leader) {
+    return leader > 0 && IsRunning(ProcessState(leader));
+}
+
 // Whether any process of the group runs; zombies do not, as they hold nothing open.
 bool GroupAlive(pid_t group) {
     if (group <= 0 || ::kill(-group, 0) != 0)
@@ -201,7 +208,7 @@ void OfficeInstance::StopRunning(const fs::path& runtimeFolder) {
 std::vector<std::string> OfficeInstance::OpenDialogs() {
     {
         std::lock_guard lock(mutex_);
-        if (bridge_ == 0 || !GroupAlive(office_)) {
+        if (bridge_ == 0 || !InstanceRuns(office_)) {
             Drop(false);
             if (folder_.empty()) {
                 const fs::path runtime = RuntimeFolder();
@@ -235,7 +242,7 @@ void OfficeInstance::UseFolder(const fs::path& folder) {
 }
 
 void OfficeInstance::Ensure() {
-    if (bridge_ != 0 && GroupAlive(office_))
+    if (bridge_ != 0 && InstanceRuns(office_))
         return;
     Drop(false);
     if (folder_.empty()) {
@@ -382,7 +389,7 @@ std::string OfficeInstance::ReadLine(Clock::time_point deadline) {
             return "error\tthe office bridge failed";
         if (ready <= 0) {
             // An instance that went away does not answer late.
-            if (!GroupAlive(office_))
+            if (!InstanceRuns(office_))
                 return "error\tthe office program ended";
             continue;
         }
@@ -415,14 +422,14 @@ std::vector<std::string> OfficeInstance::Call(const std::vector<std::string>& re
     const std::string message = answer.size() > 1 ? answer[1] : "the office program failed";
     // No answer in time, or an instance that went away under the request: whatever is left
     // of it is killed, and the next request starts a new one.
-    if (message.rfind("the office ", 0) == 0 || !GroupAlive(office_))
+    if (message.rfind("the office ", 0) == 0 || !InstanceRuns(office_))
         Drop(true);
     throw OfficeFailure(message);
 }
 
 void OfficeInstance::Quit() {
     std::lock_guard lock(mutex_);
-    if (bridge_ != 0 && GroupAlive(office_)) {
+    if (bridge_ != 0 && InstanceRuns(office_)) {
         const std::string line = "quit\n";
         if (::send(toBridge_, line.data(), line.size(), MSG_NOSIGNAL) > 0)
             ReadLine(Clock::now() + std::chrono::seconds(10));

@@ -968,5 +968,43 @@ TEST_F(ExcelInstance, AKilledInstanceIsStartedAnewByTheNextSave) {
               std::string::npos);
 }
 
+// Whether a process of the group runs (stopped counts; zombies do not).
+bool GroupRuns(pid_t group) {
+    std::error_code error;
+    for (const auto& process : fs::directory_iterator("/proc", error)) {
+        std::ifstream stat(process.path() / "stat");
+        std::string text;
+        if (!std::getline(stat, text) || text.rfind(')') == std::string::npos)
+            continue;
+        std::istringstream fields(text.substr(text.rfind(')') + 1));
+        std::string state;
+        pid_t parent = 0;
+        pid_t processGroup = 0;
+        if (fields >> state >> parent >> processGroup && processGroup == group && state != "Z" &&
+            state != "X")
+            return true;
+    }
+    return false;
+}
+
+// A crashed or killed office on a loaded machine: its launcher is gone at once while the office
+// process is still ending (held here, so that it surely is). The next save does not wait on
+// what is left: it ends it and starts another instance.
+TEST_F(ExcelInstance, ASaveAfterTheLauncherIsGoneStartsAnotherInstanceWhileTheOldOneEnds) {
+    ExcelConverter::ExcelApplication excel(std::chrono::seconds(20));
+    ASSERT_TRUE(Save(excel, "a.xlsx"));
+    const int office = excel.OfficeProcess();
+    ASSERT_EQ(::kill(-office, SIGSTOP), 0);
+    ASSERT_EQ(::kill(office, SIGKILL), 0);
+    ASSERT_TRUE(Polling::Holds([&] { return !Running(office); }, "the launcher gone"));
+    ASSERT_TRUE(GroupRuns(office));
+    ASSERT_TRUE(Save(excel, "b.xlsx"));
+    EXPECT_NE(excel.OfficeProcess(), office);
+    EXPECT_FALSE(GroupRuns(office));
+    EXPECT_NE(CodecInterop::RunTool(scratch_, {"file", "-b", (scratch_ / "b.xlsx").string()})
+                  .out.find("Microsoft Excel 2007+"),
+              std::string::npos);
+}
+
 }  // namespace
 }  // namespace Converter
