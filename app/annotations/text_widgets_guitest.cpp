@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iterator>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -539,6 +541,52 @@ TEST(TextWidgetsOnScreen, CopyOfAFieldsTextInAFileThatRefusesFillingShowsTheFill
     EXPECT_EQ(refusals, (std::vector<uint32_t>{3571, 3571}));
     EXPECT_EQ(Value(single), "Alpha");
     DocumentPermissions::SetReporter(nullptr);
+}
+
+// A form of pdflatex and hyperref whose fields name /Helv in their default appearance, the
+// form's resources without it, and readers not asked to build appearances of their own.
+fs::path TexFormPdf(const Core::Testing::ScratchFolder& folder) {
+    const fs::path tex =
+        folder.Write("form.tex",
+                     "\\documentclass{article}\n\\usepackage{hyperref}\n\\begin{document}\n"
+                     "\\begin{Form}\n\\TextField[name=name,width=10cm]{Name:}\n\\end{Form}\n"
+                     "\\end{document}\n");
+    CodecInterop::RunTool(folder, {"pdflatex", "-interaction=batchmode",
+                                   "-output-directory=" + folder.Path().string(), tex.string()});
+    const fs::path qdf = folder / "form-qdf.pdf";
+    CodecInterop::RunTool(folder, {"qpdf", "--qdf", "--object-streams=disable",
+                                   (folder / "form.pdf").string(), qdf.string()});
+    std::ifstream in(qdf, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bytes =
+        std::regex_replace(bytes, std::regex("/NeedAppearances true"), "/NeedAppearances false");
+    bytes = std::regex_replace(bytes, std::regex("/Helv [0-9]+ 0 R"), "");
+    const CodecInterop::ToolResult fixed =
+        CodecInterop::RunTool(folder, {"fix-qdf", folder.Write("edited.pdf", bytes).string()});
+    const fs::path pdf = folder / "tex-form.pdf";
+    std::ofstream(pdf, std::ios::binary) << fixed.out;
+    return pdf;
+}
+
+// Accented letters typed into a TeX form's field: the saved appearance draws every one of them,
+// as pdftotext reads it.
+TEST(TextWidgetsOnScreen, AccentedLettersTypedIntoATexFormAreDrawn) {
+    const Core::Testing::ScratchFolder scratch;
+    ViewWindow window(TexFormPdf(scratch));
+    Ready(window);
+    GUITextWidgetAnnotation* name = Field(window, "name");
+    ASSERT_NE(name, nullptr);
+    Click(window, Middle(window, name));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return FocusedName(window) == "name"; }, 10s));
+    TypeInto(window, "Façade über crème café");
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return Edited(name) == "Façade über crème café"; }, 20s))
+        << Edited(name);
+    window.View().GetWidgetAnnotations().SetFocusedWidget(nullptr);
+    const fs::path saved = scratch / "typed.pdf";
+    ASSERT_TRUE(window.Controller().Save(saved, true));
+    const std::string text =
+        CodecInterop::RunTool(scratch, {"pdftotext", "-raw", saved.string(), "-"}).out;
+    EXPECT_NE(text.find("Façade über crème café"), std::string::npos) << text;
 }
 
 }  // namespace

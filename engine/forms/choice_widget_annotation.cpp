@@ -267,7 +267,11 @@ void ChoiceWidgetAnnotation::UpdateAppearance() {
 void ChoiceWidgetAnnotation::BuildComboText(XObjectForm& form) {
     if (!IsDefaultAppearanceResolved())
         ResolveDefaultAppearance(form.GetResources().get());
-    TextState state = TextStateForBuilding();
+    const std::shared_ptr<ChoiceFormField> field = ChoiceField();
+    std::u16string shown = field != nullptr ? field->GetValue() : std::u16string();
+    if (field != nullptr && selectedIndex_ >= 0 && selectedIndex_ < GetOptionCount())
+        shown = field->GetOption(selectedIndex_).displayText;
+    TextState state = TextStateForBuilding(shown, form.GetResources().get());
     const Math::Rectangle box = GetRotatedBox();
     const float inset = TextInset();
     const float button = std::min(kButtonWidth, box.Width() / 1.5f);
@@ -282,10 +286,13 @@ void ChoiceWidgetAnnotation::BuildComboText(XObjectForm& form) {
 std::unique_ptr<TextObject> ChoiceWidgetAnnotation::BuildListText(XObjectForm& form) {
     if (!IsDefaultAppearanceResolved())
         ResolveDefaultAppearance(form.GetResources().get());
-    TextState state = TextStateForBuilding();
+    const std::shared_ptr<ChoiceFormField> field = ChoiceField();
+    std::u16string options;
+    for (int32_t i = 0; field != nullptr && i < GetOptionCount(); ++i)
+        options += field->GetOption(i).displayText;
+    TextState state = TextStateForBuilding(options, form.GetResources().get());
     const GraphicsParameters graphics = GetTextGraphics();
     auto object = std::make_unique<TextObject>(nullptr);
-    const std::shared_ptr<ChoiceFormField> field = ChoiceField();
     const int32_t quadding = field != nullptr ? field->GetQuadding() : 0;
     const int32_t n = GetOptionCount();
     visibleRows_ = n;

@@ -105,7 +105,9 @@ void TextWidgetAnnotation::UpdateAppearance() {
 void TextWidgetAnnotation::BuildTextAppearance(XObjectForm& form) {
     if (!IsDefaultAppearanceResolved())
         ResolveDefaultAppearance(form.GetResources().get());
-    TextState state = TextStateForBuilding();
+    const std::shared_ptr<FormField> field = GetFormField();
+    TextState state = TextStateForBuilding(field != nullptr ? field->GetValue() : std::u16string(),
+                                           form.GetResources().get());
     const Math::Rectangle box = GetRotatedBox();
     const float inset = TextInset();
     float width = box.Width();

@@ -217,6 +217,9 @@ public:
     // Rect outlined on the surface with a black hairline.
     void DrawFrame(Graphics::Surface& surface);
     CPDF_Root* GetCatalog() const noexcept { return catalog_; }
+    // The letters of the text the last appearance built could not draw in any font it tried;
+    // empty when it drew them all.
+    const std::u16string& GetUndrawable() const noexcept { return undrawable_; }
 
 protected:
     void CollectModelledKeys(std::vector<std::string_view>& keys) const override;
@@ -224,6 +227,11 @@ protected:
     // The text state and colours of DA for building text: a copy, with a font (the
     // repository's default one when DA named none).
     TextState TextStateForBuilding();
+    // TextStateForBuilding for the text the appearance shows, in a font that draws its letters:
+    // DA's when it draws them all; else the installed face of DA's font, or the default font,
+    // whichever draws more of them, entered into the resources. Letters none of them draws are
+    // kept for GetUndrawable.
+    TextState TextStateForBuilding(const std::u16string& text, PageResources* resources);
     // The border style's code changed for one build without a rebuild (the down appearance of
     // a bevel); no effect without a border style.
     void SetBorderStyleCodeQuietly(int32_t code);
@@ -282,6 +290,7 @@ private:
     std::string defaultAppearance_;
     GraphicsParameters textGraphics_;
     TextState textState_;
+    std::u16string undrawable_;
 };
 
 }  // namespace Core

@@ -372,6 +372,52 @@ TextState WidgetAnnotation::TextStateForBuilding() {
     return state;
 }
 
+TextState WidgetAnnotation::TextStateForBuilding(const std::u16string& text,
+                                                 PageResources* resources) {
+    TextState state = TextStateForBuilding();
+    undrawable_.clear();
+    Repository* repository = GetRepository();
+    const std::shared_ptr<FontResource> font = state.font.font;
+    if (repository == nullptr || font == nullptr)
+        return state;
+    const auto lacking = [&](FontResource& candidate) {
+        std::u16string letters;
+        for (const char16_t c : text) {
+            if (c >= u' ' && letters.find(c) == std::u16string::npos &&
+                !repository->Draws(candidate, c))
+                letters += c;
+        }
+        return letters;
+    };
+    const std::u16string missing = lacking(*font);
+    if (missing.empty())
+        return state;
+    // The installed face of the font, else the default font: the one of them that draws the
+    // most of the letters the font lacks, when it draws all the font draws.
+    std::shared_ptr<FontResource> best;
+    std::u16string left = missing;
+    for (const std::shared_ptr<FontResource>& other :
+         {repository->GetInstalledFontWithGlyph(font->GetName().name, font->GetStyle(), missing[0]),
+          repository->GetDefaultFont()}) {
+        if (other == nullptr || other == font || resources == nullptr)
+            continue;
+        const std::u16string lacks = lacking(*other);
+        if (lacks.size() < left.size() && std::all_of(lacks.begin(), lacks.end(), [&](char16_t c) {
+                return missing.find(c) != std::u16string::npos;
+            })) {
+            best = other;
+            left = lacks;
+        }
+    }
+    if (best != nullptr) {
+        const float size = state.font.size;
+        state.font = CCore_Font(best, resources->AddResource(best));
+        state.font.size = size;
+    }
+    undrawable_ = left;
+    return state;
+}
+
 std::string WidgetAnnotation::BuildDefaultAppearanceString() {
     Repository* repository = GetRepository();
     PageResources names(repository);

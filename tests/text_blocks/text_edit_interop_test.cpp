@@ -30,8 +30,10 @@
 #include "engine/edit/text/text_scale_actions.h"
 #include "engine/edit/undo/multiple_action.h"
 #include "engine/edit/undo/undo_history.h"
+#include "engine/fonts/font_resource.h"
 #include "engine/fonts/system_font_list.h"
 #include "engine/page/elements/content_write_context.h"
+#include "engine/page/elements/phrase.h"
 #include "engine/page/resources/page_resources.h"
 #include "engine/page/resources/repository.h"
 #include "engine/syntax/parser/save_context.h"
@@ -523,10 +525,10 @@ protected:
 };
 
 // A word made bigger, words set in a wider face, or a word typed, push the last words of their
-// line off it:
-// they go on at the start of the next line, and so on down the paragraph, as a paragraph wraps;
-// no word is drawn over another (pdftotext's word boxes), the words keep their order, and undo
-// gives the page back byte for byte.
+// line off it: they go on at the start of the next line, and so on down the paragraph, as a
+// paragraph wraps; no word is drawn over another (pdftotext's word boxes), the words keep their
+// order, the next paragraph keeps its distance below, and undo gives the page back byte for
+// byte.
 TEST_F(LineRewrap, AWiderLineWrapsOnIntoTheFollowingLinesAndOverlapsNone) {
     if (!HasFace("DejaVu Sans:style=Book"))
         GTEST_SKIP() << "DejaVu Sans is not installed";
@@ -619,16 +621,233 @@ TEST_F(LineRewrap, AWiderLineWrapsOnIntoTheFollowingLinesAndOverlapsNone) {
         };
         EXPECT_GT(of("and").yMax, of("Monday").yMax + 9.0);
         EXPECT_LT(of("and").xMin, of("Monday").xMin + 1.0);
-        // The next paragraph is left where it was.
-        EXPECT_NEAR(
-            of("Next").yMin,
-            [&] {
-                return std::find_if(original.begin(), original.end(),
-                                    [](const Box& box) { return box.text == "Next"; })
-                    ->yMin;
-            }(),
-            0.5);
+        // The next paragraph keeps its distance from the paragraph's last line: it moves
+        // down by as much as that line did.
+        const auto gapBelow = [&](const std::vector<Box>& words) {
+            const auto next = std::find_if(words.begin(), words.end(),
+                                           [](const Box& box) { return box.text == "Next"; });
+            const auto read = std::find_if(words.begin(), words.end(),
+                                           [](const Box& box) { return box.text == "read."; });
+            return next->yMin - read->yMax;
+        };
+        EXPECT_NEAR(gapBelow(boxes), gapBelow(original), 0.5);
     }
+}
+
+// Words typed at the end of the paragraph's short last line make it a line longer: the line
+// takes the width of the lines above, wraps there into a line set as far below as the others
+// are apart, and the next paragraph moves down by that line, keeping its distance; one undo
+// gives the page back byte for byte, and redo the edited page.
+TEST_F(LineRewrap, AParagraphThatGainsALineMovesTheNextOneDownByIt) {
+    const fs::path pdf = MakeParagraph();
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::vector<Box> original = Boxes(pdf);
+    const auto of = [](const std::vector<Box>& list, const std::string& text) {
+        const auto found = std::find_if(list.begin(), list.end(),
+                                        [&](const Box& box) { return box.text == text; });
+        if (found != list.end())
+            return *found;
+        ADD_FAILURE() << "no word " << text;
+        return Box{};
+    };
+    // The distance of LibreOffice's lines: from the first line to the next one.
+    double pitch = 0;
+    for (const Box& box : original) {
+        const double below = box.yMax - of(original, "Monday").yMax;
+        if (below > 1.0 && (pitch == 0 || below < pitch))
+            pitch = below;
+    }
+    ASSERT_NEAR(pitch, 13.8, 0.1);
+    OpenDocument document;
+    ASSERT_TRUE(document.Load(pdf, {}));
+    PageRepository* repository = &document.GetPageRepository();
+    const TextLocation end = FindWord(repository, u"read. ");
+    ASSERT_TRUE(end.IsValid());
+    const std::string before = Content(document);
+    CCaret& caret = document.GetCaret();
+    caret.HasText();
+    caret.MoveTo(end.Advanced(5));
+    caret.TypeText(
+        u" On Monday it is signed by whoever walked the whole of the north wall that night and "
+        u"found the copper wire in order.");
+    const std::string typed = Content(document);
+    SavedText(document);
+    const std::vector<Box> boxes = Boxes(scratch_ / "saved.pdf");
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            const double across =
+                std::min(boxes[i].xMax, boxes[j].xMax) - std::max(boxes[i].xMin, boxes[j].xMin);
+            EXPECT_FALSE(across > 0.5 && std::fabs(boxes[i].yMax - boxes[j].yMax) < 9.0)
+                << boxes[i].text << " over " << boxes[j].text;
+        }
+    }
+    // "order." ends a line below the old last line, as far apart as the lines were.
+    const double added = of(boxes, "order.").yMax - of(original, "read.").yMax;
+    EXPECT_NEAR(std::fmod(added + 0.5, pitch) - 0.5, 0.0, 0.15) << added;
+    EXPECT_GT(added, pitch - 0.2);
+    // The next paragraph moved down by the lines the paragraph gained.
+    EXPECT_NEAR(of(boxes, "Next").yMax - of(original, "Next").yMax, added, 0.2);
+    // No line of the paragraph reaches past the right edge its lines had.
+    double right = 0;
+    for (const Box& box : original)
+        right = std::max(right, box.xMax);
+    for (const Box& box : boxes)
+        EXPECT_LE(box.xMax, right + 0.5) << box.text;
+    // Typed again, to take it back in one undo.
+    OpenDocument again;
+    ASSERT_TRUE(again.Load(pdf, {}));
+    CCaret& other = again.GetCaret();
+    other.HasText();
+    other.MoveTo(FindWord(&again.GetPageRepository(), u"read. ").Advanced(5));
+    const std::string fresh = Content(again);
+    EXPECT_EQ(fresh, before);
+    other.TypeText(
+        u" On Monday it is signed by whoever walked the whole of the north wall that night and "
+        u"found the copper wire in order.");
+    EXPECT_EQ(Content(again), typed);
+    again.GetUndoHistory().Undo(again);
+    EXPECT_TRUE(Content(again) == fresh);
+    again.GetUndoHistory().Redo(again);
+    EXPECT_TRUE(Content(again) == typed);
+}
+
+// A paragraph whose page has no room below it, with a line at the page's bottom edge: the last
+// line of the paragraph typed longer than the column cannot push that line off the page, so
+// its words stay on it, reaching past the column's edge; nothing is drawn over another word and
+// the bottom line stays.
+TEST_F(LineRewrap, WithoutRoomBelowTheLineKeepsItsWords) {
+    if (!HasFace("DejaVu Sans:style=Book"))
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    const std::string ps =
+        "%!PS\n<< /PageSize [612 792] >> setpagedevice\n/DejaVuSans findfont 12 scalefont "
+        "setfont\n72 40 moveto (The first line of the last paragraph of the page runs on) show\n"
+        "72 26 moveto (and ends here.) show\n72 10 moveto (Page footer) show\nshowpage\n";
+    const fs::path pdf = scratch_ / "bottom.pdf";
+    ASSERT_EQ(RunTool(scratch_,
+                      {"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER",
+                       "-sFONTPATH=/usr/share/fonts/truetype/dejavu", "-sDEVICE=pdfwrite",
+                       "-sOutputFile=" + pdf.string(), scratch_.Write("bottom.ps", ps).string()})
+                  .exitCode,
+              0);
+    const std::vector<Box> original = Boxes(pdf);
+    OpenDocument document;
+    ASSERT_TRUE(document.Load(pdf, {}));
+    PageRepository* repository = &document.GetPageRepository();
+    const TextLocation here = FindWord(repository, u"here. ");
+    ASSERT_TRUE(here.IsValid());
+    CCaret& caret = document.GetCaret();
+    caret.HasText();
+    caret.MoveTo(here.Advanced(5));
+    caret.TypeText(u" And then it goes on past the line.");
+    SavedText(document);
+    const std::vector<Box> boxes = Boxes(scratch_ / "saved.pdf");
+    const auto of = [](const std::vector<Box>& list, const std::string& text) {
+        const auto found = std::find_if(list.begin(), list.end(),
+                                        [&](const Box& box) { return box.text == text; });
+        if (found != list.end())
+            return *found;
+        ADD_FAILURE() << "no word " << text;
+        return Box{};
+    };
+    ASSERT_EQ(boxes.size(), original.size() + 8);
+    EXPECT_NEAR(of(boxes, "Page").yMin, of(original, "Page").yMin, 0.1);
+    EXPECT_NEAR(of(boxes, "then").yMax, of(original, "here.").yMax, 0.5);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            const double across =
+                std::min(boxes[i].xMax, boxes[j].xMax) - std::max(boxes[i].xMin, boxes[j].xMin);
+            const double down =
+                std::min(boxes[i].yMax, boxes[j].yMax) - std::max(boxes[i].yMin, boxes[j].yMin);
+            EXPECT_FALSE(across > 0.5 && down > 3.0) << boxes[i].text << " over " << boxes[j].text;
+        }
+    }
+}
+
+// Words typed over the first words of a line of a TeX manual set by pdfTeX, whose fonts have
+// no space glyph, so that the paragraph wraps on: every typed word and every word of the lines
+// it joins stands apart from its neighbours, as pdftotext reads the saved page, and none is
+// drawn over another.
+TEST_F(LineRewrap, WordsTypedIntoATexParagraphStandApart) {
+    const fs::path manual = "/usr/share/doc/texlive-doc/bibtex/base/btxdoc.pdf";
+    ASSERT_TRUE(fs::exists(manual)) << "texlive-base gives the BibTeX manual";
+    const auto words = [&](const fs::path& pdf) {
+        const std::string bbox =
+            RunTool(scratch_, {"pdftotext", "-f", "2", "-l", "2", "-bbox", pdf.string(), "-"}).out;
+        const std::regex word(
+            "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+            "yMax=\"([0-9.]+)\">([^<]*)</word>");
+        std::vector<Box> boxes;
+        for (std::sregex_iterator it(bbox.begin(), bbox.end(), word), end; it != end; ++it)
+            boxes.push_back({(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]),
+                             std::stod((*it)[3]), std::stod((*it)[4])});
+        return boxes;
+    };
+    std::vector<std::string> expected;
+    for (const Box& box : words(manual))
+        expected.push_back(box.text == "also" ? "also," : box.text);
+    const auto also = std::find(expected.begin(), expected.end(), "also,");
+    ASSERT_NE(also, expected.end());
+    expected.insert(also + 1, {"which", "matters", "more", "to", "most", "readers,"});
+    // Replaced by pdfcore as the program types: found, then typed over.
+    const fs::path saved = scratch_ / "saved.pdf";
+    const auto replaced =
+        RunTool(scratch_, {std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore", "replace",
+                           manual.string(), saved.string(), "2", "and also between",
+                           "and also, which matters more to most readers, between"});
+    ASSERT_EQ(replaced.exitCode, 0) << replaced.err;
+    // Words drawn with no room between them read as one.
+    const std::string text =
+        RunTool(scratch_, {"pdftotext", "-f", "2", "-l", "2", saved.string(), "-"}).out;
+    EXPECT_NE(text.find("and also, which matters more to most readers, between the"),
+              std::string::npos)
+        << text;
+    const std::vector<Box> boxes = words(scratch_ / "saved.pdf");
+    std::vector<std::string> now;
+    for (const Box& box : boxes)
+        now.push_back(box.text);
+    EXPECT_EQ(now, expected);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            const double across =
+                std::min(boxes[i].xMax, boxes[j].xMax) - std::max(boxes[i].xMin, boxes[j].xMin);
+            const double down =
+                std::min(boxes[i].yMax, boxes[j].yMax) - std::max(boxes[i].yMin, boxes[j].yMin);
+            EXPECT_FALSE(across > 0.5 && down > 3.0) << boxes[i].text << " over " << boxes[j].text;
+        }
+    }
+}
+
+// A letter the encoding of a pdfTeX subset names but whose glyph the subset's program lacks
+// (no word of the page used it), with no installed face of the font: it is refused as a
+// letter the font cannot show, not typed where it would draw nothing.
+TEST_F(SubsetTyping, ALetterASubsetNamesButHasNoGlyphOfIsRefused) {
+    const fs::path tex =
+        scratch_.Write("cm.tex",
+                       "\\documentclass[12pt]{article}\n\\begin{document}\nbeneath a quiet "
+                       "river\n\\end{document}\n");
+    RunTool(scratch_, {"pdflatex", "-interaction=batchmode",
+                       "-output-directory=" + scratch_.Path().string(), tex.string()});
+    const fs::path pdf = scratch_ / "cm.pdf";
+    ASSERT_TRUE(fs::exists(pdf));
+    OpenDocument document;
+    ASSERT_TRUE(document.Load(pdf, {}));
+    PageRepository* repository = &document.GetPageRepository();
+    const TextLocation quiet = FindWord(repository, u"quiet ");
+    ASSERT_TRUE(quiet.IsValid());
+    CCaret& caret = document.GetCaret();
+    caret.HasText();
+    caret.MoveTo(quiet);
+    const std::string before = Content(document);
+    // "D" is in the subset's encoding, as every letter is, but its program draws only the
+    // letters of the page.
+    const std::shared_ptr<FontResource> font = quiet.GetPhrase()->GetTextState().font.font;
+    ASSERT_TRUE(font->CanEncode(u'D'));
+    EXPECT_THROW(caret.TypeCharacter(u'D'), AbsentProperSystemFontException);
+    EXPECT_EQ(Content(document), before);
+    EXPECT_EQ(document.GetUndoHistory().GetCount(), 0u);
+    // A letter the page uses goes in and is drawn.
+    caret.TypeCharacter(u'q');
+    EXPECT_NE(SavedText(document).find("qquiet"), std::string::npos);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "tools/pdfcore/annotation_listing.h"
+#include "tools/pdfcore/field_names.h"
 
 #include <cstdio>
 #include <ostream>
@@ -158,7 +159,7 @@ void PrintTargetFields(Core::Document& document, const Core::Annotation& annotat
     if (widget == nullptr)
         return;
     const std::shared_ptr<Core::FormField> field = widget->GetFormField();
-    out << " field=" << (field != nullptr ? QuotedText(TextOfBytes(field->GetFullName())) : "-");
+    out << " field=" << (field != nullptr ? QuotedText(FieldNameText(*field)) : "-");
     out << " ft="
         << (field != nullptr && !field->GetFieldType().empty() ? field->GetFieldType() : "-");
     out << " ff=" << (field != nullptr ? std::to_string(field->GetFlags()) : "-");

@@ -27,6 +27,7 @@
 #include "engine/page/elements/text_object.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/engine_document.h"
+#include "tools/pdfcore/field_names.h"
 #include "tools/pdfcore/tool_support.h"
 
 namespace PdfcoreTool {
@@ -230,6 +231,7 @@ int RunAppearances(const std::vector<std::string>& given, std::ostream& out, std
                 continue;
             widget->UpdateAppearance();
             widget->SetModified(true);
+            TellUndrawable(*widget, err);
             ++rebuilt;
         }
     }

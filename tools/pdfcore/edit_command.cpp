@@ -63,6 +63,8 @@
 #include "engine/text/blocks/word.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/engine_document.h"
+#include "tools/pdfcore/engine_session.h"
+#include "tools/pdfcore/field_names.h"
 #include "tools/pdfcore/tool_support.h"
 
 namespace PdfcoreTool {
@@ -217,7 +219,8 @@ private:
     }
     std::shared_ptr<Core::FormField> FieldNamed(const std::string& name) const {
         const std::shared_ptr<Core::AcroForm> form = document_.GetAcroForm();
-        std::shared_ptr<Core::FormField> field = form == nullptr ? nullptr : form->FindField(name);
+        std::shared_ptr<Core::FormField> field =
+            form == nullptr ? nullptr : FindNamedField(*form, name);
         if (field == nullptr)
             throw Refusal{"no field '" + name + "'"};
         return field;
@@ -674,6 +677,9 @@ int RunEdit(const std::vector<std::string>& given, std::ostream& out, std::ostre
             << kUsage;
         return 2;
     }
+    // Typed text takes the colour of the text it goes into, read through the engine's
+    // colour profiles.
+    const EngineSession engine;
     ToolDocument document;
     if (!LoadDocument(document, given[0], err))
         return 1;

@@ -27,6 +27,7 @@
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/document_support.h"
 #include "tools/pdfcore/engine_document.h"
+#include "tools/pdfcore/field_names.h"
 
 namespace PdfcoreTool {
 
@@ -112,7 +113,7 @@ std::map<uint32_t, int32_t> AnnotationPages(ToolDocument& document) {
 void PrintField(const Core::FormField& field, const std::map<uint32_t, int32_t>& pages,
                 std::ostream& out) {
     const std::string type = field.GetFieldType();
-    out << QuotedText(StringHelpers::ToWide(field.GetFullName()));
+    out << QuotedText(FieldNameText(field));
     out << " type=" << (type.empty() ? "none" : type);
     out << " value=" << QuotedText(field.GetValue());
     out << " default=" << QuotedText(DefaultValue(field));
@@ -191,7 +192,8 @@ int RunFill(const std::vector<std::string>& arguments, std::ostream& out, std::o
     const std::shared_ptr<Core::AcroForm> form = document.GetAcroForm();
     std::vector<std::shared_ptr<Core::FormField>> fields;
     for (const auto& [name, value] : values) {
-        std::shared_ptr<Core::FormField> field = form != nullptr ? form->FindField(name) : nullptr;
+        std::shared_ptr<Core::FormField> field =
+            form != nullptr ? FindNamedField(*form, name) : nullptr;
         if (field == nullptr) {
             err << "pdfcore: the form has no field \"" << name << "\"\n";
             return 1;
@@ -210,9 +212,10 @@ int RunFill(const std::vector<std::string>& arguments, std::ostream& out, std::o
             for (const std::shared_ptr<Core::WidgetAnnotation>& widget : fields[i]->GetWidgets()) {
                 widget->UpdateAppearance();
                 widget->SetModified(true);
+                TellUndrawable(*widget, err);
             }
         }
-        out << fields[i]->GetFullName() << " = " << Utf8(fields[i]->GetValue()) << "\n";
+        out << Utf8(FieldNameText(*fields[i])) << " = " << Utf8(fields[i]->GetValue()) << "\n";
     }
     return SaveDocument(document, arguments[1], err) ? SavedStatus(document) : 1;
 }

@@ -29,6 +29,7 @@
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/document_support.h"
 #include "tools/pdfcore/engine_document.h"
+#include "tools/pdfcore/engine_session.h"
 #include "tools/pdfcore/tool_support.h"
 
 namespace PdfcoreTool {
@@ -213,6 +214,9 @@ int RunReplace(const std::vector<std::string>& arguments, std::ostream& out, std
         err << "usage: pdfcore replace IN OUT PAGE OLD NEW\n";
         return 2;
     }
+    // Typed text takes the colour of the text it goes into, read through the engine's
+    // colour profiles.
+    const EngineSession engine;
     ToolDocument document;
     if (!LoadDocument(document, arguments[0], err))
         return 1;

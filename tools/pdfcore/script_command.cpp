@@ -36,6 +36,7 @@
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/engine_document.h"
 #include "tools/pdfcore/engine_session.h"
+#include "tools/pdfcore/field_names.h"
 #include "tools/pdfcore/script_host.h"
 #include "tools/pdfcore/tool_script_user_interface.h"
 #include "tools/pdfcore/tool_support.h"
@@ -242,7 +243,7 @@ int RunScript(const std::vector<std::string>& arguments, std::ostream& out, std:
                 return 2;
             }
             std::shared_ptr<Core::FormField> field =
-                form != nullptr ? form->FindField(name) : nullptr;
+                form != nullptr ? FindNamedField(*form, name) : nullptr;
             if (field == nullptr) {
                 err << "pdfcore: the form has no field \"" << name << "\"\n";
                 return 1;

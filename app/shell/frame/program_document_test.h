@@ -72,10 +72,14 @@ protected:
     // A copy of `source`, named `name` in the scratch folder, opened by the program and shown
     // as the active document.
     void OpenCopy(const std::filesystem::path& source, const std::string& name) {
-        using namespace std::chrono_literals;
         const std::filesystem::path copy = scratch_ / name;
         std::filesystem::copy_file(source, copy);
-        controller_ = TheApp().OpenDocument(copy.string());
+        OpenFile(copy);
+    }
+    // The file opened by the program and shown as the active document.
+    void OpenFile(const std::filesystem::path& file) {
+        using namespace std::chrono_literals;
+        controller_ = TheApp().OpenDocument(file.string());
         ASSERT_TRUE(controller_);
         view_ = dynamic_cast<DocumentView*>(controller_->GetView());
         GuiTest::PumpUntil([&] { return GetActiveDocumentView() == view_; }, 10s);

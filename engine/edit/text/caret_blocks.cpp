@@ -1,7 +1,11 @@
 // The caret's block commands: a new text block, a selection split out into blocks of its own,
 // the blocks a selection touches merged into one, and the steps that cut ranges into blocks
 // and remove runs of blocks.
+#include <algorithm>
 #include <mutex>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "engine/document/model/caret.h"
 #include "engine/document/model/document.h"
@@ -74,6 +78,54 @@ std::unique_ptr<MultipleAction> Undoing(Document& document,
     return edit;
 }
 
+// The font as a new block can take it: itself unless it is a subset, whose program has only the
+// glyphs of the text it was made for, so that a letter typed into the block would go missing;
+// for a subset, its installed face. None when the system has no such face.
+std::shared_ptr<FontResource> Installed(Repository& fonts,
+                                        const std::shared_ptr<FontResource>& font) {
+    if (font == nullptr || !fonts.IsSubset(*font))
+        return font;
+    return fonts.GetInstalledFont(font->GetName().name, font->GetStyle());
+}
+
+// The font of a new block at the point: the one asked for when the block can take it (see
+// Installed); else that of the text of the page nearest the point that has one; else the
+// default font.
+std::shared_ptr<FontResource> InstalledFontFor(Page& page, Repository& fonts,
+                                               const Math::Point& point,
+                                               const std::shared_ptr<FontResource>& asked) {
+    if (std::shared_ptr<FontResource> font = Installed(fonts, asked))
+        return font;
+    std::vector<std::pair<float, const TextBlock*>> near;
+    {
+        std::lock_guard content(page.GetContentLock());
+        for (size_t i = 0; i < page.GetTextBlockCount(); ++i) {
+            const TextBlock& block = page.GetTextBlock(i);
+            const Math::Rectangle box = block.GetBoundingBox();
+            const float left = std::min(box.left, box.right);
+            const float right = std::max(box.left, box.right);
+            const float bottom = std::min(box.bottom, box.top);
+            const float top = std::max(box.bottom, box.top);
+            const float dx = std::max({left - point.x, 0.0f, point.x - right});
+            const float dy = std::max({bottom - point.y, 0.0f, point.y - top});
+            near.emplace_back(dx * dx + dy * dy, &block);
+        }
+        std::stable_sort(near.begin(), near.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::set<const FontResource*> tried;
+        for (const auto& [distance, block] : near) {
+            for (const CPhrase* run : block->GetPhrases()) {
+                const std::shared_ptr<FontResource>& used = run->GetTextState().font.font;
+                if (used == nullptr || !tried.insert(used.get()).second)
+                    continue;
+                if (std::shared_ptr<FontResource> font = Installed(fonts, used))
+                    return font;
+            }
+        }
+    }
+    return fonts.GetDefaultFont();
+}
+
 }  // namespace
 
 std::unique_ptr<RollableAction> CCaret::CreateTextBlock(PageRepository* repository,
@@ -101,10 +153,13 @@ std::unique_ptr<RollableAction> CCaret::CreateTextBlock(PageRepository* reposito
     TextState state;
     if (!attributes.family.name.empty() && attributes.style != kStyleMixed)
         state.font = page.GetResources().AddFont(attributes.family, attributes.style);
-    if (!state.font.IsValid() && document_.GetRepository() != nullptr) {
-        std::shared_ptr<FontResource> font = document_.GetRepository()->GetDefaultFont();
-        std::string name = page.GetResources().AddResource(font);
-        state.font = CCore_Font(std::move(font), std::move(name));
+    if (Repository* fonts = document_.GetRepository()) {
+        std::shared_ptr<FontResource> font =
+            InstalledFontFor(page, *fonts, point, state.font.IsValid() ? state.font.font : nullptr);
+        if (font != state.font.font) {
+            std::string name = page.GetResources().AddResource(font);
+            state.font = CCore_Font(std::move(font), std::move(name));
+        }
     }
     state.font.size = attributes.size > 0.0f ? attributes.size : 14.0f;
     GraphicsParameters graphics;
@@ -141,9 +196,18 @@ std::unique_ptr<RollableAction> CCaret::CreateTextBlock(PageRepository* reposito
 
 void CCaret::CreateTextBlockCommand(PageRepository* repository, int32_t pageIndex,
                                     const Math::Point& point) {
-    if (std::unique_ptr<RollableAction> entry =
-            CreateTextBlock(repository, pageIndex, point, typingAttributes_))
-        document_.GetUndoHistory().Add(std::move(entry));
+    std::unique_ptr<RollableAction> entry =
+        CreateTextBlock(repository, pageIndex, point, typingAttributes_);
+    if (entry == nullptr)
+        return;
+    document_.GetUndoHistory().Add(std::move(entry));
+    // What is typed into the block goes on in its font, which may be another one than the
+    // attributes named (one the system has).
+    if (caret_.IsValid() && !caret_.IsEnd()) {
+        const FontAttributes block = AttributesOf(*caret_.GetPhrase());
+        typingAttributes_.family = block.family;
+        typingAttributes_.style = block.style;
+    }
 }
 
 std::unique_ptr<FIFOMultipleAction> CCaret::SplitTextBlock(TextLocation& location,

@@ -189,7 +189,9 @@ std::unique_ptr<MultipleAction> CCaret::InsertSymbolInFont(
         }
         const std::shared_ptr<FontResource>& used =
             at.GetWordPart().GetPhrase()->GetTextState().font.font;
-        if (used == nullptr || !used->CanEncode(character)) {
+        Repository* fonts = document_.GetRepository();
+        if (used == nullptr ||
+            !(fonts != nullptr ? fonts->Draws(*used, character) : used->CanEncode(character))) {
             refused = used;
             ThrowUnencodable();
         }

@@ -1,11 +1,14 @@
 #include "engine/edit/text/text_block_geometry_actions.h"
 
 #include <mutex>
+#include <set>
 #include <stdexcept>
 
 #include "engine/document/model/document.h"
 #include "engine/document/model/page.h"
 #include "engine/document/model/page_repository.h"
+#include "engine/page/elements/phrase.h"
+#include "engine/text/blocks/paragraph.h"
 #include "engine/text/blocks/text_block.h"
 
 namespace Core {
@@ -107,6 +110,62 @@ void MoveTextBlockAction::Apply(Document& document) {
 
 void MoveTextBlockAction::Revert(Document& document) {
     Set(document, false);
+}
+
+ShiftTextBlockAction::ShiftTextBlockAction(PageRepository* repository, int32_t pageIndex,
+                                           int32_t blockIndex, const Math::Point& offset)
+    : TextBlockGeometryAction(repository, pageIndex, blockIndex), offset_(offset) {}
+
+void ShiftTextBlockAction::Apply(Document& document) {
+    Page* page = PageOf(document, pageIndex_);
+    UnderLock(document, [this, page](TextBlock& block) {
+        oldOrigin_ = block.GetOrigin();
+        block.SetOrigin(Math::Point(oldOrigin_.x + offset_.x, oldOrigin_.y + offset_.y));
+        saved_.clear();
+        std::set<CPhrase*> seen;
+        const auto shift = [&](CPhrase* run) {
+            if (run == nullptr || !seen.insert(run).second)
+                return;
+            saved_.emplace_back(run, run->params.ctm);
+            const Math::Point origin = run->GetOrigin();
+            run->SetPosition(Math::Point(origin.x + offset_.x, origin.y + offset_.y));
+        };
+        for (size_t p = 0; p < block.GetParagraphCount(); ++p) {
+            Paragraph& paragraph = block.GetParagraph(p);
+            const Math::Point at = paragraph.GetPosition();
+            paragraph.SetPosition(Math::Point(at.x + offset_.x, at.y + offset_.y));
+            for (const Word& word : paragraph.GetWords()) {
+                for (const WordPart& part : word.GetParts())
+                    shift(part.GetPhrase());
+                shift(word.GetSpace().GetPhrase());
+            }
+        }
+        page->MarkContentEdited();
+        forward_ = false;
+    });
+    if (page != nullptr)
+        page->ResetRendering();
+}
+
+void ShiftTextBlockAction::Revert(Document& document) {
+    Page* page = PageOf(document, pageIndex_);
+    UnderLock(document, [this, page](TextBlock& block) {
+        block.SetOrigin(oldOrigin_);
+        for (size_t p = 0; p < block.GetParagraphCount(); ++p) {
+            Paragraph& paragraph = block.GetParagraph(p);
+            const Math::Point at = paragraph.GetPosition();
+            paragraph.SetPosition(Math::Point(at.x - offset_.x, at.y - offset_.y));
+        }
+        for (auto& [run, matrix] : saved_) {
+            run->params.ctm = matrix;
+            run->RefreshGeometry();
+        }
+        saved_.clear();
+        page->MarkContentEdited();
+        forward_ = true;
+    });
+    if (page != nullptr)
+        page->ResetRendering();
 }
 
 TextBlockAngleAction::TextBlockAngleAction(PageRepository* repository, int32_t pageIndex,

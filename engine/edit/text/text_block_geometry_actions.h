@@ -1,14 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
+#include "engine/base/geometry/matrix.h"
 #include "engine/base/geometry/point.h"
 #include "engine/document/model/text_location.h"
 #include "engine/edit/undo/rollable_action.h"
 
 namespace Core {
 
+class CPhrase;
 class PageRepository;
 class TextBlock;
 
@@ -77,6 +80,25 @@ private:
 
     Math::Point newOrigin_;
     Math::Point oldOrigin_{0.0f, 0.0f};
+};
+
+// Moves the block and every run of it by a distance, without a new layout: text pushed out of
+// the way of an edit keeps its lines and word places as they stand. Revert gives every run its
+// matrix back exactly.
+class ShiftTextBlockAction final : public TextBlockGeometryAction {
+public:
+    ShiftTextBlockAction(PageRepository* repository, int32_t pageIndex, int32_t blockIndex,
+                         const Math::Point& offset);
+
+    void Apply(Document& document) override;
+    void Revert(Document& document) override;
+    ActionLocation GetStartLocation() const override { return CentreLocation(); }
+    ActionLocation GetEndLocation() const override { return CentreLocation(); }
+
+private:
+    Math::Point offset_;
+    Math::Point oldOrigin_{0.0f, 0.0f};
+    std::vector<std::pair<CPhrase*, Math::Matrix>> saved_;
 };
 
 // Turns the block to a new angle and back; the turn says which of its runs turn with it.

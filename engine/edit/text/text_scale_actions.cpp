@@ -4,6 +4,7 @@
 #include "engine/page/elements/phrase.h"
 #include "engine/text/blocks/text_block.h"
 #include "engine/text/blocks/word.h"
+#include "engine/text/blocks/word_space.h"
 
 namespace Core {
 
@@ -93,6 +94,60 @@ void ParagraphIndentsAction::Apply(Document& document) {
 
 void ParagraphIndentsAction::Revert(Document& document) {
     UnderContentLock(document, [this] { Exchange(); });
+}
+
+ParagraphLineSpacingAction::ParagraphLineSpacingAction(const TextLocation& location,
+                                                       const LineSpacing& spacing)
+    : TextRunAction(location), spacing_(spacing) {}
+
+void ParagraphLineSpacingAction::Exchange() {
+    Paragraph& paragraph = location_.GetParagraph();
+    const LineSpacing previous = paragraph.GetLineSpacing();
+    paragraph.SetLineSpacing(spacing_);
+    spacing_ = previous;
+}
+
+void ParagraphLineSpacingAction::Apply(Document& document) {
+    UnderContentLock(document, [this] { Exchange(); });
+}
+
+void ParagraphLineSpacingAction::Revert(Document& document) {
+    UnderContentLock(document, [this] { Exchange(); });
+}
+
+WordSpacesAction::WordSpacesAction(const TextLocation& location) : TextRunAction(location) {}
+
+void WordSpacesAction::Apply(Document& document) {
+    UnderContentLock(document, [this] {
+        saved_.clear();
+        TextBlock& block = location_.GetTextBlock();
+        for (size_t p = 0; p < block.GetParagraphCount(); ++p) {
+            Paragraph& paragraph = block.GetParagraph(p);
+            for (size_t w = 0; w < paragraph.GetWordCount(); ++w) {
+                WordSpace& space = paragraph.GetWord(w).GetSpace();
+                const CPhrase* run = space.GetPhrase();
+                if (run == nullptr)
+                    continue;
+                const float plain = run->GetWordSpaceWidth();
+                if (!(plain > 0.0f) || space.GetAdvance() >= plain / 3.0f)
+                    continue;
+                saved_.push_back({p, w, space.GetSpacing()});
+                space.SetSpacing(space.GetSpacing() + plain - space.GetAdvance());
+            }
+        }
+    });
+}
+
+void WordSpacesAction::Revert(Document& document) {
+    UnderContentLock(document, [this] {
+        TextBlock& block = location_.GetTextBlock();
+        for (const Saved& saved : saved_)
+            block.GetParagraph(saved.paragraph)
+                .GetWord(saved.word)
+                .GetSpace()
+                .SetSpacing(saved.spacing);
+        saved_.clear();
+    });
 }
 
 std::unique_ptr<MultipleAction> MakeTextBlockScaleEdit(const TextLocation& block,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/base/geometry/matrix.h"
 #include "engine/base/geometry/point.h"
@@ -70,6 +71,44 @@ private:
     void Exchange();
 
     ParagraphIndents indents_;
+};
+
+// Exchanges the paragraph's line spacing with the one it holds, on Apply and Revert alike.
+class ParagraphLineSpacingAction final : public TextRunAction {
+public:
+    ParagraphLineSpacingAction(const TextLocation& location, const LineSpacing& spacing);
+
+    void Apply(Document& document) override;
+    void Revert(Document& document) override;
+
+private:
+    void Exchange();
+
+    LineSpacing spacing_;
+};
+
+// Gives every space of the block at the location that takes less room than a third of the
+// plain word space of its font (a font that has no space glyph, as TeX's fonts, draws it with
+// no width) the room of that word space, so that words joined from several lines do not run
+// together. Revert gives each space its spacing back.
+class WordSpacesAction final : public TextRunAction {
+public:
+    explicit WordSpacesAction(const TextLocation& location);
+
+    void Apply(Document& document) override;
+    void Revert(Document& document) override;
+
+    // How many spaces the last Apply widened.
+    size_t GetWidened() const noexcept { return saved_.size(); }
+
+private:
+    // Paragraph and word index of each widened space, and its spacing before.
+    struct Saved {
+        size_t paragraph;
+        size_t word;
+        float spacing;
+    };
+    std::vector<Saved> saved_;
 };
 
 // The scale handle's edit of the block at the location: its origin moved to the point, then

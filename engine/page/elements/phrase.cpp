@@ -623,6 +623,10 @@ void CPhrase::InsertChar(size_t index, char16_t character) {
     FontResource* font = textState_.font.font.get();
     std::string code = font != nullptr ? font->CodeOf(character) : std::string(1, char(character));
     auto glyph = std::make_unique<PhraseGlyph>(textState_, std::move(code));
+    // A character the font has no code for stays the character that was given: a space typed
+    // in a font without one still parts two words.
+    if (font != nullptr && !font->CanEncode(character))
+        glyph->unicode = character;
     if (index >= chars_.size())
         chars_.push_back(std::move(glyph));
     else

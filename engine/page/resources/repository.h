@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/page/resources/font_families.h"
@@ -84,6 +86,14 @@ public:
     // holds only the glyphs its text used; the system's file of the same font has the others.
     std::shared_ptr<FontResource> GetInstalledFontWithGlyph(const std::string& name, int32_t style,
                                                             char16_t character);
+    // The same face, whatever glyphs it has.
+    std::shared_ptr<FontResource> GetInstalledFont(const std::string& name, int32_t style);
+    // Whether the font's /BaseFont carries a subset tag: its program holds only the glyphs of
+    // the text it was made for.
+    bool IsSubset(const FontResource& font);
+    // Whether the font draws the character: it encodes it, and a subset's program has the
+    // glyph of its code (a subset's encoding may name letters its text never used).
+    bool Draws(FontResource& font, char16_t character);
     // Times New Roman (regular, TrueType) when the document or the system has it, else the
     // standard Type 1 Times-Roman; made once and kept while its object is in the file.
     std::shared_ptr<FontResource> GetDefaultFont();
@@ -125,6 +135,9 @@ private:
         std::shared_ptr<PDFObjectReference> reference;
     };
 
+    // The installed face of GetInstalledFontWithGlyph, with the glyph when one is given.
+    std::shared_ptr<FontResource> InstalledFace(const std::string& name, int32_t style,
+                                                std::optional<char16_t> character);
     // The font of the family and style without falling back to the default font.
     std::shared_ptr<FontResource> FindFontByFamily(const FontFamilyHandle& family, int32_t style);
     // The standard Type 1 font of the style in the standard family the name belongs to

@@ -3,10 +3,13 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/fonts/face_font_support.h"
 #include "engine/fonts/free_type.h"
 #include "engine/fonts/free_type_face.h"
 #include "engine/fonts/system_font_list.h"
@@ -237,6 +240,43 @@ std::shared_ptr<FontResource> Repository::FindFontByFamily(const FontFamilyHandl
 std::shared_ptr<FontResource> Repository::GetInstalledFontWithGlyph(const std::string& name,
                                                                     int32_t style,
                                                                     char16_t character) {
+    return InstalledFace(name, style, character);
+}
+
+std::shared_ptr<FontResource> Repository::GetInstalledFont(const std::string& name, int32_t style) {
+    return InstalledFace(name, style, std::nullopt);
+}
+
+bool Repository::IsSubset(const FontResource& font) {
+    const PDFObject* object = font.GetFontObject();
+    try {
+        const auto* dictionary =
+            object != nullptr ? object->As<PDFObjectDictionary>(file_) : nullptr;
+        const PDFObject* base = dictionary != nullptr ? dictionary->GetObject("BaseFont") : nullptr;
+        const auto* name = base != nullptr ? base->As<PDFObjectName>(file_) : nullptr;
+        return name != nullptr && FaceFonts::HasSubsetTag(name->GetValue());
+    } catch (const std::runtime_error&) {
+        // A font object the file no longer gives is no subset that can be told.
+        return false;
+    }
+}
+
+bool Repository::Draws(FontResource& font, char16_t character) {
+    if (!font.CanEncode(character))
+        return false;
+    const std::string code = font.CodeOf(character);
+    // Codes of more bytes are looked up through the CMap of a composite font.
+    if (code.size() != 1 || !IsSubset(font))
+        return true;
+    try {
+        return font.GetGlyphIndex(code) > 0;
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
+std::shared_ptr<FontResource> Repository::InstalledFace(const std::string& name, int32_t style,
+                                                        std::optional<char16_t> character) {
     if (name.empty() || !IsStyle(style))
         return nullptr;
     const SystemFontList& installed = installedFonts_ != nullptr ? *installedFonts_ : SystemFonts();
@@ -250,18 +290,21 @@ std::shared_ptr<FontResource> Repository::GetInstalledFontWithGlyph(const std::s
             candidates.push_back(&entry);
     }
     for (const SystemFontEntry* entry : candidates) {
-        // Looked at before it is embedded: a face without the glyph adds nothing to the file.
-        const std::shared_ptr<FreeTypeFace> face = fonts_.GetFreeType().OpenFace(entry->path);
-        if (face == nullptr)
-            continue;
-        const std::map<uint16_t, int32_t> glyphs = face->UnicodeToGlyph();
-        const auto glyph = glyphs.find(character);
-        if (glyph == glyphs.end() || glyph->second <= 0)
-            continue;
+        if (character) {
+            // Looked at before it is embedded: a face without the glyph adds nothing to the
+            // file.
+            const std::shared_ptr<FreeTypeFace> face = fonts_.GetFreeType().OpenFace(entry->path);
+            if (face == nullptr)
+                continue;
+            const std::map<uint16_t, int32_t> glyphs = face->UnicodeToGlyph();
+            const auto glyph = glyphs.find(*character);
+            if (glyph == glyphs.end() || glyph->second <= 0)
+                continue;
+        }
         FontHandle handle;
         handle.path = entry->path;
         std::shared_ptr<FontResource> font = fonts_.LoadFontFile(handle);
-        if (font != nullptr && font->CanEncode(character))
+        if (font != nullptr && (!character || font->CanEncode(*character)))
             return font;
     }
     return nullptr;
@@ -299,6 +342,11 @@ std::shared_ptr<FontResource> Repository::StandardFont(StandardFontCache& cache,
         dictionary->SetObject("Type", PDFObjectName("Font"));
         dictionary->SetObject("Subtype", PDFObjectName("Type1"));
         dictionary->SetObject("BaseFont", PDFObjectName(baseFont));
+        // Text in a standard face is written in WinAnsi, which has the accented letters of
+        // the Western languages; without an /Encoding the face's built-in one has none of them.
+        // The dingbats keep their own.
+        if (std::string_view(baseFont) != "ZapfDingbats" && std::string_view(baseFont) != "Symbol")
+            dictionary->SetObject("Encoding", PDFObjectName("WinAnsiEncoding"));
         cache.reference = AddIndirectObject(dictionary);
         cache.font.reset();
     }
