@@ -5,6 +5,13 @@
 // word. A frequent and a rare word; the hits found, the worst GUI frame (the longest the GUI
 // thread spent on one turn of the posted calls while hits stream in) and the process's peak
 // memory are reported.
+//
+// Memory: the same search of the frequent word on the 600-page manual and on four times as many
+// pages, with the memory the process holds once the document is open (its first page shown, as
+// the window shows it), the most it held while the search ran and what it holds once the search
+// is over with its hits kept (the pane's state after a search); the ratio of the last to the
+// first should stay below 1.5, whatever the length of the document. pdftotext's peak on the same
+// file stands beside them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,8 +29,11 @@
 #include "bench/bench_programs.h"
 #include "bench/measure_counters.h"
 #include "bench/text_search_peers.h"
+#include "common/system/system_helpers.h"
 #include "engine/document/model/caret.h"
 #include "engine/document/model/document.h"
+#include "engine/document/model/page.h"
+#include "engine/document/model/page_repository.h"
 #include "engine/document/structure/file_info.h"
 
 namespace {
@@ -40,12 +50,22 @@ public:
     void SetModified() override {}
 };
 
-double PeakMegabytes() {
+// A figure of /proc/self/status in megabytes: "VmHWM" (the peak) or "VmRSS" (now).
+double StatusMegabytes(const std::string& key) {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
+        if (line.rfind(key + ":", 0) == 0)
+            return std::stod(line.substr(key.size() + 1)) / 1024.0;
     return 0;
+}
+
+double PeakMegabytes() {
+    return StatusMegabytes("VmHWM");
+}
+
+// The peak starts again from what the process holds now.
+void ResetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 // The GUI thread's queue, run by the benchmark's thread until the search's end has been run.
@@ -151,6 +171,95 @@ void NewSearch(benchmark::State& state, const std::string& word) {
         BenchPrograms::CompareWith(state, ours, other, word + other);
 }
 
+// The bash manual repeated to 2,400 pages: four of the 600-page sample.
+std::string ManualOf2400Pages(std::string& error) {
+    const std::string six = BenchPrograms::ManualOf600Pages(error);
+    if (six.empty())
+        return {};
+    return BenchPrograms::ManualSample(
+        "text-bash-manual-2400.pdf", error,
+        [&six](const std::string&, const std::filesystem::path& made,
+               const std::filesystem::path&) {
+            std::vector<std::string> join = {"qpdf", "--empty", "--pages"};
+            for (int copy = 0; copy < 4; ++copy) {
+                join.push_back(six);
+                join.push_back("1-z");
+            }
+            join.push_back("--");
+            join.push_back(made.string());
+            BenchPrograms::RunChecked(join);
+        });
+}
+
+void SearchMemory(benchmark::State& state, int pages) {
+    std::string error;
+    const std::string pdf =
+        pages > 600 ? ManualOf2400Pages(error) : BenchPrograms::ManualOf600Pages(error);
+    if (pdf.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Document document;
+    if (!document.Load(pdf, Core::FileInfoDefaults{})) {
+        state.SkipWithError("cannot open the manual");
+        return;
+    }
+    // The first page as the window shows it, with its text ready to select.
+    if (Core::Page* first = document.GetPageRepository().GetLoadedPage(0))
+        first->BuildTextBlocks();
+    SystemHelpers::ReturnFreedMemory();
+    const double open = StatusMegabytes("VmRSS");
+    GuiQueue queue;
+    SearchReportRelay* relayOf = nullptr;
+    bool done = false;
+    size_t hits = 0;
+    SearchReportRelay::Handlers handlers;
+    handlers.page = [](uint64_t, int32_t, int, int) {};
+    handlers.hits = [&] { hits += relayOf->TakeHits().size(); };
+    handlers.finished = [&](uint64_t id) {
+        handlers.hits();
+        done = relayOf->Finish(id);
+    };
+    SearchReportRelay relay(queue.Post(), handlers);
+    relayOf = &relay;
+    Core::CCaret& caret = document.GetCaret();
+    double during = 0;
+    double after = 0;
+    for (auto _ : state) {
+        caret.ClearSearchResults();
+        SystemHelpers::ReturnFreedMemory();
+        done = false;
+        hits = 0;
+        ResetPeak();
+        const auto start = std::chrono::steady_clock::now();
+        relay.Begin(document.GetPageCount());
+        if (!caret.StartSearch(u"the", false, &relay)) {
+            state.SkipWithError("the caret is busy");
+            return;
+        }
+        queue.RunUntil(done);
+        while (caret.IsSearching())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        during = PeakMegabytes();
+        // The pane's end of a search: the hits stay, the room of what went is given back.
+        SystemHelpers::ReturnFreedMemory();
+        after = StatusMegabytes("VmRSS");
+    }
+    state.counters["pages"] = document.GetPageCount();
+    state.counters["hits"] = static_cast<double>(hits);
+    state.counters["open_MB"] = open;
+    state.counters["during_peak_MB"] = during;
+    state.counters["after_MB"] = after;
+    state.counters["after_per_open"] = open > 0 ? after / open : 0;
+    BenchPrograms::Measure pdftotext;
+    Core::Testing::ScratchFolder scratch;
+    if (BenchPrograms::RunTimed({"pdftotext", pdf, (scratch / "text.txt").string()},
+                                scratch / "time.txt", pdftotext))
+        state.counters["pdftotext_peak_MB"] = pdftotext.peakMegabytes;
+}
+
 void SearchWith(benchmark::State& state, const std::string& tool, const std::string& word) {
     Measure measure;
     BenchPrograms::SearchManualWith(state, tool, word, measure);
@@ -181,6 +290,15 @@ BENCHMARK_CAPTURE(NewSearch, Rare, kRare)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+BENCHMARK_CAPTURE(SearchMemory, Pages600, 600)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(SearchMemory, Pages2400, 2400)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 }  // namespace
 

@@ -72,11 +72,19 @@ void GUIAnnotation::SetColor(uint32_t color) {
 }
 
 void GUIAnnotation::MarkEdited(bool invalidate) {
+    MarkChanged(invalidate, true);
+}
+
+void GUIAnnotation::MarkRecordedEdit(bool invalidate) {
+    MarkChanged(invalidate, false);
+}
+
+void GUIAnnotation::MarkChanged(bool invalidate, bool besideHistory) {
     if (page_ != nullptr)
         page_->SetModified(true);
     if (view_ == nullptr)
         return;
-    if (Core::Document* document = view_->GetEngineDocument())
+    if (Core::Document* document = view_->GetEngineDocument(); document != nullptr && besideHistory)
         document->SetModified();
     // Save follows the document's changed state.
     ActionRegistry::Instance().UpdateAction(kSaveCommand);

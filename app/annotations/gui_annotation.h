@@ -81,9 +81,13 @@ public:
     boost::signals2::signal<void()> changed;
 
 protected:
-    // After an edit through the object: the page and the document are marked changed (the
-    // next save writes them) and the view paints again when asked.
+    // After an edit through the object that the undo history does not hold (a property): the
+    // page and the document are marked changed (the next save writes them, and no undo takes
+    // the mark away) and the view paints again when asked.
     void MarkEdited(bool invalidate);
+    // The same after an edit recorded as an undo step: the step tells the document, so that
+    // undoing it leaves nothing to save.
+    void MarkRecordedEdit(bool invalidate);
 
     std::shared_ptr<Core::Annotation> annotation_;
     Core::Page* page_ = nullptr;
@@ -91,6 +95,8 @@ protected:
     BaseDocumentView* view_ = nullptr;
 
 private:
+    void MarkChanged(bool invalidate, bool besideHistory);
+
     bool visible_ = true;
     bool selected_ = false;
     bool placementPending_ = true;

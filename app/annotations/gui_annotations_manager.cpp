@@ -182,7 +182,6 @@ bool GUIAnnotationsManager::DeleteAnnotation(GUIAnnotation* object) {
         page->SetModified(true);
     if (auto* documentView = dynamic_cast<DocumentView*>(&view))
         documentView->SetActiveTransformer(nullptr);
-    document->SetModified();
     view.Invalidate();
     return true;
 }

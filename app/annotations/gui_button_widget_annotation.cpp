@@ -126,8 +126,6 @@ void GUIButtonWidgetAnnotation::CommitValue() {
             std::make_unique<Core::FormFieldChangeAction>(field, value, old, GetPageIndex()));
     field->SetValueFromWidget(value, GetWidget());
     Calculate();
-    if (document != nullptr)
-        document->SetModified();
     if (view_ != nullptr)
         view_->Invalidate();
     ActionRegistry::Instance().UpdateAction(kSaveCommand);

@@ -492,8 +492,6 @@ void GUIChoiceWidgetAnnotation::CommitValue() {
         choice->SetText(shown);
     choice->SetModified(true);
     Repaint();
-    if (document != nullptr)
-        document->SetModified();
     ActionRegistry::Instance().UpdateAction(kSaveCommand);
 }
 

@@ -145,7 +145,7 @@ void GUIMarkupAnnotation::RecordPopupToggle(bool wasOpen) {
         return;
     document->GetUndoHistory().Add(std::make_unique<Core::COpen_Popup_Annotation_Action>(
         false, GetPageIndex(), wasOpen, *popup));
-    MarkEdited(false);
+    MarkRecordedEdit(false);
 }
 
 void GUIMarkupAnnotation::TogglePopup() {
@@ -186,7 +186,7 @@ void GUIMarkupAnnotation::SetNoteText(const std::u16string& text) {
     authorChanged();
 }
 
-void GUIMarkupAnnotation::StorePopupRect(const Math::Rectangle& pageRect) {
+void GUIMarkupAnnotation::StorePopupRect(const Math::Rectangle& pageRect, bool dragging) {
     const std::shared_ptr<Core::PopupAnnotation> popup = GetPopup();
     if (popup == nullptr || view_ == nullptr || view_->GetEngineDocument() == nullptr)
         return;
@@ -194,7 +194,10 @@ void GUIMarkupAnnotation::StorePopupRect(const Math::Rectangle& pageRect) {
     popup->SetModified(true);
     if (annotation_ != nullptr)
         annotation_->SetModified(true);
-    MarkEdited(true);
+    if (dragging)
+        MarkRecordedEdit(true);
+    else
+        MarkEdited(true);
 }
 
 void GUIMarkupAnnotation::RecordPopupMove(const Math::Rectangle& oldRect) {
@@ -208,7 +211,7 @@ void GUIMarkupAnnotation::RecordPopupMove(const Math::Rectangle& oldRect) {
         return;
     document->GetUndoHistory().Add(
         std::make_unique<Core::CMove_Annotation_Action>(false, GetPageIndex(), oldRect, *popup));
-    MarkEdited(false);
+    MarkRecordedEdit(false);
 }
 
 bool GUIMarkupAnnotation::MayAnnotate(bool report) const {

@@ -61,8 +61,9 @@ public:
     // Nothing when the text is the one held (line ends aside).
     void SetNoteText(const std::u16string& text);
     // The pop-up's rectangle in page space, written back from its window; the document and the
-    // page are marked changed. Nothing without a document in the view.
-    void StorePopupRect(const Math::Rectangle& pageRect);
+    // page are marked changed. Nothing without a document in the view. `dragging`: a step of
+    // a drag, whose end records the whole move as an undo step.
+    void StorePopupRect(const Math::Rectangle& pageRect, bool dragging = false);
     // One undoable move of the pop-up from where a drag of its window began.
     void RecordPopupMove(const Math::Rectangle& oldRect);
     // Whether the document lets the user change comments (a refusal is told when asked).

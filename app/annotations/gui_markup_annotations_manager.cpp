@@ -44,7 +44,7 @@ GUIMarkupAnnotation* GUIMarkupAnnotationsManager::Adopt(
             CreateObject(annotation, page, std::move(pageView), view);
         if (object == nullptr)
             return nullptr;
-        object->SetViewActive(true);
+        object->SetViewActive(viewActive_);
         objects_.push_back(object);
         return object.get();
     } catch (const Core::CCore_Exception&) {
@@ -77,6 +77,7 @@ GUIMarkupAnnotation* GUIMarkupAnnotationsManager::AddNew(
 }
 
 void GUIMarkupAnnotationsManager::SetViewActive(bool active) {
+    viewActive_ = active;
     for (const std::shared_ptr<GUIAnnotation>& object : objects_) {
         if (auto* markup = dynamic_cast<GUIMarkupAnnotation*>(object.get()))
             markup->SetViewActive(active);

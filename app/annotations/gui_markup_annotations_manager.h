@@ -43,7 +43,10 @@ public:
     GUIMarkupAnnotation* AddNew(const std::shared_ptr<Core::MarkupAnnotation>& annotation,
                                 Core::Page& page, std::shared_ptr<PageView> pageView,
                                 BaseDocumentView& view);
+    // Whether the view is the active one: its objects, and those made later (a page laid out
+    // anew while another document is in front), show their pop-ups only then.
     void SetViewActive(bool active);
+    bool IsViewActive() const noexcept { return viewActive_; }
     void ToggleCurrentPopup();
 
 protected:
@@ -54,6 +57,7 @@ protected:
 
 private:
     std::vector<int32_t> types_;
+    bool viewActive_ = true;
 };
 
 // Sticky notes.

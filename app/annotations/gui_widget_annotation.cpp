@@ -425,7 +425,8 @@ bool GUIWidgetAnnotation::CommitText(std::u16string value) {
     JSApi::StoreFieldValue(*field, value);
     Calculate();
     JSApi::ShowFieldText(*field, Format(field->GetValue()));
-    MarkFieldChanged();
+    // The value is an undo step: the history tells the document.
+    MarkFieldChanged(false);
     return true;
 }
 
@@ -461,8 +462,12 @@ void GUIWidgetAnnotation::UpdateSaveCommand() const {
     ActionRegistry::Instance().UpdateAction(kSaveCommand);
 }
 
-void GUIWidgetAnnotation::MarkFieldChanged() {
-    MarkChanged();
+void GUIWidgetAnnotation::MarkFieldChanged(bool besideHistory) {
+    if (besideHistory) {
+        MarkChanged();
+    } else if (view_ != nullptr) {
+        view_->Invalidate();
+    }
     UpdateSaveCommand();
 }
 

@@ -269,13 +269,14 @@ public:
 protected:
     // The commit of an edited value, in the order the form scripts expect: Keystroke with
     // willCommit (its answer does not stop the commit), Validate (a refusal stops it), the
-    // value recorded as an undo step and set, the calculations, the formatted text shown, the
-    // view repainted and the document marked changed. Whether the value was set.
+    // value recorded as an undo step and set, the calculations, the formatted text shown and
+    // the view repainted. Whether the value was set.
     bool CommitText(std::u16string value);
     // Repaint and the document's change notice.
     void MarkChanged();
-    // MarkChanged, and the Save command's state refreshed.
-    void MarkFieldChanged();
+    // MarkChanged, and the Save command's state refreshed; for a change the undo history
+    // records (`besideHistory` false) only the repaint, as the history tells the document.
+    void MarkFieldChanged(bool besideHistory = true);
 
 private:
     // The document's field events, run through this widget's view; null when the view has

@@ -54,6 +54,11 @@ bool Inside(const RECT& inner, const RECT& outer) {
            inner.bottom <= outer.bottom;
 }
 
+MarkupDialogWindow::ShortcutRunner& Shortcuts() {
+    static MarkupDialogWindow::ShortcutRunner runner;
+    return runner;
+}
+
 // The window goes with its last holder unless its parent view took it first.
 struct WindowDeleter {
     wxWeakRef<wxWindow> window;
@@ -97,10 +102,7 @@ MarkupDialogWindow::MarkupDialogWindow(DocumentView& view)
     // A click in the text gives the note the keyboard, also where no window manager does.
     edit_->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
         event.Skip();
-        if (!IsActive())
-            Raise();
-        edit_->SetFocus();
-        SetActiveLook(true);
+        TakeKeyboard();
     });
     edit_->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
         event.Skip();
@@ -109,6 +111,17 @@ MarkupDialogWindow::MarkupDialogWindow(DocumentView& view)
     });
     closeButton_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnClose(); });
     SetColor(kDefaultColor);
+}
+
+void MarkupDialogWindow::SetShortcutRunner(ShortcutRunner runner) {
+    Shortcuts() = std::move(runner);
+}
+
+void MarkupDialogWindow::TakeKeyboard() {
+    if (!IsActive())
+        Raise();
+    edit_->SetFocus();
+    SetActiveLook(true);
 }
 
 void MarkupDialogWindow::Attach(GUIMarkupAnnotation* annotation) {
@@ -231,6 +244,17 @@ void MarkupDialogWindow::Place() {
             ShowWithoutActivating();
             SetActiveLook(false);
         }
+        // A note just placed is typed into at once: its window takes the keys, once the press
+        // that placed it has been handled (the view takes the keyboard back at the release).
+        if (annotation_->IsNew() && annotation_->GetAnnotation() != nullptr &&
+            annotation_->GetAnnotation()->GetType() == Core::Annotation::kText) {
+            annotation_->SetNew(false);
+            CallAfter([weak = wxWeakRef<wxWindow>(this)] {
+                if (auto* window = static_cast<MarkupDialogWindow*>(weak.get());
+                    window != nullptr && window->IsShown() && window->annotation_ != nullptr)
+                    window->TakeKeyboard();
+            });
+        }
         view_->Invalidate();
     } else {
         HideKeepingKeyboard();
@@ -253,7 +277,7 @@ void MarkupDialogWindow::StoreRect(const RECT& screen) {
     page.right = std::max(rect.left, rect.right);
     page.bottom = std::min(rect.top, rect.bottom);
     page.top = std::max(rect.top, rect.bottom);
-    annotation_->StorePopupRect(page);
+    annotation_->StorePopupRect(page, drag_ != Drag::None);
 }
 
 bool MarkupDialogWindow::ShowsDate(int authorWidth, int dateWidth, int clientWidth,
@@ -457,6 +481,9 @@ void MarkupDialogWindow::OnTextKey(wxKeyEvent& event) {
         UndoText();
         return;
     }
+    // The text's own keys stay the text's; the program's (Ctrl+S, Ctrl+O, F3 ...) run here too.
+    if (Shortcuts() && Shortcuts()(event.GetKeyCode(), event.GetModifiers()))
+        return;
     event.Skip();
 }
 

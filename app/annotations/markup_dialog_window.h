@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -60,6 +61,12 @@ public:
     // Steps the text back one edit; false when there is none.
     bool UndoText();
 
+    // The program's shortcuts that work wherever the keyboard is (Ctrl+S saves the document
+    // from the note's text too): given a key and its modifiers (wxMOD_ flags), runs its command
+    // and answers whether it did. The text keeps every other key.
+    using ShortcutRunner = std::function<bool(int keyCode, int modifiers)>;
+    static void SetShortcutRunner(ShortcutRunner runner);
+
 private:
     explicit MarkupDialogWindow(DocumentView& view);
 
@@ -82,6 +89,9 @@ private:
     void SetActiveLook(bool active);
     void UpdateReadOnly();
     void HideKeepingKeyboard();
+    // The window takes the keyboard: raised and its text focused, also where no window manager
+    // gives it the focus.
+    void TakeKeyboard();
 
     DocumentView* view_;
     GUIMarkupAnnotation* annotation_ = nullptr;

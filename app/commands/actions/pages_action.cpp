@@ -67,9 +67,7 @@ void PagesAction::Execute(const ActionParams& parameters) {
         Refresh(parameters);
         return;
     }
-    if (PDFDocument* document = DocumentOf(*view); document != nullptr && document->IsLoaded()) {
-        document->SetModifiedFlag(true);
-    }
+    // Every page operation is one step of the history, which marks the document.
     view->SetAnnotationManagersActive(annotationManagersActive_);
     view->OnContentChanged();
 }

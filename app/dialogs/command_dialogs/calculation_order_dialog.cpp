@@ -112,7 +112,6 @@ void CalculationOrderDialog::OnOK() {
             entries_, document_->GetAcroForm()->GetCalculationOrder());
         action->Apply(*document_);
         document_->GetUndoHistory().Add(std::move(action));
-        document_->SetModified();
     }
     EndModal(wxID_OK);
 }

@@ -843,7 +843,6 @@ void AttachmentPaneView::OnAdd() {
         compound->Add(std::move(action));
     }
     document.GetUndoHistory().Add(std::move(compound));
-    document.SetModifiedFlag(true);
     RefreshList();
     ActionRegistry::Instance().UpdateAction(kSaveCommand);
 }
@@ -873,7 +872,6 @@ void AttachmentPaneView::OnDelete() {
     PDFDocument& document = *controller->GetDocument();
     document.GetUndoHistory().Add(std::move(compound));
     applied->Apply(document);
-    document.SetModifiedFlag(true);
     RefreshList();
     ActionRegistry::Instance().UpdateAction(kSaveCommand);
 }

@@ -453,7 +453,6 @@ void BookmarkController::Commit(std::unique_ptr<Core::MultipleAction> edit, bool
     if (!applied) {
         edit->Apply(*document);
     }
-    document->SetModifiedFlag(true);
     document->GetUndoHistory().Add(std::move(edit));
     ActionRegistry& registry = ActionRegistry::Instance();
     for (const uint32_t command : {kSave, kUndo, kRedo}) {

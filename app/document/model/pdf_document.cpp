@@ -84,10 +84,9 @@ bool PDFDocument::RetainHeaderFooter(int32_t pageIndex, std::vector<Core::PageEl
     if (retainJob_->WasStopped())
         return false;
     const int32_t result = retainJob_->GetResult();
-    if (result != ColontitleMng::kNotFound) {
+    // A header made is one step of the history, which marks the document.
+    if (result != ColontitleMng::kNotFound)
         ActionRegistry::Instance().UpdateAction(kSaveCommand);
-        SetModified();
-    }
     uint32_t text = 0;
     switch (result) {
         case ColontitleMng::kEvenPages:
@@ -132,7 +131,8 @@ bool PDFDocument::IsHeaderContent(const Core::PageElement* element) const {
 }
 
 void PDFDocument::SetModifiedFlag(bool modified) {
-    modified_ = modified;
+    if (!modified || !GetUndoHistory().IsStepping())
+        modified_ = modified;
     OfferSave();
 }
 
@@ -238,6 +238,7 @@ constexpr uint32_t kSaveChanges = 7012;
 constexpr uint32_t kUntitled = 61443;
 constexpr uint32_t kOpenPasswordPrompt = 3204;
 constexpr uint32_t kOwnerPasswordPrompt = 3205;
+constexpr uint32_t kWrongPassword = 6064;
 
 std::u16string Replace(std::u16string text, const std::u16string& field,
                        const std::u16string& value) {
@@ -248,18 +249,22 @@ std::u16string Replace(std::u16string text, const std::u16string& field,
     return text;
 }
 
-// The password dialog until the check accepts a password or the user cancels; a wrong password
-// brings the same prompt back with an empty field.
+// The password dialog until the check accepts a password or the user cancels; after a wrong
+// password the prompt comes back with an empty field, saying first that it was wrong.
 bool AskUntilAccepted(const std::u16string& prompt,
                       const std::function<bool(const std::u16string&)>& check) {
     const PDFDocument::Services& services = PDFDocument::GetServices();
     if (!services.askPassword) {
         return false;
     }
-    while (const std::optional<std::u16string> password = services.askPassword(prompt)) {
+    const std::u16string again = Localization::LoadText(kWrongPassword) + u"\n" + prompt;
+    bool wrong = false;
+    while (const std::optional<std::u16string> password =
+               services.askPassword(wrong ? again : prompt)) {
         if (check(*password)) {
             return true;
         }
+        wrong = true;
     }
     return false;
 }

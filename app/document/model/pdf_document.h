@@ -85,12 +85,17 @@ public:
     // The engine changed the document (possibly from the thread that changed it).
     void SetModified() override { SetModifiedFlag(true); }
 
-    // Changed since opened or saved, made from other content and without a file of its own yet,
-    // or undone or redone away from the state last saved.
+    // The document differs from its file: a change the undo history does not hold was made
+    // since it was opened or saved, it was made from other content and has no file of its own
+    // yet, or its history stands away from the state last saved. Undo and redo move only the
+    // last: a change beside the history stays until a save, whatever is undone.
     bool IsModified() const {
         return modified_.load() || forcedModified || !GetUndoHistory().IsAtSaveMark();
     }
-    // Sets the flag and offers the change to Save at once (see OfferSave).
+    // True: a change that the undo history does not hold (an edit the history records needs
+    // no mark, its step tells); ignored while the history undoes or redoes a step, whose
+    // changes are the step's. False: the document was saved, or is as its file. Either way
+    // the change is offered to Save at once (see OfferSave).
     void SetModifiedFlag(bool modified);
     // Save, Undo and Redo take the document's changed state anew: called for every change of
     // the flag and of the undo history, from any thread (the refresh runs on the GUI thread).

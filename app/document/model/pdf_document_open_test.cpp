@@ -118,9 +118,11 @@ TEST_F(PDFDocumentFiles, TheOpenPasswordIsAskedUntilRightOrCancelled) {
         EXPECT_NE(script.passwordPrompts[0].find(u"encrypted.pdf"), std::u16string::npos);
         EXPECT_NE(script.passwordPrompts[0].find(u"Document Open Password"), std::u16string::npos);
         EXPECT_EQ(script.passwordPrompts[0].find(u"incorrect"), std::u16string::npos);
-        // A wrong password brings the same prompt back, with no message of its own.
+        // After a wrong password the prompt comes back saying so first.
         for (size_t i = 1; i < script.passwordPrompts.size(); ++i) {
-            EXPECT_EQ(script.passwordPrompts[i], script.passwordPrompts[0]) << c.name;
+            EXPECT_EQ(script.passwordPrompts[i],
+                      u"The password you have entered is incorrect\n" + script.passwordPrompts[0])
+                << c.name;
         }
         if (loaded) {
             EXPECT_TRUE(document->IsEncrypted());

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "engine/edit/undo/rollable_action.h"
@@ -45,6 +47,61 @@ TEST(PDFDocument, UndoingOrRedoingPastTheSaveMakesItModifiedAgain) {
     history.Undo(document);
     history.Redo(document);
     EXPECT_TRUE(document.IsModified());
+}
+
+// An edit whose undo and redo tell the document of a change, as the engine's attachments do.
+struct NotifyingAction final : Core::RollableAction {
+    NotifyingAction() : RollableAction(true, 0) {}
+    void Apply(Core::Document& document) override { document.SetModified(); }
+    void Revert(Core::Document& document) override { document.SetModified(); }
+};
+
+// A change beside the history (a property set in the properties pane, a note's text) stays a
+// change whatever is undone or redone, until a save; the history's own steps, and what they
+// tell the document while they run, only move it against the state saved.
+TEST(PDFDocument, AChangeBesideTheHistoryOutlivesEveryUndoAndRedo) {
+    struct Case {
+        const char* steps;  // "edit" recorded, "beside" a change beside it, "undo", "redo",
+                            // "save".
+        bool modified;
+    };
+    const Case cases[] = {
+        {"edit undo", false},
+        {"edit undo redo", true},
+        {"beside edit undo", true},
+        {"edit beside undo", true},
+        {"beside edit undo undo redo redo undo", true},
+        {"beside save", false},
+        {"beside save edit undo", false},
+        {"edit save undo", true},
+        {"edit save undo redo", false},
+        {"notify undo", false},
+        {"notify undo redo undo", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps);
+        PDFDocument document;
+        Core::UndoHistory& history = document.GetUndoHistory();
+        std::istringstream steps(c.steps);
+        for (std::string step; steps >> step;) {
+            if (step == "edit")
+                history.Add(std::make_unique<NoOpAction>());
+            else if (step == "notify")
+                history.Add(std::make_unique<NotifyingAction>());
+            else if (step == "beside")
+                document.SetModifiedFlag(true);
+            else if (step == "undo")
+                history.Undo(document);
+            else if (step == "redo")
+                history.Redo(document);
+            else if (step == "save") {
+                // What the controller does after a save to the document's own file.
+                document.SetModifiedFlag(false);
+                history.MarkSaved();
+            }
+        }
+        EXPECT_EQ(document.IsModified(), c.modified);
+    }
 }
 
 TEST(PDFDocument, TheTitleIsTheFileNameWithoutItsExtension) {

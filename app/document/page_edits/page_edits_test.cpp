@@ -148,7 +148,8 @@ TEST_F(PageEditsTest, OneRunIsOneUndoAndTheBlocksHoldTheNumbers) {
     const std::vector<NumberedPage> numbered = numbering.Run({0, 1, 2});
     ASSERT_EQ(numbered.size(), 3u);
     EXPECT_EQ(document->GetUndoHistory().GetCount(), 1u);
-    EXPECT_EQ(document->modifiedCalls, 1);
+    // An undo step tells the document through its history, not beside it.
+    EXPECT_EQ(document->modifiedCalls, 0);
     EXPECT_TRUE(document->GetCaret().IsAttachedTo(nullptr) || !document->GetCaret().IsPlaced());
     for (int32_t i = 0; i < 3; ++i) {
         Core::Page& page = *document->GetPage(i);
@@ -189,7 +190,8 @@ TEST_F(PageEditsTest, IndexesPastThePagesAreSkippedAndAnEmptyRunRecordsNothing) 
     EXPECT_EQ(document->GetPage(0)->GetTextBlockCount(), 0u);
     EXPECT_TRUE(numbering.Run({2, 7}).empty());
     EXPECT_EQ(document->GetUndoHistory().GetCount(), 1u);
-    EXPECT_EQ(document->modifiedCalls, 1);
+    // An undo step tells the document through its history, not beside it.
+    EXPECT_EQ(document->modifiedCalls, 0);
     // A format outside the table gives a block without text.
     PageNumbering blank(*document, {6, 0, 1});
     ASSERT_EQ(blank.Run({0}).size(), 1u);
@@ -264,7 +266,8 @@ TEST_F(PageEditsTest, FittingMovesBlocksAndImagesInsideTogetherAsOneUndo) {
     }
     EXPECT_TRUE(page.IsModified());
     EXPECT_EQ(document->GetUndoHistory().GetCount(), 1u);
-    EXPECT_EQ(document->modifiedCalls, 1);
+    // An undo step tells the document through its history, not beside it.
+    EXPECT_EQ(document->modifiedCalls, 0);
     document->GetUndoHistory().Undo(*document);
     EXPECT_NEAR(BlockBox(page, 0).left, 52.0f, 0.01f);
     EXPECT_FLOAT_EQ(image->params.ctm.e(), 200.0f);

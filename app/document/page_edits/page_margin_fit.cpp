@@ -451,7 +451,6 @@ std::vector<MovedPageItem> PageMarginFit::Run(const std::vector<int32_t>& pageIn
     }
     if (!run->IsEmpty()) {
         document_.GetUndoHistory().Add(std::move(run));
-        document_.SetModified();
     }
     return moved;
 }

@@ -215,7 +215,6 @@ std::vector<NumberedPage> PageNumbering::Run(const std::vector<int32_t>& pageInd
     document_.GetCaret().Detach();
     if (!run->IsEmpty()) {
         document_.GetUndoHistory().Add(std::move(run));
-        document_.SetModified();
     }
     return numbered;
 }

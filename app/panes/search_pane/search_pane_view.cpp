@@ -21,6 +21,7 @@
 #include "app/panes/tree_view/tree_view.h"
 #include "app/view/document_views/document_view.h"
 #include "common/localization/localization.h"
+#include "common/system/system_helpers.h"
 #include "engine/document/model/caret.h"
 #include "engine/document/model/document.h"
 #include "vorla_version.h"
@@ -365,6 +366,9 @@ void SearchPaneView::FinishSearch(uint64_t searchId, bool stopped) {
     }
     treeView_->Refresh();
     hitCount_ = 0;
+    // The pages the search read went back to the allocator in pieces: the process gives the
+    // room back, as the view does for the pages it lets go.
+    SystemHelpers::ReturnFreedMemory();
 }
 
 void SearchPaneView::DropHitsAfter(Node* group, int32_t lastPage) {
@@ -425,6 +429,7 @@ void SearchPaneView::ClearResults() {
     treeView_->SetFirstVisible(nullptr);
     treeView_->SelectItem(nullptr);
     treeView_->Refresh();
+    SystemHelpers::ReturnFreedMemory();
 }
 
 void SearchPaneView::RemoveDocumentResults(const DocumentView* view) {

@@ -225,8 +225,14 @@ void FieldEvents::CalculateFields(Core::AcroForm& form) {
                                          u"\" was ended");
             continue;
         }
-        if (event.ReadBoolean("rc"))
-            StoreFieldValue(*field, event.ReadText("value"));
+        if (!event.ReadBoolean("rc"))
+            continue;
+        StoreFieldValue(*field, event.ReadText("value"));
+        // The field shows its value as its format makes it ("125.00"), in the window and in the
+        // appearance a save writes; the value itself stays as calculated.
+        Core::PDFActionTree* format = FieldTrigger(field, Core::FormFieldActions::kFormat);
+        if (HasAction(format))
+            ShowFieldText(*field, Format(field, format, field->GetValue()));
     }
 }
 

@@ -11,6 +11,7 @@
 #include <wx/filedlg.h>
 #include <wx/printdlg.h>
 
+#include "app/annotations/markup_dialog_window.h"
 #include "app/commands/actions/action_registry.h"
 #include "app/commands/actions/application_actions.h"
 #include "app/dialogs/message_box/message_box.h"
@@ -28,6 +29,7 @@
 #include "app/shell/frame/document_view.h"
 #include "app/shell/frame/file_dialog_manager.h"
 #include "app/shell/frame/frame_pipe_window.h"
+#include "app/shell/frame/frame_shortcuts.h"
 #include "app/shell/frame/gui_message_relay.h"
 #include "app/shell/frame/heap_reuse.h"
 #include "app/shell/frame/main_frame.h"
@@ -373,6 +375,17 @@ void Application::CreateDocumentTemplates() {
 }
 
 void Application::InstallDocumentServices() {
+    // A note's pop-up is a window of its own, which the frame's shortcuts do not reach: its
+    // text hands them over, and the frame runs them once the key has been handled.
+    MarkupDialogWindow::SetShortcutRunner([this](int keyCode, int modifiers) {
+        const uint32_t command = CommandOfShortcutEverywhere(keyCode, modifiers);
+        if (command == 0 || frame_ == nullptr)
+            return false;
+        wxCommandEvent shortcut(wxEVT_MENU, static_cast<int>(command));
+        shortcut.SetEventObject(frame_);
+        wxPostEvent(frame_, shortcut);
+        return true;
+    });
     PDFDocument::Services services;
     services.hideMode = hideMode;
     services.askSave = [this](const std::u16string& text) {

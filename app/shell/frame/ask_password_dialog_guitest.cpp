@@ -195,7 +195,8 @@ Prompts Answer(std::vector<const char*> passwords, Work work) {
 
 // A file that qpdf encrypted with the open password "u1" and the owner password "o1": opening
 // asks with text 3204 until "u1" is typed, a wrong password bringing the prompt back empty and
-// unchanged; the owner's prompt (text 3205) then asks until "o1". Cancel ends either.
+// saying first that the password was wrong; the owner's prompt (text 3205) then asks until "o1".
+// Cancel ends either.
 TEST(AskPasswordDialog, TheOpenAndOwnerLoopsAskUntilThePasswordFits) {
     const fs::path file = ViewTesting::FixtureFolder() / "prompt-u1.pdf";
     const CodecInterop::ToolResult qpdf = CodecInterop::RunTool(
@@ -217,7 +218,8 @@ TEST(AskPasswordDialog, TheOpenAndOwnerLoopsAskUntilThePasswordFits) {
     EXPECT_TRUE(loaded);
     const std::u16string openMessage =
         u"Document \"" + path + u"\" is protected.\nPlease enter a Document Open Password";
-    EXPECT_EQ(open.messages, (std::vector<std::u16string>{openMessage, openMessage}));
+    const std::u16string wrong = u"The password you have entered is incorrect\n";
+    EXPECT_EQ(open.messages, (std::vector<std::u16string>{openMessage, wrong + openMessage}));
     EXPECT_EQ(open.startLengths, (std::vector<size_t>{0, 0}));
 
     bool owner = false;
@@ -225,7 +227,7 @@ TEST(AskPasswordDialog, TheOpenAndOwnerLoopsAskUntilThePasswordFits) {
     EXPECT_TRUE(owner);
     const std::u16string ownerMessage =
         u"Document \"" + path + u"\" is protected.\nPlease enter a Document Owner Password";
-    EXPECT_EQ(asked.messages, (std::vector<std::u16string>{ownerMessage, ownerMessage}));
+    EXPECT_EQ(asked.messages, (std::vector<std::u16string>{ownerMessage, wrong + ownerMessage}));
     // Given once, the owner password is remembered.
     EXPECT_TRUE(document->AskOwnerPassword(u"Report"));
 

@@ -128,7 +128,6 @@ bool ClippingMng::DeleteGrabbed(Core::Document& document) {
     const std::shared_ptr<Core::CClip_Object> clip = transformer_->GetClipObject();
     Record(document, std::make_unique<Core::ClippingAction>(false, *image_, clip, pageIndex_,
                                                             clip->GetBoundingBox()));
-    document.SetModified();
     transformer_.reset();
     return true;
 }
@@ -181,7 +180,6 @@ void ClippingMng::CreateClip(Core::Document& document, BaseDocumentView& view) {
     path->SetClip(true);
     auto clip = std::make_shared<Core::CVector_Clip_Object>(std::move(path));
     Record(document, std::make_unique<Core::ClippingAction>(true, *image_, clip, pageIndex_, area));
-    document.SetModified();
     // The new clip is grabbed at once, ready to be moved.
     Grab(document, clip, clip->GetBoundingBox(), view);
 }

@@ -442,8 +442,6 @@ bool DocumentView::DeleteKey(Core::Document& document, int32_t key) {
     if (editMode_ == kClip && activeTransformer_) {
         // The grabbed clip of the image goes, as one undoable edit.
         if (AskPermission(kModifyContent) && clipping_.DeleteGrabbed(document)) {
-            if (PDFDocument* pdf = GetPDFDocument())
-                pdf->SetModifiedFlag(true);
             ActionRegistry::Instance().UpdateAction(57603);
             Refresh();
         }
@@ -473,7 +471,7 @@ bool DocumentView::DeleteKey(Core::Document& document, int32_t key) {
     return true;
 }
 
-bool DocumentView::DeleteSelectedObject(Core::Document& document, int32_t key,
+bool DocumentView::DeleteSelectedObject(Core::Document& /*document*/, int32_t key,
                                         DocumentPermissions* permissions) {
     if (editMode_ == kSelectText || key != kKeyDelete) {
         return false;
@@ -535,7 +533,6 @@ bool DocumentView::DeleteSelectedObject(Core::Document& document, int32_t key,
             return true;
         }
     }
-    document.SetModified();
     Refresh();
     activeTransformer_.reset();
     Invalidate();
@@ -581,7 +578,6 @@ void DocumentView::DeleteSelectedImage() {
         document->GetUndoHistory().Add(std::move(step));
     }
     activeTransformer_.reset();
-    document->SetModified();
     Refresh();
     Invalidate();
 }

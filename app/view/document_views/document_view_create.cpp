@@ -118,8 +118,6 @@ GUIMarkupAnnotation* DocumentView::AddNewMarkup(
         return nullptr;
     }
     page->ResetRendering();
-    if (PDFDocument* pdf = GetPDFDocument())
-        pdf->SetModifiedFlag(true);
     return added;
 }
 

@@ -402,7 +402,6 @@ void DocumentView::Cut() {
     Core::CCaret& caret = document->GetCaret();
     if (caret.HasSelection() || HasMultiSelectedTextBlocks()) {
         CopyText();
-        const int32_t entries = document->GetUndoHistory().GetPosition();
         if (MultiSelectionTransformer* group = GetMultiSelection()) {
             group->DeleteSelection();
             activeTransformer_.reset();
@@ -414,9 +413,6 @@ void DocumentView::Cut() {
             registry.UpdateActions(kClipboardGroup);
             registry.UpdateAction(kGrowFontCommand);
             registry.UpdateAction(kShrinkFontCommand);
-        }
-        if (document->GetUndoHistory().GetPosition() != entries) {
-            document->SetModified();
         }
         Refresh();
         Invalidate();
@@ -477,7 +473,6 @@ void DocumentView::PasteText() {
     if (document->GetUndoHistory().GetPosition() == entries) {
         return;
     }
-    document->SetModified();
     AttachTextTransformer(*document, CaretPageIndex(*document), true);
     ScrollCaretIntoView();
     Refresh();
@@ -565,12 +560,10 @@ void DocumentView::Undo() {
         return;
     }
     const Core::CaretState before = document->GetCaret().GetState();
+    // The document's changed state follows the step through the history's save mark: back at
+    // the state saved (or opened) it is as its file, unless a change the history does not hold
+    // (a property, a note's text) was made, which only a save takes away.
     const Core::ActionLocation place = history.Undo(*document);
-    // With every edit undone the document is as it was opened; a save made at a later step
-    // still counts against it.
-    if (PDFDocument* owner = GetPDFDocument()) {
-        owner->SetModifiedFlag(history.HasActions() && history.GetPosition() != -1);
-    }
     AfterHistoryStep(*document, before, place);
 }
 
@@ -593,9 +586,6 @@ void DocumentView::Redo() {
     }
     const Core::CaretState before = document->GetCaret().GetState();
     const Core::ActionLocation place = history.Redo(*document);
-    if (PDFDocument* owner = GetPDFDocument()) {
-        owner->SetModifiedFlag(history.HasActions());
-    }
     AfterHistoryStep(*document, before, place);
 }
 
@@ -798,7 +788,6 @@ void DocumentView::MoveImageInDrawingOrder(bool toFront) {
         }
         document->GetUndoHistory().Add(std::move(action));
     }
-    document->SetModified();
     Refresh();
     ActionRegistry& registry = ActionRegistry::Instance();
     registry.UpdateAction(kMoveFrontCommand);
@@ -836,7 +825,6 @@ void DocumentView::InsertImageFromFile(const std::filesystem::path& path) {
     PlaceImage(*page, *element, point, *pageView, GetZoom(), GetRotation());
     RecordImageInsertion(*document, *page, pageView->PageIndex(), std::move(element), colontitle);
     OnContentChanged();
-    document->SetModified();
     ActionRegistry::Instance().UpdateAction(kSaveCommand);
 }
 
@@ -1008,9 +996,7 @@ void DocumentView::RefreshChangedImage() {
         page->SetModified(true);
         page->ResetRendering();
     }
-    if (Core::Document* document = GetEngineDocument()) {
-        document->SetModified();
-    }
+    // The change of the picture is an undo step: the history marks the document.
     OnContentChanged();
     ActionRegistry::Instance().UpdateAction(kSaveCommand);
 }

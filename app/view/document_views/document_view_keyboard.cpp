@@ -303,7 +303,6 @@ bool DocumentView::HandleCaretKey(Core::Document& document, int32_t key) {
             } else {
                 caret.DeleteKey();
             }
-            document.SetModified();
         }
         if (key == kKeyDelete && !caret.IsPlaced()) {
             activeTransformer_.reset();
@@ -369,7 +368,6 @@ bool DocumentView::TypeCharacter(char16_t character) {
     } catch (const Core::AbsentProperSystemFontException&) {
         missingGlyph = true;
     }
-    document->SetModified();
     ActionRegistry::Instance().UpdateActions(kToolGroup);
     ActionRegistry::Instance().UpdateAction(kSaveCommand);
     AttachTextTransformer(*document, CaretPageIndex(*document), true);

@@ -532,7 +532,6 @@ void DocumentView::StartNewTextBlock(Core::Document& document, int32_t pageIndex
     AttachTextTransformer(document, pageIndex, true);
     UpdateCaretPosition();
     Invalidate();
-    document.SetModified();
     ActionRegistry& registry = ActionRegistry::Instance();
     registry.UpdateActions(kToolCommandGroup);
     registry.UpdateAction(kSaveCommandId);
@@ -1144,10 +1143,7 @@ int32_t DocumentView::EditToolRelease(const POINT& point) {
             Core::Page* page = document->GetPage(transformerPage);
             const Math::Rectangle pageBox =
                 page != nullptr ? page->GetCropBox() : Math::Rectangle(0.0f, 0.0f, 0.0f, 0.0f);
-            const size_t entries = document->GetUndoHistory().GetCount();
             activeTransformer_->OnMouseUp(pagePoint, pageBox);
-            if (document->GetUndoHistory().GetCount() != entries)
-                document->SetModified();
             UpdateCaretPosition();
             ShowGroupTextFormat(*document);
             Refresh();
@@ -1259,11 +1255,8 @@ int32_t DocumentView::ClipRelease(const POINT& point) {
     GetClientSize(size);
     const size_t entries = document->GetUndoHistory().GetCount();
     clipping_.Release(point, pagePoint, size.cx, size.cy, *document, *this);
-    if (document->GetUndoHistory().GetCount() != entries) {
-        if (PDFDocument* pdf = GetPDFDocument())
-            pdf->SetModifiedFlag(true);
+    if (document->GetUndoHistory().GetCount() != entries)
         ActionRegistry::Instance().UpdateAction(kSaveCommandId);
-    }
     Invalidate();
     Refresh();
     return clipping_.CursorKind(pagePoint);
@@ -1307,10 +1300,7 @@ bool DocumentView::NudgeSelection(int32_t key) {
     Core::Page* page = document->GetPage(activeTransformer_->GetPageIndex());
     if (page == nullptr)
         return false;
-    const size_t entries = document->GetUndoHistory().GetCount();
     activeTransformer_->NudgeByKey(direction, page->GetCropBox());
-    if (document->GetUndoHistory().GetCount() != entries)
-        document->SetModified();
     Refresh();
     UpdateTools();
     return true;
@@ -1376,10 +1366,9 @@ int32_t DocumentView::PickDestinationAt(const POINT& point) {
                 origin->SetFocus();
                 controller->GetBookmarkController()->SetItemAction(bookmark, actions);
             } else if (PDFDocument* pickerDocument = origin->GetPDFDocument()) {
+                // A link's actions are edited in place, beside the history.
                 pickerDocument->SetModifiedFlag(true);
             }
-            if (Core::Document* changed = origin->GetEngineDocument())
-                changed->SetModified();
         }
         BookmarkController::ForgetPickedBookmark();
         ActionRegistry::Instance().UpdateAction(kSaveCommandId);

@@ -234,7 +234,6 @@ void DocumentView::ApplyTextFormat(const Core::FontAttributes& change) {
     // Straight to editing: leaving the tool through SetEditMode would let go of the caret.
     editMode_ = kEdit;
     Core::CCaret& caret = document->GetCaret();
-    const int32_t entries = document->GetUndoHistory().GetPosition();
     auto* group = dynamic_cast<MultiSelectionTransformer*>(activeTransformer_.get());
     try {
         if (!caret.HasSelection() && group != nullptr) {
@@ -252,8 +251,6 @@ void DocumentView::ApplyTextFormat(const Core::FontAttributes& change) {
         activeTransformer_->UpdateAnchors();
     // The font controls show the format now at the caret.
     ActionRegistry::Instance().UpdateActions(kTextGroup);
-    if (document->GetUndoHistory().GetPosition() != entries)
-        document->SetModified();
     ActionRegistry::Instance().UpdateAction(kSaveCommand);
     Refresh();
     UpdateCaretPosition();
@@ -276,7 +273,6 @@ void DocumentView::ChangeFontSize(bool grow) {
         SetMissingFontReported(true);
     }
     if (document->GetUndoHistory().GetPosition() != entries) {
-        document->SetModified();
         ActionRegistry::Instance().UpdateAction(kSaveCommand);
         Refresh();
     }
@@ -286,7 +282,6 @@ void DocumentView::RefreshEditedPage() {
     Core::Document* document = GetEngineDocument();
     if (document == nullptr || !document->IsLoaded())
         return;
-    document->SetModified();
     Invalidate();
 }
 

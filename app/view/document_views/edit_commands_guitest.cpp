@@ -138,8 +138,8 @@ TEST(EditCommands, UndoingEveryEditClearsTheModifiedMarkAndARedoSetsIt) {
     // Three edits: the picture at three resolutions.
     for (int32_t dpi : {200, 150, 100}) {
         SelectImage(window);
+        // Each one an undo step, which marks the document through the history.
         ASSERT_TRUE(view.ChangeImageResolution(dpi));
-        document.SetModified();
     }
     ASSERT_TRUE(document.IsModified());
     for (int i = 0; i < 3; ++i)

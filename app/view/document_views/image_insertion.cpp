@@ -150,7 +150,6 @@ bool PasteClipboardImage(DocumentView& view, bool fromMenu, bool metafile) {
     PlaceImage(*page, *element, point, *pageView, view.GetZoom(), view.GetRotation());
     RecordImageInsertion(*document, *page, pageIndex, std::move(element), colontitle);
     view.OnContentChanged();
-    document->SetModified();
     ActionRegistry::Instance().UpdateAction(kSaveCommand);
     return true;
 }

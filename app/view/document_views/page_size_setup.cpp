@@ -154,7 +154,6 @@ bool PageSizeSetup::PageStep(size_t index) {
 void PageSizeSetup::Record() {
     // Also when every page was kept: the command is one step of the history.
     document_.GetUndoHistory().Add(std::move(compound_));
-    document_.SetModified();
     done_ = true;
 }
 

@@ -133,7 +133,6 @@ void TabOrderTool::Record(Core::Document& document, int32_t pageIndex, Annotatio
         page->SetModified(true);
         page->GetAnnotationsManager().SetChanged(true);
     }
-    document.SetModified();
 }
 
 int32_t TabOrderTool::NumberOf(Core::Page& page, int32_t pageIndex,

@@ -57,7 +57,6 @@ void RecordMove(Core::Document& document, int32_t pageIndex, Core::Page* page,
         page->SetModified(true);
         page->GetAnnotationsManager().SetChanged(true);
     }
-    document.SetModified();
 }
 
 }  // namespace

@@ -100,5 +100,4 @@ void ClippingTransformer::OnMouseUp(const Math::Point& point, const Math::Rectan
             page->ResetRendering();
         }
     }
-    document_->SetModified();
 }

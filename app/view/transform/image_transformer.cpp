@@ -102,7 +102,6 @@ void ImageTransformer::OnMouseUp(const Math::Point& point, const Math::Rectangle
         document_->GetUndoHistory().Add(std::move(action));
         MarkPageChanged();
     }
-    document_->SetModified();
 }
 
 void ImageTransformer::Paint(Graphics::Surface& surface) {

@@ -83,7 +83,8 @@ TEST(ImageTransformer, AMoveIsOneUndoableMatrixActionInEveryViewAndAClickIsNone)
         moved.Translate(to.x - centre.x, to.y - centre.y, false);
         ExpectMatrix(image.params.ctm, moved, 0.01f, "moved");
         EXPECT_TRUE(page.page->IsModified());
-        EXPECT_GT(page.document.modifiedCalls, 0);
+        // An undo step tells the document through its history, not beside it.
+        EXPECT_EQ(page.document.modifiedCalls, 0);
         EXPECT_NEAR(frame.GetCenter().x, to.x, 0.01f);
 
         history.Undo(page.document);
@@ -238,7 +239,9 @@ TEST_F(HeaderImage, AHeadersImageMoveIsRecordedByTheHeaderManager) {
     document_->Undo();
     ExpectMatrix(image_->params.ctm, Matrix::MatrixFromCoefficients(20, 0, 0, 20, 100, 740),
                  0.0001f, "undone");
-    EXPECT_GT(document_->modifiedCalls, 0);
+    EXPECT_FALSE(history.CanUndo());
+    // An undo step tells the document through its history, not beside it.
+    EXPECT_EQ(document_->modifiedCalls, 0);
 }
 
 // For each image of a file, the outlines of the clip paths in force where mutool draws it, in

@@ -331,7 +331,6 @@ void MultiSelectionTransformer::OnMouseUp(const Math::Point& point,
             page->ResetRendering();
         }
     }
-    document_->SetModified();
     if (pushed)
         Refresh();
     UpdateAnchors();
@@ -394,7 +393,6 @@ void MultiSelectionTransformer::DeleteSelection() {
         group->Add(std::move(update));
         document_->GetUndoHistory().Add(std::move(action));
     }
-    document_->SetModified();
     elements_.clear();
     textBlocks_.clear();
 }

@@ -269,7 +269,8 @@ TEST(MultiSelectionTransformer, AMoveOfTwoImagesAndABlockIsOneUndoStepOfEveryIte
     TransformTesting::ExpectMatrix(page.images[1]->params.ctm, blueMoved, 0.01f, "blue");
     ExpectPoint(page.Corners(1).Corner(1),
                 Point(bravo.Corner(1).x + 30.0f, bravo.Corner(1).y - 40.0f), 0.05f, "Bravo");
-    EXPECT_GT(page.document.modifiedCalls, 0);
+    // An undo step tells the document through its history, not beside it.
+    EXPECT_EQ(page.document.modifiedCalls, 0);
 
     const fs::path moved = page.Save("mixed-moved.pdf");
     ExpectQpdfAccepts(moved.string());

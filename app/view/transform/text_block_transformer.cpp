@@ -157,7 +157,6 @@ void TextBlockTransformer::OnMouseUp(const Math::Point& point, const Math::Recta
         } else {
             Scale(*anchor, anchor->GetScalePercent());
         }
-        document_->SetModified();
     }
     EndAnchorDrag();
     UpdateAnchors();

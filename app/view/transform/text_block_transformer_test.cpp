@@ -129,7 +129,8 @@ TEST(TextBlockTransformer, AMoveIsOneEditInEveryViewAndNothingElseIsAnEdit) {
         const Point to = TransformTesting::PageAt(view.matrix, from.x + 30.0f, from.y + 20.0f);
         TransformTesting::Drag(*frame, top, to);
         ASSERT_EQ(page.History().GetCount(), 1u);
-        EXPECT_GT(page.document.modifiedCalls, 0);
+        // An undo step tells the document through its history, not beside it.
+        EXPECT_EQ(page.document.modifiedCalls, 0);
         const Math::Tetragon moved = page.Corners();
         EXPECT_NEAR(moved.Corner(1).x, c.Corner(1).x + (to.x - top.x), 0.05f);
         EXPECT_NEAR(moved.Corner(1).y, c.Corner(1).y + (to.y - top.y), 0.05f);

@@ -4,6 +4,7 @@
 #include <deque>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/base/runtime/core_exception.h"
 #include "engine/base/runtime/execution_log.h"
@@ -70,15 +71,24 @@ class PageTexts {
 public:
     // From page `first` on; without a listener an unreadable page is passed over unheard, as a
     // location stepping through the text passes over it. With `releasing`, a page that the scan
-    // itself loaded gives its content up again once it is passed: a find that runs through a
-    // long document on the window's thread keeps only the pages it found something on.
+    // itself loaded gives its content up again once it is passed: a find or a search that runs
+    // through a long document keeps no more pages than the document kept before it.
     PageTexts(PageRepository& pages, const SearchFolding& folding, SearchTextProgress* progress,
               int32_t first = 0, bool releasing = false)
         : pages_(pages),
           folding_(folding),
           progress_(progress),
           next_(first - 1),
-          releasing_(releasing) {}
+          releasing_(releasing) {
+        // What was loaded before the scan stays; what the scan, or a hit's text around it,
+        // loaded goes again.
+        if (releasing_) {
+            for (int64_t index = 0; index < static_cast<int64_t>(pages_.GetCount()); ++index) {
+                const Page* made = pages_.FindMade(index);
+                loadedBefore_.push_back(made != nullptr && made->IsLoaded());
+            }
+        }
+    }
     PageTexts(const PageTexts&) = delete;
     PageTexts& operator=(const PageTexts&) = delete;
 
@@ -90,10 +100,7 @@ public:
             Page* page = nullptr;
             bool loadedHere = false;
             try {
-                if (releasing_) {
-                    const Page* made = pages_.FindMade(next_);
-                    loadedHere = made == nullptr || !made->IsLoaded();
-                }
+                loadedHere = releasing_ && !WasLoadedBefore(next_);
                 page = pages_.GetLoadedPage(next_);
                 if (page != nullptr && !page->AreTextBlocksBuilt())
                     page->BuildTextBlocks();
@@ -104,12 +111,12 @@ public:
                 continue;
             }
             if (page == nullptr || page->GetTextBlockCount() == 0) {
-                if (loadedHere && page != nullptr)
-                    Release(*page);
+                if (loadedHere)
+                    Release(next_);
                 continue;
             }
-            texts_.push_back({PageSearchText(*page, static_cast<int32_t>(next_), folding_), gap_,
-                              loadedHere ? page : nullptr});
+            texts_.push_back(
+                {PageSearchText(*page, static_cast<int32_t>(next_), folding_), gap_, loadedHere});
             gap_ = false;
         }
         return &texts_[ahead].text;
@@ -121,25 +128,41 @@ public:
     void Pass() {
         if (texts_.empty())
             return;
-        Page* loaded = texts_.front().loadedHere;
+        const bool loadedHere = texts_.front().loadedHere;
+        const int32_t passed = texts_.front().text.GetPageIndex();
         texts_.pop_front();
-        if (loaded != nullptr)
-            Release(*loaded);
+        if (loadedHere)
+            Release(passed);
+        // The text before a hit at the top of a page reads back to the page with text before
+        // it, and may have loaded it again with the pages without text between them.
+        if (releasing_) {
+            for (int64_t index = std::max<int64_t>(previousText_, 0); index < passed; ++index) {
+                if (!WasLoadedBefore(index))
+                    Release(index);
+            }
+        }
+        previousText_ = passed;
     }
 
 private:
     struct Text {
         PageSearchText text;
         bool afterGap;
-        // The page, when the scan loaded it and gives it up once passed.
-        Page* loadedHere;
+        // The scan loaded the page and gives it up once passed.
+        bool loadedHere;
     };
-    // A page changed since it was loaded keeps its content: reading it again from the file
-    // would lose the change.
-    void Release(Page& page) {
-        if (page.IsModified())
+    // Unloads the page at the index, found afresh (the listener may have let the page object go
+    // meanwhile). A page changed since it was loaded keeps its content: reading it again from
+    // the file would lose the change. One that came on the screen meanwhile is the window's now.
+    void Release(int64_t index) {
+        Page* page = pages_.FindMade(index);
+        if (page == nullptr || !page->IsLoaded() || page->IsModified() || page->IsVisible())
             return;
-        page.Unload(false);
+        page->Unload(false);
+    }
+    bool WasLoadedBefore(int64_t index) const {
+        return index >= 0 && static_cast<size_t>(index) < loadedBefore_.size() &&
+               loadedBefore_[static_cast<size_t>(index)];
     }
     PageRepository& pages_;
     const SearchFolding& folding_;
@@ -147,6 +170,9 @@ private:
     int64_t next_;
     bool gap_ = false;
     bool releasing_;
+    std::vector<bool> loadedBefore_;
+    // The page with text passed last, -1 before the first.
+    int64_t previousText_ = -1;
     std::deque<Text> texts_;
 };
 
@@ -298,8 +324,11 @@ uint32_t CCaret::Run() {
         const std::u32string text = folding.Fold(searchText_);
         const size_t length = text.size();
         const bool keep = progress->KeepsResults();
+        // The hits keep their places and texts, not the pages: a page the search loaded goes
+        // once searched, and a hit selected later loads its page again. What was loaded is
+        // taken before the start of the text is found, which loads the first page with text.
+        PageTexts texts(*pages, folding, progress, 0, true);
         const TextLocation begin = TextLocation::Begin(pages);
-        PageTexts texts(*pages, folding, progress);
         const auto report = [&](const PageSearchText& page, size_t unit, int32_t symbols) {
             const TextLocation start(pages, page.GetPosition(page.SymbolOf(unit)));
             std::shared_ptr<SearchResult> result =

@@ -339,6 +339,39 @@ TEST_F(CaretSearchPagesTest, EachPageWithTextIsSaidSearchedAfterTheHitsThatStart
                                         "searched 3", "page 4", "searched 4"}));
 }
 
+// The document-wide search keeps the hits, not the pages: a page it loaded goes once searched
+// (the hits' texts around them included), one loaded before it (the page shown) stays, and a hit
+// chosen afterwards loads its page again.
+TEST_F(CaretSearchPagesTest, ASearchLetsGoOfThePagesItLoadedAndKeepsThoseLoadedBefore) {
+    PageRepository& pages = document->GetPageRepository();
+    ASSERT_NE(pages.GetLoadedPage(2), nullptr);
+    const auto loaded = [&pages] {
+        std::vector<int32_t> indexes;
+        for (int32_t index = 0; index < static_cast<int32_t>(pages.GetCount()); ++index) {
+            const Page* page = pages.FindMade(index);
+            if (page != nullptr && page->IsLoaded())
+                indexes.push_back(index);
+        }
+        return indexes;
+    };
+    const std::vector<int32_t> before = loaded();
+    ASSERT_EQ(std::count(before.begin(), before.end(), 4), 0);
+    for (const std::u16string text : {u"c", u"b c d", u"e", u"ar"}) {
+        Recorder recorder;
+        ASSERT_TRUE(Caret().StartSearch(text, false, &recorder));
+        recorder.WaitForFinish();
+        Caret().StopSearch();
+        EXPECT_FALSE(recorder.found.empty());
+        EXPECT_EQ(loaded(), before) << std::string(text.begin(), text.end());
+    }
+    const auto found = Search(u"bar", false);
+    ASSERT_EQ(found.size(), 1u);
+    Caret().SelectSearchResult(found[0]);
+    EXPECT_TRUE(Caret().HasSelection());
+    const std::vector<int32_t> after = loaded();
+    EXPECT_EQ(std::count(after.begin(), after.end(), 4), 1);
+}
+
 TEST_F(CaretSearchPagesTest, PagesLetGoOnceSearchedGiveTheSameResults) {
     // The contexts of the hits at the first words of pages read back into the pages before,
     // which were let go; they are made again for it.

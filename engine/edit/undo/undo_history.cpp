@@ -2,6 +2,23 @@
 
 namespace Core {
 
+namespace {
+
+// Marks the history stepping for as long as it lives, also when the action throws.
+class Stepping {
+public:
+    explicit Stepping(std::atomic<bool>& flag) : flag_(flag), was_(flag.exchange(true)) {}
+    ~Stepping() { flag_.store(was_); }
+    Stepping(const Stepping&) = delete;
+    Stepping& operator=(const Stepping&) = delete;
+
+private:
+    std::atomic<bool>& flag_;
+    bool was_;
+};
+
+}  // namespace
+
 UndoHistory::~UndoHistory() {
     DeleteActions();
 }
@@ -27,7 +44,10 @@ ActionLocation UndoHistory::Undo(Document& document) {
         return {};
     }
     RollableAction& action = *actions_.at(static_cast<size_t>(position_));
-    action.Revert(document);
+    {
+        const Stepping stepping(stepping_);
+        action.Revert(document);
+    }
     position_ -= 1;
     Changed();
     return action.GetStartLocation();
@@ -38,7 +58,10 @@ ActionLocation UndoHistory::Redo(Document& document) {
         return {};
     }
     RollableAction& action = *actions_.at(static_cast<size_t>(position_ + 1));
-    action.Apply(document);
+    {
+        const Stepping stepping(stepping_);
+        action.Apply(document);
+    }
     position_ += 1;
     Changed();
     return action.GetEndLocation();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -39,6 +40,10 @@ public:
     }
     bool IsAtSaveMark() const noexcept { return position_ == savedPosition_; }
 
+    // An undo or a redo is applying or reverting its action: what the action changes is the
+    // history's own step, not a change of the document beside the history.
+    bool IsStepping() const noexcept { return stepping_.load(); }
+
     bool CanUndo() const noexcept { return !actions_.empty() && position_ != -1; }
     bool CanRedo() const noexcept { return !actions_.empty() && position_ != newestIndex_; }
     bool HasActions() const noexcept { return !actions_.empty(); }
@@ -72,6 +77,8 @@ private:
     // -1: the state before the first action; kLostSaveMark once no position reaches it.
     static constexpr int32_t kLostSaveMark = -2;
     int32_t savedPosition_ = -1;
+    // Read also by the threads that tell the document it changed.
+    std::atomic<bool> stepping_{false};
 };
 
 }  // namespace Core

@@ -232,6 +232,49 @@ TEST_F(UndoHistoryTest, TheSaveMarkFollowsUndoAndRedoAndIsLostPastAnUndoneSave) 
     EXPECT_TRUE(history.IsAtSaveMark());
 }
 
+// An action's own changes, made while the history undoes or redoes it, are told apart from the
+// changes made beside the history: the history says it is stepping exactly then, also after an
+// action that throws.
+class SteppingProbe final : public RollableAction {
+public:
+    SteppingProbe(const UndoHistory& history, std::vector<std::string>& seen, bool failApply)
+        : RollableAction(true, 0), history_(history), seen_(seen), failApply_(failApply) {}
+    void Apply(Document&) override {
+        Note("apply");
+        if (failApply_)
+            throw std::runtime_error("apply failed");
+    }
+    void Revert(Document&) override { Note("revert"); }
+    ActionLocation GetStartLocation() const override { return {}; }
+    ActionLocation GetEndLocation() const override { return {}; }
+
+private:
+    void Note(const std::string& what) {
+        seen_.push_back(what + (history_.IsStepping() ? " stepping" : " outside"));
+    }
+    const UndoHistory& history_;
+    std::vector<std::string>& seen_;
+    bool failApply_;
+};
+
+TEST_F(UndoHistoryTest, ItIsSteppingOnlyWhileUndoOrRedoRunsAnAction) {
+    for (const bool fail : {false, true}) {
+        SCOPED_TRACE(fail ? "redo throws" : "redo succeeds");
+        UndoHistory history;
+        std::vector<std::string> seen;
+        history.Add(std::make_unique<SteppingProbe>(history, seen, fail));
+        EXPECT_FALSE(history.IsStepping());
+        history.Undo(UnusedDocument());
+        EXPECT_FALSE(history.IsStepping());
+        if (fail)
+            EXPECT_THROW(history.Redo(UnusedDocument()), std::runtime_error);
+        else
+            history.Redo(UnusedDocument());
+        EXPECT_FALSE(history.IsStepping());
+        EXPECT_EQ(seen, (std::vector<std::string>{"revert stepping", "apply stepping"}));
+    }
+}
+
 // Whoever shows the changed state hears of every change, whatever code made it, as the
 // position is after it; nothing when the history goes.
 TEST_F(UndoHistoryTest, TheListenerHearsOfEveryChangeAfterItIsMade) {
