@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "convert/cell_text_clean_up.h"
-#include "convert/page_bands.h"
 #include "engine/analysis/tables/objects_for_table_extractor.h"
 #include "engine/analysis/tables/table_detection.h"
 #include "engine/analysis/tables/text_block_builder.h"
@@ -31,8 +30,6 @@ void ExtractPageTables(PageContext& context, OwnedParts& ownedParts,
     CellRecordList records = BuildCellRecords(context.tables);
     AssignTextToCells(groups, context.freeText, records, progress);
     FinishTables(wrappers, context.tables, records, context.freeText, analyser);
-    if (analyser->DissolvesPageBands() && context.page != nullptr)
-        DissolvePageBands(context.tables, context.freeText, context.page->GetCropBox());
 }
 
 void FindTables(const Core::ElementWrapperList& wrappers, PageContext& context,

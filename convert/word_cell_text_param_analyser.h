@@ -18,7 +18,6 @@ public:
     bool KeepsCellText() const override { return true; }
     bool HasColumnLimit() const override { return true; }
     int32_t GetColumnLimit() const override { return 63; }
-    bool DissolvesPageBands() const override { return true; }
     bool AcceptsAngles(const std::vector<Core::TextBlock*>&) override { return true; }
 };
 

@@ -3,9 +3,9 @@
 #include <mutex>
 
 #include "common/filelock/file_locker.h"
+#include "convert/excel/page_bands.h"
 #include "convert/excel/workbook_writer.h"
 #include "convert/font_mapper.h"
-#include "convert/page_bands.h"
 #include "convert/preprocessing/page_transform.h"
 #include "engine/document/model/document.h"
 #include "engine/document/model/page.h"

@@ -276,42 +276,6 @@ TEST_F(WordShownTextInterop, TextInFormsOverFilledBoxesStaysTextDrawnOverItsBox)
     }
 }
 
-// The beamer manual's conference talk: its frame titles stand white on a coloured bar across
-// the slide, between the head line of the sections and the foot of the slide.
-const fs::path kConferenceTalk =
-    "/usr/share/doc/texlive-doc/latex/beamer/beamerexample-conference-talk.pdf";
-
-TEST_F(WordShownTextInterop, WhiteTitlesOfSlidesStayOnTheirBars) {
-    if (!fs::exists(kConferenceTalk))
-        GTEST_SKIP() << kConferenceTalk << " is missing (texlive-latex-recommended-doc)";
-    // The outline and a slide of points and a figure.
-    const std::vector<std::string> titles[] = {{"Outline"}, {"blocks", "perfect", "phylogeny"}};
-    const int pages[] = {2, 9};
-    for (const bool own : {false, true}) {
-        for (int k = 0; k < 2; ++k) {
-            SCOPED_TRACE((own ? "package, page " : "word processor, page ") +
-                         std::to_string(pages[k]));
-            const fs::path out =
-                scratch_ / ("talk-" + std::to_string(pages[k]) + (own ? "-own" : "") + ".docx");
-            std::vector<std::string> command = {kPdfcore, "word", kConferenceTalk.string(),
-                                                out.string(), std::to_string(pages[k])};
-            if (own)
-                command.push_back("--no-office");
-            ASSERT_EQ(RunTool(scratch_, command).exitCode, 0);
-            const fs::path pdf = ToPdf(out);
-            ExpectContains(PageWords(pdf, 1), PageWords(kConferenceTalk, pages[k]));
-            // White letters on the dark bar, as the slide shows them: mostly bar, some letter
-            // (on paper alone they would be all light).
-            const auto shares = ConverterInterop::WordContrast(scratch_, pdf, 1, titles[k]);
-            for (const std::string& word : titles[k]) {
-                ASSERT_EQ(shares.count(word), 1u) << word;
-                EXPECT_GE(shares.at(word).first, 0.3) << word << " has lost its bar";
-                EXPECT_GE(shares.at(word).second, 0.1) << word << " shows no letters";
-            }
-        }
-    }
-}
-
 // An A4 page of three lines turned a quarter: two read up, one reads down.
 fs::path TurnedLines(const ScratchFolder& scratch) {
     const fs::path pdf = scratch / "turned.pdf";

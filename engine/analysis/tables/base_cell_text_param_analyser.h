@@ -27,9 +27,6 @@ public:
     // True: a table with more columns than GetColumnLimit is dissolved.
     virtual bool HasColumnLimit() const { return false; }
     virtual int32_t GetColumnLimit() const { return -1; }
-    // True: a grid across the whole page that holds no rows of text (a slide's bands) is no
-    // table; its text goes back to the page.
-    virtual bool DissolvesPageBands() const { return false; }
     virtual bool AcceptsAngles(const std::vector<TextBlock*>& blocks) = 0;
     // No two blocks share any height on the page (touching counts as sharing); true for none.
     virtual bool BlocksStackVertically(const std::vector<TextBlock*>& blocks);

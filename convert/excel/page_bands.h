@@ -6,7 +6,7 @@
 #include "engine/analysis/tables/table_items.h"
 #include "engine/base/geometry/rectangle.h"
 
-namespace Converter {
+namespace Converter::ExcelConverter {
 
 // Whether the table reaches across the page from one edge to the opposite one, within two
 // points or a hundredth of the page's side: the bands of a slide (its head and foot lines, a
@@ -22,9 +22,5 @@ bool HoldsRowsOfText(Core::Table& table);
 // Drops the tables that span the page and hold no rows of text; the tables nested in their
 // cells stay, each a table of its own.
 void DropPageBands(std::vector<TableEntry>& tables, const Math::Rectangle& page);
-// The same for a format that writes the page's free text: the dropped tables' cell text is
-// copied to the free text.
-void DissolvePageBands(std::vector<TableEntry>& tables, std::vector<Core::TextBlock>& freeText,
-                       const Math::Rectangle& page);
 
-}  // namespace Converter
+}  // namespace Converter::ExcelConverter

@@ -1,11 +1,11 @@
-#include "convert/page_bands.h"
+#include "convert/excel/page_bands.h"
 
 #include <algorithm>
 #include <map>
 #include <set>
 #include <utility>
 
-namespace Converter {
+namespace Converter::ExcelConverter {
 
 namespace {
 
@@ -58,18 +58,4 @@ void DropPageBands(std::vector<TableEntry>& tables, const Math::Rectangle& page)
     });
 }
 
-void DissolvePageBands(std::vector<TableEntry>& tables, std::vector<Core::TextBlock>& freeText,
-                       const Math::Rectangle& page) {
-    std::erase_if(tables, [&](const TableEntry& entry) {
-        if (entry.table == nullptr || !SpansThePage(*entry.table, page) ||
-            HoldsRowsOfText(*entry.table))
-            return false;
-        std::vector<Core::Cell*> cells;
-        entry.table->CollectCells(cells);
-        for (const Core::Cell* cell : cells)
-            freeText.insert(freeText.end(), cell->textBlocks.begin(), cell->textBlocks.end());
-        return true;
-    });
-}
-
-}  // namespace Converter
+}  // namespace Converter::ExcelConverter
