@@ -160,18 +160,24 @@ protected:
         return pages;
     }
 
-    // The share of a page's pixels whose colour differs by more than anti-aliasing makes.
+    // The share of a page's pixels whose colour differs by more than anti-aliasing makes;
+    // drawings a pixel apart in size (rounded otherwise) are compared where they overlap.
     static double Differing(const Raster& a, const Raster& b) {
-        if (a.width != b.width || a.height != b.height)
+        if (std::abs(a.width - b.width) > 1 || std::abs(a.height - b.height) > 1)
             return 1.0;
+        const int width = std::min(a.width, b.width);
+        const int height = std::min(a.height, b.height);
         size_t count = 0;
-        for (size_t i = 0; i + 2 < a.rgb.size(); i += 3) {
-            int most = 0;
-            for (size_t c = 0; c < 3; ++c)
-                most = std::max(most, std::abs(int(a.rgb[i + c]) - int(b.rgb[i + c])));
-            count += most > 48 ? 1 : 0;
-        }
-        return static_cast<double>(count) / (static_cast<double>(a.width) * a.height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const std::vector<int> p = a.At(x, y);
+                const std::vector<int> q = b.At(x, y);
+                int most = 0;
+                for (size_t c = 0; c < 3; ++c)
+                    most = std::max(most, std::abs(p[c] - q[c]));
+                count += most > 48 ? 1 : 0;
+            }
+        return static_cast<double>(count) / (static_cast<double>(width) * height);
     }
 
     static bool Coloured(const Raster& page) {
@@ -229,6 +235,51 @@ TEST_F(PaintedResources, DirectResourcesAndPatternBaseSpacesSurviveEveryRewrite)
     for (size_t i = 0; i < pages.size(); ++i)
         EXPECT_TRUE(Coloured(pages[i])) << labels[i] << ": the fixture paints in colour";
     ExpectEveryRewriteDrawnAlike(pdf, 20, 0.002, labels);
+}
+
+// One graphics state with a soft mask, set by two gs operators under two CTMs (as pgf fades
+// the arrows of two pictures): each mask lies where its own gs placed it.
+TEST_F(PaintedResources, OneSoftMaskStateSetUnderTwoMatricesMasksBothPlaces) {
+    const std::string masked = "/G0 gs 1 0 0 rg 0 0 160 160 re f";
+    const fs::path pdf = scratch_.Write(
+        "masks.pdf",
+        PdfFromObjects::Write(
+            {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 400] /Resources << /ExtGState "
+             "<< /G0 << /SMask << /S /Luminosity /G 5 0 R >> >> >> >> /Contents 4 0 R >>",
+             Stream("q 1 0 0 1 20 220 cm " + masked + " Q q 1 0 0 1 220 20 cm " + masked + " Q"),
+             // White in its left half: the mask lets the left half of each square through.
+             Stream("1 g 0 0 80 160 re f",
+                    "/Type /XObject /Subtype /Form /BBox [0 0 160 160] "
+                    "/Group << /S /Transparency /CS /DeviceGray >>")}));
+    std::string complaints;
+    const std::vector<Raster> theirs = Draw(pdf, 20, complaints);
+    ASSERT_EQ(theirs.size(), 1u);
+    // Red at a point of the page (in points from its bottom left) of a drawing at 20 dpi.
+    const auto red = [](const Raster& page, double x, double y) {
+        const std::vector<int> pixel =
+            page.At(static_cast<int>(x * 20 / 72), static_cast<int>((400 - y) * 20 / 72));
+        return pixel[0] > 200 && pixel[1] < 80;
+    };
+    // pdftoppm shows the left half of both squares: at the top left and at the bottom right.
+    ASSERT_TRUE(red(theirs[0], 60, 300) && red(theirs[0], 260, 100));
+    ASSERT_TRUE(!red(theirs[0], 140, 300) && !red(theirs[0], 340, 100));
+
+    // Our drawing, as a PPM by Pillow, beside pdftoppm's.
+    const fs::path png = scratch_ / "masks-ours.png";
+    const fs::path ppm = scratch_ / "masks-ours.ppm";
+    const ToolResult rendered = Pdfcore({"render", pdf.string(), "1", "20", png.string()});
+    ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
+    const ToolResult converted =
+        RunTool(scratch_, {"/usr/bin/python3", "-c",
+                           "import sys; from PIL import Image; "
+                           "Image.open(sys.argv[1]).convert('RGB').save(sys.argv[2])",
+                           png.string(), ppm.string()});
+    ASSERT_EQ(converted.exitCode, 0) << converted.err;
+    const Raster mine = ReadPpm(ppm);
+    EXPECT_TRUE(red(mine, 60, 300) && red(mine, 260, 100));
+    EXPECT_TRUE(!red(mine, 140, 300) && !red(mine, 340, 100));
+    ExpectEveryRewriteDrawnAlike(pdf, 20, 0.002);
 }
 
 TEST_F(PaintedResources, BeamerDeckKeepsItsShadedBarsAndOutlineBalls) {
