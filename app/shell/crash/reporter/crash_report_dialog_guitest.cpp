@@ -22,9 +22,7 @@ extern char** environ;
 #include "app/shell/error_report/bug_report_info_dialog.h"
 #include "app/shell/error_report/report_test_support.h"
 #include "app/shell/gui_test_support/gui_driver.h"
-#include "common/registry/registry.h"
 #include "engine/document/startup/pdf_core.h"
-#include "platform/utf8/utf8.h"
 #include "tests/support/test_scratch_folder.h"
 
 namespace {
@@ -143,14 +141,7 @@ TEST(CrashReporter, AProgramThatCrashesSendsItsDumpThroughTheReporterAndEndsByIt
     stub.SetAnswer(200, 0, ReportTesting::Answer("5"));
     const ErrorReport::ServiceSettings settings = ReportTesting::Settings(stub);
     // The reporter reads the addresses from the user's settings, as after a real crash.
-    const auto store = [](const char16_t* name, const std::string& value) {
-        Registry::WriteString(HKEY_CURRENT_USER, ErrorReport::kSettingsKey, name,
-                              Platform::Utf8::Decode(value));
-    };
-    store(u"Service", settings.serviceAddress);
-    store(u"Namespace", settings.xmlNamespace);
-    store(u"Upload", settings.uploadAddress);
-    store(u"CA File", settings.caFile);
+    ReportTesting::StoreSettings(settings);
 
     std::string probe = VORLA_CRASH_PROBE;
     std::string reporter = VORLA_CRASH_REPORTER;
