@@ -14,11 +14,11 @@
 #include <wx/stattext.h>
 
 #include <spawn.h>
-#include <fstream>
 
 extern char** environ;
 
 #include "app/dialogs/skin_dialog/wx_strings.h"
+#include "app/shell/crash/reporter/test_crash_report.h"
 #include "app/shell/error_report/bug_report_info_dialog.h"
 #include "app/shell/error_report/report_test_support.h"
 #include "app/shell/gui_test_support/gui_driver.h"
@@ -29,14 +29,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string kReport =
-    "Vorla PDF stopped on signal 11, SIGSEGV (segmentation fault)\nAddress: 0x0\n"
-    "Backtrace:\n./vorla-pdf(+0x1234)[0x5555]\n";
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using CrashTesting::kReport;
 
 TEST(CrashReportDialog, DontSendEndsItWithTheTextsShown) {
     CrashReportDialog dialog(kReport, 0, 0);
@@ -122,7 +115,7 @@ TEST(CrashReportDialog, SendDeliversTheDumpAsCrashReport) {
     EXPECT_NE(body.find("<description>It froze</description>"), std::string::npos);
     EXPECT_NE(body.find("<attachName>crash.dmp</attachName>"), std::string::npos);
     const std::string dump = (Core::PDFCore::GetTempDirectory() / "crash.dmp").string();
-    EXPECT_EQ(ReadFile(dump), kReport);
+    EXPECT_EQ(Core::Testing::ScratchFolder::Read(dump), kReport);
     struct stat info {};
     ASSERT_EQ(::stat(dump.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
