@@ -156,7 +156,8 @@ std::unique_ptr<PDFObject> XObjectForm::DoSave(ResourceContext* context) {
     const bool removeMetadata = metadataSettings.IsEnabled() && metadataSettings.GetRemoveForms();
     // A form without resources of its own names those of the content painting it, which a
     // rewrite of that content renames: it is written anew with a Resources entry of its own.
-    if (!removeMetadata && !namesInherited_ && HasReference())
+    const bool namesTaken = namesInherited_ && inheritedNames_ != nullptr;
+    if (!removeMetadata && !namesTaken && HasReference())
         return GetReference()->Clone();
     Repository* repository = Repository::FromContext(context);
     if (repository == nullptr)
