@@ -2,10 +2,12 @@
 // (LibreOffice Writer, an instance in the test's own runtime folder) and as the package of our
 // own: a two-page LibreOffice report with a ruled table before its page break, and one whose
 // second page begins with two columns; text drawn in form XObjects over filled boxes, as slide
-// makers draw their blocks (made with reportlab); lines turned a quarter each way, as slides
-// printed on portrait pages stand (drawn with cairo). LibreOffice's PDF of each result is read
-// with pdftotext (each word of the source where it stood) and drawn with pdftoppm (each word
-// shows ink on paper); the package's own text is read with python-docx.
+// makers draw their blocks (made with reportlab); the title bars, head line and balls of the
+// beamer manual's conference talk; a block under a soft shadow (drawn with cairo); lines
+// turned a quarter each way, as slides printed on portrait pages stand (drawn with cairo).
+// LibreOffice's PDF of each result is read with pdftotext (each word of the source where it stood)
+// and drawn with pdftoppm (each word shows ink on paper); the package's own text is read with
+// python-docx.
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -273,6 +275,103 @@ TEST_F(WordShownTextInterop, TextInFormsOverFilledBoxesStaysTextDrawnOverItsBox)
         ConverterInterop::ExpectShown(
             ConverterInterop::WordContrast(scratch_, pdf, 1, {"Theorem", "bounded", "main(void)"}),
             {"Theorem", "bounded", "main(void)"});
+    }
+}
+
+// The beamer manual's conference talk: its frame titles stand white on a coloured bar across
+// the slide, under the black head line of the sections; the outline numbers its parts in
+// balls, each painted by a shading in a form of its own.
+const fs::path kConferenceTalk =
+    "/usr/share/doc/texlive-doc/latex/beamer/beamerexample-conference-talk.pdf";
+
+TEST_F(WordShownTextInterop, WhiteTitlesOfSlidesStayOnTheirBars) {
+    if (!fs::exists(kConferenceTalk))
+        GTEST_SKIP() << kConferenceTalk << " is missing (texlive-latex-recommended-doc)";
+    // The outline (title, a head line word, a ball's number) and a slide of points and a
+    // figure (its title).
+    const std::vector<std::string> words[] = {{"Outline", "Summary", "1"},
+                                              {"blocks", "perfect", "phylogeny"}};
+    const int pages[] = {2, 9};
+    for (const bool own : {false, true}) {
+        for (int k = 0; k < 2; ++k) {
+            SCOPED_TRACE((own ? "package, page " : "word processor, page ") +
+                         std::to_string(pages[k]));
+            const fs::path out =
+                scratch_ / ("talk-" + std::to_string(pages[k]) + (own ? "-own" : "") + ".docx");
+            std::vector<std::string> command = {kPdfcore, "word", kConferenceTalk.string(),
+                                                out.string(), std::to_string(pages[k])};
+            if (own)
+                command.push_back("--no-office");
+            ASSERT_EQ(RunTool(scratch_, command).exitCode, 0);
+            const fs::path pdf = ToPdf(out);
+            ExpectContains(PageWords(pdf, 1), PageWords(kConferenceTalk, pages[k]));
+            // Mostly dark bar (or ball), as the slide shows it, and light letters on it; on
+            // paper alone they would be all light. The head line's grey word shows the black
+            // bar alone.
+            const auto want =
+                ConverterInterop::WordContrast(scratch_, kConferenceTalk, pages[k], words[k]);
+            const auto shares = ConverterInterop::WordContrast(scratch_, pdf, 1, words[k]);
+            for (const std::string& word : words[k]) {
+                SCOPED_TRACE(word);
+                ASSERT_EQ(shares.count(word), 1u);
+                ASSERT_GE(want.at(word).first, 0.2) << "the slide shows it on a dark ground";
+                EXPECT_GE(shares.at(word).first, 0.6 * want.at(word).first) << "the bar is lost";
+                if (want.at(word).second >= 0.1)
+                    EXPECT_GE(shares.at(word).second, 0.1) << "the letters are not seen";
+            }
+        }
+    }
+}
+
+// A slide's block with a soft shadow, as beamer draws one: a dark title bar with white words
+// and a pale body of black ones, then a black box through a soft mask that lets almost nothing
+// of it through over the block (its blur), then the body again (drawn with cairo).
+fs::path ShadowedBlock(const ScratchFolder& scratch) {
+    const fs::path pdf = scratch / "shadow.pdf";
+    cairo_surface_t* surface = cairo_pdf_surface_create(pdf.c_str(), 362.835, 272.126);
+    cairo_t* cr = cairo_create(surface);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, 12);
+    cairo_set_source_rgb(cr, 0.15, 0.15, 0.525);
+    cairo_rectangle(cr, 30, 80, 300, 20);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_move_to(cr, 36, 95);
+    cairo_show_text(cr, "Theorem of primes");
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_move_to(cr, 36, 118);
+    cairo_show_text(cr, "There is no largest prime number.");
+    // The shadow: black through a mask of at most a tenth, the most at its far edges.
+    cairo_pattern_t* mask = cairo_pattern_create_linear(30, 0, 336, 0);
+    cairo_pattern_add_color_stop_rgba(mask, 0, 0, 0, 0, 0);
+    cairo_pattern_add_color_stop_rgba(mask, 0.9, 0, 0, 0, 0);
+    cairo_pattern_add_color_stop_rgba(mask, 1, 0, 0, 0, 0.1);
+    cairo_save(cr);
+    cairo_rectangle(cr, 30, 80, 306, 50);
+    cairo_clip(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_mask(cr, mask);
+    cairo_restore(cr);
+    cairo_pattern_destroy(mask);
+    cairo_destroy(cr);
+    cairo_surface_show_page(surface);
+    cairo_surface_destroy(surface);
+    return pdf;
+}
+
+TEST_F(WordShownTextInterop, ASoftShadowDoesNotBlackenTheBlockUnderIt) {
+    const fs::path source = ShadowedBlock(scratch_);
+    const std::vector<std::string> words = {"Theorem", "primes", "largest", "number."};
+    const auto want = ConverterInterop::WordContrast(scratch_, source, 1, words);
+    for (const std::string& word : words)
+        ASSERT_GE(want.at(word).second, 0.1) << word;
+    for (const bool own : {true, false}) {
+        SCOPED_TRACE(own ? "package" : "word processor");
+        const fs::path pdf = ToPdf(Word(source, own ? "shadow-own.docx" : "shadow.docx", own));
+        ExpectContains(PageWords(pdf, 1), PageWords(source, 1));
+        ConverterInterop::ExpectShown(ConverterInterop::WordContrast(scratch_, pdf, 1, words),
+                                      words);
     }
 }
 
