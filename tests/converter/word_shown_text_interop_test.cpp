@@ -3,7 +3,7 @@
 // own: a two-page LibreOffice report with a ruled table before its page break, and one whose
 // second page begins with two columns; text drawn in form XObjects over filled boxes, as slide
 // makers draw their blocks (made with reportlab); the title bars, head line and balls of the
-// beamer manual's conference talk; a block under a soft shadow (drawn with cairo); lines
+// beamer manual's conference talk; a block under a soft shadow (written object by object); lines
 // turned a quarter each way, as slides printed on portrait pages stand (drawn with cairo).
 // LibreOffice's PDF of each result is read with pdftotext (each word of the source where it stood)
 // and drawn with pdftoppm (each word shows ink on paper); the package's own text is read with
@@ -25,6 +25,7 @@
 #include "platform/office/office_instance.h"
 #include "platform/shell_folders/test_environment.h"
 #include "tests/converter/shown_words.h"
+#include "tests/support/pdf_from_objects.h"
 #include "tests/support/test_scratch_folder.h"
 #include "tests/support/tool_runner.h"
 #include "tests/tables/office_documents.h"
@@ -324,40 +325,28 @@ TEST_F(WordShownTextInterop, WhiteTitlesOfSlidesStayOnTheirBars) {
 }
 
 // A slide's block with a soft shadow, as beamer draws one: a dark title bar with white words
-// and a pale body of black ones, then a black box through a soft mask that lets almost nothing
-// of it through over the block (its blur), then the body again (drawn with cairo).
+// and black words under it, then a black box through a luminosity soft mask that lets a
+// twentieth of it through (its blur), over the whole block.
 fs::path ShadowedBlock(const ScratchFolder& scratch) {
-    const fs::path pdf = scratch / "shadow.pdf";
-    cairo_surface_t* surface = cairo_pdf_surface_create(pdf.c_str(), 362.835, 272.126);
-    cairo_t* cr = cairo_create(surface);
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, 12);
-    cairo_set_source_rgb(cr, 0.15, 0.15, 0.525);
-    cairo_rectangle(cr, 30, 80, 300, 20);
-    cairo_fill(cr);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_move_to(cr, 36, 95);
-    cairo_show_text(cr, "Theorem of primes");
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_move_to(cr, 36, 118);
-    cairo_show_text(cr, "There is no largest prime number.");
-    // The shadow: black through a mask of at most a tenth, the most at its far edges.
-    cairo_pattern_t* mask = cairo_pattern_create_linear(30, 0, 336, 0);
-    cairo_pattern_add_color_stop_rgba(mask, 0, 0, 0, 0, 0);
-    cairo_pattern_add_color_stop_rgba(mask, 0.9, 0, 0, 0, 0);
-    cairo_pattern_add_color_stop_rgba(mask, 1, 0, 0, 0, 0.1);
-    cairo_save(cr);
-    cairo_rectangle(cr, 30, 80, 306, 50);
-    cairo_clip(cr);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_mask(cr, mask);
-    cairo_restore(cr);
-    cairo_pattern_destroy(mask);
-    cairo_destroy(cr);
-    cairo_surface_show_page(surface);
-    cairo_surface_destroy(surface);
-    return pdf;
+    const std::string content =
+        "0.15 0.15 0.525 rg 30 162 300 20 re f\n"
+        "BT /F2 12 Tf 1 g 36 167 Td (Theorem of primes) Tj ET\n"
+        "BT /F1 12 Tf 0 g 36 144 Td (There is no largest prime number.) Tj ET\n"
+        "q /Shadow gs 0 g 30 132 306 52 re f Q\n";
+    const std::string mask = "0.05 g 0 0 362.835 272.126 re f\n";
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 362.835 272.126] /Contents 4 0 R "
+        "/Resources << /Font << /F1 5 0 R /F2 6 0 R >> /ExtGState << /Shadow << /Type "
+        "/ExtGState /SMask << /Type /Mask /S /Luminosity /G 7 0 R >> >> >> >> >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold >>",
+        "<< /Type /XObject /Subtype /Form /BBox [0 0 362.835 272.126] /Group << /S "
+        "/Transparency /CS /DeviceGray >> /Length " +
+            std::to_string(mask.size()) + " >>\nstream\n" + mask + "endstream"};
+    return scratch.Write("shadow.pdf", PdfFromObjects::Write(objects));
 }
 
 TEST_F(WordShownTextInterop, ASoftShadowDoesNotBlackenTheBlockUnderIt) {
