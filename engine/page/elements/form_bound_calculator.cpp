@@ -104,6 +104,10 @@ bool FormBoundCalculator::ComputeFormBounds(const XObjectForm& form, const Math:
     if (form.content != nullptr)
         VisitSequence(*form.content);
     formBox_ = nullptr;
+    // Nothing is painted beyond the form's box: a slide placed as a form keeps content far
+    // beyond its edges for later slides.
+    if (!first && !form.GetBBox().IsEmpty() && !bounds.Intersect(form.GetBBox()))
+        return false;
     // Through the corners, so that a rotated form gets its true extent.
     Math::Tetragon corners(bounds);
     (form.matrix * matrix).TransformTetragon(corners);

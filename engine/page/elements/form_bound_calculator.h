@@ -17,8 +17,8 @@ class FormBoundCalculator : public PageElementVisitor {
 public:
     FormBoundCalculator() = default;
 
-    // Visits the form's content and stores the painted extent, mapped by the form's matrix and
-    // then `matrix`, in `out`; true when anything was found.
+    // Visits the form's content and stores the painted extent, within the form's box, mapped
+    // by the form's matrix and then `matrix`, in `out`; true when anything was found there.
     bool ComputeFormBounds(const XObjectForm& form, const Math::Matrix& matrix,
                            Math::Rectangle& out);
     const Math::Rectangle& GetBounds() const noexcept { return bounds; }
