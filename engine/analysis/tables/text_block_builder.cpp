@@ -53,6 +53,83 @@ void Place(std::vector<BuiltBlock>& built, BuiltBlock block) {
     built.insert(before, std::move(block));
 }
 
+// The x extents of blocks side by side, those nearer than `gap` counted as one, left to right.
+struct Columns {
+    std::vector<std::pair<float, float>> spans;
+    float gap = 0.0f;
+
+    void Add(float left, float right) {
+        std::vector<std::pair<float, float>> merged;
+        for (const auto& span : spans) {
+            if (span.second + gap < left || right + gap < span.first) {
+                merged.push_back(span);
+            } else {
+                left = std::min(left, span.first);
+                right = std::max(right, span.second);
+            }
+        }
+        merged.emplace_back(left, right);
+        std::sort(merged.begin(), merged.end());
+        spans = std::move(merged);
+    }
+
+    size_t IndexOf(float left) const {
+        size_t index = 0;
+        while (index + 1 < spans.size() && spans[index + 1].first <= left)
+            ++index;
+        return index;
+    }
+};
+
+float BlockRight(const BuiltBlock& block) {
+    return block.block.GetOrigin().x + block.block.GetSize().width;
+}
+
+// Blocks are built line by line from the top down: where the lines of columns (or of margin
+// notes beside them) stand too far apart for one block, the columns' blocks alternate. A run
+// of blocks that starts with two on one line and keeps an empty strip between them from top to
+// bottom (its columns) reads one column after the other, as the peers read it; a block that
+// crosses the strip (a heading over both columns) ends the run.
+void ReadColumnByColumn(std::vector<BuiltBlock>& built) {
+    if (built.size() < 3)
+        return;
+    std::vector<float> heights;
+    heights.reserve(built.size());
+    for (const BuiltBlock& block : built)
+        heights.push_back(block.head.Height());
+    const auto middle = heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2);
+    std::nth_element(heights.begin(), middle, heights.end());
+    const float gap = 0.75f * *middle;
+    for (size_t first = 0; first + 1 < built.size();) {
+        // Columns start side by side: the first two blocks of a run start on one line.
+        const Math::Rectangle& a = built[first].head;
+        const Math::Rectangle& b = built[first + 1].head;
+        if (!(a.bottom < b.top && b.bottom < a.top)) {
+            ++first;
+            continue;
+        }
+        Columns columns{{}, gap};
+        columns.Add(built[first].block.GetOrigin().x, BlockRight(built[first]));
+        size_t end = first + 1;
+        for (; end < built.size(); ++end) {
+            Columns wider = columns;
+            wider.Add(built[end].block.GetOrigin().x, BlockRight(built[end]));
+            if (wider.spans.size() < columns.spans.size())
+                break;
+            columns = std::move(wider);
+        }
+        if (end - first >= 3 && columns.spans.size() >= 2) {
+            std::stable_sort(built.begin() + static_cast<std::ptrdiff_t>(first),
+                             built.begin() + static_cast<std::ptrdiff_t>(end),
+                             [&columns](const BuiltBlock& a, const BuiltBlock& b) {
+                                 return columns.IndexOf(a.block.GetOrigin().x) <
+                                        columns.IndexOf(b.block.GetOrigin().x);
+                             });
+        }
+        first = end;
+    }
+}
+
 void Append(std::vector<BuiltBlock>& built, std::vector<TextBlock>& blocks) {
     blocks.reserve(blocks.size() + built.size());
     for (BuiltBlock& block : built)
@@ -117,6 +194,9 @@ void BuildGroupTextBlocks(const TextGroupKey& key, TextStorePool& pool,
         line = BuildBlock(key, pool, std::move(line), built);
         Report(progress, share, total, pool.size(), done, step);
     }
+    // Upright text only: the extents of turned text are not its reading direction's.
+    if (!key.mirrored && key.angle == 0.0f)
+        ReadColumnByColumn(built);
     Append(built, blocks);
     done += step;
 }
