@@ -73,6 +73,13 @@ public:
                                             TablesInterop::Ruled3x4("Half") +
                                             TablesInterop::kTextTail)
                   .string()});
+        // A report as python-docx writes it, set by Writer on Letter pages with margins of half
+        // an inch: a heading, a paragraph of three lines (the first two wider than 468 points,
+        // the last not), a line, a ruled table 3.6 inches wide.
+        Make({"/usr/bin/python3", kScripts + "/report_docx.py", File("letter-report.docx")});
+        Make({"soffice", "-env:UserInstallation=file://" + File("profile"), "--headless",
+              "--convert-to", "pdf", "--outdir", Scratch().Path().string(),
+              File("letter-report.docx")});
     }
 
 protected:
@@ -116,6 +123,40 @@ protected:
                 return word;
         ADD_FAILURE() << "no word " << text << " on page " << page << " of " << name;
         return {};
+    }
+    // How far each word from `first` up to `end` (not included; the page's last when empty), in
+    // pdftotext's order, lies to the right in `after` of where it was in `before`; the two files
+    // hold the same words.
+    static std::vector<float> Across(const std::string& before, const std::string& after,
+                                     const std::string& first, const std::string& end) {
+        const std::vector<Word> was = Words(before, 1);
+        const std::vector<Word> is = Words(after, 1);
+        EXPECT_EQ(was.size(), is.size());
+        std::vector<float> shifts;
+        bool in = false;
+        for (size_t i = 0; i < was.size() && i < is.size(); ++i) {
+            if (in && was[i].text == end)
+                break;
+            in = in || was[i].text == first;
+            if (in)
+                shifts.push_back(is[i].xMin - was[i].xMin);
+        }
+        EXPECT_FALSE(shifts.empty()) << first << " " << end;
+        return shifts;
+    }
+    // The pairs of words of the page whose boxes lie over each other.
+    static std::vector<std::string> Overlapping(const std::string& name, int page) {
+        const std::vector<Word> words = Words(name, page);
+        std::vector<std::string> pairs;
+        for (size_t i = 0; i < words.size(); ++i)
+            for (size_t j = i + 1; j < words.size(); ++j) {
+                const Word& a = words[i];
+                const Word& b = words[j];
+                if (std::min(a.xMax, b.xMax) - std::max(a.xMin, b.xMin) > 0.1f &&
+                    std::min(a.yMax, b.yMax) - std::max(a.yMin, b.yMin) > 0.1f)
+                    pairs.push_back(a.text + " / " + b.text);
+            }
+        return pairs;
     }
     // The x of the points of the paths mutool traces on the page: the rules of its tables.
     // The x of every point of the stroked paths (the rules) mutool draws, through each path's
@@ -328,6 +369,49 @@ TEST_F(PageEditsInterop, ALibreOfficeReportKeepsItsOrderTheTableItsRules) {
     EXPECT_NEAR(cellAfter.xMin - leftAfter, cellBefore.xMin - leftBefore, 0.5f);
     // Read in order as before.
     EXPECT_EQ(Text("report-fit.pdf", 1), Text("report.pdf", 1));
+    // The paragraph's last line, which would fit, stays with the lines above it.
+    for (const float shift : Across("report.pdf", "report-fit.pdf", "Sales", "r1c1"))
+        EXPECT_NEAR(shift, 0.0f, 0.5f);
+}
+
+// The report of python-docx as Writer sets it with margins of half an inch, fitted into margins
+// of an inch (468 x 648 points of the Letter page): the paragraph, its first two lines wider
+// than that, stays as a whole and is named, its last line too; the heading, the line below the
+// paragraph and the table with its rules move onto the left margin by one shift. No word comes
+// to lie over another and the page reads as before.
+TEST_F(PageEditsInterop, AParagraphStaysWholeWhereItsWidestLineCannotFit) {
+    const ToolResult run =
+        Pdfcore({"fit-margins", File("letter-report.pdf"), File("letter-fit.pdf"), "72,72,72,72"});
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_EQ(RunTool(Scratch(), {"qpdf", "--check", File("letter-fit.pdf")}).exitCode, 0);
+    EXPECT_NE(run.err.find("left where they were"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("is larger than the area inside the margins, 468 x 648"),
+              std::string::npos)
+        << run.err;
+    // Every word of the paragraph where it was across, its last line's as well.
+    const std::vector<float> paragraph =
+        Across("letter-report.pdf", "letter-fit.pdf", "Sales", "Figures");
+    EXPECT_GE(paragraph.size(), 40u);
+    for (const float shift : paragraph)
+        EXPECT_NEAR(shift, 0.0f, 0.5f);
+    // The table's left rule onto the left margin, its texts, the heading and the line below the
+    // paragraph as far to the right.
+    const std::vector<float> rulesBefore = PathXs(File("letter-report.pdf"), 1);
+    const std::vector<float> rulesAfter = PathXs(File("letter-fit.pdf"), 1);
+    ASSERT_FALSE(rulesBefore.empty());
+    ASSERT_EQ(rulesAfter.size(), rulesBefore.size());
+    const float leftBefore = *std::min_element(rulesBefore.begin(), rulesBefore.end());
+    const float leftAfter = *std::min_element(rulesAfter.begin(), rulesAfter.end());
+    EXPECT_NEAR(leftAfter, 72.0f, 1.0f);
+    const float across = leftAfter - leftBefore;
+    EXPECT_GT(across, 30.0f);
+    for (const auto& [first, end] :
+         {std::pair{"Quarterly", "Sales"}, std::pair{"Figures", "r1c1"}, std::pair{"r1c1", ""}})
+        for (const float shift : Across("letter-report.pdf", "letter-fit.pdf", first, end))
+            EXPECT_NEAR(shift, across, 0.5f) << first;
+    // pdftotext's boxes of the table's rows lie over each other by a point already.
+    EXPECT_EQ(Overlapping("letter-fit.pdf", 1), Overlapping("letter-report.pdf", 1));
+    EXPECT_EQ(Text("letter-fit.pdf", 1), Text("letter-report.pdf", 1));
 }
 
 TEST_F(PageEditsInterop, ARunThatMovesNothingLeavesTheFileAsItReads) {

@@ -379,6 +379,56 @@ TEST_F(PageEditsTest, ABlockWiderThanTheAreaStaysAndIsNamed) {
     EXPECT_NEAR(left.area.right, 528.0f, 0.01f);
 }
 
+// The lines of a paragraph, each a text object of its own as office programs write them, go
+// together: where the first line is wider than the area (456 points inside margins of 72), the
+// short lines under it stay too, at single, one and a half and double spacing. The paragraph
+// after a larger gap, and a heading over the paragraph, come onto the left margin; one set
+// right under the last line, with no space between, cannot be told from a fourth line.
+TEST_F(PageEditsTest, TheLinesOfAParagraphStayWithItsWidestLine) {
+    struct Case {
+        const char* spacing;
+        float pitch;
+        float paragraphGap;
+    };
+    // Helvetica of 12 points: single spacing sets lines 13.8 apart (1.15 em).
+    const Case cases[] = {{"single", 13.8f, 10.0f},
+                          {"one and a half", 20.7f, 10.0f},
+                          {"double", 27.6f, 12.0f},
+                          {"single, no space after", 13.8f, 0.0f}};
+    const std::string wide(80, 'W');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spacing);
+        std::string content = "BT /F1 18 Tf 30 700 Td (Heading) Tj ET ";
+        const float first = 700.0f - 24.0f;
+        const char* lines[] = {"Wide", "Second", "Last"};
+        for (int i = 0; i < 3; ++i) {
+            const std::string text = i == 0 ? std::string("Wide ") + wide : lines[i];
+            content += "BT /F1 12 Tf 30 " + std::to_string(first - c.pitch * i) + " Td (" + text +
+                       ") Tj ET ";
+        }
+        content += "BT /F1 12 Tf 30 " + std::to_string(first - c.pitch * 3 - c.paragraphGap) +
+                   " Td (Next paragraph) Tj ET";
+        const std::unique_ptr<TestDocument> document = Open(Pages({0}, content));
+        Core::Page& page = *document->GetPage(0);
+        page.Load();
+        page.BuildTextBlocks();
+        const auto before = BlocksByText(page);
+        ASSERT_EQ(before.size(), 5u);
+        ASSERT_GT(before.at(u"Wide").right - before.at(u"Wide").left, 456.0f);
+        PageMarginFit fit(*document, {72, 72, 72, 72});
+        fit.Run({0});
+        const auto after = BlocksByText(page);
+        for (const std::u16string text : {u"Wide", u"Second", u"Last"})
+            EXPECT_NEAR(after.at(text).left, 30.0f, 0.01f) << std::string(text.begin(), text.end());
+        // Without space after the paragraph, the next one reads as its fourth line.
+        EXPECT_NEAR(after.at(u"Next").left, c.paragraphGap > 0.0f ? 72.0f : 30.0f, 0.01f);
+        EXPECT_NEAR(after.at(u"Heading").left, 72.0f, 0.01f);
+        // One block left where it was: the paragraph's lines.
+        ASSERT_EQ(fit.GetUnfitted().size(), 1u);
+        EXPECT_EQ(fit.GetUnfitted()[0].items.size(), c.paragraphGap > 0.0f ? 3u : 4u);
+    }
+}
+
 // A filled rectangle under the whole page is its background: it stays, and the text on it
 // comes inside on its own.
 TEST_F(PageEditsTest, ABackgroundOfThePageStays) {

@@ -1,6 +1,7 @@
 #include "app/document/page_edits/page_margin_fit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <numeric>
@@ -67,7 +68,19 @@ struct Item {
     Box box;
     // The placed object or path; none for a text block.
     Core::GraphicsObject* object = nullptr;
+    // A text block's height shared among its lines.
+    float lineHeight = 0.0f;
 };
+
+// How many lines the block sets; a paragraph without a layout is one line.
+size_t LineCount(const Core::TextBlock& block) {
+    size_t lines = 0;
+    for (size_t p = 0; p < block.GetParagraphCount(); ++p) {
+        const std::vector<int32_t>& starts = block.GetParagraph(p).GetLineStarts();
+        lines += starts.empty() || starts.front() != 0 ? starts.size() + 1 : starts.size();
+    }
+    return std::max<size_t>(lines, 1);
+}
 
 // Items that move as one: a single item, or a drawing of touching paths with the text and
 // pictures whose middle lies inside it.
@@ -113,9 +126,11 @@ std::vector<Item> CollectItems(Core::Page& page) {
     std::vector<Item> items;
     for (size_t b = 0; b < page.GetTextBlockCount(); ++b) {
         const Core::TextBlock& block = page.GetTextBlock(b);
+        const Box box = BoxOf(block.GetCorners(block.GetBounds()).GetBoundingRectangle());
         items.push_back({{PageItemRef::kTextBlock, static_cast<int32_t>(b)},
-                         BoxOf(block.GetCorners(block.GetBounds()).GetBoundingRectangle()),
-                         nullptr});
+                         box,
+                         nullptr,
+                         box.Height() / static_cast<float>(LineCount(block))});
     }
     const std::vector<Core::GraphicsObject*> images = page.CollectImages();
     for (size_t i = 0; i < images.size(); ++i)
@@ -139,10 +154,112 @@ size_t Root(std::vector<size_t>& parent, size_t i) {
     return i;
 }
 
-// The blocks of the page. Touching paths make one drawing; a drawing that holds the whole area
-// inside the margins is the page's background or frame, which stays where it is and takes
-// nothing in. Every other drawing takes the text and pictures whose middle lies inside it, so
-// that a table's cells keep to its rules.
+// Text blocks of one paragraph: lines of much the same height (a heading's are taller), one over
+// the other with some part of their widths in common.
+constexpr float kSameHeight = 1.25f;
+// Lines this far apart, in line heights, are always of one paragraph; up to the second figure
+// only when the next or the last line keeps the same distance and neither is closer (one and a
+// half or double spacing: a paragraph ends where the gap grows).
+constexpr float kLineGap = 0.5f;
+constexpr float kWideLineGap = 2.0f;
+// Gaps that differ by less than this share of a line height keep the same distance.
+constexpr float kSameGap = 0.15f;
+
+// Blocks side by side are pieces of one line when this share of the lower one lies level with
+// the other and they are no further apart than this many line heights.
+constexpr float kSameLine = 0.5f;
+constexpr float kWordGap = 1.0f;
+
+// A line and the one right under it, or two pieces of one line.
+struct LineLink {
+    size_t upper = 0;
+    size_t lower = 0;
+    float gap = 0.0f;
+    float height = 0.0f;
+};
+
+// The links of each text line to the nearest line of its paragraph under it and to the pieces
+// of its own line. A paragraph's lines are text blocks of their own, and moved apart they would
+// no longer line up.
+std::vector<LineLink> LinkLines(const std::vector<Item>& items) {
+    std::vector<size_t> texts;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].ref.kind == PageItemRef::kTextBlock && items[i].lineHeight > 0.0f)
+            texts.push_back(i);
+    // From the top down: a line's candidates are the lines whose tops lie a little above its
+    // bottom or lower.
+    std::sort(texts.begin(), texts.end(),
+              [&](size_t a, size_t b) { return items[a].box.top > items[b].box.top; });
+    std::vector<LineLink> links;
+    for (size_t k = 0; k < texts.size(); ++k) {
+        const Box& upper = items[texts[k]].box;
+        const float upperLine = items[texts[k]].lineHeight;
+        const LineLink none{texts[k], texts[k], 0.0f, 0.0f};
+        LineLink best = none;
+        for (size_t j = k + 1; j < texts.size(); ++j) {
+            const Box& lower = items[texts[j]].box;
+            const float lowerLine = items[texts[j]].lineHeight;
+            const float height = std::min(upperLine, lowerLine);
+            const float gap = upper.bottom - lower.top;
+            // Lower lines only lie further down, and a line of the same height is no more
+            // than this taller.
+            if (gap > kWideLineGap * kSameHeight * upperLine)
+                break;
+            if (gap < -kLineGap * height || lower.left >= upper.right ||
+                upper.left >= lower.right || std::max(upperLine, lowerLine) > kSameHeight * height)
+                continue;
+            if (best.lower == best.upper || gap < best.gap)
+                best = {texts[k], texts[j], gap, height};
+        }
+        if (best.lower != best.upper && best.gap <= kWideLineGap * best.height)
+            links.push_back(best);
+    }
+    // A wide gap joins lines only where the line above or below keeps the same distance.
+    std::vector<std::vector<size_t>> touching(items.size());
+    for (size_t l = 0; l < links.size(); ++l) {
+        touching[links[l].upper].push_back(l);
+        touching[links[l].lower].push_back(l);
+    }
+    std::vector<LineLink> kept;
+    for (const LineLink& link : links) {
+        bool same = false;
+        bool closer = false;
+        for (const size_t end : {link.upper, link.lower})
+            for (const size_t l : touching[end]) {
+                const LineLink& other = links[l];
+                if (other.lower != link.upper && other.upper != link.lower)
+                    continue;
+                same = same || std::abs(other.gap - link.gap) <= kSameGap * link.height;
+                closer = closer || other.gap < link.gap - kSameGap * link.height;
+            }
+        if (link.gap <= kLineGap * link.height || (same && !closer))
+            kept.push_back(link);
+    }
+    // Pieces of one line (a word in another font, a sign of its own) as far apart as words.
+    std::sort(texts.begin(), texts.end(),
+              [&](size_t a, size_t b) { return items[a].box.left < items[b].box.left; });
+    for (size_t k = 0; k < texts.size(); ++k) {
+        const Item& one = items[texts[k]];
+        for (size_t j = k + 1; j < texts.size(); ++j) {
+            const Item& other = items[texts[j]];
+            const float height = std::min(one.lineHeight, other.lineHeight);
+            const float gap = other.box.left - one.box.right;
+            if (gap > kWordGap * one.lineHeight)
+                break;
+            const float common =
+                std::min(one.box.top, other.box.top) - std::max(one.box.bottom, other.box.bottom);
+            if (gap <= kWordGap * height &&
+                common >= kSameLine * std::min(one.box.Height(), other.box.Height()))
+                kept.push_back({texts[k], texts[j], gap, height});
+        }
+    }
+    return kept;
+}
+
+// The blocks of the page. The lines of a paragraph go together. Touching paths make one drawing; a
+// drawing that holds the whole area inside the margins is the page's background or frame, which
+// stays where it is and takes nothing in. Every other drawing takes the text and pictures whose
+// middle lies inside it, so that a table's cells keep to its rules.
 std::vector<Block> MakeBlocks(const std::vector<Item>& items, const Box& area,
                               std::vector<size_t>& background) {
     std::vector<size_t> parent(items.size());
@@ -162,6 +279,8 @@ std::vector<Block> MakeBlocks(const std::vector<Item>& items, const Box& area,
                 parent[Root(parent, paths[j])] = Root(parent, paths[k]);
         }
     }
+    for (const LineLink& link : LinkLines(items))
+        parent[Root(parent, link.lower)] = Root(parent, link.upper);
     std::vector<Box> drawing(items.size());
     std::vector<bool> isDrawing(items.size(), false);
     for (const size_t p : paths) {
@@ -200,7 +319,7 @@ std::vector<Block> MakeBlocks(const std::vector<Item>& items, const Box& area,
             }
         }
         if (best != items.size())
-            parent[i] = best;
+            parent[Root(parent, i)] = Root(parent, best);
     }
     std::vector<Block> blocks;
     std::vector<size_t> blockOf(items.size(), items.size());

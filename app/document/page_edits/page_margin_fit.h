@@ -68,7 +68,8 @@ struct UnfittedPageBlock {
 
 // Moves what sticks out of the area inside the margins of chosen pages back inside; nothing is
 // scaled or cut. A page's contents keep their order and their distances: every block that fits
-// moves by the same shift, and a ruled table moves as one with its text and pictures. A block
+// moves by the same shift, a ruled table moves as one with its text and pictures, and the lines
+// of a paragraph, text blocks of their own, move or stay together. A block
 // that cannot come inside, in a direction, stays where it is in that direction and is reported.
 // One run is one entry of the document's undo history, and a run that moves nothing records
 // nothing.
