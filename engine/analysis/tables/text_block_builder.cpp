@@ -81,6 +81,10 @@ struct Columns {
     }
 };
 
+// The least width of a column of text, in line heights: the terms of a list of definitions
+// beside their descriptions read row by row.
+constexpr float kColumnWidth = 10.0f;
+
 float BlockRight(const BuiltBlock& block) {
     return block.block.GetOrigin().x + block.block.GetSize().width;
 }
@@ -118,12 +122,36 @@ void ReadColumnByColumn(std::vector<BuiltBlock>& built) {
                 break;
             columns = std::move(wider);
         }
-        if (end - first >= 3 && columns.spans.size() >= 2) {
+        // A strip too narrow for a column of text (bullets, item numbers, the terms of a list
+        // of definitions, the page numbers of a contents list, a margin note) reads with the
+        // column right of it, as an item with its bullet, or with the one left of it at the
+        // right end.
+        // So does a strip of one block (the title of a running header, over nothing else).
+        const size_t spans = columns.spans.size();
+        std::vector<size_t> blocks(spans, 0);
+        for (size_t i = first; i < end; ++i)
+            ++blocks[columns.IndexOf(built[i].block.GetOrigin().x)];
+        std::vector<size_t> column(spans, spans);
+        size_t count = 0;
+        for (size_t i = 0; i < spans; ++i) {
+            const auto& [left, right] = columns.spans[i];
+            if (right - left >= kColumnWidth * *middle && blocks[i] >= 2)
+                column[i] = count++;
+        }
+        for (size_t i = spans; i-- > 0;) {
+            if (column[i] == spans)
+                column[i] = i + 1 < spans ? column[i + 1] : spans;
+        }
+        for (size_t i = 0; i < spans; ++i) {
+            if (column[i] == spans)
+                column[i] = i > 0 ? column[i - 1] : 0;
+        }
+        if (end - first >= 3 && count >= 2) {
             std::stable_sort(built.begin() + static_cast<std::ptrdiff_t>(first),
                              built.begin() + static_cast<std::ptrdiff_t>(end),
-                             [&columns](const BuiltBlock& a, const BuiltBlock& b) {
-                                 return columns.IndexOf(a.block.GetOrigin().x) <
-                                        columns.IndexOf(b.block.GetOrigin().x);
+                             [&](const BuiltBlock& a, const BuiltBlock& b) {
+                                 return column[columns.IndexOf(a.block.GetOrigin().x)] <
+                                        column[columns.IndexOf(b.block.GetOrigin().x)];
                              });
         }
         first = end;
