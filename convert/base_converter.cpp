@@ -222,6 +222,11 @@ std::vector<BaseConverter::LeftOutPage> BaseConverter::GetLeftOutPages() const {
     return leftOut_;
 }
 
+std::vector<int32_t> BaseConverter::GetIncompletePages() const {
+    std::lock_guard lock(leftOutLock_);
+    return incomplete_;
+}
+
 void BaseConverter::ReportLeftOutPages() {
     const std::vector<LeftOutPage> pages = GetLeftOutPages();
     if (pages.empty())
@@ -272,6 +277,10 @@ bool BaseConverter::ConvertPage(size_t entry) {
             if (IsCancelled())
                 return false;
             ProcessPage(data);
+            if (!page->IsContentComplete()) {
+                std::lock_guard lock(leftOutLock_);
+                incomplete_.push_back(pageIndex);
+            }
             recognition.Release();
             SetPageProgress(1.0f);
         }

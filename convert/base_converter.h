@@ -90,6 +90,9 @@ public:
     // The pages left out so far, in the order met; all of them once the job is done, when the
     // user has been told of them.
     std::vector<LeftOutPage> GetLeftOutPages() const;
+    // The pages converted from what could be read of their content, part of it being lost,
+    // by index in the order met.
+    std::vector<int32_t> GetIncompletePages() const;
 
 protected:
     // For a converter that gives a loaded page up inside ProcessPage.
@@ -140,6 +143,7 @@ private:
     std::shared_ptr<WorkerDialogs> dialogs_;
     mutable std::mutex leftOutLock_;
     std::vector<LeftOutPage> leftOut_;
+    std::vector<int32_t> incomplete_;
 };
 
 }  // namespace Converter

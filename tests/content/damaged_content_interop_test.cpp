@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -239,6 +240,28 @@ TEST_F(DamagedContent, ALostOperationNamesThePage) {
                       std::string::npos)
                 << listed.err;
             EXPECT_EQ(listed.err.find("page 2"), std::string::npos) << listed.err;
+        }
+        // The converters write what they read, and name the page as well (the pages hold no
+        // table, so that there is no workbook to write).
+        const std::string base = pdf + ".converted";
+        const struct {
+            std::vector<std::string> args;
+            std::string written;
+        } conversions[] = {
+            {{"html", pdf, base + "-site"}, base + "-site/index.htm"},
+            {{"word", pdf, base + ".doc", "--no-office"}, base + ".doc"},
+            {{"excel", pdf, base + ".xml", "--no-office"}, ""},
+        };
+        for (const auto& conversion : conversions) {
+            SCOPED_TRACE(conversion.args[0]);
+            const ToolResult converted = Pdfcore(conversion.args);
+            EXPECT_EQ(converted.exitCode, 1) << converted.err;
+            EXPECT_NE(converted.err.find("pdfcore: page 1: part of its content cannot be read"),
+                      std::string::npos)
+                << converted.err;
+            EXPECT_EQ(converted.err.find("page 2"), std::string::npos) << converted.err;
+            if (!conversion.written.empty())
+                EXPECT_TRUE(std::filesystem::exists(conversion.written)) << converted.out;
         }
         const std::vector<std::string> ours = Words(text.out);
         for (const std::string& word : damage.reader(scratch_, pdf, 1)) {

@@ -138,7 +138,11 @@ bool RunConverterJob(Converter::BaseConverter& job, const ConverterOptions& opti
         else
             ReportUnloadablePage(page.pageIndex + 1, FailureText(page.failure), err);
     }
-    return leftOut.empty();
+    // A page converted from part of its content is in the result, but not all of it.
+    const std::vector<int32_t> incomplete = job.GetIncompletePages();
+    for (const int32_t index : incomplete)
+        ReportLostContent(index + 1, err);
+    return leftOut.empty() && incomplete.empty();
 }
 
 }  // namespace PdfcoreTool

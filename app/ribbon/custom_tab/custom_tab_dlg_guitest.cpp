@@ -7,6 +7,7 @@
 #include "app/ribbon/bar/ribbon_builder.h"
 #include "app/ribbon/custom_tab/command_list_box.h"
 #include "app/ribbon/custom_tab/custom_tab_dlg.h"
+#include "app/ribbon/custom_tab/test_stored_tab.h"
 #include "app/shell/gui_test_support/gui_driver.h"
 #include "common/localization/localization.h"
 #include "common/registry/registry.h"
@@ -22,15 +23,7 @@ wxString Wx(const std::u16string& text) {
     return wxString::FromUTF8(utf8);
 }
 
-constexpr char16_t kKey[] = u"Software\\Vorla Office Vovodoz\\Settings";
-
-std::vector<uint8_t> StoredBytes() {
-    std::unique_ptr<uint8_t[]> data;
-    uint32_t size = 0;
-    if (!Registry::ReadBinary(HKEY_CURRENT_USER, kKey, u"Custom Tab", data, size))
-        return {};
-    return std::vector<uint8_t>(data.get(), data.get() + size);
-}
+using CustomTabTesting::StoredBytes;
 
 // The screen point of a row of a list, or of a window's middle.
 wxPoint RowPoint(ListBox& list, int row) {

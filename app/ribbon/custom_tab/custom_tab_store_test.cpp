@@ -8,21 +8,15 @@
 
 #include "app/ribbon/bar/ribbon_builder.h"
 #include "app/ribbon/custom_tab/custom_tab_dlg.h"
+#include "app/ribbon/custom_tab/test_stored_tab.h"
 #include "common/registry/registry.h"
 #include "platform/shell_folders/test_environment.h"
 #include "tests/support/test_scratch_folder.h"
 
 namespace {
 
-constexpr char16_t kKey[] = u"Software\\Vorla Office Vovodoz\\Settings";
-
-std::vector<uint8_t> StoredBytes() {
-    std::unique_ptr<uint8_t[]> data;
-    uint32_t size = 0;
-    if (!Registry::ReadBinary(HKEY_CURRENT_USER, kKey, u"Custom Tab", data, size))
-        return {};
-    return std::vector<uint8_t>(data.get(), data.get() + size);
-}
+using CustomTabTesting::kKey;
+using CustomTabTesting::StoredBytes;
 
 // The user's settings in the scratch folder.
 class OwnSettings : public ::testing::Test {

@@ -104,6 +104,19 @@ void AttachDocumentsCtrl::SetWidth(int width) {
         button->Move(button->GetPosition() + wxPoint(difference, 0));
 }
 
+bool AttachDocumentsCtrl::ShowInDialog(bool show, wxWindow& dialog,
+                                       std::initializer_list<wxWindow*> below) {
+    if (show == IsShown())
+        return false;
+    const int h = GetSize().GetHeight() * (show ? 1 : -1);
+    const wxSize client = dialog.GetClientSize();
+    dialog.SetClientSize(client.GetWidth(), client.GetHeight() + h);
+    for (wxWindow* control : below)
+        control->Move(control->GetPosition() + wxPoint(0, h));
+    Show(show);
+    return true;
+}
+
 bool AttachDocumentsCtrl::SamePath(const std::u16string& a, const std::u16string& b) {
     if (a.size() != b.size())
         return false;

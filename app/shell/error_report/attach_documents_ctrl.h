@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ public:
 
     // Makes the panel that wide, the list wider and the buttons further right.
     void SetWidth(int width);
+    // Shows or hides the panel in its dialog, which grows or shrinks by the panel's height, the
+    // controls under it moving as far. False when the panel was shown or hidden already.
+    bool ShowInDialog(bool show, wxWindow& dialog, std::initializer_list<wxWindow*> below);
     // Adds the file unless it is listed already; refuses it with "Maximum size is exceeded."
     // when it would bring the total over the limit. True when it was added.
     bool AddFile(const std::u16string& path);

@@ -98,18 +98,9 @@ void BugReportDialog::WriteControls() {
 
 void BugReportDialog::OnAttachDocuments() {
     ReadControls();
-    if (attachments_ == nullptr)
-        return;
-    const bool show = report_.GetInfo().attachDocuments != 0;
-    if (show == attachments_->IsShown())
-        return;
-    const int h = attachments_->GetSize().GetHeight() * (show ? 1 : -1);
-    const wxSize client = GetClientSize();
-    SetClientSize(client.GetWidth(), client.GetHeight() + h);
-    send_->Move(send_->GetPosition() + wxPoint(0, h));
-    cancel_->Move(cancel_->GetPosition() + wxPoint(0, h));
-    attachments_->Show(show);
-    RefreshBackground();
+    if (attachments_ != nullptr &&
+        attachments_->ShowInDialog(report_.GetInfo().attachDocuments != 0, *this, {send_, cancel_}))
+        RefreshBackground();
 }
 
 void BugReportDialog::OnSend() {

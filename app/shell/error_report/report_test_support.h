@@ -9,6 +9,8 @@
 
 #include "app/shell/error_report/report_settings.h"
 #include "app/shell/frame/test_update_stub.h"
+#include "common/registry/registry.h"
+#include "platform/utf8/utf8.h"
 
 namespace ReportTesting {
 
@@ -33,6 +35,19 @@ inline ErrorReport::ServiceSettings Settings(const UpdateTesting::UpdateStub& st
     settings.lowSpeedSeconds = 2;
     settings.lowSpeedBytes = 1;
     return settings;
+}
+
+// Writes the service's addresses into the user's settings, where the program reads them as
+// after a real installation.
+inline void StoreSettings(const ErrorReport::ServiceSettings& settings) {
+    const auto store = [](const char16_t* name, const std::string& value) {
+        Registry::WriteString(HKEY_CURRENT_USER, ErrorReport::kSettingsKey, name,
+                              Platform::Utf8::Decode(value));
+    };
+    store(u"Service", settings.serviceAddress);
+    store(u"Namespace", settings.xmlNamespace);
+    store(u"Upload", settings.uploadAddress);
+    store(u"CA File", settings.caFile);
 }
 
 // A recorded request: its path, Content-Type, SOAPAction and body.

@@ -359,14 +359,7 @@ TEST_F(ApplicationCommands, BugReportSendsTheReportWithAPictureOfTheMainWindow) 
         GTEST_SKIP() << "openssl or python3 is missing";
     stub.SetAnswer(200, 0, ReportTesting::Answer("42"));
     const ErrorReport::ServiceSettings settings = ReportTesting::Settings(stub);
-    const auto store = [](const char16_t* name, const std::string& value) {
-        Registry::WriteString(HKEY_CURRENT_USER, ErrorReport::kSettingsKey, name,
-                              Platform::Utf8::Decode(value));
-    };
-    store(u"Service", settings.serviceAddress);
-    store(u"Namespace", settings.xmlNamespace);
-    store(u"Upload", settings.uploadAddress);
-    store(u"CA File", settings.caFile);
+    ReportTesting::StoreSettings(settings);
     MainFrame* frame = TheApp().GetMainFrame();
     frame->SetClientSize(900, 640);
     frame->Show();

@@ -51,6 +51,7 @@
 #include "engine/page/resources/repository.h"
 #include "engine/render/colour/test_started_engine.h"
 #include "tests/support/page_screenshot.h"
+#include "tests/support/pdftotext_words.h"
 
 // Last: Xlib's macros (None, Status, Bool) would change the names of the headers above.
 #include <X11/Xlib.h>
@@ -64,15 +65,7 @@ using CodecInterop::RunTool;
 using ShellTesting::ActionOf;
 using ShellTesting::RibbonButton;
 
-// One word of `pdftotext -bbox`: its box on the page.
-struct Word {
-    std::string text;
-    double xMin = 0;
-    double yMin = 0;
-    double xMax = 0;
-    double yMax = 0;
-    double Height() const { return yMax - yMin; }
-};
+using Word = CodecInterop::PdftotextWord;
 
 // Two text blocks of DejaVu Sans, 14 points, made by Ghostscript from the system's font file.
 fs::path TwoBlocksPdf(const Core::Testing::ScratchFolder& scratch) {
@@ -215,19 +208,7 @@ protected:
         return result.out;
     }
     std::vector<Word> Words(const fs::path& pdf) {
-        const CodecInterop::ToolResult result =
-            RunTool(scratch_, {"pdftotext", "-bbox", pdf.string(), "-"});
-        EXPECT_EQ(result.exitCode, 0) << result.err;
-        std::vector<Word> words;
-        const std::regex word(
-            "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">"
-            "([^<]*)</word>");
-        for (std::sregex_iterator it(result.out.begin(), result.out.end(), word), end; it != end;
-             ++it) {
-            words.push_back(Word{(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]),
-                                 std::stod((*it)[3]), std::stod((*it)[4])});
-        }
-        return words;
+        return CodecInterop::PdftotextWords(scratch_, pdf);
     }
     Word WordOf(const std::vector<Word>& words, const std::string& text) {
         for (const Word& word : words) {

@@ -29,6 +29,7 @@
 #include "engine/edit/undo/undo_history.h"
 #include "engine/render/colour/test_started_engine.h"
 #include "tests/support/page_screenshot.h"
+#include "tests/support/pdftotext_words.h"
 #include "tests/support/tool_runner.h"
 
 namespace {
@@ -38,27 +39,10 @@ namespace fs = std::filesystem;
 using CodecInterop::RunTool;
 using ShellTesting::TheApp;
 
-// A word of `pdftotext -bbox`: its box, y growing down from the top of the page.
-struct Box {
-    std::string text;
-    double xMin = 0;
-    double yMin = 0;
-    double xMax = 0;
-    double yMax = 0;
-};
+using Box = CodecInterop::PdftotextWord;
 
 std::vector<Box> Boxes(const Core::Testing::ScratchFolder& scratch, const fs::path& pdf) {
-    const CodecInterop::ToolResult result =
-        RunTool(scratch, {"pdftotext", "-f", "1", "-l", "1", "-bbox", pdf.string(), "-"});
-    EXPECT_EQ(result.exitCode, 0) << result.err;
-    const std::regex word(
-        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">"
-        "([^<]*)</word>");
-    std::vector<Box> boxes;
-    for (std::sregex_iterator it(result.out.begin(), result.out.end(), word), end; it != end; ++it)
-        boxes.push_back({(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]),
-                         std::stod((*it)[4])});
-    return boxes;
+    return CodecInterop::PdftotextWords(scratch, pdf, 1);
 }
 
 std::vector<std::string> Texts(const std::vector<Box>& boxes) {

@@ -38,9 +38,13 @@ void CGraphics_State::ApplyToGraphicsParameters(GraphicsParameters& target) cons
     if (IsPresent(kBlendMode))
         target.blendMode = blendMode_;
     if (IsPresent(kSoftMask)) {
-        if (softMask_ != nullptr)
-            softMask_->matrix = target.ctm;
-        target.softMask = softMask_;
+        // The mask lies where the CTM is at this gs. The state is one resource for every gs
+        // naming it: a use under another CTM takes a copy placed there, so that an earlier
+        // use keeps its own place.
+        std::shared_ptr<SoftMask> mask = softMask_;
+        if (mask != nullptr && !(mask->matrix == target.ctm))
+            mask = mask->PlacedAt(target.ctm);
+        target.softMask = std::move(mask);
     }
     if (IsPresent(kStrokeAlpha))
         target.strokeAlpha = strokeAlpha_;

@@ -74,8 +74,16 @@ TEST_F(GraphicsStateApplicationTest, SoftMasksTakeTheCtmAndNoneClearsTheMask) {
     const std::shared_ptr<CGraphics_State> masked = Loaded("<< /SMask << /S /Alpha >> >>");
     masked->ApplyToGraphicsParameters(target);
     ASSERT_NE(target.softMask, nullptr);
-    EXPECT_EQ(target.softMask, masked->GetSoftMask());
     EXPECT_EQ(target.softMask->matrix, target.ctm);
+    EXPECT_FALSE(target.softMask->luminosity);
+    // The same state set again under another CTM masks another place; the first keeps its own.
+    GraphicsParameters elsewhere;
+    elsewhere.ctm = Math::Matrix::MatrixFromCoefficients(1, 0, 0, 1, 300, 0);
+    masked->ApplyToGraphicsParameters(elsewhere);
+    ASSERT_NE(elsewhere.softMask, nullptr);
+    EXPECT_EQ(elsewhere.softMask->matrix, elsewhere.ctm);
+    EXPECT_EQ(target.softMask->matrix, target.ctm);
+    EXPECT_NE(elsewhere.softMask, target.softMask);
 
     Loaded("<< /SMask /None >>")->ApplyToGraphicsParameters(target);
     EXPECT_EQ(target.softMask, nullptr);

@@ -53,6 +53,13 @@ uint8_t Channel(uint32_t pixel, int shift) {
 
 }  // namespace
 
+std::shared_ptr<SoftMask> GroupSoftMask::PlacedAt(const Math::Matrix& placement) const {
+    auto copy = std::make_shared<GroupSoftMask>(*this);
+    copy->matrix = placement;
+    copy->maskImage.reset();
+    return copy;
+}
+
 void GroupSoftMask::RenderMask(DrawContext* context, const GraphicsParameters& params) {
     maskImage.reset();
     if (group == nullptr || group->GetSubtype() != XObject::kForm || context == nullptr ||

@@ -14,6 +14,7 @@ class GroupSoftMask final : public SoftMask {
 public:
     GroupSoftMask() = default;
 
+    std::shared_ptr<SoftMask> PlacedAt(const Math::Matrix& placement) const override;
     // Nothing without a form group or when the group covers no pixel.
     void RenderMask(DrawContext* context, const GraphicsParameters& params) override;
     // Draws nothing of the element without a mask image.

@@ -11,6 +11,17 @@ namespace Core {
 
 SoftMask::~SoftMask() = default;
 
+std::shared_ptr<SoftMask> SoftMask::PlacedAt(const Math::Matrix& placement) const {
+    // The base is copied through a class of its own, its copy constructor being protected.
+    struct Copy final : SoftMask {
+        explicit Copy(const SoftMask& mask) : SoftMask(mask) {}
+    };
+    std::shared_ptr<SoftMask> copy = std::make_shared<Copy>(*this);
+    copy->matrix = placement;
+    copy->maskImage.reset();
+    return copy;
+}
+
 void SoftMask::Load(PDFObject* object, ResourceContext* context) {
     if (object == nullptr || context == nullptr)
         return;

@@ -36,6 +36,10 @@ public:
     // indirect object of the context's file and answered as a reference (the dictionary itself
     // without a context); none without a group.
     virtual std::unique_ptr<PDFObject> ToPDF(ResourceContext* context);
+    // A copy of the mask placed under `placement` (the CTM of the gs operator that sets it),
+    // without the rendered image: each use of one graphics state under another CTM masks its
+    // own place.
+    virtual std::shared_ptr<SoftMask> PlacedAt(const Math::Matrix& placement) const;
     // Renders the group into the 8-bit mask image; the base renders nothing.
     virtual void RenderMask(DrawContext* context, const GraphicsParameters& params);
     // Draws the element (its user-space drawing, without the frame) through the mask; the

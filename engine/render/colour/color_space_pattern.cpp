@@ -24,7 +24,17 @@ void ColorSpacePattern::DoLoad(PDFObject* object, ResourceContext* context) {
         base_ = context->GetColorSpace(array->Get(1));
 }
 
-std::unique_ptr<PDFObject> ColorSpacePattern::DoSave(ResourceContext* /*context*/) {
+std::unique_ptr<PDFObject> ColorSpacePattern::DoSave(ResourceContext* context) {
+    if (const PDFObjectReference* reference = GetReference())
+        return reference->Clone();
+    // The colours an uncoloured pattern is painted in are the base space's: it goes with it.
+    if (base_ != nullptr)
+        if (std::unique_ptr<PDFObject> base = base_->Save(context)) {
+            auto array = std::make_unique<PDFObjectArray>();
+            array->Add(std::make_unique<PDFObjectName>("Pattern"));
+            array->Add(std::move(base));
+            return array;
+        }
     return std::make_unique<PDFObjectName>("Pattern");
 }
 

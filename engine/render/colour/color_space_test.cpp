@@ -93,6 +93,13 @@ const PDFObjectArray& SavedArray(TestResourceContext& context, const PDFObject& 
     return *object->Require<PDFObjectArray>(context.file);
 }
 
+// The array saved in place, as a direct object.
+const PDFObjectArray& DirectArray(const PDFObject& saved) {
+    static const PDFObjectArray kNone;
+    EXPECT_TRUE(PDFObjectArray::ClassOf(saved));
+    return PDFObjectArray::ClassOf(saved) ? static_cast<const PDFObjectArray&>(saved) : kNone;
+}
+
 const PDFObjectDictionary& SavedDictionary(TestResourceContext& context, const PDFObject& saved) {
     return *SavedArray(context, saved).Get(1)->Require<PDFObjectDictionary>(context.file);
 }
@@ -465,7 +472,14 @@ TEST_F(ColorSpaces, SeparationConvertsThroughItsTintTransform) {
     EXPECT_EQ(plain->ToRGB({0.0f}, 1), black);
     EXPECT_EQ(plain->ToRGB({0.7f}, 1), black);
     EXPECT_EQ(plain->GetDefaultColor(), std::vector<float>{1.0f});
-    EXPECT_EQ(plain->Save(&context_), nullptr);  // Written back only through its reference.
+    // Read from a direct array, it is written back as that array: the content naming it
+    // keeps its colours.
+    const std::unique_ptr<PDFObject> saved = plain->Save(&context_);
+    ASSERT_NE(saved, nullptr);
+    const PDFObjectArray& array = DirectArray(*saved);
+    ASSERT_EQ(array.GetCount(), 3u);
+    EXPECT_EQ(array.Get(1)->GetName(context_.file)->GetValue(), "Spot");
+    EXPECT_EQ(array.Get(2)->GetName(context_.file)->GetValue(), "DeviceCMYK");
 
     auto red = SpaceAs<ColorSpaceSeparation>(
         "[/Separation /Red /DeviceRGB << /FunctionType 2 /Domain [0 1] /C0 [1 1 1] /C1 [1 0 0] "
@@ -561,7 +575,7 @@ TEST_F(ColorSpaces, DeviceNFailuresAndUnloading) {
     EXPECT_TRUE(space.Save(&context_)->IsEqual(&reference));
 }
 
-TEST_F(ColorSpaces, PatternSpacesHaveNoComponentsAndSaveAsTheirName) {
+TEST_F(ColorSpaces, PatternSpacesHaveNoComponentsAndSaveWithTheirBase) {
     auto bare = Space("/Pattern");
     EXPECT_EQ(bare, ColorSpacePattern::GetShared());
     auto based = SpaceAs<ColorSpacePattern>("[/Pattern /DeviceRGB]");
@@ -573,9 +587,16 @@ TEST_F(ColorSpaces, PatternSpacesHaveNoComponentsAndSaveAsTheirName) {
     EXPECT_EQ(based->GetMaximum(0), 0.0f);
     EXPECT_TRUE(based->GetDefaultColor().empty());
     EXPECT_EQ(based->ToRGB({}, 0), 0u);
+    // An uncoloured pattern's components are in the base space: it is saved with it.
     auto saved = based->Save(&context_);
-    ASSERT_TRUE(saved && PDFObjectName::ClassOf(*saved));
-    EXPECT_EQ(static_cast<PDFObjectName&>(*saved).GetValue(), "Pattern");
+    ASSERT_NE(saved, nullptr);
+    const PDFObjectArray& array = DirectArray(*saved);
+    ASSERT_EQ(array.GetCount(), 2u);
+    EXPECT_EQ(array.Get(0)->GetName(context_.file)->GetValue(), "Pattern");
+    EXPECT_EQ(array.Get(1)->GetName(context_.file)->GetValue(), "DeviceRGB");
+    auto name = ColorSpacePattern::GetShared()->Save(&context_);
+    ASSERT_TRUE(name && PDFObjectName::ClassOf(*name));
+    EXPECT_EQ(static_cast<PDFObjectName&>(*name).GetValue(), "Pattern");
 }
 
 }  // namespace

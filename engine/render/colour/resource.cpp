@@ -20,6 +20,8 @@ void Resource::Load(PDFObject* object, ResourceContext* context) {
             throw std::runtime_error("Resource reference without a file");
         SetReference(object);
         object = object->Resolve(context->GetFile());
+    } else {
+        direct_ = object != nullptr ? object->Clone() : nullptr;
     }
     DoLoad(object, context);
     loaded_ = true;
@@ -27,6 +29,8 @@ void Resource::Load(PDFObject* object, ResourceContext* context) {
 
 std::unique_ptr<PDFObject> Resource::Save(ResourceContext* context) {
     std::unique_ptr<PDFObject> result = DoSave(context);
+    if (result == nullptr && reference_ == nullptr && direct_ != nullptr)
+        result = direct_->Clone();
     if (result != nullptr && PDFObjectReference::ClassOf(*result))
         SetReference(result.get());
     return result;

@@ -36,7 +36,9 @@ public:
     // resource unloaded. Without a context a reference cannot be resolved: std::runtime_error.
     virtual void Load(PDFObject* object, ResourceContext* context);
     // DoSave; a reference it answers is kept (replacing the earlier one). The caller owns the
-    // answer, which may be none.
+    // answer, which may be none. A resource read from a direct object (a shading or a colour
+    // space written inside its Resources dictionary) for which DoSave answers none is saved as
+    // a copy of that object, so that the content naming it keeps what it paints.
     virtual std::unique_ptr<PDFObject> Save(ResourceContext* context);
     // When loaded and a reference is kept: DoUnload and not loaded. A resource without a
     // reference stays loaded, since nothing could load it again.
@@ -67,6 +69,8 @@ protected:
 private:
     bool loaded_ = false;
     std::unique_ptr<PDFObjectReference> reference_;
+    // The object a resource without a reference was read from.
+    std::unique_ptr<PDFObject> direct_;
     int32_t kind_;
 };
 

@@ -93,6 +93,33 @@ TEST(Resource, SavingKeepsTheReferenceItAnswers) {
     EXPECT_EQ(resource.GetReference()->GetObjectNumber(), 9u);
 }
 
+TEST(Resource, AResourceReadFromADirectObjectSavesAsACopyOfIt) {
+    // A kind that writes nothing of its own (a shading, a Separation space) is written back as
+    // the object it was read from, so that the content naming it keeps what it paints.
+    CountingResource direct;
+    PDFObjectName name("Inline");
+    direct.Load(&name, nullptr);
+    const std::unique_ptr<PDFObject> saved = direct.Save(nullptr);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_TRUE(saved->IsEqual(&name));
+    EXPECT_NE(saved.get(), &name);
+    EXPECT_FALSE(direct.HasReference());
+    // What the kind answers comes first.
+    direct.answer = std::make_unique<PDFObjectName>("Own");
+    const std::unique_ptr<PDFObject> own = direct.Save(nullptr);
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(own->IsEqual(direct.answer.get()));
+
+    // Read through a reference, a resource that answers nothing saves as nothing.
+    Testing::TestResourceContext context;
+    context.file.Put(4, "<< /Subtype /Form >>");
+    CountingResource indirect;
+    PDFObjectReference reference(4, 0);
+    indirect.Load(&reference, &context);
+    indirect.Unload();
+    EXPECT_EQ(indirect.Save(nullptr), nullptr);
+}
+
 TEST(Resource, OnlyLoadedResourcesWithAReferenceUnload) {
     struct Case {
         bool loaded;

@@ -5,23 +5,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "app/shell/crash/reporter/crash_report_dialog.h"
+#include "app/shell/crash/reporter/test_crash_report.h"
 #include "tests/support/polling.h"
+#include "tests/support/test_scratch_folder.h"
 
 namespace {
 
-const std::string kReport =
-    "Vorla PDF stopped on signal 11, SIGSEGV (segmentation fault)\nAddress: 0x0\n"
-    "Backtrace:\n./vorla-pdf(+0x1234)[0x5555]\n";
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using CrashTesting::kReport;
 
 TEST(CrashReportDialog, TheDumpHoldsTheReportTheWaitingProcessesStackAndItsMemoryMap) {
     const pid_t child = ::fork();
@@ -34,12 +27,12 @@ TEST(CrashReportDialog, TheDumpHoldsTheReportTheWaitingProcessesStackAndItsMemor
     const std::string proc = "/proc/" + std::to_string(child);
     ASSERT_TRUE(Polling::Holds(
         [&] {
-            const std::string stat = ReadFile(proc + "/stat");
+            const std::string stat = Core::Testing::ScratchFolder::Read(proc + "/stat");
             return stat.find(") S ") != std::string::npos;
         },
         "waiting in its system call"));
     const std::string dump = CrashReportDialog::CrashDump(kReport, child);
-    const std::string maps = ReadFile(proc + "/maps");
+    const std::string maps = Core::Testing::ScratchFolder::Read(proc + "/maps");
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     EXPECT_EQ(dump.rfind(kReport, 0), 0u);

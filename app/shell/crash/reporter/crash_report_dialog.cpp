@@ -137,17 +137,9 @@ void CrashReportDialog::ReadControls() {
 
 void CrashReportDialog::OnAttachDocuments() {
     ReadControls();
-    if (attachments_ == nullptr)
-        return;
-    const bool show = report_.GetInfo().attachDocuments != 0;
-    if (show == attachments_->IsShown())
-        return;
-    const int h = attachments_->GetSize().GetHeight() * (show ? 1 : -1);
-    const wxSize client = GetClientSize();
-    SetClientSize(client.GetWidth(), client.GetHeight() + h);
-    send_->Move(send_->GetPosition() + wxPoint(0, h));
-    dontSend_->Move(dontSend_->GetPosition() + wxPoint(0, h));
-    attachments_->Show(show);
+    if (attachments_ != nullptr)
+        attachments_->ShowInDialog(report_.GetInfo().attachDocuments != 0, *this,
+                                   {send_, dontSend_});
 }
 
 void CrashReportDialog::OnOK() {

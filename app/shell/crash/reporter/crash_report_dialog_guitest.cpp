@@ -14,31 +14,22 @@
 #include <wx/stattext.h>
 
 #include <spawn.h>
-#include <fstream>
 
 extern char** environ;
 
 #include "app/dialogs/skin_dialog/wx_strings.h"
+#include "app/shell/crash/reporter/test_crash_report.h"
 #include "app/shell/error_report/bug_report_info_dialog.h"
 #include "app/shell/error_report/report_test_support.h"
 #include "app/shell/gui_test_support/gui_driver.h"
-#include "common/registry/registry.h"
 #include "engine/document/startup/pdf_core.h"
-#include "platform/utf8/utf8.h"
 #include "tests/support/test_scratch_folder.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-const std::string kReport =
-    "Vorla PDF stopped on signal 11, SIGSEGV (segmentation fault)\nAddress: 0x0\n"
-    "Backtrace:\n./vorla-pdf(+0x1234)[0x5555]\n";
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using CrashTesting::kReport;
 
 TEST(CrashReportDialog, DontSendEndsItWithTheTextsShown) {
     CrashReportDialog dialog(kReport, 0, 0);
@@ -124,7 +115,7 @@ TEST(CrashReportDialog, SendDeliversTheDumpAsCrashReport) {
     EXPECT_NE(body.find("<description>It froze</description>"), std::string::npos);
     EXPECT_NE(body.find("<attachName>crash.dmp</attachName>"), std::string::npos);
     const std::string dump = (Core::PDFCore::GetTempDirectory() / "crash.dmp").string();
-    EXPECT_EQ(ReadFile(dump), kReport);
+    EXPECT_EQ(Core::Testing::ScratchFolder::Read(dump), kReport);
     struct stat info {};
     ASSERT_EQ(::stat(dump.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -143,14 +134,7 @@ TEST(CrashReporter, AProgramThatCrashesSendsItsDumpThroughTheReporterAndEndsByIt
     stub.SetAnswer(200, 0, ReportTesting::Answer("5"));
     const ErrorReport::ServiceSettings settings = ReportTesting::Settings(stub);
     // The reporter reads the addresses from the user's settings, as after a real crash.
-    const auto store = [](const char16_t* name, const std::string& value) {
-        Registry::WriteString(HKEY_CURRENT_USER, ErrorReport::kSettingsKey, name,
-                              Platform::Utf8::Decode(value));
-    };
-    store(u"Service", settings.serviceAddress);
-    store(u"Namespace", settings.xmlNamespace);
-    store(u"Upload", settings.uploadAddress);
-    store(u"CA File", settings.caFile);
+    ReportTesting::StoreSettings(settings);
 
     std::string probe = VORLA_CRASH_PROBE;
     std::string reporter = VORLA_CRASH_REPORTER;
