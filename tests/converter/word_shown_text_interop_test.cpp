@@ -412,4 +412,44 @@ TEST_F(WordShownTextInterop, TurnedLinesReadAsTurnedLinesWhereTheyStood) {
     }
 }
 
+// A slide's head line printed turned on an A4 page: white words reading up on a dark bar.
+fs::path TurnedBar(const ScratchFolder& scratch) {
+    const fs::path pdf = scratch / "turned-bar.pdf";
+    cairo_surface_t* surface = cairo_pdf_surface_create(pdf.c_str(), 595, 842);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 0.15, 0.15, 0.525);
+    cairo_rectangle(cr, 100, 100, 40, 640);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, 20);
+    cairo_move_to(cr, 127, 700);
+    cairo_rotate(cr, -M_PI / 2);
+    cairo_show_text(cr, "Our formalization of haplotyping");
+    cairo_destroy(cr);
+    cairo_surface_show_page(surface);
+    cairo_surface_destroy(surface);
+    return pdf;
+}
+
+TEST_F(WordShownTextInterop, ATurnedLineOnABarLeavesTheBarSeenAroundItsWords) {
+    const fs::path source = TurnedBar(scratch_);
+    const std::vector<std::string> words = {"formalization", "haplotyping"};
+    const auto want = ConverterInterop::WordContrast(scratch_, source, 1, words);
+    for (const bool own : {true, false}) {
+        SCOPED_TRACE(own ? "package" : "word processor");
+        const fs::path pdf =
+            ToPdf(Word(source, own ? "turned-bar-own.docx" : "turned-bar.docx", own));
+        ExpectContains(PageWords(pdf, 1), PageWords(source, 1));
+        const auto shown = ConverterInterop::WordContrast(scratch_, pdf, 1, words);
+        for (const std::string& word : words) {
+            SCOPED_TRACE(word);
+            ASSERT_EQ(shown.count(word), 1u);
+            // Mostly bar, as the slide shows it, and the white letters on it.
+            EXPECT_GE(shown.at(word).first, 0.6 * want.at(word).first) << "the bar is hidden";
+            EXPECT_GE(shown.at(word).second, 0.03) << "the letters are not seen";
+        }
+    }
+}
+
 }  // namespace
