@@ -13,4 +13,8 @@ bool HasBlendMode(const Core::GraphicsObject& element) {
     return element.params.blendMode != 0;
 }
 
+bool HasSoftMask(const Core::GraphicsObject& element) {
+    return element.params.softMask != nullptr;
+}
+
 }  // namespace Converter::Preprocessing

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/geometry/tetragon.h"
+#include "engine/page/elements/clipping.h"
 #include "engine/page/elements/draw_context.h"
 #include "engine/page/elements/form_bound_calculator.h"
 #include "engine/page/elements/graphics_object.h"
@@ -231,8 +232,17 @@ std::shared_ptr<Graphics::Image> DrawOnBitmap(const std::vector<Core::PageElemen
 bool GetElementBounds(Core::PageElement& element, Math::Rectangle& out) {
     if (const std::shared_ptr<Core::XObjectForm> form = GetFormXObject(element)) {
         Core::FormBoundCalculator calculator;
-        const auto& placement = static_cast<const Core::GraphicsObject&>(element).params.ctm;
-        return calculator.ComputeFormBounds(*form, placement, out);
+        const auto& params = static_cast<const Core::GraphicsObject&>(element).params;
+        if (!calculator.ComputeFormBounds(*form, params.ctm, out))
+            return false;
+        // Nothing is seen beyond the clip the form is drawn in (a shading form much wider
+        // than the slide, cut to a block's width).
+        if (params.clipping != nullptr && !params.clipping->GetObjects().empty()) {
+            const Math::Rectangle clip = params.clipping->GetBoundingBox();
+            if (!clip.IsEmpty() && !out.Intersect(clip))
+                return false;
+        }
+        return true;
     }
     out = element.GetBoundingBox();
     return true;

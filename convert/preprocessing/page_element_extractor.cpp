@@ -113,7 +113,7 @@ void PageElementExtractor::VisitVectorImage(Core::VectorImage& element) {
     if (IsTablePath(element, key)) {
         CloseGroup(mixedGroups_);
         CloseGroup(vectorGroups_);
-    } else if (HasBlendMode(element) || IsClipped(element)) {
+    } else if (HasBlendMode(element) || IsClipped(element) || HasSoftMask(element)) {
         mixedGroups_.back().emplace(key, &element);
         CloseGroup(vectorGroups_);
     } else {
@@ -215,7 +215,8 @@ void PageElementExtractor::ResolveMixedGroup(ElementGroup& group) {
     for (const auto& [key, element] : group) {
         if (element->GetType() != Core::PageElement::kVectorImage) {
             result_.rasterImages.emplace(key, element);
-        } else if (IsClipped(*element)) {
+        } else if (IsClipped(*element) || HasSoftMask(*element)) {
+            // Drawn as a picture, through its clip and its mask.
             ComplexImageGroup area;
             area.elements.emplace(key, element);
             area.rectangle = element->GetBoundingBox();

@@ -105,6 +105,26 @@ bool HasNoLine(std::string_view choice) {
     return FindElement(content, "a:noFill") != std::string_view::npos;
 }
 
+// Whether the drawing's shape is drawn without a fill: its shape properties say so outside
+// their line.
+bool HasNoFill(std::string_view choice) {
+    const size_t shape = FindElement(choice, "wps:spPr");
+    if (shape == std::string_view::npos)
+        return false;
+    const size_t shapeEnd = ElementEnd(choice, shape, "wps:spPr");
+    std::string properties(choice.substr(
+        shape, shapeEnd == std::string_view::npos ? std::string_view::npos : shapeEnd - shape));
+    const size_t line = FindElement(properties, "a:ln");
+    if (line != std::string::npos) {
+        const size_t tagEnd = properties.find('>', line);
+        const size_t lineEnd = tagEnd != std::string::npos && properties[tagEnd - 1] != '/'
+                                   ? ElementEnd(properties, line, "a:ln")
+                                   : (tagEnd == std::string::npos ? tagEnd : tagEnd + 1);
+        properties.erase(line, lineEnd == std::string::npos ? std::string::npos : lineEnd - line);
+    }
+    return FindElement(properties, "a:noFill") != std::string::npos;
+}
+
 // The value of the attribute in the first tag of the element, if it has one.
 std::optional<std::string_view> AttributeOf(std::string_view text, std::string_view element,
                                             std::string_view attribute) {
@@ -275,10 +295,10 @@ std::string UnturnedTextBox(std::string fallback, size_t open, size_t close) {
 constexpr long long kBehindText = -251658240;
 
 // The fallback with what Writer's fallback leaves out of the drawing: a VML shape where the
-// element says nothing of a line is drawn with one, and one without a z-index is stacked
-// below the pictures saved as drawings, whatever their order on the page. Its first VML shape
-// takes the drawing's absence of a line and its place in the stack, and a text box turned by
-// a quarter stands unturned, of vertical flow.
+// element says nothing of a line is drawn with one, one without a fill is filled white, and
+// one without a z-index is stacked below the pictures saved as drawings, whatever their order
+// on the page. Its first VML shape takes the drawing's absence of a line or of a fill and its
+// place in the stack, and a text box turned by a quarter stands unturned, of vertical flow.
 std::string CompletedFallback(std::string_view choice, std::string fallback) {
     size_t open = std::string::npos;
     size_t nameEnd = 0;
@@ -308,6 +328,10 @@ std::string CompletedFallback(std::string_view choice, std::string fallback) {
     std::string added;
     if (HasNoLine(choice) && tag.find(" stroked=") == std::string::npos)
         added += " stroked=\"f\"";
+    // Writer's fallback of a box without a fill names white, with an opacity of nothing that
+    // Writer itself reads as opaque: a turned line's box hid the bar it stood on.
+    if (HasNoFill(choice) && tag.find(" filled=") == std::string::npos)
+        added += " filled=\"f\"";
     const std::optional<std::string_view> height =
         AttributeOf(choice, "wp:anchor", "relativeHeight");
     long long order = 0;

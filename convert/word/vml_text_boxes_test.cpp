@@ -88,6 +88,15 @@ TEST(VmlTextBoxes, AFallbackKeepsWhatTheDrawingSaysOfItsLineItsPlaceAndItsFlow) 
         {"an empty line",
          WriterBox("relativeHeight=\"4\"", "<a:ln w=\"0\"><a:noFill/></a:ln>", "", kPlacedRect),
          "<v:rect stroked=\"f\" "},
+        // No fill (a line's emptiness is not the shape's): the box is not filled.
+        {"no fill",
+         WriterBox("relativeHeight=\"4\"", "<a:noFill/><a:ln w=\"0\"><a:noFill/></a:ln>", "",
+                   kPlacedRect),
+         "<w:pict><v:rect stroked=\"f\" filled=\"f\" fillcolor=\"#FFFFFF\" style=\"z-index:4;"},
+        {"a fill, no line",
+         WriterBox("relativeHeight=\"4\"", kFill + "<a:ln w=\"0\"><a:noFill/></a:ln>", "",
+                   kPlacedRect),
+         "<w:pict><v:rect stroked=\"f\" fillcolor=\"#FFFFFF\" style=\"z-index:4;"},
         // A line of the drawing stays; a path's segments are no line.
         {"a line",
          WriterBox("",

@@ -73,6 +73,15 @@ const std::vector<Painting>& Paintings() {
          "/C0 cs 1 scn 20 20 360 360 re f"},
         {"a CalRGB space", "/ColorSpace << /C0 [/CalRGB << /WhitePoint [0.9505 1 1.089] >>] >>",
          "/C0 cs 0 0.6 0 scn 20 20 360 360 re f"},
+        {"a form without resources, painting with its page's",
+         std::string("/XObject << /X0 3 0 R >> /ExtGState << /R9 << /ca 0.6 >> >> /Shading << "
+                     "/R10 << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 360 0] "
+                     "/Function ") +
+             kYellowToBlue + " >> >>",
+         "q 1 0 0 1 20 20 cm /X0 Do Q"},
+        {"a chart drawn in EMUs under a scale of a 12,700th", "",
+         "q 0.00007874016 0 0 -0.00007874016 20 380 cm 0 0 1 RG 127000 w 0 0 m 4572000 "
+         "4572000 l 4572000 0 l S Q"},
         {"a graphics state with a luminosity soft mask",
          "/ExtGState << /G0 << /SMask << /S /Luminosity /G 7 0 R >> >> >>",
          "/G0 gs 1 0 0 rg 20 20 360 360 re f"},
@@ -89,7 +98,8 @@ std::string PaintingsFile() {
     std::vector<std::string> objects = {
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(paintings.size()) + " >>",
-        "<< >>",
+        // A form without resources of its own: it paints with the names of its page's.
+        Stream("/R9 gs /R10 sh", "/Type /XObject /Subtype /Form /BBox [0 0 360 360]"),
         // A DeviceN tint transform: the first tint as red and green, the second left out.
         Stream("{ pop dup 0 }", "/FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1]"),
         // A form whose content is a shading of its own resources, as pgf writes them.

@@ -2,10 +2,12 @@
 // (LibreOffice Writer, an instance in the test's own runtime folder) and as the package of our
 // own: a two-page LibreOffice report with a ruled table before its page break, and one whose
 // second page begins with two columns; text drawn in form XObjects over filled boxes, as slide
-// makers draw their blocks (made with reportlab); lines turned a quarter each way, as slides
-// printed on portrait pages stand (drawn with cairo). LibreOffice's PDF of each result is read
-// with pdftotext (each word of the source where it stood) and drawn with pdftoppm (each word
-// shows ink on paper); the package's own text is read with python-docx.
+// makers draw their blocks (made with reportlab); the title bars, head line and balls of the
+// beamer manual's conference talk; a block under a soft shadow (written object by object); lines
+// turned a quarter each way, as slides printed on portrait pages stand (drawn with cairo).
+// LibreOffice's PDF of each result is read with pdftotext (each word of the source where it stood)
+// and drawn with pdftoppm (each word shows ink on paper); the package's own text is read with
+// python-docx.
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@
 #include "platform/office/office_instance.h"
 #include "platform/shell_folders/test_environment.h"
 #include "tests/converter/shown_words.h"
+#include "tests/support/pdf_from_objects.h"
 #include "tests/support/test_scratch_folder.h"
 #include "tests/support/tool_runner.h"
 #include "tests/tables/office_documents.h"
@@ -276,6 +279,91 @@ TEST_F(WordShownTextInterop, TextInFormsOverFilledBoxesStaysTextDrawnOverItsBox)
     }
 }
 
+// The beamer manual's conference talk: its frame titles stand white on a coloured bar across
+// the slide, under the black head line of the sections; the outline numbers its parts in
+// balls, each painted by a shading in a form of its own.
+const fs::path kConferenceTalk =
+    "/usr/share/doc/texlive-doc/latex/beamer/beamerexample-conference-talk.pdf";
+
+TEST_F(WordShownTextInterop, WhiteTitlesOfSlidesStayOnTheirBars) {
+    if (!fs::exists(kConferenceTalk))
+        GTEST_SKIP() << kConferenceTalk << " is missing (texlive-latex-recommended-doc)";
+    // The outline (title, a head line word, a ball's number) and a slide of points and a
+    // figure (its title).
+    const std::vector<std::string> words[] = {{"Outline", "Summary", "1"},
+                                              {"blocks", "perfect", "phylogeny"}};
+    const int pages[] = {2, 9};
+    for (const bool own : {false, true}) {
+        for (int k = 0; k < 2; ++k) {
+            SCOPED_TRACE((own ? "package, page " : "word processor, page ") +
+                         std::to_string(pages[k]));
+            const fs::path out =
+                scratch_ / ("talk-" + std::to_string(pages[k]) + (own ? "-own" : "") + ".docx");
+            std::vector<std::string> command = {kPdfcore, "word", kConferenceTalk.string(),
+                                                out.string(), std::to_string(pages[k])};
+            if (own)
+                command.push_back("--no-office");
+            ASSERT_EQ(RunTool(scratch_, command).exitCode, 0);
+            const fs::path pdf = ToPdf(out);
+            ExpectContains(PageWords(pdf, 1), PageWords(kConferenceTalk, pages[k]));
+            // Mostly dark bar (or ball), as the slide shows it, and light letters on it; on
+            // paper alone they would be all light. The head line's grey word shows the black
+            // bar alone.
+            const auto want =
+                ConverterInterop::WordContrast(scratch_, kConferenceTalk, pages[k], words[k]);
+            const auto shares = ConverterInterop::WordContrast(scratch_, pdf, 1, words[k]);
+            for (const std::string& word : words[k]) {
+                SCOPED_TRACE(word);
+                ASSERT_EQ(shares.count(word), 1u);
+                ASSERT_GE(want.at(word).first, 0.2) << "the slide shows it on a dark ground";
+                EXPECT_GE(shares.at(word).first, 0.6 * want.at(word).first) << "the bar is lost";
+                if (want.at(word).second >= 0.1)
+                    EXPECT_GE(shares.at(word).second, 0.1) << "the letters are not seen";
+            }
+        }
+    }
+}
+
+// A slide's block with a soft shadow, as beamer draws one: a dark title bar with white words
+// and black words under it, then a black box through a luminosity soft mask that lets a
+// twentieth of it through (its blur), over the whole block.
+fs::path ShadowedBlock(const ScratchFolder& scratch) {
+    const std::string content =
+        "0.15 0.15 0.525 rg 30 162 300 20 re f\n"
+        "BT /F2 12 Tf 1 g 36 167 Td (Theorem of primes) Tj ET\n"
+        "BT /F1 12 Tf 0 g 36 144 Td (There is no largest prime number.) Tj ET\n"
+        "q /Shadow gs 0 g 30 132 306 52 re f Q\n";
+    const std::string mask = "0.05 g 0 0 362.835 272.126 re f\n";
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 362.835 272.126] /Contents 4 0 R "
+        "/Resources << /Font << /F1 5 0 R /F2 6 0 R >> /ExtGState << /Shadow << /Type "
+        "/ExtGState /SMask << /Type /Mask /S /Luminosity /G 7 0 R >> >> >> >> >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold >>",
+        "<< /Type /XObject /Subtype /Form /BBox [0 0 362.835 272.126] /Group << /S "
+        "/Transparency /CS /DeviceGray >> /Length " +
+            std::to_string(mask.size()) + " >>\nstream\n" + mask + "endstream"};
+    return scratch.Write("shadow.pdf", PdfFromObjects::Write(objects));
+}
+
+TEST_F(WordShownTextInterop, ASoftShadowDoesNotBlackenTheBlockUnderIt) {
+    const fs::path source = ShadowedBlock(scratch_);
+    const std::vector<std::string> words = {"Theorem", "primes", "largest", "number."};
+    const auto want = ConverterInterop::WordContrast(scratch_, source, 1, words);
+    for (const std::string& word : words)
+        ASSERT_GE(want.at(word).second, 0.1) << word;
+    for (const bool own : {true, false}) {
+        SCOPED_TRACE(own ? "package" : "word processor");
+        const fs::path pdf = ToPdf(Word(source, own ? "shadow-own.docx" : "shadow.docx", own));
+        ExpectContains(PageWords(pdf, 1), PageWords(source, 1));
+        ConverterInterop::ExpectShown(ConverterInterop::WordContrast(scratch_, pdf, 1, words),
+                                      words);
+    }
+}
+
 // An A4 page of three lines turned a quarter: two read up, one reads down.
 fs::path TurnedLines(const ScratchFolder& scratch) {
     const fs::path pdf = scratch / "turned.pdf";
@@ -320,6 +408,46 @@ TEST_F(WordShownTextInterop, TurnedLinesReadAsTurnedLinesWhereTheyStood) {
             EXPECT_NEAR(got.find(word)->second.second, want.find(word)->second.second, 8.5);
             // Drawn whole: about the ink the source has in the word's box.
             EXPECT_GT(shown.at(word).first, 0.6 * inked.at(word).first);
+        }
+    }
+}
+
+// A slide's head line printed turned on an A4 page: white words reading up on a dark bar.
+fs::path TurnedBar(const ScratchFolder& scratch) {
+    const fs::path pdf = scratch / "turned-bar.pdf";
+    cairo_surface_t* surface = cairo_pdf_surface_create(pdf.c_str(), 595, 842);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 0.15, 0.15, 0.525);
+    cairo_rectangle(cr, 100, 100, 40, 640);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, 20);
+    cairo_move_to(cr, 127, 700);
+    cairo_rotate(cr, -M_PI / 2);
+    cairo_show_text(cr, "Our formalization of haplotyping");
+    cairo_destroy(cr);
+    cairo_surface_show_page(surface);
+    cairo_surface_destroy(surface);
+    return pdf;
+}
+
+TEST_F(WordShownTextInterop, ATurnedLineOnABarLeavesTheBarSeenAroundItsWords) {
+    const fs::path source = TurnedBar(scratch_);
+    const std::vector<std::string> words = {"formalization", "haplotyping"};
+    const auto want = ConverterInterop::WordContrast(scratch_, source, 1, words);
+    for (const bool own : {true, false}) {
+        SCOPED_TRACE(own ? "package" : "word processor");
+        const fs::path pdf =
+            ToPdf(Word(source, own ? "turned-bar-own.docx" : "turned-bar.docx", own));
+        ExpectContains(PageWords(pdf, 1), PageWords(source, 1));
+        const auto shown = ConverterInterop::WordContrast(scratch_, pdf, 1, words);
+        for (const std::string& word : words) {
+            SCOPED_TRACE(word);
+            ASSERT_EQ(shown.count(word), 1u);
+            // Mostly bar, as the slide shows it, and the white letters on it.
+            EXPECT_GE(shown.at(word).first, 0.6 * want.at(word).first) << "the bar is hidden";
+            EXPECT_GE(shown.at(word).second, 0.03) << "the letters are not seen";
         }
     }
 }

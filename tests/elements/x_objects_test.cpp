@@ -844,6 +844,31 @@ TEST_F(XObjects, FormBoundsUniteImagesAndNestedFormContent) {
     EXPECT_FALSE(empty.ComputeFormBounds(nothing, Math::Matrix(), bounds));
 }
 
+TEST_F(XObjects, FormBoundsStopAtTheFormsBox) {
+    // A slide placed as a form: its content reaches far beyond the box, which alone is seen.
+    XObjectForm slide;
+    slide.bbox = Math::Rectangle(0, 272, 363, 0);
+    slide.matrix = Math::Matrix::MatrixFromCoefficients(0, 1, -1, 0, 300, 0);
+    slide.content = std::make_shared<PageElementSequence>();
+    slide.content->Append(
+        std::make_unique<TestElement>("wide", Math::Rectangle(-10, 2300, 2400, 100)));
+    FormBoundCalculator calculator;
+    Math::Rectangle bounds;
+    ASSERT_TRUE(calculator.ComputeFormBounds(slide, Math::Matrix(), bounds));
+    // 0..363 by 100..272, turned a quarter and moved right by 300: x 28..200, y 0..363.
+    EXPECT_NEAR(bounds.left, 28, 0.01);
+    EXPECT_NEAR(bounds.right, 200, 0.01);
+    EXPECT_NEAR(std::min(bounds.top, bounds.bottom), 0, 0.01);
+    EXPECT_NEAR(std::max(bounds.top, bounds.bottom), 363, 0.01);
+    // Content wholly outside the box shows nothing.
+    XObjectForm beside;
+    beside.bbox = Math::Rectangle(0, 10, 10, 0);
+    beside.content = std::make_shared<PageElementSequence>();
+    beside.content->Append(std::make_unique<TestElement>("far", Math::Rectangle(50, 60, 60, 50)));
+    FormBoundCalculator outside;
+    EXPECT_FALSE(outside.ComputeFormBounds(beside, Math::Matrix(), bounds));
+}
+
 TEST_F(XObjects, FormsAreSavedAsTheirReferenceOrWrittenAnew) {
     Open({{4, FormStream("/BBox [0 0 10 10] /Group << /S /Transparency /CS /DeviceGray /K true "
                          ">> /Metadata 5 0 R")},

@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -814,6 +815,111 @@ TEST_F(LineRewrap, WordsTypedIntoATexParagraphStandApart) {
                 std::min(boxes[i].yMax, boxes[j].yMax) - std::max(boxes[i].yMin, boxes[j].yMin);
             EXPECT_FALSE(across > 0.5 && down > 3.0) << boxes[i].text << " over " << boxes[j].text;
         }
+    }
+}
+
+// The first line of a paragraph of a pdfTeX manual typed longer, where a line of the paragraph
+// (or the line itself) holds a LaTeX logo, whose lowered E reaches below the line and whose
+// raised A is set smaller: the words pushed off the line go on at the start of the next, and
+// every line of the paragraph stands as far below the one before as the paragraph's lines stood
+// (from baseline to baseline, pdftotext's word tops), the logos read as before, and no word is
+// drawn over another that was not before.
+TEST_F(LineRewrap, ALineOfAParagraphHoldingALogoWrapsAtTheParagraphsLineSpacing) {
+    const struct {
+        const char* manual;
+        const char* from;
+        const char* to;
+        // The first word of the line typed longer.
+        const char* first;
+    } cases[] = {
+        {"latex/section/section-doc.pdf", "Leslie Lamport in writing",
+         "Leslie Lamport, when he was writing", "Leslie"},
+        {"latex/filehook/filehook.pdf", "With the LATEX release",
+         "With the LATEX kernel release of", "With"},
+        {"latex/booktabs/booktabs.pdf", "This article describes some",
+         "This short article describes some of the", "This"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.manual);
+        const fs::path manual = fs::path("/usr/share/doc/texlive-doc") / c.manual;
+        ASSERT_TRUE(fs::exists(manual)) << "texlive-latex-recommended-doc gives the manual";
+        const auto words = [&](const fs::path& pdf) {
+            const std::string bbox =
+                RunTool(scratch_, {"pdftotext", "-f", "1", "-l", "1", "-bbox", pdf.string(), "-"})
+                    .out;
+            const std::regex word(
+                "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                "yMax=\"([0-9.]+)\">([^<]*)</word>");
+            std::vector<Box> boxes;
+            for (std::sregex_iterator it(bbox.begin(), bbox.end(), word), end; it != end; ++it)
+                boxes.push_back({(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]),
+                                 std::stod((*it)[3]), std::stod((*it)[4])});
+            return boxes;
+        };
+        const auto logos = [&](const fs::path& pdf) {
+            const std::string text =
+                RunTool(scratch_, {"pdftotext", "-f", "1", "-l", "1", pdf.string(), "-"}).out;
+            size_t count = 0;
+            for (size_t at = text.find("LATEX"); at != std::string::npos;
+                 at = text.find("LATEX", at + 1))
+                ++count;
+            return count;
+        };
+        const std::vector<Box> original = words(manual);
+        // The edited line, and the paragraph's pitch from it to the next line of its size.
+        const auto line = std::find_if(original.begin(), original.end(),
+                                       [&](const Box& box) { return box.text == c.first; });
+        ASSERT_NE(line, original.end());
+        const double height = line->yMax - line->yMin;
+        const auto sized = [&](const Box& box) {
+            return std::fabs(box.yMax - box.yMin - height) <= 0.3;
+        };
+        double pitch = 0;
+        for (const Box& other : original) {
+            const double below = other.yMin - line->yMin;
+            if (sized(other) && below > 1.0 && (pitch == 0 || below < pitch))
+                pitch = below;
+        }
+        ASSERT_GT(pitch, 9.0);
+        ASSERT_LT(pitch, 16.0);
+        const double top = line->yMin;
+        const fs::path saved = scratch_ / "saved.pdf";
+        const auto replaced =
+            RunTool(scratch_, {std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore", "replace",
+                               manual.string(), saved.string(), "1", c.from, c.to});
+        ASSERT_EQ(replaced.exitCode, 0) << replaced.err;
+        const std::vector<Box> boxes = words(saved);
+        // Every word of the text's size on the paragraph's first lines, the new one included,
+        // stands a whole number of the paragraph's pitches below the edited line.
+        size_t below = 0;
+        for (const Box& box : boxes) {
+            const double down = box.yMin - top;
+            if (down < -1.0 || down > 3.5 * pitch || !sized(box))
+                continue;
+            const double lines = down / pitch;
+            EXPECT_NEAR(lines, std::round(lines), 0.3 / pitch)
+                << box.text << " " << down << " below the edited line, lines " << pitch << " apart";
+            below += down > 1.0 ? 1 : 0;
+        }
+        EXPECT_GT(below, 20u);
+        EXPECT_EQ(logos(saved), logos(manual));
+        const auto overlaps = [](const std::vector<Box>& list) {
+            std::set<std::pair<std::string, std::string>> pairs;
+            for (size_t i = 0; i < list.size(); ++i) {
+                for (size_t j = i + 1; j < list.size(); ++j) {
+                    const double across =
+                        std::min(list[i].xMax, list[j].xMax) - std::max(list[i].xMin, list[j].xMin);
+                    const double down =
+                        std::min(list[i].yMax, list[j].yMax) - std::max(list[i].yMin, list[j].yMin);
+                    if (across > 0.5 && down > 3.0)
+                        pairs.insert(std::minmax(list[i].text, list[j].text));
+                }
+            }
+            return pairs;
+        };
+        const auto before = overlaps(original);
+        for (const auto& pair : overlaps(boxes))
+            EXPECT_TRUE(before.count(pair)) << pair.first << " over " << pair.second;
     }
 }
 

@@ -49,7 +49,10 @@ std::shared_ptr<Cell> MakeCell(const RulingGrid& grid, GridPos p, GridPos q,
 }
 
 CellBackground FindBackground(const Math::Rectangle& rectangle, const FilledAreaQueue& fills) {
-    for (const FilledArea& fill : fills) {
+    // The fills come in painting order: the last that holds the cell is the one seen (a
+    // slide's coloured bar over its white page).
+    for (auto it = fills.rbegin(); it != fills.rend(); ++it) {
+        const FilledArea& fill = *it;
         Math::Rectangle widened = fill.area;
         widened.left -= GridTolerance;
         widened.top += GridTolerance;

@@ -25,7 +25,7 @@ std::shared_ptr<CellBorder> MakeCellBorder(const BorderParams& left, const Borde
 std::shared_ptr<Cell> MakeCell(const RulingGrid& grid, GridPos p, GridPos q,
                                const std::shared_ptr<Item>& parent,
                                std::shared_ptr<CellBorder> border, const FilledAreaQueue& fills);
-// The first fill, widened by GridTolerance on its left and top, that holds the rectangle.
+// The last painted fill, widened by GridTolerance on its left and top, that holds the rectangle.
 CellBackground FindBackground(const Math::Rectangle& rectangle, const FilledAreaQueue& fills);
 // The params of the first piece that covers [low, high], else absent.
 BorderParams FindCoveringParams(const std::vector<Border>& pieces, float low, float high);

@@ -144,11 +144,15 @@ TEST(FindBackgroundTest, FillsWidenedOnTheirLeftAndTop) {
          {1, kRed}},
         {"0.5 left of the cell's right", {FilledArea(Math::Rectangle(0, 10, 9.5f, 0), kRed)}, {}},
         {"0.5 above the cell's bottom", {FilledArea(Math::Rectangle(0, 10, 10, 0.5f), kRed)}, {}},
-        {"the first that holds the cell",
-         {FilledArea(Math::Rectangle(20, 10, 30, 0), kBlue),
+        {"the last painted that holds the cell: a bar over the page",
+         {FilledArea(Math::Rectangle(-5, 15, 15, -5), kRed),
           FilledArea(Math::Rectangle(0, 10, 10, 0), kGreen),
-          FilledArea(Math::Rectangle(-5, 15, 15, -5), kRed)},
+          FilledArea(Math::Rectangle(20, 10, 30, 0), kBlue)},
          {1, kGreen}},
+        {"a page painted over the cell's fill hides it",
+         {FilledArea(Math::Rectangle(0, 10, 10, 0), kGreen),
+          FilledArea(Math::Rectangle(-5, 15, 15, -5), kRed)},
+         {1, kRed}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

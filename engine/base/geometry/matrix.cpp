@@ -1,6 +1,8 @@
 #include "engine/base/geometry/matrix.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 
 namespace Math {
 
@@ -47,8 +49,18 @@ std::string Matrix::ToString() const {
             text.push_back(' ');
         }
         const float v = std::isfinite(values[i]) ? values[i] : 0.0f;
-        const auto [end, ec] =
+        auto [end, ec] =
             std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 4);
+        // Four decimals that lose more than a ten-thousandth of the value (a scale of 0.0000787
+        // for a chart drawn in EMUs, written 0.0001, draws it a quarter too large) give way
+        // to the shortest text that reads back as the same float.
+        if (ec == std::errc() && std::fabs(std::strtof(std::string(buffer, end).c_str(), nullptr) -
+                                           v) > 1e-4f * std::fabs(v)) {
+            const auto exact =
+                std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed);
+            end = exact.ptr;
+            ec = exact.ec;
+        }
         text.append(buffer, ec == std::errc() ? end : buffer);
     }
     return text;

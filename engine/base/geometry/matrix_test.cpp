@@ -510,7 +510,7 @@ TEST(MatrixGetScale, DecomposesScaleRotationAndMirror) {
     EXPECT_FALSE(std::isfinite(degenerate.shear));
 }
 
-TEST(MatrixToString, SixFixedPointValuesWithFourDecimals) {
+TEST(MatrixToString, SixFixedPointValuesWithFourDecimalsUnlessTheyChangeTheValue) {
     struct Case {
         Matrix m;
         const char* text;
@@ -519,8 +519,13 @@ TEST(MatrixToString, SixFixedPointValuesWithFourDecimals) {
         {Matrix(), "1.0000 0.0000 0.0000 1.0000 0.0000 0.0000"},
         {Matrix::MatrixFromCoefficients(1, 0, 0, 1, 72.5f, -3),
          "1.0000 0.0000 0.0000 1.0000 72.5000 -3.0000"},
+        // Four decimals that change a value by more than a ten-thousandth of it give way to its
+        // shortest text: a chart drawn in EMUs keeps its scale.
         {Matrix::MatrixFromCoefficients(0.12345f, -0.00004f, 1234567.0f, 1e-7f, 0.99996f, 2.5f),
-         "0.1235 -0.0000 1234567.0000 0.0000 1.0000 2.5000"},
+         "0.12345 -0.00004 1234567.0000 0.0000001 1.0000 2.5000"},
+        {Matrix::MatrixFromCoefficients(0.00007874016f, 0, 0, -0.00007874016f, 21.51449f,
+                                        0.70710677f),
+         "0.00007874016 0.0000 0.0000 -0.00007874016 21.5145 0.7071"},
         // Infinite and undefined values would corrupt a content stream: they are written as 0.
         {Matrix::MatrixFromCoefficients(std::numeric_limits<float>::infinity(), std::nanf(""),
                                         -std::numeric_limits<float>::infinity(), 1, 0, 0),

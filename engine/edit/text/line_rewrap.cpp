@@ -16,6 +16,7 @@
 #include "engine/edit/text/text_block_merge_actions.h"
 #include "engine/edit/text/text_scale_actions.h"
 #include "engine/edit/undo/multiple_action.h"
+#include "engine/page/elements/phrase.h"
 #include "engine/text/blocks/paragraph.h"
 #include "engine/text/blocks/text_block.h"
 
@@ -100,14 +101,31 @@ bool IsLine(const TextBlock& block) {
     return block.GetParagraphCount() == 1 && LineCount(block) == 1 && IsUpright(block);
 }
 
-// Whether the line stands right under `above`, the next line of one column: as high (within
-// a sixth), its top from half to a little more than twice that height lower. The boxes of
-// fonts that measure their glyphs by their bounding box are taller than the lines are apart.
-bool StandsUnder(const Math::Rectangle& line, const Math::Rectangle& above) {
-    const float height = Height(above);
-    const float pitch = above.top - line.top;
-    return height > 0.0f && std::fabs(Height(line) - height) <= height / 6.0f &&
-           pitch >= 0.5f * height && pitch <= 2.2f * height;
+// The raised and lowered letters of a logo or a superscript reach beyond the line's box but are
+// not its size: the line is measured by its runs as set on its baseline.
+std::optional<LineBody> BodyOf(const TextBlock& block) {
+    if (block.GetParagraphCount() == 0)
+        return std::nullopt;
+    const Paragraph& paragraph = block.GetParagraph(0);
+    const std::vector<int32_t>& starts = paragraph.GetLineStarts();
+    const size_t end =
+        std::min(starts.size() > 1 ? static_cast<size_t>(starts[1]) : paragraph.GetWordCount(),
+                 paragraph.GetWordCount());
+    std::optional<LineBody> body;
+    for (size_t i = 0; i < end; ++i) {
+        for (const WordPart& part : paragraph.GetWord(i).GetParts()) {
+            const CPhrase* run = part.GetPhrase();
+            if (run == nullptr)
+                continue;
+            if (!body)
+                body = LineBody{run->GetOrigin().y - part.GetRise(), 0.0f, 0.0f};
+            body->height = std::max(body->height, run->GetAscent() - run->GetDescent());
+            body->size = std::max(body->size, run->GetFontSize());
+        }
+    }
+    if (body && body->height <= 0.0f)
+        return std::nullopt;
+    return body;
 }
 
 // A line of the page as its blocks give it: consecutive blocks of one upright line each on
@@ -117,7 +135,26 @@ struct Line {
     size_t first = 0;
     size_t last = 0;
     Math::Rectangle extent;
+    // None for a block of several lines.
+    std::optional<LineBody> body;
 };
+
+// Whether the line stands right under `above`, the next line of one column: of one size (within
+// a sixth), its baseline from half to a little more than twice that size lower. The boxes of
+// fonts that measure their glyphs by their bounding box are taller than the lines are apart.
+bool StandsUnder(const Line& line, const Line& above) {
+    if (!line.body || !above.body)
+        return false;
+    const float height = above.body->height;
+    const float pitch = above.body->baseline - line.body->baseline;
+    return std::fabs(line.body->height - height) <= height / 6.0f && pitch >= 0.5f * height &&
+           pitch <= 2.2f * height;
+}
+
+// The distance from the baseline of `above` to that of `line`.
+float Pitch(const Line& above, const Line& line) {
+    return above.body->baseline - line.body->baseline;
+}
 
 bool OnOneHeight(const Math::Rectangle& a, const Math::Rectangle& b) {
     const float height = Height(a);
@@ -128,7 +165,8 @@ bool OnOneHeight(const Math::Rectangle& a, const Math::Rectangle& b) {
 // The line of the block `seed`, whose text stood at `extent`, with the pieces of it in the
 // blocks beside it: the blocks next to it in the page's order on its height, as far as they
 // reach one another across (within a line's height), not text of another column beside it.
-Line LineAround(Page& page, size_t seed, const Math::Rectangle& extent) {
+Line LineAround(Page& page, size_t seed, const Math::Rectangle& extent,
+                const std::optional<LineBody>& body) {
     const size_t count = page.GetTextBlockCount();
     std::vector<std::pair<size_t, Math::Rectangle>> near{{seed, extent}};
     const auto take = [&](size_t index) {
@@ -165,7 +203,7 @@ Line LineAround(Page& page, size_t seed, const Math::Rectangle& extent) {
     const auto in = [&](size_t index) {
         return std::find(reached.begin(), reached.end(), index) != reached.end();
     };
-    Line line{seed, seed, extent};
+    Line line{seed, seed, extent, body};
     while (line.first > 0 && in(line.first - 1))
         --line.first;
     while (in(line.last + 1))
@@ -187,7 +225,7 @@ std::optional<Line> LineAt(Page& page, size_t index) {
     const TextBlock& block = page.GetTextBlock(index);
     if (!IsLine(block))
         return std::nullopt;
-    return LineAround(page, index, Extent(block));
+    return LineAround(page, index, Extent(block), BodyOf(block));
 }
 
 // The lines after `from` that go on from `own`, right below the one before: the first may
@@ -196,13 +234,13 @@ std::optional<Line> LineAt(Page& page, size_t index) {
 // that right edge, which ends the paragraph.
 std::vector<Line> LinesBelow(Page& page, const Line& from, std::optional<float> right) {
     std::vector<Line> lines;
-    Math::Rectangle above = from.extent;
+    Line above = from;
     for (size_t index = from.last + 1;
          index < page.GetTextBlockCount() && lines.size() < kColumnLines;) {
         const std::optional<Line> line = LineAt(page, index);
-        if (!line || !StandsUnder(line->extent, above))
+        if (!line || !StandsUnder(*line, above))
             break;
-        const float shift = above.left - line->extent.left;
+        const float shift = above.extent.left - line->extent.left;
         if (lines.empty() ? shift < -1.0f || shift > 3.0f * Height(from.extent)
                           : std::fabs(shift) > 1.0f)
             break;
@@ -210,7 +248,7 @@ std::vector<Line> LinesBelow(Page& page, const Line& from, std::optional<float> 
         // A line that ends well before the others ends the paragraph.
         if (right && line->extent.right < *right - 0.15f * (*right - line->extent.left))
             break;
-        above = line->extent;
+        above = *line;
         index = line->last + 1;
     }
     return lines;
@@ -227,26 +265,28 @@ struct Column {
 Column ColumnOf(Page& page, const Line& own) {
     Column column;
     column.right = own.extent.right;
+    const std::vector<Line> next = LinesBelow(page, own, std::nullopt);
     // Up: while the line above stands right over the one below; an indented line is the first
-    // of its paragraph and the last one looked at.
-    Math::Rectangle below = own.extent;
-    for (size_t first = own.first, seen = 0; first > 0 && seen < kColumnLines; ++seen) {
+    // of its paragraph and the last one looked at. A line indented from the next is a first
+    // line itself: what stands above it (a heading, another paragraph) is not of its column.
+    const bool opens = !next.empty() && own.extent.left > next.front().extent.left + 1.0f;
+    Line below = own;
+    for (size_t first = opens ? 0 : own.first, seen = 0; first > 0 && seen < kColumnLines; ++seen) {
         const std::optional<Line> line = LineAt(page, first - 1);
-        if (!line || !StandsUnder(below, line->extent) ||
-            line->extent.left < own.extent.left - 1.0f)
+        if (!line || !StandsUnder(below, *line) || line->extent.left < own.extent.left - 1.0f)
             break;
         if (!column.pitch)
-            column.pitch = line->extent.top - below.top;
+            column.pitch = Pitch(*line, below);
         column.right = std::max(column.right, line->extent.right);
         if (line->extent.left > own.extent.left + 1.0f)
             break;
-        below = line->extent;
+        below = *line;
         first = line->first;
     }
     // Down: the lines that go on from it.
-    for (const Line& line : LinesBelow(page, own, std::nullopt)) {
+    for (const Line& line : next) {
         if (!column.pitch)
-            column.pitch = own.extent.top - line.extent.top;
+            column.pitch = Pitch(own, line);
         column.right = std::max(column.right, line.extent.right);
     }
     return column;
@@ -272,12 +312,26 @@ void Step(Document& document, MultipleAction& compound, std::unique_ptr<Rollable
     compound.Add(std::move(action));
 }
 
-// The line spacing that sets lines of the height `lineHeight` `pitch` apart; a line holding a
-// bigger size gets room in proportion.
-std::optional<LineSpacing> SpacingFor(const std::optional<float>& pitch, float lineHeight) {
-    if (!pitch || lineHeight <= 0.0f || *pitch < 0.5f * lineHeight || *pitch > 4.0f * lineHeight)
+// The line spacing that sets the block's lines `pitch` apart from baseline to baseline, as its
+// column has them, for lines of the body's size: exactly, while no run of the block is set in
+// a bigger size (a logo's raised and lowered letters are not); a block holding a bigger size has
+// its lines set in proportion to their height, so that a bigger line gets its room.
+std::optional<LineSpacing> SpacingFor(const std::optional<float>& pitch, const LineBody& body,
+                                      const TextBlock& block) {
+    if (!pitch || body.height <= 0.0f || *pitch < 0.5f * body.height || *pitch > 4.0f * body.height)
         return std::nullopt;
-    return LineSpacing{LineSpacing::kMultiple, *pitch / lineHeight};
+    float biggest = 0.0f;
+    for (const Paragraph& paragraph : block.GetParagraphs()) {
+        for (const Word& word : paragraph.GetWords()) {
+            for (const WordPart& part : word.GetParts()) {
+                if (const CPhrase* run = part.GetPhrase())
+                    biggest = std::max(biggest, run->GetFontSize());
+            }
+        }
+    }
+    if (biggest <= body.size * (1.0f + 1.0f / 6.0f))
+        return LineSpacing{LineSpacing::kExact, *pitch};
+    return LineSpacing{LineSpacing::kMultiple, *pitch / body.height};
 }
 
 // The text blocks below a block that reaches lower now than it did, from `oldTop` to
@@ -383,6 +437,7 @@ BlockBefore BlockBefore::Of(const TextLocation& at) {
     before.lines = LineCount(block);
     before.extent = Extent(block);
     before.lineHeight = FirstLineHeight(block);
+    before.body = BodyOf(block);
     before.upright = IsUpright(block);
     before.single = block.GetParagraphCount() == 1 && before.upright;
     return before;
@@ -404,8 +459,8 @@ std::unique_ptr<MultipleAction> RewrapFollowingLines(CCaret& caret, Document& do
         if (index >= page.GetTextBlockCount())
             continue;
         // The block's line as it stood, with the pieces of it in blocks beside it.
-        const Line own =
-            it->lines == 1 ? LineAround(page, index, it->extent) : Line{index, index, it->extent};
+        const Line own = it->lines == 1 ? LineAround(page, index, it->extent, it->body)
+                                        : Line{index, index, it->extent, std::nullopt};
         const Column column = ColumnOf(page, own);
         // Where the text of the block and of the lines it takes in reached before.
         float oldBottom = it->extent.bottom;
@@ -423,8 +478,8 @@ std::unique_ptr<MultipleAction> RewrapFollowingLines(CCaret& caret, Document& do
             // The lines of a column wrap at its right edge; a block wider already keeps its own.
             const float width = page.GetTextBlock(index).GetSize().width;
             // A block of several lines keeps the spacing it has.
-            const std::optional<LineSpacing> spacing =
-                it->lines == 1 ? SpacingFor(column.pitch, it->lineHeight) : std::nullopt;
+            const bool spaced = it->lines == 1;
+            const LineBody body = it->body.value_or(LineBody{0.0f, it->lineHeight, 0.0f});
             // A line that stopped short of the column's edge ended its paragraph: the lines
             // below it are the next one's.
             const bool ends =
@@ -498,9 +553,13 @@ std::unique_ptr<MultipleAction> RewrapFollowingLines(CCaret& caret, Document& do
                                  static_cast<int32_t>(later), Math::Point(reach, 0.0f)));
                 }
                 const TextLocation at = BlockAt(start, first);
-                Step(document, *merge, std::make_unique<MergeTextBlocksAction>(at, joined + 1));
+                Step(document, *merge,
+                     std::make_unique<MergeTextBlocksAction>(at, joined + 1,
+                                                             MergeTextBlocksAction::Order::kWords));
                 Step(document, *merge, std::make_unique<WordSpacesAction>(at));
-                if (spacing)
+                if (const std::optional<LineSpacing> spacing =
+                        spaced ? SpacingFor(column.pitch, body, page.GetTextBlock(first))
+                               : std::nullopt)
                     Step(document, *merge,
                          std::make_unique<ParagraphLineSpacingAction>(at, *spacing));
                 if (indent > 0.5f)
@@ -526,7 +585,9 @@ std::unique_ptr<MultipleAction> RewrapFollowingLines(CCaret& caret, Document& do
                 index = own.first;
             } else {
                 // The last line of a paragraph, or a line alone: it wraps at the column's edge.
-                if (spacing)
+                if (const std::optional<LineSpacing> spacing =
+                        spaced ? SpacingFor(column.pitch, body, page.GetTextBlock(index))
+                               : std::nullopt)
                     Step(document, *merge,
                          std::make_unique<ParagraphLineSpacingAction>(start, *spacing));
                 Relayout(document, *merge, start, std::max(width, column.right - it->extent.left));

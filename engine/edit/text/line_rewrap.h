@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/base/geometry/rectangle.h"
@@ -13,6 +14,14 @@ class CCaret;
 class Document;
 class MultipleAction;
 
+// Where the text of a line stands: the baseline its words are set on, the height of its
+// tallest run (its ascent less its descent, without a rise) and its biggest font size.
+struct LineBody {
+    float baseline = 0.0f;
+    float height = 0.0f;
+    float size = 0.0f;
+};
+
 // A block as it stood before an edit changed it: where it starts, how many lines it had, where
 // its text stood, how high its first line was, and whether it is upright and one paragraph.
 struct BlockBefore {
@@ -22,6 +31,8 @@ struct BlockBefore {
     Math::Rectangle extent;
     // The highest ascent less the lowest descent of the words of its first line.
     float lineHeight = 0.0f;
+    // Its first line's; none without runs.
+    std::optional<LineBody> body;
     bool upright = false;
     bool single = false;
 

@@ -1,10 +1,13 @@
 #include "engine/edit/text/text_block_merge_actions.h"
 
+#include <algorithm>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
 #include "engine/analysis/tables/merged_text_block.h"
+#include "engine/analysis/tables/text_group_map.h"
 #include "engine/document/model/document.h"
 #include "engine/document/model/page.h"
 #include "engine/document/model/phrase_action.h"
@@ -35,6 +38,71 @@ void Dispose(const std::vector<CPhrase*>& runs) {
             object->Remove(run, removed);
         }
     }
+}
+
+// A word of the joined blocks: its parts and its space as entries of the copied runs, with the
+// rise and spacing each had.
+struct WordShape {
+    struct Piece {
+        size_t entry;
+        float rise;
+        float spacing;
+    };
+    std::vector<Piece> parts;
+    Piece space;
+};
+
+// One paragraph of the blocks' words in their order on the copies of their runs, each part as
+// high above the baseline and as far from the next as it was (the raised and kerned letters
+// of a logo stay in their word); none when a run has no copy.
+std::optional<TextBlock> BlockOfWords(const std::vector<WordShape>& words,
+                                      const std::vector<CPhrase*>& copyOf) {
+    std::optional<Math::Rectangle> box;
+    Paragraph paragraph(Math::Point(), 0.0f, 0.0f, 0.0f, 0.0f, 0, 1.0f, 0);
+    const auto copy = [&](const WordShape::Piece& piece) -> CPhrase* {
+        CPhrase* run = copyOf[piece.entry];
+        if (run == nullptr)
+            return nullptr;
+        run->GetTextState().characterSpacing = 0.0f;
+        run->GetTextState().wordSpacing = 0.0f;
+        run->RecalculateWidths();
+        const Math::Rectangle bounds = run->GetBounds();
+        if (!box) {
+            box = bounds;
+        } else {
+            box->left = std::min(box->left, bounds.left);
+            box->bottom = std::min(box->bottom, bounds.bottom);
+            box->right = std::max(box->right, bounds.right);
+            box->top = std::max(box->top, bounds.top);
+        }
+        return run;
+    };
+    for (const WordShape& shape : words) {
+        std::vector<WordPart> parts;
+        for (const WordShape::Piece& piece : shape.parts) {
+            CPhrase* run = copy(piece);
+            if (run == nullptr)
+                return std::nullopt;
+            parts.emplace_back(piece.rise, run);
+            parts.back().SetSpacing(piece.spacing);
+        }
+        CPhrase* spaceRun = copy(shape.space);
+        if (spaceRun == nullptr)
+            return std::nullopt;
+        WordSpace space(shape.space.rise, spaceRun);
+        space.SetSpacing(shape.space.spacing);
+        paragraph.AppendWord(Word(std::move(parts), space));
+    }
+    if (!box)
+        return std::nullopt;
+    const CPhrase& first = *copyOf[words.front().space.entry];
+    const Math::Point origin(box->left, box->top);
+    paragraph.SetPosition(origin);
+    TextBlock block(origin, box->right - box->left, RoundToTenth(first.GetAngle()),
+                    first.IsFlipped());
+    block.AppendParagraph(paragraph);
+    block.Layout();
+    return block;
 }
 
 }  // namespace
@@ -81,8 +149,12 @@ void RemoveTextBlocksAction::Revert(Document& document) {
     actions_.clear();
 }
 
-MergeTextBlocksAction::MergeTextBlocksAction(const TextLocation& location, int32_t count)
-    : RollableAction(false, location.GetPageIndex()), location_(location), count_(count) {}
+MergeTextBlocksAction::MergeTextBlocksAction(const TextLocation& location, int32_t count,
+                                             Order order)
+    : RollableAction(false, location.GetPageIndex()),
+      location_(location),
+      count_(count),
+      order_(order) {}
 
 MergeTextBlocksAction::~MergeTextBlocksAction() = default;
 
@@ -101,21 +173,29 @@ void MergeTextBlocksAction::Apply(Document& document) {
             bool owned;
         };
         std::vector<Entry> entries;
+        std::vector<WordShape> words;
         for (int32_t i = 0; i < count_; ++i) {
             const TextBlock& block = model.GetTextBlock(BlockIndex(location_, i));
             for (const Paragraph& paragraph : block.GetParagraphs()) {
                 for (const Word& word : paragraph.GetWords()) {
-                    for (const WordPart& part : word.GetParts())
+                    WordShape& shape = words.emplace_back();
+                    for (const WordPart& part : word.GetParts()) {
+                        shape.parts.push_back({entries.size(), part.GetRise(), part.GetSpacing()});
                         entries.push_back({part.GetPhrase(), false});
+                    }
                     const WordSpace& space = word.GetSpace();
+                    shape.space = {entries.size(), space.GetRise(), space.GetSpacing()};
                     entries.push_back({space.GetPhrase(), space.HasOwnedPhrase()});
                 }
             }
         }
         std::vector<CPhrase*> runs;
         std::vector<CPhrase*> copies;
+        // The copy of each entry, in the entries' order; none for a run outside the content.
+        std::vector<CPhrase*> copyOf(entries.size(), nullptr);
         try {
-            for (const Entry& entry : entries) {
+            for (size_t e = 0; e < entries.size(); ++e) {
+                const Entry& entry = entries[e];
                 TextObject* object = entry.run->GetTextObject();
                 if (object == nullptr)
                     continue;
@@ -131,13 +211,18 @@ void MergeTextBlocksAction::Apply(Document& document) {
                 }
                 copies.push_back(made);
                 runs.push_back(made);
+                copyOf[e] = made;
             }
             for (int32_t i = 0; i < count_; ++i) {
                 auto removal = std::make_unique<RemoveTextBlocksAction>(location_);
                 removal->Apply(document);
                 removals_->Add(std::move(removal));
             }
-            model.InsertTextBlock(BlockIndex(location_), MakeTextBlockFromPhrases(runs));
+            std::optional<TextBlock> kept;
+            if (order_ == Order::kWords && !words.empty())
+                kept = BlockOfWords(words, copyOf);
+            model.InsertTextBlock(BlockIndex(location_),
+                                  kept ? std::move(*kept) : MakeTextBlockFromPhrases(runs));
         } catch (...) {
             removals_->Revert(document);
             removals_.reset();

@@ -33,11 +33,17 @@ private:
 // of its own, so that words do not run together), the old blocks leave with their runs, and one
 // laid-out paragraph is built from the copies in reading order (their character and word
 // spacing 0).
+// With Order::kWords the paragraph keeps the blocks' words in their order instead, each part
+// with its rise and spacing: the lines of one paragraph joined, whose raised or kerned letters
+// (a logo's) would read out of their word in reading order.
 // Revert puts the old blocks and runs back and disposes of the copies; a redo copies anew.
 // A failure part way (a block index outside the page) leaves the page as it was.
 class MergeTextBlocksAction final : public RollableAction {
 public:
-    MergeTextBlocksAction(const TextLocation& location, int32_t count);
+    enum class Order { kReading, kWords };
+
+    MergeTextBlocksAction(const TextLocation& location, int32_t count,
+                          Order order = Order::kReading);
     ~MergeTextBlocksAction() override;
 
     void Apply(Document& document) override;
@@ -50,6 +56,7 @@ private:
     TextLocation location_;
     int32_t count_;
     std::unique_ptr<MultipleAction> removals_;
+    Order order_ = Order::kReading;
 };
 
 }  // namespace Core

@@ -1,10 +1,12 @@
 #include "engine/page/elements/form_bound_calculator.h"
 
+#include "engine/page/elements/clipping.h"
 #include "engine/page/elements/draw_context.h"
 #include "engine/page/elements/inline_image.h"
 #include "engine/page/elements/page_element_sequence.h"
 #include "engine/page/elements/phrase.h"
 #include "engine/page/elements/raster_image.h"
+#include "engine/page/elements/shading_image.h"
 #include "engine/page/elements/text_object.h"
 #include "engine/page/elements/x_object_form.h"
 
@@ -34,8 +36,10 @@ void FormBoundCalculator::VisitSequence(PageElementSequence& element) {
             case PageElement::kRasterImage:
                 VisitRasterImage(static_cast<RasterImage&>(*child));
                 break;
-            case PageElement::kVectorImage:
             case PageElement::kShadingImage:
+                AddShading(static_cast<const ShadingImage&>(*child));
+                break;
+            case PageElement::kVectorImage:
             case PageElement::kInlineImage:
             case PageElement::kTextObject:
                 AddElement(*child);
@@ -44,6 +48,28 @@ void FormBoundCalculator::VisitSequence(PageElementSequence& element) {
                 break;
         }
     }
+}
+
+void FormBoundCalculator::AddShading(const ShadingImage& element) {
+    Math::Rectangle box = element.GetBoundingBox();
+    if (!box.IsEmpty()) {
+        Add(box);
+        return;
+    }
+    // A shading of no extent of its own paints the whole clip: the clip path in force, within
+    // the form's box (slide makers draw their bars and balls so, one "sh" to a form).
+    const Math::Rectangle clip = element.params.clipping != nullptr
+                                     ? element.params.clipping->GetBoundingBox()
+                                     : Math::Rectangle();
+    if (formBox_ == nullptr || formBox_->IsEmpty()) {
+        if (!clip.IsEmpty())
+            Add(clip);
+        return;
+    }
+    box = *formBox_;
+    if (!clip.IsEmpty() && !box.Intersect(clip))
+        return;
+    Add(box);
 }
 
 void FormBoundCalculator::VisitRasterImage(RasterImage& element) {
@@ -74,8 +100,14 @@ void FormBoundCalculator::VisitPhrase(CPhrase&) {}
 
 bool FormBoundCalculator::ComputeFormBounds(const XObjectForm& form, const Math::Matrix& matrix,
                                             Math::Rectangle& out) {
+    formBox_ = &form.GetBBox();
     if (form.content != nullptr)
         VisitSequence(*form.content);
+    formBox_ = nullptr;
+    // Nothing is painted beyond the form's box: a slide placed as a form keeps content far
+    // beyond its edges for later slides.
+    if (!first && !form.GetBBox().IsEmpty() && !bounds.Intersect(form.GetBBox()))
+        return false;
     // Through the corners, so that a rotated form gets its true extent.
     Math::Tetragon corners(bounds);
     (form.matrix * matrix).TransformTetragon(corners);

@@ -154,11 +154,20 @@ void XObjectForm::InheritResources(const std::shared_ptr<PDFObjectDictionary>& n
 std::unique_ptr<PDFObject> XObjectForm::DoSave(ResourceContext* context) {
     const MetadataOptimizeSettings& metadataSettings = OptimizeSettings::GetMetadataSettings();
     const bool removeMetadata = metadataSettings.IsEnabled() && metadataSettings.GetRemoveForms();
-    if (!removeMetadata && HasReference())
+    // A form without resources of its own names those of the content painting it, which a
+    // rewrite of that content renames: it is written anew with a Resources entry of its own.
+    const bool namesTaken = namesInherited_ && inheritedNames_ != nullptr;
+    if (!removeMetadata && !namesTaken && HasReference())
         return GetReference()->Clone();
     Repository* repository = Repository::FromContext(context);
     if (repository == nullptr)
         return HasReference() ? GetReference()->Clone() : nullptr;
+    // Written from what was read: an unloaded form is read again first, and one that cannot
+    // be read stays as the file has it.
+    if (!IsLoaded())
+        Reload(context);
+    if (content == nullptr && HasReference())
+        return GetReference()->Clone();
 
     if (resources == nullptr)
         resources = std::make_shared<PageResources>(repository);
@@ -207,6 +216,8 @@ std::unique_ptr<PDFObject> XObjectForm::DoSave(ResourceContext* context) {
     }
     std::shared_ptr<PDFObjectReference> reference =
         context->AddIndirectObject(std::shared_ptr<PDFObject>(std::move(stream)));
+    if (reference != nullptr)
+        namesInherited_ = false;
     return reference != nullptr ? reference->Clone() : nullptr;
 }
 
