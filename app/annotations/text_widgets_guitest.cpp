@@ -23,6 +23,7 @@
 #include "app/document/controller/document_controller.h"
 #include "app/document/controller/document_permissions.h"
 #include "app/scripting/runtime/script_test_support.h"
+#include "app/shell/gui_test_support/bound_letters.h"
 #include "app/shell/gui_test_support/gui_driver.h"
 #include "app/view/document_views/clipboard_exchange.h"
 #include "app/view/document_views/document_view.h"
@@ -578,6 +579,9 @@ TEST(TextWidgetsOnScreen, AccentedLettersTypedIntoATexFormAreDrawn) {
     ASSERT_NE(name, nullptr);
     Click(window, Middle(window, name));
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return FocusedName(window) == "name"; }, 10s));
+    // Typed through keys of their own, as a keyboard that has the letters types them.
+    const GuiTest::BoundLetters letters("Façade über crème café");
+    ASSERT_TRUE(letters.IsBound());
     TypeInto(window, "Façade über crème café");
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return Edited(name) == "Façade über crème café"; }, 20s))
         << Edited(name);

@@ -37,6 +37,7 @@
 #include "app/shell/frame/frame_document_test.h"
 #include "app/shell/frame/main_frame.h"
 #include "app/shell/frame/status_bar_creator.h"
+#include "app/shell/gui_test_support/bound_letters.h"
 #include "app/shell/gui_test_support/gui_driver.h"
 #include "app/shell/status_bar/status_panes.h"
 #include "app/view/document_views/child_frame.h"
@@ -52,10 +53,6 @@
 #include "engine/render/colour/test_started_engine.h"
 #include "tests/support/page_screenshot.h"
 #include "tests/support/pdftotext_words.h"
-
-// Last: Xlib's macros (None, Status, Bool) would change the names of the headers above.
-#include <X11/Xlib.h>
-#include <gdk/gdkx.h>
 
 namespace {
 
@@ -724,59 +721,12 @@ TEST_F(FontCommands, TheMissingFontNoticeTickedNotToShowStaysAwayForTheRun) {
 // U+E000, of the private use area: neither the page's font nor any installed one draws it.
 constexpr const char* kUndrawable = "\xee\x80\x80";
 
-// Gives a key of the display that has no symbol the keysym for the object's time, so that
-// xdotool types it through the keymap. Otherwise xdotool maps a spare key for each press and
-// takes the mapping back at once, and a toolkit busy with the keys before reads the map late,
-// finds nothing on the key and drops it.
-class BoundKeysym {
-public:
-    explicit BoundKeysym(KeySym keysym)
-        : display_(gdk_x11_display_get_xdisplay(gdk_display_get_default())) {
-        int first = 0;
-        int last = 0;
-        XDisplayKeycodes(display_, &first, &last);
-        int perCode = 0;
-        KeySym* map =
-            XGetKeyboardMapping(display_, static_cast<KeyCode>(first), last - first + 1, &perCode);
-        for (int code = last; code >= first && code_ == 0; --code) {
-            const KeySym* symbols = map + static_cast<ptrdiff_t>(code - first) * perCode;
-            if (std::all_of(symbols, symbols + perCode, [](KeySym s) { return s == NoSymbol; }))
-                code_ = code;
-        }
-        XFree(map);
-        if (code_ != 0)
-            Map(keysym);
-    }
-    ~BoundKeysym() {
-        if (code_ != 0)
-            Map(NoSymbol);
-    }
-    BoundKeysym(const BoundKeysym&) = delete;
-    BoundKeysym& operator=(const BoundKeysym&) = delete;
-    bool IsBound() const { return code_ != 0; }
-
-private:
-    void Map(KeySym keysym) {
-        KeySym symbols[2] = {keysym, keysym};
-        XChangeKeyboardMapping(display_, code_, 2, symbols, 1);
-        XSync(display_, False);
-        // The toolkit takes in the new map before the keys come.
-        GuiTest::Settle();
-    }
-
-    Display* display_;
-    int code_ = 0;
-};
-
-// The keysym of U+E000.
-constexpr KeySym kUndrawableKeysym = 0x0100E000;
-
 // Typed fast after a letter no font draws: the notice comes up over the typing, and the keys
 // that reach it meanwhile, a space among them, are typed once it is closed with Return, before
 // those typed after it. The space ticks nothing.
 TEST_F(FontCommands, KeysTypedWhileTheMissingFontNoticeIsUpAreTypedAfterIt) {
     AbsentProperSysFontDlg::ResetForTesting();
-    const BoundKeysym bound(kUndrawableKeysym);
+    const GuiTest::BoundLetters bound(kUndrawable);
     ASSERT_TRUE(bound.IsBound());
     TypeAfterWord("world");
     std::atomic<bool> seen{false};
@@ -812,7 +762,7 @@ TEST_F(FontCommands, KeysTypedWhileTheMissingFontNoticeIsUpAreTypedAfterIt) {
 // the order it was typed.
 TEST_F(FontCommands, EachUndrawableLetterOfAFastRunBringsItsNoticeAndTheOthersKeepTheirOrder) {
     AbsentProperSysFontDlg::ResetForTesting();
-    const BoundKeysym bound(kUndrawableKeysym);
+    const GuiTest::BoundLetters bound(kUndrawable);
     ASSERT_TRUE(bound.IsBound());
     TypeAfterWord("world");
     GuiTest::WindowCloser notices("^Absent Appropriate System Font$");
