@@ -9,9 +9,9 @@
 // Memory: the same search of the frequent word on the 600-page manual and on four times as many
 // pages, with the memory the process holds once the document is open (its first page shown, as
 // the window shows it), the most it held while the search ran and what it holds once the search
-// is over with its hits kept (the pane's state after a search); the ratio of the last to the
-// first should stay below 1.5, whatever the length of the document. pdftotext's peak on the same
-// file stands beside them.
+// is over with its hits kept as the pane keeps them (the pane's state after a search); the ratio of
+// the last to the first should stay below 1.5, whatever the length of the document. pdftotext's
+// peak on the same file stands beside them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,11 +20,13 @@
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/panes/search_pane/search_hit_store.h"
 #include "app/panes/search_pane/search_report_relay.h"
 #include "bench/bench_programs.h"
 #include "bench/measure_counters.h"
@@ -105,18 +107,47 @@ private:
     std::deque<std::function<void()>> calls_;
 };
 
-void NewSearch(benchmark::State& state, const std::string& word) {
+// The bash manual repeated to 2,400 pages: four of the 600-page sample.
+std::string ManualOf2400Pages(std::string& error) {
+    const std::string six = BenchPrograms::ManualOf600Pages(error);
+    if (six.empty())
+        return {};
+    return BenchPrograms::ManualSample(
+        "text-bash-manual-2400.pdf", error,
+        [&six](const std::string&, const std::filesystem::path& made,
+               const std::filesystem::path&) {
+            std::vector<std::string> join = {"qpdf", "--empty", "--pages"};
+            for (int copy = 0; copy < 4; ++copy) {
+                join.push_back(six);
+                join.push_back("1-z");
+            }
+            join.push_back("--");
+            join.push_back(made.string());
+            BenchPrograms::RunChecked(join);
+        });
+}
+
+// Makes the manual of that many pages (600 or 2,400) and opens it; false, with the benchmark
+// skipped, when it cannot.
+bool OpenManual(benchmark::State& state, int pages, std::string& pdf, Document& document) {
     std::string error;
-    const std::string pdf = BenchPrograms::ManualOf600Pages(error);
+    pdf = pages > 600 ? ManualOf2400Pages(error) : BenchPrograms::ManualOf600Pages(error);
     if (pdf.empty()) {
         state.SkipWithError(error.c_str());
-        return;
+        return false;
     }
-    Document document;
     if (!document.Load(pdf, Core::FileInfoDefaults{})) {
         state.SkipWithError("cannot open the manual");
-        return;
+        return false;
     }
+    return true;
+}
+
+void NewSearch(benchmark::State& state, const std::string& word) {
+    std::string pdf;
+    Document document;
+    if (!OpenManual(state, 600, pdf, document))
+        return;
     GuiQueue queue;
     SearchReportRelay* relayOf = nullptr;
     bool done = false;
@@ -171,39 +202,11 @@ void NewSearch(benchmark::State& state, const std::string& word) {
         BenchPrograms::CompareWith(state, ours, other, word + other);
 }
 
-// The bash manual repeated to 2,400 pages: four of the 600-page sample.
-std::string ManualOf2400Pages(std::string& error) {
-    const std::string six = BenchPrograms::ManualOf600Pages(error);
-    if (six.empty())
-        return {};
-    return BenchPrograms::ManualSample(
-        "text-bash-manual-2400.pdf", error,
-        [&six](const std::string&, const std::filesystem::path& made,
-               const std::filesystem::path&) {
-            std::vector<std::string> join = {"qpdf", "--empty", "--pages"};
-            for (int copy = 0; copy < 4; ++copy) {
-                join.push_back(six);
-                join.push_back("1-z");
-            }
-            join.push_back("--");
-            join.push_back(made.string());
-            BenchPrograms::RunChecked(join);
-        });
-}
-
 void SearchMemory(benchmark::State& state, int pages) {
-    std::string error;
-    const std::string pdf =
-        pages > 600 ? ManualOf2400Pages(error) : BenchPrograms::ManualOf600Pages(error);
-    if (pdf.empty()) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    std::string pdf;
     Document document;
-    if (!document.Load(pdf, Core::FileInfoDefaults{})) {
-        state.SkipWithError("cannot open the manual");
+    if (!OpenManual(state, pages, pdf, document))
         return;
-    }
     // The first page as the window shows it, with its text ready to select.
     if (Core::Page* first = document.GetPageRepository().GetLoadedPage(0))
         first->BuildTextBlocks();
@@ -212,10 +215,14 @@ void SearchMemory(benchmark::State& state, int pages) {
     GuiQueue queue;
     SearchReportRelay* relayOf = nullptr;
     bool done = false;
-    size_t hits = 0;
+    // The hits as the pane keeps them: their places, and their labels while the search runs.
+    auto store = std::make_unique<SearchHitStore>();
     SearchReportRelay::Handlers handlers;
     handlers.page = [](uint64_t, int32_t, int, int) {};
-    handlers.hits = [&] { hits += relayOf->TakeHits().size(); };
+    handlers.hits = [&] {
+        for (const SearchReportRelay::Hit& hit : relayOf->TakeHits())
+            store->Add(*hit.result);
+    };
     handlers.finished = [&](uint64_t id) {
         handlers.hits();
         done = relayOf->Finish(id);
@@ -227,9 +234,9 @@ void SearchMemory(benchmark::State& state, int pages) {
     double after = 0;
     for (auto _ : state) {
         caret.ClearSearchResults();
+        store = std::make_unique<SearchHitStore>();
         SystemHelpers::ReturnFreedMemory();
         done = false;
-        hits = 0;
         ResetPeak();
         const auto start = std::chrono::steady_clock::now();
         relay.Begin(document.GetPageCount());
@@ -243,12 +250,15 @@ void SearchMemory(benchmark::State& state, int pages) {
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         during = PeakMegabytes();
-        // The pane's end of a search: the hits stay, the room of what went is given back.
+        // The pane's end of a search: the hits stay, their labels go and the room of what went
+        // is given back.
+        store->DropLabels();
         SystemHelpers::ReturnFreedMemory();
         after = StatusMegabytes("VmRSS");
     }
     state.counters["pages"] = document.GetPageCount();
-    state.counters["hits"] = static_cast<double>(hits);
+    state.counters["hits"] = static_cast<double>(store->GetCount());
+    state.counters["store_MB"] = static_cast<double>(store->GetHeldBytes()) / (1024.0 * 1024.0);
     state.counters["open_MB"] = open;
     state.counters["during_peak_MB"] = during;
     state.counters["after_MB"] = after;

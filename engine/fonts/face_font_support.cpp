@@ -161,8 +161,11 @@ void DrawRun(Graphics::Surface& surface, const GlyphRun& run,
     if (stroke && run.pen) {
         // Line widths are in user space: undo the text state's own scaling of the path.
         run.pen->Transform() = run.textStateMatrix.GetInverted();
+        // An outline thinner than a pixel stays thin: widened, it blackens small letters.
+        run.pen->SetKeepsThinWidth(true);
         surface.SetPen(run.pen);
         surface.DrawPath(*RunOutline(run, face, outlines));
+        run.pen->SetKeepsThinWidth(false);
     }
     surface.RestoreState();
 }

@@ -255,4 +255,69 @@ TEST(RenderThinLines, BordersThinnerThanAPixelAreAsDarkAsPopplerDrawsThem) {
     }
 }
 
+// Letters filled in colour and outlined with a black pen of 0.05 point (text render mode 2),
+// as TikZ tables of elements set their symbols: the outline is a tenth of a pixel at 150 dpi,
+// so pdftoppm draws coloured letters with a faint edge, never black ones. Share of black
+// pixels, ours beside pdftoppm's.
+double BlackShare(const Picture& picture) {
+    size_t black = 0;
+    for (const uint32_t p : picture.pixels) {
+        if (((p >> 16) & 0xFF) < 40 && ((p >> 8) & 0xFF) < 40 && (p & 0xFF) < 40) {
+            ++black;
+        }
+    }
+    return picture.pixels.empty() ? 0.0 : static_cast<double>(black) / picture.pixels.size();
+}
+
+TEST(RenderThinLines, LettersOutlinedThinnerThanAPixelKeepTheirFillColour) {
+    const ScratchFolder s;
+    // Text render mode 2 written by hand: Ghostscript would turn charpath into paths.
+    std::string content;
+    for (const int y : {10, 40, 70, 100}) {
+        content += "BT /F1 9 Tf 0 G 0 0.4 0.6 rg .05 w 2 Tr 20 " + std::to_string(y) +
+                   " Td (Ne Kr Xe Rn Og Ar He Cl Br) Tj 0 0 0 rg 1 w 0 Tr ET\n";
+    }
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 120] /Resources << /Font << /F1 5 0 R "
+        ">> >> /Contents 4 0 R >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold >>"};
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const size_t offset : offsets) {
+        std::string number = std::to_string(offset);
+        pdf += std::string(10 - number.size(), '0') + number + " 00000 n \n";
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    const fs::path file = s.Write("outlined.pdf", pdf);
+    const fs::path ours = s / "ours.png";
+    const ToolResult rendered =
+        RunTool(s, {kPdfcore, "render", file.string(), "1", "150", ours.string()});
+    ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
+    const ToolResult pop = RunTool(s, {"pdftoppm", "-r", "150", "-png", "-singlefile",
+                                       file.string(), (s / "poppler").string()});
+    ASSERT_EQ(pop.exitCode, 0) << pop.err;
+    const Picture mine = ReadPng(ours);
+    const Picture popplers = ReadPng(s / "poppler.png");
+    ASSERT_GT(mine.width, 0);
+    ASSERT_GT(popplers.width, 0);
+    const double ink = InkShare(popplers);
+    ASSERT_GT(ink, 0.0);
+    // The letters are there, as much of them as pdftoppm draws.
+    EXPECT_NEAR(InkShare(mine) / ink, 1.0, kInkTolerance);
+    // Under a tenth of the letters' ink is black in pdftoppm's picture; ours may not blacken
+    // more of them than that.
+    const double reference = BlackShare(popplers);
+    EXPECT_LT(reference, 0.1 * ink);
+    EXPECT_LT(BlackShare(mine), 0.1 * ink) << "pdftoppm's black share " << reference;
+}
+
 }  // namespace

@@ -10,7 +10,10 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -80,25 +83,34 @@ protected:
         GuiTest::Settle();
     }
     Node* LastGroup() { return pane_->GetRoot()->GetLastChild(); }
-    std::vector<std::string> Labels(Node* group) {
-        std::vector<std::string> labels;
+    // The group's rows under it: its summary, then its hits.
+    std::vector<TreeNode> Rows(Node* group) {
+        std::vector<TreeNode> rows;
         for (Node* node = group != nullptr ? group->GetFirstChild() : nullptr; node != nullptr;
              node = node->GetNext())
-            labels.push_back(Utf8(pane_->GetText(node)));
+            rows.push_back(node);
+        for (size_t index = 0; index < pane_->GetHitCount(group); ++index)
+            rows.push_back(pane_->GetHitRow(group, index));
+        return rows;
+    }
+    std::vector<std::string> Labels(Node* group) {
+        std::vector<std::string> labels;
+        for (TreeNode row : Rows(group))
+            labels.push_back(Utf8(pane_->GetText(row)));
         return labels;
     }
-    // The row's middle on the screen, counted from the first row (the view shows it at the top).
-    wxPoint RowPoint(Node* node) {
+    // The row's middle on the screen, counted from the first row shown.
+    wxPoint RowPoint(TreeNode node) {
         TreeView* tree = pane_->GetTree();
         const std::shared_ptr<TreeViewController> controller = tree->GetController();
         int row = 0;
-        for (TreeNode at = controller->GetFirstItem(); at != nullptr && at != node;
+        for (TreeNode at = tree->GetFirstVisible(); at != nullptr && at != node;
              at = controller->GetNextVisible(at))
             ++row;
         const int height = tree->GetItemHeight();
         return tree->ClientToScreen(wxPoint(60, row * height + height / 2));
     }
-    void ClickRow(Node* node) { Click(RowPoint(node)); }
+    void ClickRow(TreeNode node) { Click(RowPoint(node)); }
 
     SearchPaneView* pane_ = nullptr;
 };
@@ -128,14 +140,14 @@ TEST_F(SearchPaneTest, NewSearchShowsEachPageThenTheSummaryAndTheHitsWithTheWord
     for (const auto& [row, word] : std::vector<std::pair<size_t, std::string>>{
              {1, "{\\b alpha}"}, {2, "{\\b Alpha}"}, {3, "{\\b alpha}"}})
         EXPECT_NE(labels[row].find(word), std::string::npos) << labels[row];
-    const auto parts = TreeLabelMarkup::Split(pane_->GetText(group->GetFirstChild()->GetNext()));
+    const auto parts = TreeLabelMarkup::Split(pane_->GetText(Rows(group)[1]));
     EXPECT_EQ(Utf8(parts.marked), "alpha");
     EXPECT_NE(Utf8(parts.before).find("first"), std::string::npos);
     EXPECT_NE(Utf8(parts.after).find("stands"), std::string::npos);
     // The summary row has no picture, the others have theirs.
     EXPECT_TRUE(pane_->GetImage(group->GetFirstChild())->IsEmpty());
     EXPECT_FALSE(pane_->GetImage(group)->IsEmpty());
-    EXPECT_FALSE(pane_->GetImage(group->GetLastChild())->IsEmpty());
+    EXPECT_FALSE(pane_->GetImage(Rows(group).back())->IsEmpty());
 }
 
 // The pane opens wide enough for what it shows in this desktop's fonts: both buttons whole,
@@ -160,10 +172,9 @@ TEST_F(SearchPaneTest, AClickOnAHitSelectsItThenAfterTypingItIsNoLongerValid) {
     NewSearch();
     Node* group = LastGroup();
     ASSERT_NE(group, nullptr);
-    Node* second = group->GetFirstChild()->GetNext()->GetNext();
-    auto* item = dynamic_cast<SearchPaneView::SearchResultTreeItem*>(second->GetPayload().get());
-    ASSERT_NE(item, nullptr);
-    const std::shared_ptr<Core::SearchResult> hit = item->GetResult();
+    const TreeNode second = Rows(group).at(2);
+    const SearchHitStore::Place* hit = pane_->GetHitPlace(second);
+    ASSERT_NE(hit, nullptr);
 
     GuiTest::Drive([&] { GuiTest::Activate(window_); });
     view_->SetEditMode(DocumentView::kHand);
@@ -173,8 +184,8 @@ TEST_F(SearchPaneTest, AClickOnAHitSelectsItThenAfterTypingItIsNoLongerValid) {
     Core::CCaret& caret = document_->GetCaret();
     ASSERT_TRUE(caret.HasSelection());
     const auto [start, end] = caret.GetSelectionRange();
-    EXPECT_FALSE(start.NotEqual(hit->start));
-    EXPECT_FALSE(end.NotEqual(hit->end));
+    EXPECT_EQ(start.GetPosition(), hit->start);
+    EXPECT_EQ(end.GetPosition(), hit->end);
     EXPECT_EQ(view_->GetCentralPage(), 5);
 
     // Typing over the selection with the Edit tool changes the text: the hits are stale.
@@ -187,10 +198,10 @@ TEST_F(SearchPaneTest, AClickOnAHitSelectsItThenAfterTypingItIsNoLongerValid) {
     GuiTest::Settle();
     // Letters the page's embedded font holds.
     GuiTest::Drive([&] { GuiTest::Xdotool({"key", "h", "a"}); });
-    ASSERT_TRUE(GuiTest::PumpUntil([&] { return !hit->current; }, 10s));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return !pane_->IsHitCurrent(second); }, 10s));
 
     std::string shown;
-    Node* first = group->GetFirstChild()->GetNext();
+    const TreeNode first = Rows(group).at(1);
     const wxPoint row = RowPoint(first);
     GuiTest::Drive([&] {
         GuiTest::ClickAt(row.x, row.y);
@@ -289,13 +300,13 @@ TEST_F(SearchPaneTest, StopEndsTheSearchWithOneSummaryInItsOwnGroup) {
     EXPECT_FALSE(document_->GetCaret().IsSearching());
     GuiTest::Settle();
     int summaries = 0;
-    size_t hits = 0;
     for (Node* node = LastGroup()->GetFirstChild(); node != nullptr; node = node->GetNext()) {
         const auto* item = dynamic_cast<const SearchPaneView::TreeItem*>(node->GetPayload().get());
         summaries += item != nullptr && item->GetKind() == 2 ? 1 : 0;
-        hits += item != nullptr && item->GetKind() == 1 ? 1 : 0;
     }
+    const size_t hits = pane_->GetHitCount(LastGroup());
     EXPECT_EQ(summaries, 1);
+    EXPECT_EQ(Rows(LastGroup()).size(), hits + 1);
     EXPECT_LT(hits, 600u * 50u);
     EXPECT_TRUE(pane_->GetCaseBox()->IsEnabled());
     EXPECT_FALSE(pane_->GetProgressBar()->IsShown());
@@ -324,15 +335,10 @@ TEST_F(SearchPaneTest, StopClickedMidwayKeepsTheHitsUpToThePageShownAndSaysSo) {
     std::vector<std::string> labels = Labels(LastGroup());
     ASSERT_FALSE(labels.empty());
     int32_t lastPage = 0;
-    size_t hits = 0;
-    for (Node* node = LastGroup()->GetFirstChild(); node != nullptr; node = node->GetNext()) {
-        const auto* hit =
-            dynamic_cast<const SearchPaneView::SearchResultTreeItem*>(node->GetPayload().get());
-        if (hit == nullptr)
-            continue;
-        ++hits;
-        lastPage = std::max(lastPage, hit->GetResult()->start.GetPageIndex());
-    }
+    const size_t hits = pane_->GetHitCount(LastGroup());
+    for (size_t index = 0; index < hits; ++index)
+        lastPage = std::max(lastPage,
+                            pane_->GetHitPlace(pane_->GetHitRow(LastGroup(), index))->start.page);
     // Nothing after the page shown; every page before it whole.
     EXPECT_LE(lastPage, pageShown);
     EXPECT_GE(hits, kPerPage * static_cast<size_t>(pageShown));
@@ -341,6 +347,93 @@ TEST_F(SearchPaneTest, StopClickedMidwayKeepsTheHitsUpToThePageShownAndSaysSo) {
     EXPECT_EQ(labels.front(), std::to_string(hits) + "  result(s) found (Canceled by user)");
     // The thread has ended too.
     EXPECT_FALSE(document_->GetCaret().IsSearching());
+}
+
+// pdftotext's words of the page (from 1) of the file.
+std::vector<std::string> PageWords(const std::filesystem::path& file, int page) {
+    const Platform::ProgramResult text = Platform::RunProgram(
+        {"pdftotext", "-f", std::to_string(page), "-l", std::to_string(page), file.string(), "-"});
+    EXPECT_EQ(text.exitCode, 0);
+    std::istringstream in(text.output);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+std::vector<std::string> WordsOf(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+// 30,000 hits on 600 pages: every hit is a row, each row's text is what the page reads around
+// it, and a click on a row far down selects that hit on its page; the view reads the rows it
+// shows, not all of them.
+TEST_F(SearchPaneTest, ThirtyThousandHitsAreRowsWithTheirPagesTextsAndEachJumpsToItsHit) {
+    view_->DetachDocument();
+    const std::filesystem::path file = LongFile(scratch_);
+    Open(file);
+    TypeSearchText("commands of line");
+    const uint64_t measured = pane_->GetTree()->GetMeasureCount();
+    NewSearch();
+    Node* group = LastGroup();
+    ASSERT_NE(group, nullptr);
+    constexpr size_t kHits = 600 * 50;
+    ASSERT_EQ(pane_->GetHitCount(group), kHits);
+    EXPECT_EQ(Utf8(pane_->GetText(group->GetFirstChild())), "30000  result(s) found");
+    const std::shared_ptr<TreeViewController> controller = pane_->GetTree()->GetController();
+    EXPECT_EQ(controller->GetVisibleCount(), static_cast<int>(kHits) + 2);
+    // The rows the view walks under the group: the summary, then every hit in order.
+    std::vector<TreeNode> rows;
+    for (TreeNode row = controller->GetNextVisible(group);
+         row != nullptr && controller->GetParent(row) == group;
+         row = controller->GetNextVisible(row))
+        rows.push_back(row);
+    EXPECT_EQ(rows, Rows(group));
+    ASSERT_EQ(rows.size(), kHits + 1);
+    EXPECT_EQ(controller->GetPrevVisible(rows[1]), rows[0]);
+    EXPECT_EQ(controller->GetPrevVisible(rows.back()), rows[kHits - 1]);
+
+    // Hit i stands on page i / 50 (from 0), on its line i % 50: its row reads the word before,
+    // the hit in bold and the line's number, as pdftotext reads that page.
+    for (const size_t index : {size_t{0}, size_t{49}, size_t{14999}, size_t{22222}, kHits - 1}) {
+        const TreeNode row = pane_->GetHitRow(group, index);
+        const auto parts = TreeLabelMarkup::Split(pane_->GetText(row));
+        EXPECT_EQ(Utf8(parts.marked), "commands of line") << index;
+        const std::vector<std::string> label =
+            WordsOf(Utf8(parts.before + parts.marked + parts.after));
+        const std::vector<std::string> expected = {"the", "commands", "of", "line",
+                                                   std::to_string(index % 50)};
+        EXPECT_EQ(label, expected) << index;
+        const std::vector<std::string> page = PageWords(file, static_cast<int>(index / 50) + 1);
+        EXPECT_NE(std::search(page.begin(), page.end(), label.begin(), label.end()), page.end())
+            << index;
+        EXPECT_EQ(pane_->GetHitPlace(row)->start.page, static_cast<int32_t>(index / 50));
+    }
+
+    // Scrolled to a row far down and clicked, the hit is selected on its page.
+    GuiTest::Drive([&] { GuiTest::Activate(window_); });
+    for (const size_t index : {size_t{22222}, kHits - 1}) {
+        const TreeNode row = pane_->GetHitRow(group, index);
+        pane_->GetTree()->EnsureVisible(row);
+        GuiTest::Settle();
+        ClickRow(row);
+        ASSERT_TRUE(
+            GuiTest::PumpUntil([&] { return pane_->GetTree()->GetSelectedItem() == row; }, 10s))
+            << index;
+        Core::CCaret& caret = document_->GetCaret();
+        ASSERT_TRUE(caret.HasSelection());
+        const auto [start, end] = caret.GetSelectionRange();
+        EXPECT_EQ(start.GetPosition(), pane_->GetHitPlace(row)->start) << index;
+        EXPECT_EQ(end.GetPosition(), pane_->GetHitPlace(row)->end) << index;
+        EXPECT_EQ(Utf8(caret.GetSelectedText()), "commands of line") << index;
+        EXPECT_EQ(view_->GetCentralPage(), static_cast<int>(index / 50) + 1) << index;
+    }
+    // The view measured the rows it painted, not every row of the list.
+    EXPECT_LT(pane_->GetTree()->GetMeasureCount() - measured, 2000u);
 }
 
 }  // namespace

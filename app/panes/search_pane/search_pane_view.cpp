@@ -24,6 +24,9 @@
 #include "common/system/system_helpers.h"
 #include "engine/document/model/caret.h"
 #include "engine/document/model/document.h"
+#include "engine/document/model/page.h"
+#include "engine/document/model/page_repository.h"
+#include "engine/text/rtf/rtf_builder.h"
 #include "vorla_version.h"
 
 namespace {
@@ -61,6 +64,9 @@ Core::Document* LoadedDocument(DocumentView* view) {
 }
 
 constexpr uint32_t kPageNumberCommand = 2612;
+// Labels remembered, and pages kept loaded for them: more than a screen of rows.
+constexpr size_t kLabels = 1024;
+constexpr size_t kLabelPages = 4;
 
 }  // namespace
 
@@ -72,20 +78,251 @@ const SmartBitmap* SearchPaneView::DocumentTreeItem::GetImage() {
     return &DocumentImage();
 }
 
-const SmartBitmap* SearchPaneView::SearchResultTreeItem::GetImage() {
-    return &ResultImage();
+// ---- The hit rows
+
+namespace {
+
+// The label of a hit whose text cannot be read: the text searched for, bold.
+std::u16string SearchedTextLabel(const SearchPaneView::DocumentTreeItem& group) {
+    std::u16string label = u"{\\b ";
+    Core::RTFBuilder::EscapeSpecialChars(group.GetSearchText(), label);
+    return label + u"}";
 }
 
-std::u16string SearchPaneView::SearchResultTreeItem::GetText() {
+}  // namespace
+
+TreeNode SearchPaneView::HandleOf(const DocumentTreeItem& group, size_t index) noexcept {
+    return reinterpret_cast<TreeNode>(static_cast<uintptr_t>(group.GetSearchId() << 33) |
+                                      (static_cast<uintptr_t>(index) << 1) | 1u);
+}
+
+SearchPaneView::DocumentTreeItem* SearchPaneView::GroupItem(const Node* group) const {
+    return group != nullptr ? dynamic_cast<DocumentTreeItem*>(group->GetPayload().get()) : nullptr;
+}
+
+std::optional<SearchPaneView::HitRow> SearchPaneView::FindHit(TreeNode row) const {
+    if (!IsHitHandle(row))
+        return std::nullopt;
+    const auto value = reinterpret_cast<uintptr_t>(row);
+    Node* group = FindGroup(value >> 33);
+    const size_t index = (value >> 1) & 0xFFFFFFFFu;
+    const DocumentTreeItem* item = GroupItem(group);
+    if (item == nullptr || index >= item->GetHits().GetCount())
+        return std::nullopt;
+    return HitRow{group, index};
+}
+
+size_t SearchPaneView::GetHitCount(const Node* group) const {
+    const DocumentTreeItem* item = GroupItem(group);
+    return item != nullptr ? item->GetHits().GetCount() : 0;
+}
+
+TreeNode SearchPaneView::GetHitRow(const Node* group, size_t index) const {
+    const DocumentTreeItem* item = GroupItem(group);
+    return item != nullptr && index < item->GetHits().GetCount() ? HandleOf(*item, index) : nullptr;
+}
+
+const SearchHitStore::Place* SearchPaneView::GetHitPlace(TreeNode row) const {
+    const std::optional<HitRow> hit = FindHit(row);
+    return hit ? &GroupItem(hit->group)->GetHits().GetPlace(hit->index) : nullptr;
+}
+
+bool SearchPaneView::IsHitCurrent(TreeNode row) const {
+    const std::optional<HitRow> hit = FindHit(row);
+    if (!hit)
+        return false;
+    const DocumentTreeItem* item = GroupItem(hit->group);
+    Core::Document* document = LoadedDocument(item->GetView());
+    return document != nullptr && document == item->GetDocument() &&
+           document->GetCaret().GetSearchResultsGeneration() == item->GetGeneration();
+}
+
+std::u16string SearchPaneView::HitLabel(const HitRow& hit) {
+    DocumentTreeItem* group = GroupItem(hit.group);
+    const SearchHitStore& hits = group->GetHits();
+    if (std::optional<std::u16string> kept = hits.GetKeptLabel(hit.index))
+        return *kept;
+    const TreeNode row = HandleOf(*group, hit.index);
+    if (const auto found = labels_.find(row); found != labels_.end())
+        return found->second;
+    Core::Document* document = LoadedDocument(group->GetView());
+    const bool readable = document != nullptr && document == group->GetDocument() &&
+                          !document->GetCaret().IsSearching() && IsHitCurrent(row);
+    if (!readable)
+        return SearchedTextLabel(*group);
+    Core::PageRepository& pages = document->GetPageRepository();
+    std::vector<bool> loadedBefore(pages.GetCount());
+    for (size_t index = 0; index < loadedBefore.size(); ++index) {
+        const Core::Page* page = pages.FindMade(static_cast<int64_t>(index));
+        loadedBefore[index] = page != nullptr && page->IsLoaded();
+    }
+    const SearchHitStore::Place& place = hits.GetPlace(hit.index);
+    Core::SearchResult result;
+    result.start = Core::TextLocation(&pages, place.start);
+    result.end = Core::TextLocation(&pages, place.end);
     std::u16string label;
-    if (result_ == nullptr)
-        return label;
-    label += result_->textBefore;
-    label += u"{\\b ";
-    label += result_->matchText;
-    label += u"}";
-    label += result_->textAfter;
+    try {
+        Core::CCaret::FillSearchTexts(result);
+        label = SearchHitStore::LabelOf(result);
+    } catch (const std::exception&) {
+        label = SearchedTextLabel(*group);
+    }
+    // The pages read for it go again, a few at a time: the rows on the screen share them.
+    for (size_t index = 0; index < loadedBefore.size(); ++index) {
+        const Core::Page* page = pages.FindMade(static_cast<int64_t>(index));
+        if (!loadedBefore[index] && page != nullptr && page->IsLoaded())
+            labelPages_.emplace_back(document, static_cast<int32_t>(index));
+    }
+    ReleaseLabelPages(kLabelPages);
+    if (labels_.size() >= kLabels)
+        labels_.clear();
+    labels_.emplace(row, label);
     return label;
+}
+
+void SearchPaneView::ReleaseLabelPages(size_t keep) {
+    while (labelPages_.size() > keep) {
+        const auto [document, index] = labelPages_.front();
+        labelPages_.pop_front();
+        // A document whose groups are gone may be gone too: only one that still has a group is
+        // touched.
+        Core::Document* shown = nullptr;
+        for (Node* node = GetRoot()->GetFirstChild(); node != nullptr && shown == nullptr;
+             node = node->GetNext()) {
+            const DocumentTreeItem* item = GroupItem(node);
+            if (item != nullptr && item->GetDocument() == document &&
+                LoadedDocument(item->GetView()) == document)
+                shown = LoadedDocument(item->GetView());
+        }
+        if (shown == nullptr || shown->GetCaret().IsSearching())
+            continue;
+        Core::Page* page = shown->GetPageRepository().FindMade(index);
+        // One that came on the screen meanwhile is the window's; a changed one keeps its change.
+        if (page != nullptr && page->IsLoaded() && !page->IsModified() && !page->IsVisible())
+            page->Unload(false);
+    }
+}
+
+void SearchPaneView::ForgetRows() {
+    labels_.clear();
+    treeView_->SetFirstVisible(nullptr);
+    treeView_->SelectItem(nullptr);
+}
+
+// ---- The controller: group nodes, summary nodes and hit rows
+
+TreeNode SearchPaneView::Controller::GetParent(TreeNode row) {
+    if (const auto hit = pane_.FindHit(row))
+        return hit->group;
+    return IsHitHandle(row) ? nullptr : DefaultTreeController::GetParent(row);
+}
+
+TreeNode SearchPaneView::Controller::LastRowOf(Node* group) {
+    if (!IsExpanded(group))
+        return group;
+    if (const size_t hits = pane_.GetHitCount(group); hits > 0)
+        return pane_.GetHitRow(group, hits - 1);
+    return group->GetLastChild() != nullptr ? group->GetLastChild() : group;
+}
+
+TreeNode SearchPaneView::Controller::GetNextVisible(TreeNode row) {
+    Node* group = nullptr;
+    if (const auto hit = pane_.FindHit(row)) {
+        if (TreeNode next = pane_.GetHitRow(hit->group, hit->index + 1))
+            return next;
+        group = hit->group;
+    } else if (IsHitHandle(row) || row == nullptr) {
+        return nullptr;
+    } else {
+        Node* node = NodeOf(row);
+        if (node->GetParent() == pane_.GetRoot()) {
+            if (IsExpanded(node)) {
+                if (node->GetFirstChild() != nullptr)
+                    return node->GetFirstChild();
+                if (TreeNode first = pane_.GetHitRow(node, 0))
+                    return first;
+            }
+            return node->GetNext();
+        }
+        // The summary: the hits follow it.
+        group = node->GetParent();
+        if (TreeNode first = pane_.GetHitRow(group, 0))
+            return first;
+    }
+    return group != nullptr ? group->GetNext() : nullptr;
+}
+
+TreeNode SearchPaneView::Controller::GetPrevVisible(TreeNode row) {
+    if (const auto hit = pane_.FindHit(row)) {
+        if (hit->index > 0)
+            return pane_.GetHitRow(hit->group, hit->index - 1);
+        return hit->group->GetFirstChild() != nullptr ? hit->group->GetFirstChild() : hit->group;
+    }
+    if (IsHitHandle(row) || row == nullptr)
+        return nullptr;
+    Node* node = NodeOf(row);
+    if (node->GetParent() != pane_.GetRoot())
+        return node->GetParent();
+    Node* previous = node->GetPrev();
+    return previous != nullptr ? LastRowOf(previous) : nullptr;
+}
+
+int SearchPaneView::Controller::GetVisibleCount() {
+    size_t count = 0;
+    for (Node* group = pane_.GetRoot()->GetFirstChild(); group != nullptr;
+         group = group->GetNext()) {
+        ++count;
+        if (IsExpanded(group)) {
+            for (Node* child = group->GetFirstChild(); child != nullptr; child = child->GetNext())
+                ++count;
+            count += pane_.GetHitCount(group);
+        }
+    }
+    return static_cast<int>(std::min<size_t>(count, INT32_MAX));
+}
+
+TreeNode SearchPaneView::Controller::GetPrevSibling(TreeNode row) {
+    if (const auto hit = pane_.FindHit(row))
+        return hit->index > 0 ? pane_.GetHitRow(hit->group, hit->index - 1)
+                              : hit->group->GetFirstChild();
+    return IsHitHandle(row) ? nullptr : DefaultTreeController::GetPrevSibling(row);
+}
+
+TreeNode SearchPaneView::Controller::GetNextSibling(TreeNode row) {
+    if (const auto hit = pane_.FindHit(row))
+        return pane_.GetHitRow(hit->group, hit->index + 1);
+    if (IsHitHandle(row) || row == nullptr)
+        return nullptr;
+    Node* node = NodeOf(row);
+    if (node->GetParent() != pane_.GetRoot() && node->GetNext() == nullptr)
+        return pane_.GetHitRow(node->GetParent(), 0);
+    return node->GetNext();
+}
+
+bool SearchPaneView::Controller::HasChildren(TreeNode row) {
+    if (IsHitHandle(row) || row == nullptr)
+        return false;
+    return NodeOf(row)->GetFirstChild() != nullptr || pane_.GetHitCount(NodeOf(row)) > 0;
+}
+
+int SearchPaneView::Controller::GetLevel(TreeNode row) {
+    if (IsHitHandle(row))
+        return 1;
+    return DefaultTreeController::GetLevel(row);
+}
+
+bool SearchPaneView::Controller::IsExpanded(TreeNode row) {
+    return !IsHitHandle(row) && DefaultTreeController::IsExpanded(row);
+}
+
+void SearchPaneView::Controller::Expand(TreeNode row) {
+    if (!IsHitHandle(row) && row != nullptr)
+        DefaultTreeController::Expand(row);
+}
+
+void SearchPaneView::Controller::Collapse(TreeNode row) {
+    if (!IsHitHandle(row) && row != nullptr)
+        DefaultTreeController::Collapse(row);
 }
 
 SearchPaneView::SearchPaneView(wxWindow* parent)
@@ -250,12 +487,20 @@ void SearchPaneView::OnTextChanged() {
     newSearch_->Enable(!IsRunning() && !searchEdit_->GetValue().empty());
 }
 
-std::u16string SearchPaneView::GetText(Node* node) {
+std::u16string SearchPaneView::GetText(TreeNode row) {
+    if (IsHitHandle(row)) {
+        const std::optional<HitRow> hit = FindHit(row);
+        return hit ? HitLabel(*hit) : std::u16string();
+    }
+    auto* node = static_cast<Node*>(row);
     auto* item = node != nullptr ? dynamic_cast<TreeItem*>(node->GetPayload().get()) : nullptr;
     return item != nullptr ? item->GetText() : std::u16string();
 }
 
-const SmartBitmap* SearchPaneView::GetImage(Node* node) {
+const SmartBitmap* SearchPaneView::GetImage(TreeNode row) {
+    if (IsHitHandle(row))
+        return FindHit(row) ? &ResultImage() : nullptr;
+    auto* node = static_cast<Node*>(row);
     auto* item = node != nullptr ? dynamic_cast<TreeItem*>(node->GetPayload().get()) : nullptr;
     return item != nullptr ? item->GetImage() : nullptr;
 }
@@ -281,6 +526,7 @@ void SearchPaneView::StartSearch() {
     if (const auto* pdf = dynamic_cast<const PDFDocument*>(document))
         name = pdf->GetPathName().filename().u16string();
     item->AppendText(name + u" - \"" + text + u"\"");
+    item->SetSearched(document, document->GetCaret().GetSearchResultsGeneration(), text);
     for (Node* node = GetRoot()->GetFirstChild(); node != nullptr; node = node->GetNext())
         node->GetPayload()->Collapse();
     item->SetSearchId(relay_.Begin(document->GetPageCount()));
@@ -312,15 +558,14 @@ void SearchPaneView::ShowPage(uint64_t searchId, int32_t pageIndex, int percent,
 
 bool SearchPaneView::AppendHits(Node* group, uint64_t searchId, std::optional<int32_t> lastPage) {
     bool added = false;
-    for (SearchReportRelay::Hit& hit : relay_.TakeHits()) {
-        if (group == nullptr || hit.result == nullptr || hit.searchId != searchId)
+    DocumentTreeItem* item = GroupItem(group);
+    for (const SearchReportRelay::Hit& hit : relay_.TakeHits()) {
+        if (item == nullptr || hit.result == nullptr || hit.searchId != searchId)
             continue;
         if (lastPage && hit.result->start.GetPageIndex() > *lastPage)
             continue;
-        group->GetPayload()->Expand();
-        auto item = std::make_shared<SearchResultTreeItem>();
-        item->SetResult(std::move(hit.result));
-        resultTree_.AppendChild(group, std::make_unique<Node>(std::move(item)));
+        item->Expand();
+        item->GetHits().Add(*hit.result);
         ++hitCount_;
         added = true;
     }
@@ -359,7 +604,9 @@ void SearchPaneView::FinishSearch(uint64_t searchId, bool stopped) {
     AppendHits(group, searchId, stopped ? std::optional<int32_t>(shownPage_) : std::nullopt);
     if (stopped && group != nullptr)
         DropHitsAfter(group, shownPage_);
-    if (group != nullptr && group == FindGroup(searchId)) {
+    if (DocumentTreeItem* item = group == FindGroup(searchId) ? GroupItem(group) : nullptr) {
+        // The labels come from the text from here on.
+        item->GetHits().DropLabels();
         resultTree_.InsertFirstChild(
             group, std::make_unique<Node>(
                        std::make_shared<SearchInfoTreeItem>(BuildSummaryText(stopped))));
@@ -373,23 +620,24 @@ void SearchPaneView::FinishSearch(uint64_t searchId, bool stopped) {
 
 void SearchPaneView::DropHitsAfter(Node* group, int32_t lastPage) {
     // The thread outruns the pane's progress: the hits it listed past the page shown go too.
-    for (Node* node = group->GetLastChild(); node != nullptr;) {
-        Node* previous = node->GetPrev();
-        const auto* hit = dynamic_cast<const SearchResultTreeItem*>(node->GetPayload().get());
-        if (hit != nullptr && hit->GetResult() != nullptr &&
-            hit->GetResult()->start.GetPageIndex() > lastPage) {
-            // The view lets go of a row that goes.
-            if (treeView_->GetSelectedItem() == node)
-                treeView_->SelectItem(nullptr);
-            if (treeView_->GetFirstVisible() == node)
-                treeView_->SetFirstVisible(nullptr);
-            resultTree_.Unlink(node);
-            --hitCount_;
-        } else if (hit != nullptr) {
-            break;  // the hits stand in page order
-        }
-        node = previous;
-    }
+    DocumentTreeItem* item = GroupItem(group);
+    if (item == nullptr)
+        return;
+    SearchHitStore& hits = item->GetHits();
+    const size_t kept = hits.CountUpToPage(lastPage);
+    if (kept == hits.GetCount())
+        return;
+    // The view lets go of a row that goes.
+    const auto goes = [&](TreeNode row) {
+        const std::optional<HitRow> hit = FindHit(row);
+        return hit && hit->group == group && hit->index >= kept;
+    };
+    if (goes(treeView_->GetSelectedItem()))
+        treeView_->SelectItem(nullptr);
+    if (goes(treeView_->GetFirstVisible()))
+        treeView_->SetFirstVisible(nullptr);
+    hitCount_ -= static_cast<int>(hits.GetCount() - kept);
+    hits.KeepFirst(kept);
 }
 
 std::u16string SearchPaneView::BuildSummaryText(bool stopped) const {
@@ -424,16 +672,19 @@ void SearchPaneView::StopSearch() {
 void SearchPaneView::ClearResults() {
     if (IsRunning())
         return;
+    ReleaseLabelPages(0);
     while (Node* node = GetRoot()->GetFirstChild())
         resultTree_.Unlink(node);
-    treeView_->SetFirstVisible(nullptr);
-    treeView_->SelectItem(nullptr);
+    ForgetRows();
     treeView_->Refresh();
     SystemHelpers::ReturnFreedMemory();
 }
 
 void SearchPaneView::RemoveDocumentResults(const DocumentView* view) {
     StopSearch();
+    // The pages loaded for its labels are the closing document's to let go.
+    const Core::Document* closing = LoadedDocument(const_cast<DocumentView*>(view));
+    std::erase_if(labelPages_, [&](const auto& page) { return page.first == closing; });
     for (Node* node = GetRoot()->GetFirstChild(); node != nullptr;) {
         Node* next = node->GetNext();
         const auto* item = dynamic_cast<const DocumentTreeItem*>(node->GetPayload().get());
@@ -441,21 +692,22 @@ void SearchPaneView::RemoveDocumentResults(const DocumentView* view) {
             resultTree_.Unlink(node);
         node = next;
     }
-    treeView_->SetFirstVisible(nullptr);
-    treeView_->SelectItem(nullptr);
+    ForgetRows();
     treeView_->Refresh();
 }
 
 void SearchPaneView::ActivateSelection() {
-    Node* selected = DefaultTreeController::NodeOf(treeView_->GetSelectedItem());
-    if (selected == nullptr)
+    const TreeNode row = treeView_->GetSelectedItem();
+    const std::optional<HitRow> hitRow = FindHit(row);
+    if (row == nullptr || (IsHitHandle(row) && !hitRow))
         return;
-    Node* parent = selected->GetParent() != GetRoot() ? selected->GetParent() : nullptr;
-    Node* documentNode = parent != nullptr ? parent : selected;
-    Node* resultNode = parent != nullptr ? selected : nullptr;
-    const auto* item = dynamic_cast<const TreeItem*>(selected->GetPayload().get());
-    if (item == nullptr || item->GetKind() == 2)
-        return;
+    Node* documentNode = hitRow ? hitRow->group : DefaultTreeController::NodeOf(row);
+    if (!hitRow) {
+        const auto* item = dynamic_cast<const TreeItem*>(documentNode->GetPayload().get());
+        // A summary row does nothing.
+        if (item == nullptr || item->GetKind() != 0)
+            return;
+    }
     const auto* documentItem =
         dynamic_cast<const DocumentTreeItem*>(documentNode->GetPayload().get());
     DocumentView* view = documentItem != nullptr ? documentItem->GetView() : nullptr;
@@ -471,15 +723,11 @@ void SearchPaneView::ActivateSelection() {
                 tabs->SetSelection(static_cast<size_t>(page));
         }
     }
-    if (resultNode != nullptr) {
-        const auto* resultItem =
-            dynamic_cast<const SearchResultTreeItem*>(resultNode->GetPayload().get());
-        std::shared_ptr<Core::SearchResult> hit =
-            resultItem != nullptr ? resultItem->GetResult() : nullptr;
+    if (hitRow) {
         Core::Document* document = LoadedDocument(view);
-        if (hit == nullptr || document == nullptr)
+        if (document == nullptr)
             return;
-        if (!hit->current) {
+        if (!IsHitCurrent(row)) {
             Message::Show(u"" VORLA_PRODUCT_NAME, Localization::LoadText(4502), 1, 0,
                           wxTheApp->GetTopWindow());
             return;
@@ -492,6 +740,11 @@ void SearchPaneView::ActivateSelection() {
             view->SetEditMode(DocumentView::kSelectText);
             updateTools();
         }
+        const SearchHitStore::Place& place =
+            GroupItem(hitRow->group)->GetHits().GetPlace(hitRow->index);
+        auto hit = std::make_shared<Core::SearchResult>();
+        hit->start = Core::TextLocation(&document->GetPageRepository(), place.start);
+        hit->end = Core::TextLocation(&document->GetPageRepository(), place.end);
         document->GetCaret().SelectSearchResult(hit);
         view->ScrollToCaret();
         view->UpdateCaretPosition();

@@ -2,16 +2,19 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <boost/signals2/connection.hpp>
 
 #include "app/dialogs/skin_dialog/skin_control_dialog.h"
 #include "app/panes/docking/pane_manager.h"
+#include "app/panes/search_pane/search_hit_store.h"
 #include "app/panes/search_pane/search_report_relay.h"
 #include "app/panes/tree_view/default_tree_controller.h"
 #include "app/panes/tree_view/tree_node_data.h"
@@ -26,11 +29,19 @@ class wxButton;
 class wxCheckBox;
 class wxStaticText;
 class wxTextCtrl;
+namespace Core {
+class Document;
+}
 
 // The search pane: searches the active document's text for a string, shows the progress page by
 // page and lists every search as a group (the document's file name and the text) holding its
 // summary and its hits, the found text in bold. Selecting a hit brings its document to the
 // front and selects the hit there.
+//
+// A group's hits are no nodes of the result tree: the group keeps them compact (their places
+// in the text, SearchHitStore) and the tree view asks for their rows one by one, each row's
+// label made again from the document's text when it is shown. A hit is current while the
+// document's caret has not dropped its search results since the search began.
 //
 // The search runs on the document caret's thread, which reports to the pane's relay: the page
 // progress, the hits (gathered, so that a stream of hits paints once per batch) and the end come
@@ -82,23 +93,27 @@ public:
         // The search that filled the group.
         uint64_t GetSearchId() const noexcept { return searchId_; }
         void SetSearchId(uint64_t id) noexcept { searchId_ = id; }
+        // The document searched, its caret's result generation when the search began, and
+        // the text searched for.
+        void SetSearched(const Core::Document* document, uint64_t generation, std::u16string text) {
+            document_ = document;
+            generation_ = generation;
+            searchText_ = std::move(text);
+        }
+        const Core::Document* GetDocument() const noexcept { return document_; }
+        uint64_t GetGeneration() const noexcept { return generation_; }
+        const std::u16string& GetSearchText() const noexcept { return searchText_; }
+        SearchHitStore& GetHits() noexcept { return hits_; }
+        const SearchHitStore& GetHits() const noexcept { return hits_; }
 
     private:
         std::u16string text_;
         DocumentView* view_ = nullptr;
         uint64_t searchId_ = 0;
-    };
-    class SearchResultTreeItem : public TreeItem {
-    public:
-        const SmartBitmap* GetImage() override;
-        // The before text, "{\b ", the found text, "}" and the after text.
-        std::u16string GetText() override;
-        int GetKind() const override { return 1; }
-        void SetResult(std::shared_ptr<Core::SearchResult> result) { result_ = std::move(result); }
-        std::shared_ptr<Core::SearchResult> GetResult() const { return result_; }
-
-    private:
-        std::shared_ptr<Core::SearchResult> result_;
+        const Core::Document* document_ = nullptr;
+        uint64_t generation_ = 0;
+        std::u16string searchText_;
+        SearchHitStore hits_;
     };
 
     explicit SearchPaneView(wxWindow* parent);
@@ -118,8 +133,15 @@ public:
     void FitButtonsToTheirTexts();
 
     // A row's label and picture, as the tree shows them.
-    std::u16string GetText(Node* node);
-    const SmartBitmap* GetImage(Node* node);
+    std::u16string GetText(TreeNode row);
+    const SmartBitmap* GetImage(TreeNode row);
+    // The hit rows of a group: how many, the row of one (null past the last), and where the hit
+    // of a row starts and ends (null for a row that is no hit).
+    size_t GetHitCount(const Node* group) const;
+    TreeNode GetHitRow(const Node* group, size_t index) const;
+    const SearchHitStore::Place* GetHitPlace(TreeNode row) const;
+    // Whether the hit of the row still fits its document's text.
+    bool IsHitCurrent(TreeNode row) const;
 
     // The summary of the running search: the number and text 4504, or text 4505 with the
     // searched text quoted; a stopped search says so after it (text 5307).
@@ -144,6 +166,8 @@ public:
 private:
     // The result tree's controller: the rows' own texts and pictures, selections and clicks
     // handed to the pane.
+    // The tree's nodes are the groups and their summaries; the hit rows come from the groups'
+    // stores, each an odd handle that names its search and its index.
     class Controller : public DefaultTreeController {
     public:
         explicit Controller(SearchPaneView& pane) : pane_(pane) {}
@@ -151,10 +175,42 @@ private:
         void ActivateSelection() override { pane_.ActivateSelection(); }
         void OnSelectionChanged(TreeNode) override { pane_.ActivateSelection(); }
         void OnItemClick(TreeNode) override { pane_.ActivateSelection(); }
+        TreeNode GetParent(TreeNode row) override;
+        TreeNode GetPrevVisible(TreeNode row) override;
+        TreeNode GetNextVisible(TreeNode row) override;
+        int GetVisibleCount() override;
+        TreeNode GetPrevSibling(TreeNode row) override;
+        TreeNode GetNextSibling(TreeNode row) override;
+        bool HasChildren(TreeNode row) override;
+        int GetLevel(TreeNode row) override;
+        const SmartBitmap* GetImage(TreeNode row) override { return pane_.GetImage(row); }
+        std::u16string GetText(TreeNode row) override { return pane_.GetText(row); }
+        bool IsExpanded(TreeNode row) override;
+        void Expand(TreeNode row) override;
+        void Collapse(TreeNode row) override;
 
     private:
+        // The last row of the group as shown (the group itself when it is closed).
+        TreeNode LastRowOf(Node* group);
         SearchPaneView& pane_;
     };
+    struct HitRow {
+        Node* group;
+        size_t index;
+    };
+    static bool IsHitHandle(TreeNode row) noexcept {
+        return (reinterpret_cast<uintptr_t>(row) & 1u) != 0;
+    }
+    // The group and index of a hit row, when the row is one and its group still holds it.
+    std::optional<HitRow> FindHit(TreeNode row) const;
+    static TreeNode HandleOf(const DocumentTreeItem& group, size_t index) noexcept;
+    DocumentTreeItem* GroupItem(const Node* group) const;
+    // The label of a hit: kept from its search, made once from the text and remembered, or,
+    // while the text cannot be read (a search of its document runs, or it changed), the
+    // searched text in bold.
+    std::u16string HitLabel(const HitRow& hit);
+    // Gives up the oldest pages loaded for labels, keeping at most `keep`.
+    void ReleaseLabelPages(size_t keep);
 
     void OnStopButton();
     void OnTextChanged();
@@ -170,6 +226,8 @@ private:
     void FinishSearch(uint64_t searchId, bool stopped = false);
     // Takes the group's hits on pages after `lastPage` (from 0) out of the tree.
     void DropHitsAfter(Node* group, int32_t lastPage);
+    // The rows the view holds no longer name hits that went.
+    void ForgetRows();
     // The group of the search, when it is still in the tree.
     Node* FindGroup(uint64_t searchId) const;
 
@@ -190,5 +248,9 @@ private:
     // The page (from 0) the progress of the running search showed last.
     int32_t shownPage_ = 0;
     SearchReportRelay relay_;
+    // Labels made from the text, by row; a bounded number.
+    std::unordered_map<TreeNode, std::u16string> labels_;
+    // Pages loaded to make labels, oldest first, and their documents.
+    std::deque<std::pair<const Core::Document*, int32_t>> labelPages_;
     boost::signals2::scoped_connection languageConnection_;
 };

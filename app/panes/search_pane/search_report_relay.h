@@ -47,6 +47,9 @@ public:
     void OnPage(int32_t pageIndex) override;
     void OnFound(const std::shared_ptr<Core::SearchResult>& result) override;
     void OnFinish() override;
+    // The pane keeps the hits' places itself and tells stale ones by the caret's result
+    // generation: the caret need not keep them too.
+    bool KeepsResults() const override { return false; }
 
 private:
     Post post_;

@@ -252,12 +252,23 @@ TreeView::RowLayout TreeView::LayoutOf(TreeViewController& controller, TreeNode 
 }
 
 int TreeView::ContentWidth(TreeViewController& controller) {
+    const int count = controller.GetVisibleCount();
+    // Labels of rows that went are measured no more.
+    if (labels_.size() > 2 * static_cast<size_t>(std::min(count, kMeasuredRows)) + 64) {
+        labels_.clear();
+    }
+    if (count > kMeasuredRows) {
+        // A long list is not read whole for its width: its rows are measured as they are
+        // painted, and the widest so far sets the width.
+        return widestPainted_;
+    }
     int width = 0;
     for (TreeNode node = controller.GetFirstItem(); node != nullptr;
          node = controller.GetNextVisible(node)) {
         const RowLayout row = LayoutOf(controller, node);
         width = std::max(width, row.x + row.imageWidth + row.textWidth);
     }
+    widestPainted_ = width;
     return width;
 }
 
@@ -592,6 +603,15 @@ void TreeView::DrawRow(TreeSurface& surface, TreeViewController& controller, Tre
     const int h = horizontal_.position;
     const int level = controller.GetLevel(node) + (showRootLines_ ? 1 : 0);
     const RowLayout layout = LayoutOf(controller, node);
+    if (const int rowWidth = layout.x + layout.imageWidth + layout.textWidth;
+        rowWidth > widestPainted_) {
+        // A wider row of a long list: the bars follow at the next paint.
+        widestPainted_ = rowWidth;
+        if (rowWidth > contentWidth_) {
+            layoutDirty_ = true;
+            Repaint();
+        }
+    }
     const int x = indent_ * level - h;
     const int right = x + layout.imageWidth + layout.textWidth;
     if (std::max(x, 0) < std::min(right, width)) {

@@ -230,6 +230,9 @@ private:
     bool layoutDirty_ = false;
     bool scrollDirty_ = false;
     int contentWidth_ = 0;
+    // The widest row painted (of a list longer than kMeasuredRows), or measured.
+    int widestPainted_ = 0;
+    static constexpr int kMeasuredRows = 2000;
     wxPoint buttonDownPoint_;
     bool buttonDown_ = false;
     std::shared_ptr<TreeFont> font_;

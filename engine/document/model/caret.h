@@ -234,6 +234,13 @@ public:
     bool StopSearch();
     // Marks every stored result stale, drops them and puts the find locations at the caret.
     void ClearSearchResults();
+    // Counts the ClearSearchResults calls: a listener that does not keep the results takes it
+    // at the start of its search, and its hits are current while it stays the same.
+    uint64_t GetSearchResultsGeneration() const noexcept { return searchGeneration_; }
+    // The three texts of the result (each escaped, as the search gives them) made afresh from
+    // its start and end: the context the search gives the hit, for a listener that keeps only
+    // the places. Raises std::out_of_range when the places no longer fit the text.
+    static void FillSearchTexts(SearchResult& result);
     // Only while no search runs.
     const std::vector<std::shared_ptr<SearchResult>>& GetSearchResults() const noexcept {
         return searchResults_;
@@ -317,6 +324,7 @@ private:
     // Whether the backward quick find has wrapped round the text in its cycle.
     bool backwardWrapped_ = false;
     std::vector<std::shared_ptr<SearchResult>> searchResults_;
+    uint64_t searchGeneration_ = 0;
     std::u16string searchText_;
     FontAttributes typingAttributes_;
 };

@@ -254,28 +254,18 @@ std::u16string Escaped(const TextLocation& from, const TextLocation& to) {
     return text;
 }
 
-// `begin` is where the text begins (TextLocation::Begin).
-std::shared_ptr<SearchResult> MakeResult(const TextLocation& begin, const TextLocation& start,
-                                         size_t length) {
-    auto result = std::make_shared<SearchResult>();
-    result->start = start;
-    {
-        // The match's symbols, up to the end of the text.
-        TextWalker walker(start);
-        for (size_t i = 0; i < length && !walker.IsEnd(); ++i) {
-            AppendEscaped(walker, result->matchText);
-            walker.NextSymbol();
-        }
-        result->end = walker.GetLocation();
-    }
-    TextLocation before = start;
+// The texts around [start, end): from the start of the word before (of the word at the start,
+// when it starts inside one) to the start of the second word after. `begin` is where the text
+// begins (TextLocation::Begin).
+void FillTexts(const TextLocation& begin, SearchResult& result) {
+    TextLocation before = result.start;
     if (before.NotEqual(begin)) {
         if (before.IsWordStart())
             before.PreviousWord();
         else
             before = before.WordStart();
     }
-    TextLocation after = result->end;
+    TextLocation after = result.end;
     if (!after.IsEnd()) {
         TextWalker walker(after);
         walker.NextWordStart();
@@ -286,8 +276,23 @@ std::shared_ptr<SearchResult> MakeResult(const TextLocation& begin, const TextLo
         }
         after = walker.GetLocation();
     }
-    result->textBefore = Escaped(before, start);
-    result->textAfter = Escaped(result->end, after);
+    result.textBefore = Escaped(before, result.start);
+    result.matchText = Escaped(result.start, result.end);
+    result.textAfter = Escaped(result.end, after);
+}
+
+std::shared_ptr<SearchResult> MakeResult(const TextLocation& begin, const TextLocation& start,
+                                         size_t length) {
+    auto result = std::make_shared<SearchResult>();
+    result->start = start;
+    {
+        // The match's symbols, up to the end of the text.
+        TextWalker walker(start);
+        for (size_t i = 0; i < length && !walker.IsEnd(); ++i)
+            walker.NextSymbol();
+        result->end = walker.GetLocation();
+    }
+    FillTexts(begin, *result);
     return result;
 }
 
@@ -375,9 +380,14 @@ uint32_t CCaret::Run() {
     return 0;
 }
 
+void CCaret::FillSearchTexts(SearchResult& result) {
+    FillTexts(TextLocation::Begin(result.start.GetRepository()), result);
+}
+
 void CCaret::ClearSearchResults() {
     // The results and the text may change next: no scan may read them any longer.
     StopSearch();
+    ++searchGeneration_;
     for (const std::shared_ptr<SearchResult>& result : searchResults_)
         result->current = false;
     searchResults_.clear();

@@ -512,6 +512,68 @@ TEST_F(CaretSearchTest, ClearedResultsAreStale) {
     EXPECT_TRUE(Caret().GetSearchResults().empty());
 }
 
+// A listener that keeps each hit's places only: the caret keeps nothing, the texts made again
+// from the places are those the search gave, and the generation tells when the places went
+// stale.
+class PlacesOnly final : public SearchTextProgress {
+public:
+    void OnStart() override {}
+    void OnPage(int32_t) override {}
+    void OnFound(const std::shared_ptr<SearchResult>& result) override { found.push_back(result); }
+    bool KeepsResults() const override { return false; }
+    void OnFinish() override {
+        std::lock_guard lock(mutex_);
+        finished_ = true;
+        changed_.notify_all();
+    }
+    void WaitForFinish() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return finished_; });
+    }
+    std::vector<std::shared_ptr<SearchResult>> found;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool finished_ = false;
+};
+
+TEST_F(CaretSearchTest, TextsMadeAgainFromAHitsPlacesAreThoseTheSearchGave) {
+    const uint64_t generation = Caret().GetSearchResultsGeneration();
+    for (const std::u16string text : {u"an", u"a", u"text", u"b", u"c"}) {
+        PlacesOnly listener;
+        ASSERT_TRUE(Caret().StartSearch(text, false, &listener));
+        listener.WaitForFinish();
+        Caret().StopSearch();
+        EXPECT_TRUE(Caret().GetSearchResults().empty());
+        ASSERT_FALSE(listener.found.empty());
+        for (const std::shared_ptr<SearchResult>& hit : listener.found) {
+            SearchResult again;
+            again.start = TextLocation(&document->GetPageRepository(), hit->start.GetPosition());
+            again.end = TextLocation(&document->GetPageRepository(), hit->end.GetPosition());
+            CCaret::FillSearchTexts(again);
+            EXPECT_EQ(again.textBefore, hit->textBefore);
+            EXPECT_EQ(again.matchText, hit->matchText);
+            EXPECT_EQ(again.textAfter, hit->textAfter);
+        }
+    }
+    // The braces and the backslash of page 3 come escaped, as the search gives them.
+    PlacesOnly braces;
+    ASSERT_TRUE(Caret().StartSearch(u"b", true, &braces));
+    braces.WaitForFinish();
+    Caret().StopSearch();
+    ASSERT_EQ(braces.found.size(), 2u);
+    EXPECT_EQ(braces.found[1]->textBefore, u"\\{");
+    EXPECT_EQ(Caret().GetSearchResultsGeneration(), generation);
+    Caret().ClearSearchResults();
+    EXPECT_EQ(Caret().GetSearchResultsGeneration(), generation + 1);
+    // Places that no longer fit the text are told.
+    SearchResult gone;
+    gone.start = TextLocation(&document->GetPageRepository(), TextPosition{1, 7, 0, 0, 0, 0});
+    gone.end = gone.start;
+    EXPECT_THROW(CCaret::FillSearchTexts(gone), std::out_of_range);
+}
+
 TEST_F(CaretSearchTest, QuickFindCyclesRoundTheText) {
     CCaret& caret = Caret();
     EXPECT_TRUE(caret.QuickFindNext(u"aa"));

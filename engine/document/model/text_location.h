@@ -25,6 +25,8 @@ struct TextPosition {
     int32_t word = 0;
     int32_t part = 0;
     int32_t symbol = 0;
+
+    bool operator==(const TextPosition&) const = default;
 };
 
 // The block, paragraph, word, position and symbol counts at a text position, each 0 when the

@@ -164,7 +164,7 @@ bool CairoPen::PrepareStroke(cairo_t* cr, const cairo_matrix_t& userToDevice) co
         }
         deviceWidth = width * std::sqrt(std::fabs(det));
     }
-    if (deviceWidth < 1.0) {
+    if (deviceWidth < 1.0 && (width == 0.0 || !keepsThinWidth_)) {
         // A hairline, or a line thinner than a device pixel: one whole pixel at full colour.
         // Smoothed, a pixel-wide line between two pixel rows would come out as two pale rows.
         cairo_identity_matrix(cr);

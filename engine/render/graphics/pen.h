@@ -51,8 +51,14 @@ public:
     Math::Matrix& Transform() { return matrix_; }
     const Math::Matrix& GetTransform() const { return matrix_; }
 
+    // A width under one device pixel is drawn as it is, smoothed, instead of widened to a
+    // whole pixel: for glyph outlines, where a pixel of edge would cover a small letter.
+    void SetKeepsThinWidth(bool keeps) { keepsThinWidth_ = keeps; }
+    bool KeepsThinWidth() const { return keepsThinWidth_; }
+
 protected:
     Math::Matrix matrix_;
+    bool keepsThinWidth_ = false;
 };
 
 }  // namespace Graphics
