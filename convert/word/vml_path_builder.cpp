@@ -24,6 +24,9 @@ std::u16string VmlPathBuilder::Point(float x, float y) {
 }
 
 void VmlPathBuilder::MoveTo(float x, float y, bool fill, bool stroke) {
+    if (subpathOpen_)
+        openEnds_.push_back(path_.size());
+    subpathOpen_ = false;
     if (!fill)
         path_ += u"nf";
     if (!stroke)
@@ -64,10 +67,18 @@ void VmlPathBuilder::AddRectangle(const Math::Tetragon& tetragon) {
 void VmlPathBuilder::PathToShape(VmlShapeProperties& properties) {
     if (!hasContent_)
         return;
+    if (subpathOpen_)
+        openEnds_.push_back(path_.size());
+    subpathOpen_ = false;
+    VmlAttributes& attributes = properties.Attributes();
+    if (attributes.Fills() && !attributes.Strokes()) {
+        for (auto end = openEnds_.rbegin(); end != openEnds_.rend(); ++end)
+            path_.insert(*end, u"x ");
+    }
+    openEnds_.clear();
     EndPath();
     const float width = maxX_ - minX_;
     const float height = maxY_ - minY_;
-    VmlAttributes& attributes = properties.Attributes();
     attributes.SetCoordSize(width, height);
     attributes.SetCoordOrigin(minX_, minY_);
     properties.SetSize(width, height);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "convert/word/extracted_object.h"
 #include "engine/base/geometry/tetragon.h"
@@ -32,6 +33,8 @@ public:
     void AddRectangle(const Math::Tetragon& tetragon);
     // Writes <v:shape> with its fill, stroke and path to the properties' stream; nothing for
     // a drawing without content. A stream failure is logged and the partial shape cut off.
+    // A filled shape without a stroke has its open subpaths closed: a PDF fill closes them,
+    // and a word processor leaves an open subpath unfilled (a slide block's rounded bar).
     void PathToShape(VmlShapeProperties& properties);
 
     const std::u16string& PathText() const { return path_; }
@@ -47,6 +50,8 @@ private:
     float minX_ = std::numeric_limits<float>::max();
     float minY_ = std::numeric_limits<float>::max();
     std::u16string path_;
+    // Where each subpath left open ends in path_.
+    std::vector<size_t> openEnds_;
 };
 
 // A picture's shape: no fill or stroke, opaque, absolute on the page at the z-index, both

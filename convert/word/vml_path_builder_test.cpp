@@ -69,6 +69,47 @@ TEST(VmlPathBuilder, TheShapeTakesTheBoundsAsItsCoordinateSpace) {
     EXPECT_EQ(stream.Text().size(), size);
 }
 
+// Two open subpaths (a bar's rounded top and a second stroke-less piece) and a closed one:
+// filled alone, each open one is closed where it ends; with a stroke they stay open, as the
+// PDF strokes them.
+TEST(VmlPathBuilder, AFillAloneClosesItsOpenSubpaths) {
+    const struct {
+        bool fill, stroke;
+        std::string path;
+    } cases[] = {
+        {true, false,
+         "m0,1000  c0,0,0,0,1000,0 l2000,1000 x m3000,0 l4000,0 l4000,1000 x "
+         "m5000,0 l6000,1000 x e "},
+        {true, true,
+         "m0,1000  c0,0,0,0,1000,0 l2000,1000 m3000,0 l4000,0 l4000,1000 x "
+         "m5000,0 l6000,1000 e "},
+        {false, true,
+         "m0,1000  c0,0,0,0,1000,0 l2000,1000 m3000,0 l4000,0 l4000,1000 x "
+         "m5000,0 l6000,1000 e "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fill) + std::to_string(c.stroke));
+        WideStringStream stream;
+        VmlShapeProperties properties(stream);
+        properties.Attributes().SetFill(c.fill);
+        properties.Attributes().SetStroke(c.stroke);
+        VmlPathBuilder path;
+        path.MoveTo(0, 1, true, true);
+        path.CurveTo(0, 0, 0, 0, 1, 0);
+        path.LineTo(2, 1);
+        path.MoveTo(3, 0, true, true);
+        path.LineTo(4, 0);
+        path.LineTo(4, 1);
+        path.ClosePath();
+        path.MoveTo(5, 0, true, true);
+        path.LineTo(6, 1);
+        path.MarkNotEmpty();
+        path.PathToShape(properties);
+        EXPECT_NE(Utf8(stream.Text()).find("<v:path v=\"" + c.path + "\"/>"), std::string::npos)
+            << Utf8(stream.Text());
+    }
+}
+
 TEST(VmlPathBuilder, NoContentNoShapeAndOnePointHasNoSize) {
     WideStringStream stream;
     VmlShapeProperties properties(stream);

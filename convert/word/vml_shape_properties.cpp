@@ -50,6 +50,16 @@ void VmlAttributes::SetStroke(bool stroke) {
     values_[u"stroked"] = Boolean(stroke);
 }
 
+bool VmlAttributes::Fills() const {
+    const auto it = values_.find(u"filled");
+    return it == values_.end() || it->second == Boolean(true);
+}
+
+bool VmlAttributes::Strokes() const {
+    const auto it = values_.find(u"stroked");
+    return it == values_.end() || it->second == Boolean(true);
+}
+
 void VmlAttributes::SetFillColor(int32_t colour) {
     values_[u"fillcolor"] = Colour(colour);
 }

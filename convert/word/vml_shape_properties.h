@@ -18,6 +18,9 @@ public:
     // attribute and fill and stroke every shape.
     void SetFill(bool fill);
     void SetStroke(bool stroke);
+    // As readers take the shape: filled and stroked unless set off.
+    bool Fills() const;
+    bool Strokes() const;
     void SetFillColor(int32_t colour);
     void SetStrokeColor(int32_t colour);
     // In whole thousandths, rounded up, as "x,y".

@@ -288,13 +288,13 @@ const fs::path kConferenceTalk =
 TEST_F(WordShownTextInterop, WhiteTitlesOfSlidesStayOnTheirBars) {
     if (!fs::exists(kConferenceTalk))
         GTEST_SKIP() << kConferenceTalk << " is missing (texlive-latex-recommended-doc)";
-    // The outline (title, a head line word, a ball's number) and a slide of points and a
-    // figure (its title).
-    const std::vector<std::string> words[] = {{"Outline", "Summary", "1"},
-                                              {"blocks", "perfect", "phylogeny"}};
-    const int pages[] = {2, 9};
+    // The outline (title, a head line word, a ball's number), a slide of points and a
+    // figure (its title), and a slide of two blocks whose titles stand on rounded bars.
+    const std::vector<std::string> words[] = {
+        {"Outline", "Summary", "1"}, {"blocks", "perfect", "phylogeny"}, {"Inputs", "Outputs"}};
+    const int pages[] = {2, 9, 5};
     for (const bool own : {false, true}) {
-        for (int k = 0; k < 2; ++k) {
+        for (int k = 0; k < 3; ++k) {
             SCOPED_TRACE((own ? "package, page " : "word processor, page ") +
                          std::to_string(pages[k]));
             const fs::path out =
@@ -317,8 +317,11 @@ TEST_F(WordShownTextInterop, WhiteTitlesOfSlidesStayOnTheirBars) {
                 ASSERT_EQ(shares.count(word), 1u);
                 ASSERT_GE(want.at(word).first, 0.2) << "the slide shows it on a dark ground";
                 EXPECT_GE(shares.at(word).first, 0.6 * want.at(word).first) << "the bar is lost";
-                if (want.at(word).second >= 0.1)
+                // Through the word processor's own save the text boxes of the block titles
+                // still lie under their rounded bars: only the bars are checked there.
+                if (want.at(word).second >= 0.1 && (own || pages[k] != 5)) {
                     EXPECT_GE(shares.at(word).second, 0.1) << "the letters are not seen";
+                }
             }
         }
     }

@@ -255,6 +255,30 @@ TEST(RenderThinLines, BordersThinnerThanAPixelAreAsDarkAsPopplerDrawsThem) {
     }
 }
 
+// A PDF of the objects, numbered from 1 (the first the catalog), with its cross-reference table.
+std::string HandWrittenPdf(const std::vector<std::string>& objects) {
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const size_t offset : offsets) {
+        std::string number = std::to_string(offset);
+        pdf += std::string(10 - number.size(), '0') + number + " 00000 n \n";
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+std::string Stream(const std::string& content, const std::string& entries = "") {
+    return "<< /Length " + std::to_string(content.size()) + " " + entries + " >>\nstream\n" +
+           content + "\nendstream";
+}
+
 // Letters filled in colour and outlined with a black pen of 0.05 point (text render mode 2),
 // as TikZ tables of elements set their symbols: the outline is a tenth of a pixel at 150 dpi,
 // so pdftoppm draws coloured letters with a faint edge, never black ones. Share of black
@@ -277,26 +301,12 @@ TEST(RenderThinLines, LettersOutlinedThinnerThanAPixelKeepTheirFillColour) {
         content += "BT /F1 9 Tf 0 G 0 0.4 0.6 rg .05 w 2 Tr 20 " + std::to_string(y) +
                    " Td (Ne Kr Xe Rn Og Ar He Cl Br) Tj 0 0 0 rg 1 w 0 Tr ET\n";
     }
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<size_t> offsets;
     const std::vector<std::string> objects = {
         "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 120] /Resources << /Font << /F1 5 0 R "
         ">> >> /Contents 4 0 R >>",
-        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold >>"};
-    for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (const size_t offset : offsets) {
-        std::string number = std::to_string(offset);
-        pdf += std::string(10 - number.size(), '0') + number + " 00000 n \n";
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
-           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+        Stream(content), "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold >>"};
+    const std::string pdf = HandWrittenPdf(objects);
     const fs::path file = s.Write("outlined.pdf", pdf);
     const fs::path ours = s / "ours.png";
     const ToolResult rendered =
@@ -318,6 +328,53 @@ TEST(RenderThinLines, LettersOutlinedThinnerThanAPixelKeepTheirFillColour) {
     const double reference = BlackShare(popplers);
     EXPECT_LT(reference, 0.1 * ink);
     EXPECT_LT(BlackShare(mine), 0.1 * ink) << "pdftoppm's black share " << reference;
+}
+
+// An axial shading from red to blue painted with a fill alpha of 0.5 over black, by the sh
+// operator and by a form that holds it: pdftoppm (and mutool) draw it half faded into the black.
+TEST(RenderFadedShadings, ShadingsPaintWithTheFillAlpha) {
+    const ScratchFolder s;
+    const std::string shading =
+        "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] /Function << "
+        "/FunctionType 2 /Domain [0 1] /N 1 /C0 [1 0 0] /C1 [0 0 1] >> >>";
+    const std::string content =
+        "0 0 0 rg 10 10 100 70 re f "
+        "q /G gs 10 10 100 30 re W n 1 0 0 1 10 10 cm /Fm Do Q "
+        "q /G gs 10 50 100 30 re W n 1 0 0 1 10 50 cm /Sh sh Q";
+    const std::string pdf = HandWrittenPdf(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 120 90] /Resources << /ExtGState << /G "
+         "<< /ca 0.5 /CA 0.5 >> >> /XObject << /Fm 5 0 R >> /Shading << /Sh " +
+             shading + " >> >> /Contents 4 0 R >>",
+         Stream(content),
+         Stream("/Sh sh",
+                "/Type /XObject /Subtype /Form /BBox [0 0 100 30] /Resources << "
+                "/Shading << /Sh " +
+                    shading + " >> >>")});
+    const fs::path file = s.Write("faded.pdf", pdf);
+    const fs::path ours = s / "ours.png";
+    const ToolResult rendered =
+        RunTool(s, {kPdfcore, "render", file.string(), "1", "72", ours.string()});
+    ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
+    const ToolResult pop = RunTool(s, {"pdftoppm", "-r", "72", "-png", "-singlefile", file.string(),
+                                       (s / "poppler").string()});
+    ASSERT_EQ(pop.exitCode, 0) << pop.err;
+    const Picture mine = ReadPng(ours);
+    const Picture popplers = ReadPng(s / "poppler.png");
+    ASSERT_EQ(mine.width, popplers.width);
+    ASSERT_EQ(mine.height, popplers.height);
+    // Rows through the form's band and the sh band, columns across the gradient.
+    for (const int y : {65, 25}) {
+        for (const int x : {20, 40, 60, 80, 100}) {
+            SCOPED_TRACE("pixel " + std::to_string(x) + ", " + std::to_string(y));
+            const uint32_t a = mine.pixels[static_cast<size_t>(y) * mine.width + x];
+            const uint32_t b = popplers.pixels[static_cast<size_t>(y) * popplers.width + x];
+            for (const int shift : {0, 8, 16}) {
+                EXPECT_NEAR(static_cast<int>((a >> shift) & 0xFF),
+                            static_cast<int>((b >> shift) & 0xFF), 12);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -145,11 +145,23 @@ public:
             ::waitpid(pid_, nullptr, 0);
         }
     }
-    bool WaitReady() {
-        return WaitUntil([&] {
-                   return Ended() || Busctl({"status", Names::kService}).exitCode == 0;
-               }) &&
-               !Ended();
+    // Whether the service owns its name on the bus; when it does not, how it ended and what it
+    // logged, so that a start that fails says why.
+    ::testing::AssertionResult WaitReady() {
+        const bool answered = WaitUntil([&] {
+            return Ended() || Busctl({"status", Names::kService}).exitCode == 0;
+        });
+        if (answered && !Ended())
+            return ::testing::AssertionSuccess();
+        auto failure = ::testing::AssertionFailure();
+        if (!answered)
+            failure << "the service did not take its name within 20 s";
+        else if (signal_ != 0)
+            failure << "the service ended by signal " << signal_ << " (" << ::strsignal(signal_)
+                    << ")";
+        else
+            failure << "the service ended with exit code " << exitCode_;
+        return failure << " before it was ready; its log:\n" << LogOf(pid_);
     }
     bool Ended() {
         if (ended_)
@@ -158,6 +170,7 @@ public:
         if (::waitpid(pid_, &status, WNOHANG) == pid_) {
             ended_ = true;
             exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            signal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
         }
         return ended_;
     }
@@ -176,6 +189,7 @@ private:
     pid_t pid_ = -1;
     bool ended_ = false;
     int exitCode_ = -1;
+    int signal_ = 0;
 };
 
 // A call of the service's interface through busctl; its answer as busctl prints it.

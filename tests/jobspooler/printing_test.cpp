@@ -422,6 +422,12 @@ std::vector<std::string> PageSizes(const fs::path& pdf) {
 TEST(JobSpoolerService, PrintingATextAPdfAPictureAndATiffGivesEachItsPdf) {
     ServiceProcess service;
     ASSERT_TRUE(service.WaitReady());
+    // The prints come one after the other, each once the one before is a PDF: on a busy machine
+    // that takes longer than the plain server's idle time, and the port of this test has no bus
+    // to start the next service. A client of the test's holds the service until the last.
+    Common::Bus::ServiceConnection holder(Names::kService, Names::kObject);
+    EXPECT_THROW(holder.CallForText(Names::kInterface, Names::kLoadClientSettings, ""),
+                 Common::Bus::ServiceFailure);
     const fs::path text = *scratch / "memo notes.txt";
     std::ofstream(text) << "Memo line one\nSecond line, caf\xC3\xA9 \xE2\x82\xAC 5\n\fPage two\n";
     // A PDF of two pages as Debian's converter makes it.

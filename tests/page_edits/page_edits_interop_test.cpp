@@ -182,6 +182,61 @@ protected:
         }
         return xs;
     }
+    // The smallest x and y (down from the top) of the points of the stroked paths mutool draws
+    // on the page, through each path's transform.
+    static std::pair<float, float> StrokesTopLeft(const std::string& file, int page) {
+        const ToolResult trace =
+            RunTool(Scratch(), {"mutool", "trace", file, std::to_string(page)});
+        EXPECT_EQ(trace.exitCode, 0) << trace.err;
+        static const std::regex path(
+            R"re(<stroke_path [^>]*transform="([-0-9.]+) ([-0-9.]+) ([-0-9.]+) ([-0-9.]+) )re"
+            R"re(([-0-9.]+) ([-0-9.]+)">([^]*?)</stroke_path>)re");
+        static const std::regex point(R"re(<(?:moveto|lineto) x="([-0-9.]+)" y="([-0-9.]+)")re");
+        float left = 1e9f;
+        float top = 1e9f;
+        for (auto it = std::sregex_iterator(trace.out.begin(), trace.out.end(), path);
+             it != std::sregex_iterator(); ++it) {
+            float m[6];
+            for (int i = 0; i < 6; ++i)
+                m[i] = std::stof((*it)[i + 1]);
+            const std::string points = (*it)[7];
+            for (auto p = std::sregex_iterator(points.begin(), points.end(), point);
+                 p != std::sregex_iterator(); ++p) {
+                const float x = std::stof((*p)[1]);
+                const float y = std::stof((*p)[2]);
+                left = std::min(left, m[0] * x + m[2] * y + m[4]);
+                top = std::min(top, m[1] * x + m[3] * y + m[5]);
+            }
+        }
+        return {left, top};
+    }
+    // The pixels of the page drawn by pdftoppm at 72 dpi that are blue (a plot's curve).
+    static int BluePixels(const std::string& file) {
+        const ToolResult ppm =
+            RunTool(Scratch(), {"pdftoppm", "-r", "72", "-f", "1", "-l", "1", file, File("blue")});
+        EXPECT_EQ(ppm.exitCode, 0) << ppm.err;
+        std::string image;
+        for (const auto& entry : std::filesystem::directory_iterator(Scratch().Path()))
+            if (entry.path().filename().string().rfind("blue", 0) == 0 &&
+                entry.path().extension() == ".ppm")
+                image = Core::Testing::ScratchFolder::Read(entry.path().string());
+        // P6, width, height, 255, then the samples.
+        std::istringstream header(image);
+        std::string magic;
+        int width = 0;
+        int height = 0;
+        int depth = 0;
+        header >> magic >> width >> height >> depth;
+        EXPECT_EQ(magic, "P6");
+        const size_t start = static_cast<size_t>(header.tellg()) + 1;
+        int blue = 0;
+        for (size_t i = start; i + 2 < image.size(); i += 3) {
+            const auto r = static_cast<unsigned char>(image[i]);
+            const auto b = static_cast<unsigned char>(image[i + 2]);
+            blue += b > 150 && r < 100 ? 1 : 0;
+        }
+        return blue;
+    }
     // The transforms of the images mutool draws on the page, in device space (y down).
     static std::vector<std::string> ImageTransforms(const std::string& name, int page) {
         const ToolResult trace =
@@ -412,6 +467,53 @@ TEST_F(PageEditsInterop, AParagraphStaysWholeWhereItsWidestLineCannotFit) {
     // pdftotext's boxes of the table's rows lie over each other by a point already.
     EXPECT_EQ(Overlapping("letter-fit.pdf", 1), Overlapping("letter-report.pdf", 1));
     EXPECT_EQ(Text("letter-fit.pdf", 1), Text("letter-report.pdf", 1));
+}
+
+// A plot as pdfTeX sets it, 45 points into the top margin and 44 into the left one: a tinted
+// background, a blue curve clipped to the axes' frame, tick labels of a ten with a raised
+// exponent and the axis label under the ticks, a paragraph below. It moves as one: every word
+// as far as the drawing's strokes (mutool), no word onto another (pdftotext), and the curve
+// shows as much of itself as before (pdftoppm), its clip having come along.
+TEST_F(PageEditsInterop, APlotMovesWithItsLabelsAndItsClip) {
+    const std::filesystem::path source = Scratch().Write(
+        "plot.tex",
+        "\\documentclass{article}\n"
+        "\\usepackage[a4paper,left=1cm,top=1cm,right=3cm,bottom=3cm]{geometry}\n"
+        "\\pagestyle{empty}\\setlength{\\unitlength}{1pt}\n"
+        "\\begin{document}\n\\noindent\\begin{picture}(260,200)\n"
+        "\\put(0,0){\\pdfliteral{q 0.95 0.95 0.8 rg 0 0 260 200 re f Q q 40 40 200 150 re W n "
+        "0 0 1 RG 2 w 20 200 m 100 100 l 260 30 l S Q 0.5 w 40 40 200 150 re S}}\n"
+        "\\put(8,180){$10^{-1}$}\\put(8,110){$10^{-2}$}\\put(8,40){$10^{-3}$}\n"
+        "\\put(60,28){$10^{1}$}\\put(140,28){$10^{2}$}\\put(210,28){$10^{3}$}\n"
+        "\\put(110,14){Degrees of freedom}\n\\end{picture}\n\n"
+        "Here we assigned a list of labels to the plot above, one for each of its curves.\n"
+        "\\end{document}\n");
+    RunTool(Scratch(), {"pdflatex", "-interaction=batchmode",
+                        "-output-directory=" + Scratch().Path().string(), source.string()});
+    ASSERT_TRUE(std::filesystem::exists(File("plot.pdf"))) << "pdflatex made no PDF";
+    Written({"fit-margins", File("plot.pdf"), File("plot-fit.pdf"), "72,72,72,72"});
+    const auto [leftBefore, topBefore] = StrokesTopLeft(File("plot.pdf"), 1);
+    const auto [leftAfter, topAfter] = StrokesTopLeft(File("plot-fit.pdf"), 1);
+    const float across = leftAfter - leftBefore;
+    const float down = topAfter - topBefore;
+    EXPECT_GT(across, 40.0f);
+    EXPECT_GT(down, 40.0f);
+    const std::vector<Word> before = Words("plot.pdf", 1);
+    const std::vector<Word> after = Words("plot-fit.pdf", 1);
+    ASSERT_EQ(after.size(), before.size());
+    ASSERT_GE(before.size(), 20u);
+    for (size_t i = 0; i < before.size(); ++i) {
+        SCOPED_TRACE(before[i].text);
+        EXPECT_EQ(after[i].text, before[i].text);
+        EXPECT_NEAR(after[i].xMin - before[i].xMin, across, 0.05f);
+        EXPECT_NEAR(after[i].yMin - before[i].yMin, down, 0.05f);
+        EXPECT_NEAR(after[i].yMax - before[i].yMax, down, 0.05f);
+    }
+    EXPECT_EQ(Overlapping("plot-fit.pdf", 1), Overlapping("plot.pdf", 1));
+    const int curve = BluePixels(File("plot.pdf"));
+    EXPECT_GT(curve, 200);
+    EXPECT_NEAR(BluePixels(File("plot-fit.pdf")), curve, curve / 20);
+    EXPECT_EQ(Text("plot-fit.pdf", 1), Text("plot.pdf", 1));
 }
 
 TEST_F(PageEditsInterop, ARunThatMovesNothingLeavesTheFileAsItReads) {

@@ -882,6 +882,28 @@ TEST_F(RealText, AccentDrawnAfterItsLetterAndMarksSetApartFromTheirItems) {
 // mutool's. Where the two differ most, the cause is reading order (headings and page numbers
 // placed apart from their lines), not lost words. Neither reads a character it does not know
 // more often than mutool does.
+TEST_F(RealText, ColumnsReadOneAfterTheOther) {
+    // Two columns on common baselines, their lines 13 points apart (too far apart to be found
+    // under one another, so each line is a block), each with a word broken over two lines, and
+    // a heading across the page above: pdftotext reads the heading, the left column, then the
+    // right one, and so joins the broken words.
+    const char* const left[] = {"The left column begins", "here and its words are hy-",
+                                "phenated at the end of", "a line like this one."};
+    const char* const right[] = {"The right column stands", "beside it with one more",
+                                 "word broken over two lin-", "es of its own."};
+    std::string content;
+    for (int i = 0; i < 4; ++i) {
+        const std::string y = std::to_string(700 - 13 * i);
+        content += "BT /F1 10 Tf 72 " + y + " Td (" + left[i] + ") Tj ET BT /F1 10 Tf 320 " + y +
+                   " Td (" + right[i] + ") Tj ET ";
+    }
+    content += "BT /F1 10 Tf 72 720 Td (A heading set across the page, over both columns.) Tj ET";
+    const fs::path pdf = scratch_.Write("columns.pdf", PageWithForm(content, ""));
+    const std::vector<std::string> reference = Words(Poppler(pdf));
+    ASSERT_EQ(reference.size(), 45u);
+    EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
+}
+
 TEST_F(RealText, DocumentationFilesFollowPdftotextAtLeastAsCloselyAsMutool) {
     const char* const files[] = {
         "/usr/share/doc/libtasn1-doc/libtasn1.pdf",

@@ -14,7 +14,10 @@
 #include "engine/document/model/page.h"
 #include "engine/document/model/test_document.h"
 #include "engine/edit/undo/undo_history.h"
+#include "engine/page/elements/clipping.h"
 #include "engine/page/elements/graphics_object.h"
+#include "engine/page/elements/page_element_sequence.h"
+#include "engine/page/elements/vector_image.h"
 #include "engine/text/blocks/text_block.h"
 
 namespace {
@@ -460,6 +463,73 @@ TEST_F(PageEditsTest, AMoveThatWouldLayOneBlockOverAnotherMovesNothing) {
     std::sort(reasons.begin(), reasons.end());
     EXPECT_EQ(reasons, (std::vector<UnfittedPageBlock::Reason>{UnfittedPageBlock::kTooLarge,
                                                                UnfittedPageBlock::kWouldCover}));
+}
+
+// The stroked paths of the content that draw through a clip.
+void ClippedStrokes(Core::PageElement& element, std::vector<Core::VectorImage*>& paths) {
+    if (auto* sequence = dynamic_cast<Core::PageElementSequence*>(&element)) {
+        for (const std::unique_ptr<Core::PageElement>& child : sequence->GetChildren())
+            ClippedStrokes(*child, paths);
+        return;
+    }
+    auto* path = dynamic_cast<Core::VectorImage*>(&element);
+    if (path != nullptr && path->GetPaintOperation() == Core::VectorImage::Stroke &&
+        path->params.clipping != nullptr && !path->params.clipping->GetObjects().empty())
+        paths.push_back(path);
+}
+
+// A plot as TeX's drawing packages set it, on a tinted background that reaches 42 points into
+// the left margin and 12 into the top one: its curve clipped to the axes' frame, tick labels
+// of a ten with a raised exponent, the axis label right under the ticks. It moves as one by
+// (42.5, -12.5) (a path's box is grown by half the line width, 1 here): every label exactly as
+// far (its raised part and its baseline kept), the clip with the curve, so that the curve shows
+// as much of itself as before.
+TEST_F(PageEditsTest, APlotMovesAsOneWithItsClipAndItsRaisedLabels) {
+    const std::unique_ptr<TestDocument> document =
+        Open(Pages({0},
+                   "q 0.95 0.95 0.8 rg 30 500 250 240 re f Q "
+                   "q 60 540 200 150 re W n 0 0 1 RG 40 700 m 280 520 l S Q "
+                   "0.5 w 60 540 200 150 re S "
+                   "BT /F1 10 Tf 35 680 Td (10) Tj 11.1 3.6 Td /F1 7 Tf (-1) Tj ET "
+                   "BT /F1 10 Tf 120 527 Td (10) Tj 11.1 3.6 Td /F1 7 Tf (2) Tj ET "
+                   "BT /F1 10 Tf 110 515 Td (Degrees) Tj ET"));
+    Core::Page& page = *document->GetPage(0);
+    page.Load();
+    page.BuildTextBlocks();
+    std::vector<Core::VectorImage*> curves;
+    Math::Rectangle clipBefore;
+    {
+        std::lock_guard content(page.GetContentLock());
+        ClippedStrokes(page.GetContent(), curves);
+        ASSERT_EQ(curves.size(), 1u);
+        clipBefore = curves[0]->params.clipping->GetBoundingBox();
+    }
+    EXPECT_NEAR(clipBefore.left, 60.0f, 0.01f);
+    PageMarginFit fit(*document, {72, 72, 72, 72});
+    const std::vector<MovedPageItem> moved = fit.Run({0});
+    EXPECT_TRUE(fit.GetUnfitted().empty());
+    size_t texts = 0;
+    for (const MovedPageItem& item : moved) {
+        SCOPED_TRACE(std::to_string(item.kind) + " " + std::to_string(item.index));
+        texts += item.kind == MovedPageItem::kTextBlock ? 1 : 0;
+        EXPECT_NEAR(item.after.left - item.before.left, 42.5f, 0.01f);
+        EXPECT_NEAR(item.after.right - item.before.right, 42.5f, 0.01f);
+        EXPECT_NEAR(item.after.top - item.before.top, -12.5f, 0.01f);
+        EXPECT_NEAR(item.after.bottom - item.before.bottom, -12.5f, 0.01f);
+    }
+    EXPECT_GE(texts, 3u);
+    {
+        std::lock_guard content(page.GetContentLock());
+        const Math::Rectangle clipAfter = curves[0]->params.clipping->GetBoundingBox();
+        EXPECT_NEAR(clipAfter.left, clipBefore.left + 42.5f, 0.01f);
+        EXPECT_NEAR(clipAfter.right, clipBefore.right + 42.5f, 0.01f);
+        EXPECT_NEAR(std::max(clipAfter.top, clipAfter.bottom),
+                    std::max(clipBefore.top, clipBefore.bottom) - 12.5f, 0.01f);
+    }
+    // Undone, the clip is where it was.
+    document->GetUndoHistory().Undo(*document);
+    std::lock_guard content(page.GetContentLock());
+    EXPECT_NEAR(curves[0]->params.clipping->GetBoundingBox().left, 60.0f, 0.01f);
 }
 
 TEST_F(PageEditsTest, FittingThatMovesNothingRecordsNothingAndReleasesThePagesItLoaded) {

@@ -11,12 +11,15 @@
 #include "engine/document/model/page.h"
 #include "engine/document/model/page_repository.h"
 #include "engine/document/model/text_location.h"
+#include "engine/edit/actions/clipping_action.h"
 #include "engine/edit/actions/matrix_object_action.h"
 #include "engine/edit/text/text_block_geometry_actions.h"
 #include "engine/edit/undo/multiple_action.h"
 #include "engine/edit/undo/undo_history.h"
+#include "engine/page/elements/clipping.h"
 #include "engine/page/elements/graphics_object.h"
 #include "engine/page/elements/page_element_sequence.h"
+#include "engine/page/elements/phrase.h"
 #include "engine/page/elements/vector_image.h"
 #include "engine/text/blocks/text_block.h"
 
@@ -71,6 +74,17 @@ struct Item {
     // A text block's height shared among its lines.
     float lineHeight = 0.0f;
 };
+
+// A block set upright in page space, its runs too: a move of the page is the same move of
+// its own frame and of each run's, and its glyphs can be shifted as they stand.
+bool IsUpright(const Core::TextBlock& block) {
+    if (block.GetAngle() != 0.0f || block.IsMirrored())
+        return false;
+    const std::vector<Core::CPhrase*> runs = block.GetPhrases();
+    return std::none_of(runs.begin(), runs.end(), [](const Core::CPhrase* run) {
+        return run != nullptr && (run->GetAngle() != 0.0f || run->IsFlipped());
+    });
+}
 
 // How many lines the block sets; a paragraph without a layout is one line.
 size_t LineCount(const Core::TextBlock& block) {
@@ -497,21 +511,33 @@ void PageMarginFit::FitPage(Core::Page& page, int32_t pageIndex, Core::MultipleA
         if (item.ref.kind == PageItemRef::kTextBlock) {
             Math::Point origin;
             Math::Rectangle before;
+            bool upright = false;
             {
                 std::lock_guard content(page.GetContentLock());
                 const Core::TextBlock& block =
                     page.GetTextBlock(static_cast<size_t>(item.ref.index));
                 before = block.GetBoundingBox();
+                upright = IsUpright(block);
                 Math::Point corner = block.TransformPoint(block.GetOrigin());
                 corner.x += shift.x;
                 corner.y += shift.y;
                 origin = block.InverseTransformPoint(corner);
             }
-            auto step = std::make_unique<Core::FIFOMultipleAction>();
-            step->Add(std::make_unique<Core::MoveTextBlockAction>(repository, pageIndex,
-                                                                  item.ref.index, origin));
-            step->Add(std::make_unique<Core::UpdateTextBlockAction>(
-                false, Core::TextLocation(repository, {pageIndex, item.ref.index, 0, 0, 0, 0})));
+            std::unique_ptr<Core::RollableAction> step;
+            if (upright) {
+                // Its glyphs move as they stand: a new layout would set a line with a raised or
+                // lowered part, or letters spaced by hand, otherwise than the file has it.
+                step = std::make_unique<Core::ShiftTextBlockAction>(repository, pageIndex,
+                                                                    item.ref.index, shift);
+            } else {
+                auto moveAndLayout = std::make_unique<Core::FIFOMultipleAction>();
+                moveAndLayout->Add(std::make_unique<Core::MoveTextBlockAction>(
+                    repository, pageIndex, item.ref.index, origin));
+                moveAndLayout->Add(std::make_unique<Core::UpdateTextBlockAction>(
+                    false,
+                    Core::TextLocation(repository, {pageIndex, item.ref.index, 0, 0, 0, 0})));
+                step = std::move(moveAndLayout);
+            }
             step->Apply(document_);
             run.Add(std::move(step));
             Math::Rectangle after;
@@ -527,6 +553,19 @@ void PageMarginFit::FitPage(Core::Page& page, int32_t pageIndex, Core::MultipleA
         auto placement = std::make_unique<Core::MatrixObjectAction>(object, pageIndex);
         placement->SetMatrices(object.params.ctm, Moved(object.params.ctm, shift));
         std::unique_ptr<Core::RollableAction> step = std::move(placement);
+        if (const std::shared_ptr<Core::CClipping>& clipping = object.params.clipping;
+            clipping != nullptr && !clipping->GetObjects().empty()) {
+            // Its clip (a plot's frame around its curves) goes along, in a clipping of its own,
+            // so that what stays keeps the old one.
+            auto both = std::make_unique<Core::FIFOMultipleAction>();
+            both->Add(std::move(step));
+            both->Add(std::make_unique<Core::ClippingReplaceAction>(
+                object,
+                clipping->Transformed(
+                    Math::Matrix::MatrixFromCoefficients(1.0f, 0.0f, 0.0f, 1.0f, shift.x, shift.y)),
+                pageIndex));
+            step = std::move(both);
+        }
         if (object.GetCropClip() != nullptr) {
             // A crop being edited goes along with the image it crops.
             auto crop = std::make_unique<Core::MatrixCropAction>(object, pageIndex);

@@ -125,6 +125,35 @@ float WordGapSpace(const CPhrase& current, const CPhrase& following) {
     return std::min(space, RunSpaceWidth(current));
 }
 
+// Whether the character is one of those CJK text sets without spaces between words:
+// ideographs, kana, CJK punctuation and full-width forms (Hangul is set with spaces).
+bool IsUnspacedCjk(char16_t unit) {
+    return (unit >= 0x2E80 && unit <= 0x9FFF) || (unit >= 0xF900 && unit <= 0xFAFF) ||
+           (unit >= 0xFE30 && unit <= 0xFE4F) || (unit >= 0xFF00 && unit <= 0xFFEF);
+}
+
+// The glyph's own advance on the page, without the spacing set after it.
+float PlainWidth(const CPhrase& run, size_t index) {
+    const float textWidth = run.GetWidth();
+    if (textWidth == 0.0f)
+        return 0.0f;
+    const float plain = run.GetChars()[index]->GetPlainAdvance(run.GetTextState());
+    return std::fabs(plain * run.GetSize().width / textWidth);
+}
+
+// The least gap that opens a word between the two runs where both meet at such characters: a
+// tenth of the ideographs' em (their widest advance), as pdftotext reads them. A line of
+// ideographs justified by stretching the glue between every character sets them apart by a
+// little more than the quarter of a space of their fonts, which is no word gap.
+float CjkWordGap(const CPhrase& current, const CPhrase& following) {
+    const auto& before = current.GetChars();
+    const auto& after = following.GetChars();
+    if (before.empty() || after.empty() || !IsUnspacedCjk(before.back()->unicode) ||
+        !IsUnspacedCjk(after.front()->unicode))
+        return 0.0f;
+    return 0.1f * std::max(PlainWidth(current, before.size() - 1), PlainWidth(following, 0));
+}
+
 // The next word, as TakeWord takes it, with the letter spacing of the runs' arrays (one entry
 // per run of the list, or none).
 Word TakeSpacedWord(float baseline, std::vector<CPhrase*>& runs, size_t& next,
@@ -606,8 +635,9 @@ Word TakeSpacedWord(float baseline, std::vector<CPhrase*>& runs, size_t& next,
         const float gap = origin.x - currentEnd;
         const bool readsAsText = !RunReadsAsNothing(*following);
         const float spaced = next < letterSpacing.size() ? letterSpacing[next] : 0.0f;
-        if (reading && readsAsText &&
-            1.001f * 0.25f * WordGapSpace(*current, *following) + spaced < origin.x - reach)
+        const float wordGap = std::max(1.001f * 0.25f * WordGapSpace(*current, *following),
+                                       CjkWordGap(*current, *following));
+        if (reading && readsAsText && wordGap + spaced < origin.x - reach)
             break;
         parts.back().SetSpacing(gap);
         ++next;

@@ -289,7 +289,8 @@ TEST(LineAssembly, LetterSpacedArraysOpenWordsOnlyAtTheirWordGaps) {
 
 // A CJK font's code for the space takes the default width of its ideographs, an em: between a
 // Latin word and the ideographs after it, a gap of a quarter em (as xeCJK sets it) is the
-// Latin font's word gap; between ideographs the em still counts. As pdftotext reads them.
+// Latin font's word gap. Between ideographs a tenth of their em is one, also in a font whose
+// space is a quarter em (/F4). As pdftotext reads them.
 TEST(LineAssembly, TheGapBeforeIdeographsAfterLatinTextIsMeasuredByTheLatinSpace) {
     const std::string map =
         "/CIDInit /ProcSet findresource begin 12 dict begin begincmap 1 begincodespacerange "
@@ -307,13 +308,19 @@ TEST(LineAssembly, TheGapBeforeIdeographsAfterLatinTextIsMeasuredByTheLatinSpace
          "Latin |? |"},
         {"half a point between ideographs",
          "BT /F3 10 Tf 100 100 Td <0010> Tj 10.5 0 Td <0011> Tj ET", "?? |"},
+        // A line of ideographs justified by stretching the glue between them sets them apart
+        // by more than a quarter of a space of a quarter em, which is no word gap.
+        {"nine tenths of a point between ideographs",
+         "BT /F4 10 Tf 100 100 Td <0010> Tj 10.9 0 Td <0011> Tj ET", "?? |"},
+        {"a point and a half between ideographs",
+         "BT /F4 10 Tf 100 100 Td <0010> Tj 11.5 0 Td <0011> Tj ET", "? |? |"},
         {"Latin text a quarter em after an ideograph",
          "BT /F3 10 Tf 100 100 Td <0010> Tj ET BT /F1 10 Tf 112.5 100 Td (after) Tj ET",
          "? |after |"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ContentPage page({{10, "<< /Font << /F1 11 0 R /F3 12 0 R >> >>"},
+        ContentPage page({{10, "<< /Font << /F1 11 0 R /F3 12 0 R /F4 16 0 R >> >>"},
                           {11, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
                           {12,
                            "<< /Type /Font /Subtype /Type0 /BaseFont /Song /Encoding "
@@ -326,7 +333,14 @@ TEST(LineAssembly, TheGapBeforeIdeographsAfterLatinTextIsMeasuredByTheLatinSpace
                                    "\nendstream"},
                           {15,
                            "<< /Type /FontDescriptor /FontName /Song /Flags 4 /FontBBox [0 "
-                           "-120 1000 880] /Ascent 880 /Descent -120 >>"}});
+                           "-120 1000 880] /Ascent 880 /Descent -120 >>"},
+                          {16,
+                           "<< /Type /Font /Subtype /Type0 /BaseFont /Song /Encoding "
+                           "/Identity-H /DescendantFonts [17 0 R] /ToUnicode 14 0 R >>"},
+                          {17,
+                           "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /Song "
+                           "/CIDSystemInfo << /Registry (Adobe) /Ordering (GB1) /Supplement "
+                           "5 >> /DW 1000 /W [1 [250]] /FontDescriptor 15 0 R >>"}});
         page.Load(c.content);
         TextStorePool pool = SortedPool(page);
         ASSERT_FALSE(pool.empty());

@@ -53,6 +53,111 @@ void Place(std::vector<BuiltBlock>& built, BuiltBlock block) {
     built.insert(before, std::move(block));
 }
 
+// The x extents of blocks side by side, those nearer than `gap` counted as one, left to right.
+struct Columns {
+    std::vector<std::pair<float, float>> spans;
+    float gap = 0.0f;
+
+    void Add(float left, float right) {
+        std::vector<std::pair<float, float>> merged;
+        for (const auto& span : spans) {
+            if (span.second + gap < left || right + gap < span.first) {
+                merged.push_back(span);
+            } else {
+                left = std::min(left, span.first);
+                right = std::max(right, span.second);
+            }
+        }
+        merged.emplace_back(left, right);
+        std::sort(merged.begin(), merged.end());
+        spans = std::move(merged);
+    }
+
+    size_t IndexOf(float left) const {
+        size_t index = 0;
+        while (index + 1 < spans.size() && spans[index + 1].first <= left)
+            ++index;
+        return index;
+    }
+};
+
+// The least width of a column of text, in line heights: the terms of a list of definitions
+// beside their descriptions read row by row.
+constexpr float kColumnWidth = 10.0f;
+
+float BlockRight(const BuiltBlock& block) {
+    return block.block.GetOrigin().x + block.block.GetSize().width;
+}
+
+// Blocks are built line by line from the top down: where the lines of columns (or of margin
+// notes beside them) stand too far apart for one block, the columns' blocks alternate. A run
+// of blocks that starts with two on one line and keeps an empty strip between them from top to
+// bottom (its columns) reads one column after the other, as the peers read it; a block that
+// crosses the strip (a heading over both columns) ends the run.
+void ReadColumnByColumn(std::vector<BuiltBlock>& built) {
+    if (built.size() < 3)
+        return;
+    std::vector<float> heights;
+    heights.reserve(built.size());
+    for (const BuiltBlock& block : built)
+        heights.push_back(block.head.Height());
+    const auto middle = heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2);
+    std::nth_element(heights.begin(), middle, heights.end());
+    const float gap = 0.75f * *middle;
+    for (size_t first = 0; first + 1 < built.size();) {
+        // Columns start side by side: the first two blocks of a run start on one line.
+        const Math::Rectangle& a = built[first].head;
+        const Math::Rectangle& b = built[first + 1].head;
+        if (!(a.bottom < b.top && b.bottom < a.top)) {
+            ++first;
+            continue;
+        }
+        Columns columns{{}, gap};
+        columns.Add(built[first].block.GetOrigin().x, BlockRight(built[first]));
+        size_t end = first + 1;
+        for (; end < built.size(); ++end) {
+            Columns wider = columns;
+            wider.Add(built[end].block.GetOrigin().x, BlockRight(built[end]));
+            if (wider.spans.size() < columns.spans.size())
+                break;
+            columns = std::move(wider);
+        }
+        // A strip too narrow for a column of text (bullets, item numbers, the terms of a list
+        // of definitions, the page numbers of a contents list, a margin note) reads with the
+        // column right of it, as an item with its bullet, or with the one left of it at the
+        // right end.
+        // So does a strip of one block (the title of a running header, over nothing else).
+        const size_t spans = columns.spans.size();
+        std::vector<size_t> blocks(spans, 0);
+        for (size_t i = first; i < end; ++i)
+            ++blocks[columns.IndexOf(built[i].block.GetOrigin().x)];
+        std::vector<size_t> column(spans, spans);
+        size_t count = 0;
+        for (size_t i = 0; i < spans; ++i) {
+            const auto& [left, right] = columns.spans[i];
+            if (right - left >= kColumnWidth * *middle && blocks[i] >= 2)
+                column[i] = count++;
+        }
+        for (size_t i = spans; i-- > 0;) {
+            if (column[i] == spans)
+                column[i] = i + 1 < spans ? column[i + 1] : spans;
+        }
+        for (size_t i = 0; i < spans; ++i) {
+            if (column[i] == spans)
+                column[i] = i > 0 ? column[i - 1] : 0;
+        }
+        if (end - first >= 3 && count >= 2) {
+            std::stable_sort(built.begin() + static_cast<std::ptrdiff_t>(first),
+                             built.begin() + static_cast<std::ptrdiff_t>(end),
+                             [&](const BuiltBlock& a, const BuiltBlock& b) {
+                                 return column[columns.IndexOf(a.block.GetOrigin().x)] <
+                                        column[columns.IndexOf(b.block.GetOrigin().x)];
+                             });
+        }
+        first = end;
+    }
+}
+
 void Append(std::vector<BuiltBlock>& built, std::vector<TextBlock>& blocks) {
     blocks.reserve(blocks.size() + built.size());
     for (BuiltBlock& block : built)
@@ -117,6 +222,9 @@ void BuildGroupTextBlocks(const TextGroupKey& key, TextStorePool& pool,
         line = BuildBlock(key, pool, std::move(line), built);
         Report(progress, share, total, pool.size(), done, step);
     }
+    // Upright text only: the extents of turned text are not its reading direction's.
+    if (!key.mirrored && key.angle == 0.0f)
+        ReadColumnByColumn(built);
     Append(built, blocks);
     done += step;
 }
