@@ -430,7 +430,10 @@ TEST(TextWidgetsOnScreen, UndoActsOnTheFieldThenOnTheCommittedValue) {
     DocumentView& view = window.View();
     view.Undo();
     EXPECT_EQ(Edited(single), "ab");
-    // A character the field's font lacks inserts nothing and raises the indication.
+    // A character the field's font lacks inserts nothing and raises the indication. The test
+    // keyboard lacks it too: typed through a key of its own, so that it reaches the field.
+    const GuiTest::BoundLetters letter("\xd0\x96");
+    ASSERT_TRUE(letter.IsBound());
     Send(window, {"type", "\xd0\x96"});
     EXPECT_TRUE(GuiTest::PumpUntil([&] { return view.IsMissingFontReported(); }, 10s));
     EXPECT_EQ(Edited(single), "ab");

@@ -408,8 +408,10 @@ std::string ReadText(const std::filesystem::path& picture, int turn) {
     const std::filesystem::path upright = picture.string() + ".upright.png";
     Platform::RunProgram({"convert", picture.string(), "-rotate", std::to_string(turn), "-resize",
                           "300%", "-colorspace", "Gray", upright.string()});
-    std::string text =
-        Platform::RunProgram({"tesseract", upright.string(), "stdout", "--psm", "6"}).output;
+    // On one thread: tesseract's spinning worker threads take minutes on a loaded machine.
+    std::string text = Platform::RunProgram({"env", "OMP_THREAD_LIMIT=1", "tesseract",
+                                             upright.string(), "stdout", "--psm", "6"})
+                           .output;
     std::erase_if(text, [](char c) { return c == '\n' || c == '\f' || c == ' '; });
     return text;
 }

@@ -291,8 +291,8 @@ TEST_F(DocumentOutput, PrintAndEnterWriteEveryPageToTheDefaultQueue) {
         const fs::path picture = printing / ("page-" + n);
         Platform::RunProgram({"pdftoppm", "-r", "150", "-f", n, "-l", n, "-gray", "-png",
                               "-singlefile", pdf.string(), picture.string()});
-        std::string text =
-            OutputOf({"tesseract", picture.string() + ".png", "stdout", "--psm", "6"});
+        std::string text = OutputOf({"env", "OMP_THREAD_LIMIT=1", "tesseract",
+                                     picture.string() + ".png", "stdout", "--psm", "6"});
         std::erase_if(text, [](char c) { return c == '\n' || c == '\f'; });
         EXPECT_EQ(text, "Printed page " + n) << "page " << n;
     }

@@ -88,7 +88,9 @@ std::string ReadPage(const fs::path& pdf, int page, const fs::path& scratch, int
     const std::string png = picture.string() + ".png";
     if (degrees != 0)
         Platform::RunProgram({"convert", png, "-rotate", std::to_string(degrees), png});
-    std::string text = Platform::RunProgram({"tesseract", png, "stdout", "--psm", "6"}).output;
+    std::string text = Platform::RunProgram(
+                           {"env", "OMP_THREAD_LIMIT=1", "tesseract", png, "stdout", "--psm", "6"})
+                           .output;
     std::erase_if(text, [](char c) { return c == '\n' || c == '\f' || c == ' '; });
     return text;
 }

@@ -173,9 +173,9 @@ TEST_F(PrintJob, EvenPagesReversedToAFileGiveTheEvenSheetsFromTheLast) {
     const fs::path picture = scratch_ / "first";
     Platform::RunProgram({"pdftoppm", "-r", "100", "-f", "1", "-l", "1", "-gray", "-png",
                           "-singlefile", output.string(), picture.string()});
-    std::string text =
-        Platform::RunProgram({"tesseract", picture.string() + ".png", "stdout", "--psm", "6"})
-            .output;
+    std::string text = Platform::RunProgram({"env", "OMP_THREAD_LIMIT=1", "tesseract",
+                                             picture.string() + ".png", "stdout", "--psm", "6"})
+                           .output;
     std::erase_if(text, [](char c) { return c == '\n' || c == '\f' || c == ' '; });
     EXPECT_EQ(text, "16");
 }
@@ -431,9 +431,9 @@ TEST_F(PrintJob, CtrlPShowsThePreviewThatFollowsTheChosenPagesAndPrintsToTheChos
     const fs::path picture = scratch_.Path() / "chosen-first";
     Platform::RunProgram({"pdftoppm", "-r", "100", "-f", "1", "-l", "1", "-gray", "-png",
                           "-singlefile", output.string(), picture.string()});
-    std::string text =
-        Platform::RunProgram({"tesseract", picture.string() + ".png", "stdout", "--psm", "6"})
-            .output;
+    std::string text = Platform::RunProgram({"env", "OMP_THREAD_LIMIT=1", "tesseract",
+                                             picture.string() + ".png", "stdout", "--psm", "6"})
+                           .output;
     std::erase_if(text, [](char c) { return c == '\n' || c == '\f' || c == ' '; });
     EXPECT_EQ(text, "2");
 }
