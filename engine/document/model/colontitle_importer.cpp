@@ -258,6 +258,14 @@ void ColontitleImporter::CheckPage(Page& page) {
     }
 }
 
+bool ColontitleImporter::CheckPageIfLoaded(Page& page) {
+    std::lock_guard content(page.GetContentLock());
+    if (!page.IsLoaded())
+        return false;
+    CheckPage(page);
+    return true;
+}
+
 bool ColontitleImporter::ScanPages(bool oddStart) {
     PageRepository& pages = document_.GetPageRepository();
     const int32_t count = document_.GetPageCount();
@@ -267,20 +275,25 @@ bool ColontitleImporter::ScanPages(bool oddStart) {
         Page* page = pages.Find(index);
         if (page == nullptr)
             continue;
-        if (page->IsLoaded() || page == firstPage_) {
+        if (page == firstPage_) {
             CheckPage(*page);
         } else {
-            checkedInLoad_ = false;
-            try {
-                page->Load();
-            } catch (...) {
-                // A page that cannot be parsed carries no artifact.
-                common_.assign(common_.size(), false);
-                return false;
+            // Another thread may unload the page at any time: it is checked while it holds its
+            // content, loaded again as often as it went.
+            while (!CheckPageIfLoaded(*page)) {
+                checkedInLoad_ = false;
+                try {
+                    page->Load();
+                } catch (...) {
+                    // A page that cannot be parsed carries no artifact.
+                    common_.assign(common_.size(), false);
+                    return false;
+                }
+                // Checked by its own parsing on this thread; when another thread loaded it
+                // meanwhile, that parsing did not ask this import.
+                if (checkedInLoad_)
+                    break;
             }
-            // Loaded meanwhile by another thread: its parsing did not ask this import.
-            if (!checkedInLoad_)
-                CheckPage(*page);
         }
         if (page != firstPage_) {
             if (page->IsModified() || page->GetAnnotationsManager().IsChanged())

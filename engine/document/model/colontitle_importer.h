@@ -79,6 +79,9 @@ private:
     static std::vector<BDCElement*>::iterator FindEqual(std::vector<BDCElement*>& artifacts,
                                                         const Pattern& pattern);
     void CheckPage(Page& page);
+    // False when the page is not loaded once its lock is held: another thread unloaded it after
+    // it was seen loaded, and its artifacts went with its content.
+    bool CheckPageIfLoaded(Page& page);
     bool ScanPages(bool oddStart);
     bool AnyKind() const;
     bool CreateColontitles();
