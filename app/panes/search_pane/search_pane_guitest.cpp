@@ -432,8 +432,9 @@ TEST_F(SearchPaneTest, ThirtyThousandHitsAreRowsWithTheirPagesTextsAndEachJumpsT
         EXPECT_EQ(Utf8(caret.GetSelectedText()), "commands of line") << index;
         EXPECT_EQ(view_->GetCentralPage(), static_cast<int>(index / 50) + 1) << index;
     }
-    // The view measured the rows it painted, not every row of the list.
-    EXPECT_LT(pane_->GetTree()->GetMeasureCount() - measured, 2000u);
+    // The view measured the rows it painted, not every row of the list (which it did at each
+    // layout); how often it paints depends on the machine's speed.
+    EXPECT_LT(pane_->GetTree()->GetMeasureCount() - measured, kHits / 4);
 }
 
 }  // namespace
