@@ -31,7 +31,6 @@
 #include "engine/render/colour/color.h"
 #include "engine/render/colour/color_space.h"
 #include "engine/render/colour/color_space_device.h"
-#include "engine/render/colour/resource.h"
 #include "engine/render/images/image1.h"
 #include "engine/render/images/image_conversion.h"
 #include "engine/syntax/objects/pdf_objects.h"
@@ -394,17 +393,12 @@ void Page::Unload(bool dropAnnotations) {
         textBlocksBuilt_ = false;
         used->content.Clear();
         used->resources.ReleaseAll();
-        // A page of the file also lets the names of the resources released go, and its copy of
-        // the Resources dictionary: its next load reads both again from its page object, and a
-        // long document read page after page would otherwise keep them of every page. The fonts
-        // stay in use, named. A page made in memory has nothing to read them again from.
-        if (pdfPage_ != nullptr) {
-            for (int32_t kind = 0; kind < PageResources::kKindCount; ++kind) {
-                if (kind != Resource::kFont)
-                    used->resources.ClearKind(kind);
-            }
+        // A page of the file also lets its copy of the Resources dictionary go: its next load
+        // copies it again from its page object, and a long document read page after page would
+        // otherwise keep one of every page. A page made in memory has no page object to read
+        // it from.
+        if (pdfPage_ != nullptr)
             used->resources.Load(nullptr);
-        }
         loadState_.store(NotLoaded);
     } else if (GetLoadState() == Loaded || GetLoadState() == LoadQueued) {
         loadState_.store(NotLoaded);

@@ -89,10 +89,9 @@ TEST_F(PageTest, LoadingAndUnloadingMoveTheLoadState) {
     EXPECT_EQ(document->GetPageRepository().GetPage(-1), nullptr);
 }
 
-// Unloaded, a page of the file keeps its fonts in use and named, but neither the names of the
-// other resources it used nor its copy of the Resources dictionary; loaded again, it reads them
-// again and draws the same content.
-TEST_F(PageTest, AnUnloadedPageKeepsItsFontsNamedAndNothingElseOfItsResources) {
+// Unloaded, a page of the file keeps its fonts in use and named, but no copy of its Resources
+// dictionary; loaded again, it reads it again and draws the same content.
+TEST_F(PageTest, AnUnloadedPageKeepsItsFontsNamedButNoCopyOfItsResources) {
     auto objects = TwoPageObjects();
     objects[2] = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
     objects[3] =
@@ -111,7 +110,6 @@ TEST_F(PageTest, AnUnloadedPageKeepsItsFontsNamedAndNothingElseOfItsResources) {
     EXPECT_TRUE(page.GetResources().Names("Fm1", Resource::kXObject));
 
     page.Unload(false);
-    EXPECT_TRUE(page.GetResources().GetTable(Resource::kXObject).empty());
     EXPECT_FALSE(page.GetResources().Names("Fm1", Resource::kXObject));
     EXPECT_EQ(page.GetResources().GetTable(Resource::kFont).count("F1"), 1u);
 
