@@ -457,6 +457,18 @@ TEST_F(RibbonTest, ADisabledCommandsLabelIsPalerThanALiveOnes) {
     Localization::SetLanguage(Localization::Language::English);
 }
 
+int LightestIn(const wxImage& shot, const wxRect& rect) {
+    int lightest = 0;
+    for (int y = std::max(rect.y, 0); y < std::min(rect.GetBottom() + 1, shot.GetHeight()); ++y) {
+        for (int x = std::max(rect.x, 0); x < std::min(rect.GetRight() + 1, shot.GetWidth()); ++x) {
+            lightest = std::max(lightest, std::min({static_cast<int>(shot.GetRed(x, y)),
+                                                    static_cast<int>(shot.GetGreen(x, y)),
+                                                    static_cast<int>(shot.GetBlue(x, y))}));
+        }
+    }
+    return lightest;
+}
+
 // The columns of the rectangle holding a pixel darker than half: how wide the ink drawn there is,
 // from its first column to its last.
 int InkWidthIn(const wxImage& shot, const wxRect& rect) {
@@ -512,13 +524,17 @@ TEST_F(RibbonTest, ThePageBoxShowsTheWholeNumberOfTheLastPage) {
                 text->GetClientSize());
         };
         int ink = 0;
+        int lightest = 0;
         GuiTest::PumpUntil([&] {
             const wxImage shot = Screenshot(window);
             if (!shot.IsOk())
                 return false;
             ink = InkWidthIn(shot, textRect());
-            return ink >= needed - 2;
+            lightest = LightestIn(shot, textRect());
+            return lightest > 200 && ink >= needed - 2 && ink <= needed + 4;
         });
+        // The box is drawn: its white field shows round the number.
+        ASSERT_GT(lightest, 200);
         EXPECT_GE(ink, needed - 2) << "the box is " << textRect().width << " pixels wide";
         EXPECT_LE(ink, needed + 4);
         EXPECT_EQ(edit->GetSuffix(), wxString(" of ") + number);
