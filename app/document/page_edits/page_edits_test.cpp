@@ -502,7 +502,8 @@ TEST_F(PageEditsTest, EachDirectionNamesItsOwnReason) {
     };
     using R = UnfittedPageBlock;
     const Case cases[] = {
-        // 450 points of W's from 30: too wide; out at the top, it comes down inside.
+        // "Wide" and 40 W's from 30, wider than the area's 456 points; out at the top, it comes
+        // down inside.
         {"a wide line above the top margin",
          "BT /F1 12 Tf 30 760 Td " + wide + " ET",
          {{"Wide", {R::kTooLarge, R::kInside}}}},

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <string>
 
 #include "engine/document/model/colontitle_page.h"
 #include "engine/document/model/core_colontitle_mng.h"
 #include "engine/document/model/test_document.h"
 #include "engine/document/structure/pdf_page.h"
+#include "engine/page/resources/page_resources.h"
+#include "engine/render/colour/resource.h"
 #include "engine/syntax/objects/pdf_objects.h"
 
 namespace Core {
@@ -85,6 +89,37 @@ TEST_F(PageTest, LoadingAndUnloadingMoveTheLoadState) {
     EXPECT_TRUE(page->WasLoadedOnce());
     EXPECT_EQ(document->GetPageRepository().GetLoadedPage(1), nullptr);
     EXPECT_EQ(document->GetPageRepository().GetPage(-1), nullptr);
+}
+
+// Unloaded, a page of the file keeps its fonts in use and named, but no copy of its Resources
+// dictionary; loaded again, it reads it again and draws the same content.
+TEST_F(PageTest, AnUnloadedPageKeepsItsFontsNamedButNoCopyOfItsResources) {
+    auto objects = TwoPageObjects();
+    objects[2] = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+    objects[3] =
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 5 0 R /Resources << "
+        "/Font << /F1 7 0 R >> /XObject << /Fm1 6 0 R >> /ProcSet [/PDF /Text] >> >>";
+    objects[5] = Testing::PdfBuilder::Stream("", "BT /F1 12 Tf (one) Tj ET /Fm1 Do");
+    objects[6] = Testing::PdfBuilder::Stream("/Type /XObject /Subtype /Form /BBox [0 0 10 10]",
+                                             "0 0 5 5 re f");
+    objects[7] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+    auto document = Open(objects);
+    Page& page = *document->GetPageRepository().GetLoadedPage(0);
+    const size_t elements = page.GetContent().size();
+    ASSERT_EQ(elements, 2u);
+    EXPECT_EQ(page.GetResources().GetTable(Resource::kXObject).count("Fm1"), 1u);
+    EXPECT_EQ(page.GetResources().GetTable(Resource::kFont).count("F1"), 1u);
+    EXPECT_TRUE(page.GetResources().Names("Fm1", Resource::kXObject));
+
+    page.Unload(false);
+    EXPECT_FALSE(page.GetResources().Names("Fm1", Resource::kXObject));
+    EXPECT_EQ(page.GetResources().GetTable(Resource::kFont).count("F1"), 1u);
+
+    page.Load();
+    EXPECT_EQ(page.GetContent().size(), elements);
+    EXPECT_EQ(page.GetResources().GetTable(Resource::kXObject).count("Fm1"), 1u);
+    EXPECT_TRUE(page.GetResources().Names("Fm1", Resource::kXObject));
+    EXPECT_EQ(page.GetResources().GetTable(Resource::kFont).count("F1"), 1u);
 }
 
 TEST_F(PageTest, EveryLoadIsReportedToTheHeaderAndFooterManager) {
@@ -186,6 +221,45 @@ TEST_F(PageTest, PagesNeverUsedHoldOnlyTheirLeaf) {
     EXPECT_EQ(used(), 1);
     shown.Load();
     EXPECT_EQ(shown.GetContent().size(), 1u);
+}
+
+// A page read and let go again, as a search through a long document reads each, keeps little
+// more than its fonts' names: not its content, its text, its copy of the Resources dictionary
+// nor change signals nobody connected to. Measured on the heap, over 2,000 pages that share one
+// font.
+TEST_F(PageTest, APageReadAndLetGoKeepsLittleOfWhatItRead) {
+    constexpr int kPages = 2000;
+    auto objects = TwoPageObjects();
+    std::string kids;
+    for (int i = 0; i < kPages; ++i) {
+        kids += std::to_string(10 + i) + " 0 R ";
+        objects[static_cast<uint32_t>(10 + i)] =
+            "<< /Type /Page /Parent 2 0 R /Contents 5 0 R /Resources << /Font << /F1 7 0 R >> "
+            "/ProcSet [/PDF /Text /ImageB /ImageC /ImageI] >> >>";
+    }
+    objects[2] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kPages) +
+                 " /MediaBox [0 0 612 792] >>";
+    objects[5] = Testing::PdfBuilder::Stream(
+        "", "BT /F1 12 Tf 72 700 Td (the words of a line of the page) Tj ET");
+    objects[7] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+    auto document = Open(objects);
+    PageRepository& pages = document->GetPageRepository();
+    const auto readAndLetGo = [&](int index) {
+        Page& page = *pages.GetLoadedPage(index);
+        page.BuildTextBlocks();
+        ASSERT_EQ(page.GetTextBlockCount(), 1u);
+        page.Unload(false);
+    };
+    // The font and the file's objects every page shares are read with the first.
+    readAndLetGo(0);
+    // The page objects themselves, read with the page tree, are not what is measured.
+    for (int i = 1; i < kPages; ++i)
+        pages.Find(i)->GetPdfPage()->GetResources();
+    const size_t before = mallinfo2().uordblks;
+    for (int i = 1; i < kPages; ++i)
+        readAndLetGo(i);
+    const size_t held = mallinfo2().uordblks - before;
+    EXPECT_LT(held / (kPages - 1), 2000u) << held;
 }
 
 TEST_F(PageTest, ABrokenObjectNamedTenThousandTimesIsParsedOnce) {
