@@ -288,6 +288,11 @@ inline std::string DefaultDestination() {
 // was added); -1 when the server does not start.
 inline pid_t StartPrintServer(const fs::path& folder, bool& queued) {
     const pid_t pid = PrivatePrintServer::Start(folder, kPort, PortFolder());
+    // The socket is there before the server takes connections: a queue added in between would
+    // be refused on a busy machine.
+    WaitUntil([] {
+        return Platform::RunProgram({"lpstat", "-r"}).output == "scheduler is running\n";
+    });
     queued = pid > 0 && AddVirtualQueue() == 0;
     return pid;
 }

@@ -53,7 +53,7 @@ inline std::filesystem::path UserRuntimeRoot(const std::filesystem::path& folder
 
 // Starts cupsd on a socket in `folder`, with `port` as its one backend and `portFolder` made;
 // sets CUPS_SERVER and CUPS_SERVERROOT (root keeps its destinations in the server's folder).
-// Answers the server's process once it answers (or after 20 s), -1 when it does not start.
+// Answers the server's process, -1 when it does not start.
 inline pid_t Start(const std::filesystem::path& folder, const std::filesystem::path& port,
                    const std::filesystem::path& portFolder) {
     namespace fs = std::filesystem;
@@ -102,11 +102,8 @@ inline pid_t Start(const std::filesystem::path& folder, const std::filesystem::p
         return -1;
     ::setenv("CUPS_SERVER", socket.c_str(), 1);
     ::setenv("CUPS_SERVERROOT", (folder / "root").c_str(), 1);
-    // The socket is there before the server takes connections: a queue added in between
-    // would be refused (and missing from the test) on a busy machine.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (Platform::RunProgram({"lpstat", "-r"}).output != "scheduler is running\n" &&
-           std::chrono::steady_clock::now() < end)
+    while (!fs::exists(socket) && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return pid;
 }
