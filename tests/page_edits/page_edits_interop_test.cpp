@@ -73,6 +73,28 @@ public:
                                             TablesInterop::Ruled3x4("Half") +
                                             TablesInterop::kTextTail)
                   .string()});
+        // An inventory on A4 with margins of 1 cm: a heading, a paragraph of two lines and a
+        // ruled table of 40 rows as wide as the text area, running on to the second page.
+        std::string narrow = TablesInterop::TextHead();
+        narrow.replace(narrow.find("</office:automatic-styles>"),
+                       std::string("</office:automatic-styles>").size(),
+                       "<style:page-layout style:name=\"Narrow\"><style:page-layout-properties "
+                       "fo:page-width=\"21cm\" fo:page-height=\"29.7cm\" fo:margin-top=\"1cm\" "
+                       "fo:margin-bottom=\"1cm\" fo:margin-left=\"1cm\" fo:margin-right=\"1cm\"/>"
+                       "</style:page-layout></office:automatic-styles>\n<office:master-styles>"
+                       "<style:master-page style:name=\"Standard\" "
+                       "style:page-layout-name=\"Narrow\"/></office:master-styles>");
+        Make({"soffice", "-env:UserInstallation=file://" + File("profile"), "--headless",
+              "--convert-to", "pdf", "--outdir", Scratch().Path().string(),
+              Scratch()
+                  .Write("inventory.fodt",
+                         narrow + "<text:h text:outline-level=\"1\">Inventory</text:h>\n<text:p>" +
+                             sentence + sentence + "</text:p>\n" +
+                             TablesInterop::TextTable(
+                                 40, 5, [](int, int) { return std::string("S1111"); },
+                                 TablesInterop::CellText) +
+                             TablesInterop::kTextTail)
+                  .string()});
         // A report as python-docx writes it, set by Writer on Letter pages with margins of half
         // an inch: a heading, a paragraph of three lines (the first two wider than 468 points,
         // the last not), a line, a ruled table 3.6 inches wide.
@@ -352,13 +374,18 @@ TEST_F(PageEditsInterop, SticksOutOfTheMarginsAreMovedBackInside) {
     EXPECT_NEAR(WordOf("fitted.pdf", 1, "Wide").xMin, WordOf("margins.pdf", 1, "Wide").xMin, 0.5f);
     EXPECT_NEAR(WordOf("margins.pdf", 1, "Wide").yMin - WordOf("fitted.pdf", 1, "Wide").yMin, 42.0f,
                 0.5f);
-    EXPECT_NE(run.err.find("pdfcore: page 1: text block 1 left where it was"), std::string::npos)
+    // 471 points of the line from 100 against the page's 595.28 less two inches.
+    EXPECT_NE(run.err.find("pdfcore: page 1: text block 1 left where it was across, at "
+                           "100,431.8,571,477.37: 471 is wider than the area inside the margins, "
+                           "451.28\n"),
+              std::string::npos)
         << run.err;
-    // The picture taller than the area stays where it was, named.
+    // The picture taller than the area stays where it was, named for its height: across it
+    // lies inside.
     EXPECT_EQ(ImageTransforms("fitted.pdf", 2), ImageTransforms("margins.pdf", 2));
-    EXPECT_NE(run.err.find("pdfcore: page 2: image 0 left where it was, at 200,30,400,740: "
-                           "200 x 710 is larger than the area inside the margins, 451.28 x "
-                           "697.89"),
+    EXPECT_NE(run.err.find("pdfcore: page 2: image 0 left where it was up and down, at "
+                           "200,30,400,740: 710 is higher than the area inside the margins, "
+                           "697.89\n"),
               std::string::npos)
         << run.err;
     EXPECT_NE(run.out.find("index 0 image 0: 300,30,400,80 -> 332,72,432,122"), std::string::npos)
@@ -387,7 +414,9 @@ TEST_F(PageEditsInterop, ALibreOfficeReportKeepsItsOrderTheTableItsRules) {
         Pdfcore({"fit-margins", File("report.pdf"), File("report-fit.pdf"), "72,72,72,72"});
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
     EXPECT_EQ(RunTool(Scratch(), {"qpdf", "--check", File("report-fit.pdf")}).exitCode, 0);
-    EXPECT_NE(run.err.find("is larger than the area inside the margins, 451.3 x 697.89"),
+    // Named for their width only: up and down they lie inside.
+    EXPECT_NE(run.err.find("left where they were across, at "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(" is wider than the area inside the margins, 451.3\n"),
               std::string::npos)
         << run.err;
     const Word headingBefore = WordOf("report.pdf", 1, "Quarterly");
@@ -439,9 +468,8 @@ TEST_F(PageEditsInterop, AParagraphStaysWholeWhereItsWidestLineCannotFit) {
         Pdfcore({"fit-margins", File("letter-report.pdf"), File("letter-fit.pdf"), "72,72,72,72"});
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
     EXPECT_EQ(RunTool(Scratch(), {"qpdf", "--check", File("letter-fit.pdf")}).exitCode, 0);
-    EXPECT_NE(run.err.find("left where they were"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("is larger than the area inside the margins, 468 x 648"),
-              std::string::npos)
+    EXPECT_NE(run.err.find("left where they were across, at "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(" is wider than the area inside the margins, 468\n"), std::string::npos)
         << run.err;
     // Every word of the paragraph where it was across, its last line's as well.
     const std::vector<float> paragraph =
@@ -467,6 +495,45 @@ TEST_F(PageEditsInterop, AParagraphStaysWholeWhereItsWidestLineCannotFit) {
     // pdftotext's boxes of the table's rows lie over each other by a point already.
     EXPECT_EQ(Overlapping("letter-fit.pdf", 1), Overlapping("letter-report.pdf", 1));
     EXPECT_EQ(Text("letter-fit.pdf", 1), Text("letter-report.pdf", 1));
+}
+
+// The inventory fitted into margins of an inch: its table, wider and higher than the area,
+// stays; the paragraph above it, wider than the area too, would come down with the heading over
+// the table's first row (pdftotext finds the heading from 28.5 to 109.45 across). So nothing of the
+// page moves and no word comes over another; each block is named with why it stays in each
+// direction it sticks out.
+TEST_F(PageEditsInterop, AParagraphDoesNotComeDownOverATableThatStays) {
+    const ToolResult run =
+        Pdfcore({"fit-margins", File("inventory.pdf"), File("inventory-fit.pdf"), "72,72,72,72"});
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_EQ(RunTool(Scratch(), {"qpdf", "--check", File("inventory-fit.pdf")}).exitCode, 0);
+    const std::vector<Word> before = Words("inventory.pdf", 1);
+    const std::vector<Word> after = Words("inventory-fit.pdf", 1);
+    ASSERT_GE(before.size(), 200u);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        SCOPED_TRACE(before[i].text);
+        EXPECT_EQ(after[i].text, before[i].text);
+        EXPECT_NEAR(after[i].xMin, before[i].xMin, 0.05f);
+        EXPECT_NEAR(after[i].yMin, before[i].yMin, 0.05f);
+    }
+    EXPECT_EQ(Overlapping("inventory-fit.pdf", 1), Overlapping("inventory.pdf", 1));
+    // The heading, coming down, would lie over the table's box; the paragraph's first line is
+    // too wide and would cover the table as well; the table, 40 rows as wide as the page's text
+    // area, is too large both ways.
+    EXPECT_NE(run.err.find("pdfcore: page 1: text block 0 left where it was, at "
+                           "28.5,780.85,109.45,796.97: moved inside it would lie over another "
+                           "block\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find(" is wider than the area inside the margins, 451.3; up and down, "
+                           "moved inside it would lie over another block\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find(" is larger than the area inside the margins, 451.3 x 697.89\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(Text("inventory-fit.pdf", 1), Text("inventory.pdf", 1));
 }
 
 // A plot as pdfTeX sets it, 45 points into the top margin and 44 into the left one: a tinted

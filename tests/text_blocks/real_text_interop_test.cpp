@@ -904,6 +904,26 @@ TEST_F(RealText, ColumnsReadOneAfterTheOther) {
     EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
 }
 
+TEST_F(RealText, ColumnsAGutterOfThreeSpacesApartReadOneAfterTheOther) {
+    // LaTeX sets two columns 10 points apart, three spaces of its 10-point text. The lines of
+    // the two columns stand on common baselines; pdftotext reads the left column, then the
+    // right one.
+    for (const char* size : {"10pt"}) {
+        SCOPED_TRACE(size);
+        std::string body = "\\pagestyle{empty}\n";
+        for (int i = 0; i < 16; ++i)
+            body += std::string(kProse) + "\n\n";
+        const fs::path pdf =
+            Latex(std::string("columns-") + size, "\\documentclass[twocolumn," + std::string(size) +
+                                                      "]{article}\n\\begin{document}\n" + body +
+                                                      "\\end{document}\n");
+        ASSERT_TRUE(fs::exists(pdf));
+        const std::vector<std::string> reference = Words(Poppler(pdf));
+        ASSERT_GT(reference.size(), 500u);
+        EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
+    }
+}
+
 TEST_F(RealText, DocumentationFilesFollowPdftotextAtLeastAsCloselyAsMutool) {
     const char* const files[] = {
         "/usr/share/doc/libtasn1-doc/libtasn1.pdf",

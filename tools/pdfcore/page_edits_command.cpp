@@ -175,28 +175,57 @@ std::string ItemsText(const std::vector<PageItemRef>& items) {
     return text;
 }
 
-// Names each block the run left outside the margins, on a line of its own.
+// Why a block stays outside in one direction (across: 0, up and down: 1), or in both when they
+// share the reason.
+std::string ReasonText(const UnfittedPageBlock& block, UnfittedPageBlock::Reason reason,
+                       int direction) {
+    const float width = block.box.right - block.box.left;
+    const float height = block.box.top - block.box.bottom;
+    const float areaWidth = block.area.right - block.area.left;
+    const float areaHeight = block.area.top - block.area.bottom;
+    static constexpr const char* kLarger[] = {"wider", "higher", "larger"};
+    switch (reason) {
+        case UnfittedPageBlock::kInside:
+            break;
+        case UnfittedPageBlock::kTooLarge:
+            return (direction == 0   ? PointsText(width)
+                    : direction == 1 ? PointsText(height)
+                                     : PointsText(width) + " x " + PointsText(height)) +
+                   " is " + kLarger[direction] + " than the area inside the margins, " +
+                   (direction == 0   ? PointsText(areaWidth)
+                    : direction == 1 ? PointsText(areaHeight)
+                                     : PointsText(areaWidth) + " x " + PointsText(areaHeight));
+        case UnfittedPageBlock::kContentsTooLarge:
+            return std::string("the page's contents together are ") + kLarger[direction] +
+                   " than the area inside the margins";
+        case UnfittedPageBlock::kWouldCover:
+            return "moved inside it would lie over another block";
+        case UnfittedPageBlock::kPageStays:
+            return "nothing of the page moved, as a move would lay one block over another";
+    }
+    return {};
+}
+
+// Names each block the run left outside the margins, on a line of its own: in which direction
+// it stays (across, up and down, or both when nothing is said) and why.
 void ReportUnfitted(const std::vector<UnfittedPageBlock>& blocks, std::ostream& err) {
     for (const UnfittedPageBlock& block : blocks) {
+        const bool across = block.across != UnfittedPageBlock::kInside;
+        const bool upAndDown = block.upAndDown != UnfittedPageBlock::kInside;
         err << "pdfcore: page " << block.pageIndex + 1 << ": " << ItemsText(block.items)
-            << " left where " << (block.items.size() > 1 ? "they were" : "it was") << ", at "
-            << RoundedBoxText(block.box) << ": ";
-        const float width = block.box.right - block.box.left;
-        const float height = block.box.top - block.box.bottom;
-        switch (block.reason) {
-            case UnfittedPageBlock::kTooLarge:
-                err << PointsText(width) << " x " << PointsText(height)
-                    << " is larger than the area inside the margins, "
-                    << PointsText(block.area.right - block.area.left) << " x "
-                    << PointsText(block.area.top - block.area.bottom);
-                break;
-            case UnfittedPageBlock::kContentsTooLarge:
-                err << "the page's contents together are larger than the area inside the margins";
-                break;
-            case UnfittedPageBlock::kWouldCover:
-                err << "moved inside it would lie over another block";
-                break;
-        }
+            << " left where " << (block.items.size() > 1 ? "they were" : "it was")
+            << (across && upAndDown ? ""
+                : across            ? " across"
+                                    : " up and down")
+            << ", at " << RoundedBoxText(block.box) << ": ";
+        if (across && upAndDown && block.across == block.upAndDown)
+            err << ReasonText(block, block.across, 2);
+        else if (across && upAndDown)
+            err << "across, " << ReasonText(block, block.across, 0) << "; up and down, "
+                << ReasonText(block, block.upAndDown, 1);
+        else
+            err << (across ? ReasonText(block, block.across, 0)
+                           : ReasonText(block, block.upAndDown, 1));
         err << "\n";
     }
 }

@@ -375,7 +375,9 @@ TEST_F(PageEditsTest, ABlockWiderThanTheAreaStaysAndIsNamed) {
     ASSERT_EQ(moved.size(), 1u);
     ASSERT_EQ(fit.GetUnfitted().size(), 1u);
     const UnfittedPageBlock& left = fit.GetUnfitted()[0];
-    EXPECT_EQ(left.reason, UnfittedPageBlock::kTooLarge);
+    // Too wide; up and down it lies inside.
+    EXPECT_EQ(left.across, UnfittedPageBlock::kTooLarge);
+    EXPECT_EQ(left.upAndDown, UnfittedPageBlock::kInside);
     ASSERT_EQ(left.items.size(), 1u);
     EXPECT_EQ(left.items[0].kind, PageItemRef::kTextBlock);
     EXPECT_NEAR(left.area.left, 72.0f, 0.01f);
@@ -447,22 +449,136 @@ TEST_F(PageEditsTest, ABackgroundOfThePageStays) {
     EXPECT_TRUE(fit.GetUnfitted().empty());
 }
 
+// The reasons of the blocks a run names, by the first word of a text block or "image".
+using Reasons =
+    std::map<std::string, std::pair<UnfittedPageBlock::Reason, UnfittedPageBlock::Reason>>;
+
+Reasons ReasonsOf(Core::Page& page, const std::vector<UnfittedPageBlock>& unfitted) {
+    Reasons reasons;
+    std::lock_guard content(page.GetContentLock());
+    for (const UnfittedPageBlock& left : unfitted) {
+        std::string name = "image";
+        if (left.items.at(0).kind == PageItemRef::kTextBlock) {
+            const std::u16string text =
+                page.GetTextBlock(static_cast<size_t>(left.items[0].index)).GetText();
+            const std::u16string word = text.substr(0, text.find_first_of(u" \r\n"));
+            name = std::string(word.begin(), word.end());
+        }
+        reasons[name] = {left.across, left.upAndDown};
+    }
+    return reasons;
+}
+
 // A picture taller than the area stays where it is; a caption above it would come down over
-// it: nothing of the page moves, and both are named.
+// it: nothing of the page moves. The picture is named for its height, the caption for what it
+// would cover, and a note out at the left, which could have come inside, because the page
+// stays.
 TEST_F(PageEditsTest, AMoveThatWouldLayOneBlockOverAnotherMovesNothing) {
-    const std::unique_ptr<TestDocument> document = Open(
-        Pages({0}, "q 100 0 0 700 60 40 cm /Im1 Do Q BT /F1 12 Tf 100 765 Td (Caption) Tj ET"));
+    const std::unique_ptr<TestDocument> document =
+        Open(Pages({0},
+                   "q 100 0 0 700 200 40 cm /Im1 Do Q BT /F1 12 Tf 210 765 Td (Caption) Tj ET "
+                   "BT /F1 12 Tf 40 400 Td (Note) Tj ET"));
     Core::Page& page = *document->GetPage(0);
     page.Load();
+    page.BuildTextBlocks();
     PageMarginFit fit(*document, {72, 72, 72, 72});
     EXPECT_TRUE(fit.Run({0}).empty());
     EXPECT_EQ(document->GetUndoHistory().GetCount(), 0u);
-    std::vector<UnfittedPageBlock::Reason> reasons;
+    using R = UnfittedPageBlock;
+    EXPECT_EQ(ReasonsOf(page, fit.GetUnfitted()),
+              (Reasons{{"image", {R::kInside, R::kTooLarge}},
+                       {"Caption", {R::kInside, R::kWouldCover}},
+                       {"Note", {R::kPageStays, R::kInside}}}));
+}
+
+// Each block is named in the directions it sticks out of the area (72 to 528 by 72 to 728) with
+// that direction's reason; in the other it may have moved inside.
+TEST_F(PageEditsTest, EachDirectionNamesItsOwnReason) {
+    const std::string wide = "(Wide " + std::string(40, 'W') + ") Tj";
+    struct Case {
+        const char* what;
+        std::string content;
+        Reasons reasons;
+    };
+    using R = UnfittedPageBlock;
+    const Case cases[] = {
+        // "Wide" and 40 W's from 30, wider than the area's 456 points; out at the top, it comes
+        // down inside.
+        {"a wide line above the top margin",
+         "BT /F1 12 Tf 30 760 Td " + wide + " ET",
+         {{"Wide", {R::kTooLarge, R::kInside}}}},
+        // 700 high: too high; out at the left, it comes right inside.
+        {"a tall picture out at the left",
+         "q 100 0 0 700 40 40 cm /Im1 Do Q",
+         {{"image", {R::kInside, R::kTooLarge}}}},
+        // From 20 to 790 together: higher than the area. The wide line stays across for its
+        // width; the short one comes right onto the margin.
+        {"a wide line at the top, a short one at the bottom",
+         "BT /F1 12 Tf 30 780 Td " + wide + " ET BT /F1 12 Tf 40 20 Td (Short) Tj ET",
+         {{"Wide", {R::kTooLarge, R::kContentsTooLarge}},
+          {"Short", {R::kInside, R::kContentsTooLarge}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::unique_ptr<TestDocument> document = Open(Pages({0}, c.content));
+        Core::Page& page = *document->GetPage(0);
+        page.Load();
+        page.BuildTextBlocks();
+        PageMarginFit fit(*document, {72, 72, 72, 72});
+        fit.Run({0});
+        EXPECT_EQ(ReasonsOf(page, fit.GetUnfitted()), c.reasons);
+    }
+}
+
+// A list as office programs set it: each sign a text of its own, 13.6 points left of its item's
+// first line, and the items' lines one paragraph, wider than the area, with the line above. The
+// signs, out at the left, would come onto the margin and over their items' words while the
+// paragraph stays across: nothing of the page moves, and no sign lies over a word.
+TEST_F(PageEditsTest, ListSignsDoNotMoveOntoTheirItems) {
+    // The paragraph begins with a line further left, as a list set inside a paragraph does.
+    std::string content = "BT /F1 12 Tf 30 713.8 Td (Intro words) Tj ET ";
+    for (int item = 0; item < 3; ++item) {
+        const float top = 700.0f - 41.4f * static_cast<float>(item);
+        content += "BT /F1 8 Tf 40.8 " + std::to_string(top + 2.0f) + " Td (o) Tj ET ";
+        content += "BT /F1 12 Tf 58.8 " + std::to_string(top) + " Td (Item " +
+                   std::string(40, 'W') + ") Tj ET ";
+        for (int line = 1; line < 3; ++line)
+            content += "BT /F1 12 Tf 58.8 " + std::to_string(top - 13.8f * line) +
+                       " Td (more words) Tj ET ";
+    }
+    const std::unique_ptr<TestDocument> document = Open(Pages({0}, content));
+    Core::Page& page = *document->GetPage(0);
+    page.Load();
+    page.BuildTextBlocks();
+    std::vector<Math::Rectangle> signs;
+    std::vector<Math::Rectangle> lines;
+    {
+        std::lock_guard lock(page.GetContentLock());
+        for (size_t b = 0; b < page.GetTextBlockCount(); ++b)
+            (page.GetTextBlock(b).GetText().starts_with(u"o") ? signs : lines)
+                .push_back(page.GetTextBlock(b).GetBoundingBox());
+    }
+    ASSERT_EQ(signs.size(), 3u);
+    ASSERT_EQ(lines.size(), 10u);
+    PageMarginFit fit(*document, {72, 72, 72, 72});
+    EXPECT_TRUE(fit.Run({0}).empty());
+    {
+        std::lock_guard lock(page.GetContentLock());
+        for (size_t b = 0; b < page.GetTextBlockCount(); ++b) {
+            const Math::Rectangle box = page.GetTextBlock(b).GetBoundingBox();
+            if (!page.GetTextBlock(b).GetText().starts_with(u"o"))
+                continue;
+            EXPECT_NEAR(box.left, 40.8f, 0.5f);
+            for (const Math::Rectangle& line : lines)
+                EXPECT_FALSE(box.left < line.right && line.left < box.right &&
+                             std::min(box.bottom, box.top) < std::max(line.bottom, line.top) &&
+                             std::min(line.bottom, line.top) < std::max(box.bottom, box.top));
+        }
+    }
+    size_t named = 0;
     for (const UnfittedPageBlock& left : fit.GetUnfitted())
-        reasons.push_back(left.reason);
-    std::sort(reasons.begin(), reasons.end());
-    EXPECT_EQ(reasons, (std::vector<UnfittedPageBlock::Reason>{UnfittedPageBlock::kTooLarge,
-                                                               UnfittedPageBlock::kWouldCover}));
+        named += left.items.size() == 1 && left.across == UnfittedPageBlock::kWouldCover ? 1 : 0;
+    EXPECT_EQ(named, 3u);
 }
 
 // The stroked paths of the content that draw through a clip.

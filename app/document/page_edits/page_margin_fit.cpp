@@ -1,6 +1,7 @@
 #include "app/document/page_edits/page_margin_fit.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -417,48 +418,53 @@ void PageMarginFit::FitPage(Core::Page& page, int32_t pageIndex, Core::MultipleA
         std::vector<size_t> background;
         blocks = MakeBlocks(items, area, background);
     }
-    const auto report = [&](const Block& block, UnfittedPageBlock::Reason reason) {
-        UnfittedPageBlock left{
-            pageIndex, reason, {}, block.box.Moved(block.shift).Rect(), areaRect};
-        for (const size_t i : block.items)
-            left.items.push_back(items[i].ref);
-        unfitted_.push_back(std::move(left));
-    };
-
     // Each direction on its own: the blocks no longer than the area move by one shift, which
     // brings them all inside when together they are no longer than it; the others stay.
-    std::vector<UnfittedPageBlock::Reason> why(blocks.size(), UnfittedPageBlock::kTooLarge);
+    std::vector<std::array<bool, 2>> tooLarge(blocks.size(), {false, false});
+    std::array<bool, 2> together{true, true};
     for (const bool across : {true, false}) {
+        const size_t d = across ? 0 : 1;
         const float room = across ? area.Width() : area.Height();
-        Box together;
+        Box all;
         bool any = false;
-        for (const Block& block : blocks) {
-            if ((across ? block.box.Width() : block.box.Height()) > room + kSlack)
+        for (size_t b = 0; b < blocks.size(); ++b) {
+            const Box& box = blocks[b].box;
+            tooLarge[b][d] = (across ? box.Width() : box.Height()) > room + kSlack;
+            if (tooLarge[b][d])
                 continue;
             if (!any)
-                together = block.box;
+                all = box;
             else
-                together.Add(block.box);
+                all.Add(box);
             any = true;
         }
         if (!any)
             continue;
-        const bool fits = (across ? together.Width() : together.Height()) <= room + kSlack;
-        const float shift = !fits    ? 0.0f
-                            : across ? Into(together.left, together.right, area.left, area.right)
-                                     : Into(together.bottom, together.top, area.bottom, area.top);
+        together[d] = (across ? all.Width() : all.Height()) <= room + kSlack;
+        const float shift = !together[d] ? 0.0f
+                            : across     ? Into(all.left, all.right, area.left, area.right)
+                                         : Into(all.bottom, all.top, area.bottom, area.top);
         for (size_t b = 0; b < blocks.size(); ++b) {
-            Block& block = blocks[b];
-            if ((across ? block.box.Width() : block.box.Height()) > room + kSlack)
-                continue;
-            if (!fits)
-                why[b] = UnfittedPageBlock::kContentsTooLarge;
-            (across ? block.shift.x : block.shift.y) = shift;
+            if (!tooLarge[b][d])
+                (across ? blocks[b].shift.x : blocks[b].shift.y) = shift;
         }
     }
 
-    // A moved block must not come to lie over one it did not lie over before: then nothing of
-    // the page moves.
+    // A moved block must not come to lie over one it did not lie over before, nor one of its
+    // items over an item of the other (blocks whose boxes met already, such as a paragraph and
+    // the list signs beside its lines): then nothing of the page moves.
+    const auto coversItems = [&](const Block& one, const Block& other) {
+        for (const size_t i : one.items) {
+            const Box& a = items[i].box;
+            const Box aThen = a.Moved(one.shift);
+            for (const size_t j : other.items) {
+                const Box& b = items[j].box;
+                if (aThen.Overlaps(b.Moved(other.shift), 0.0f) && !a.Overlaps(b, 0.0f))
+                    return true;
+            }
+        }
+        return false;
+    };
     std::vector<size_t> order(blocks.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
@@ -476,23 +482,47 @@ void PageMarginFit::FitPage(Core::Page& page, int32_t pageIndex, Core::MultipleA
                 break;
             if (one.shift.x == other.shift.x && one.shift.y == other.shift.y)
                 continue;
-            if (now.Overlaps(then, 0.0f) && !one.box.Overlaps(other.box, 0.0f)) {
-                covering.push_back(IsZero(one.shift) ? order[j] : order[k]);
+            if (now.Overlaps(then, 0.0f) &&
+                (!one.box.Overlaps(other.box, 0.0f) || coversItems(one, other))) {
+                // The one that moved; both when both did.
+                if (!IsZero(one.shift))
+                    covering.push_back(order[k]);
+                if (!IsZero(other.shift))
+                    covering.push_back(order[j]);
             }
         }
     }
+    std::sort(covering.begin(), covering.end());
+    covering.erase(std::unique(covering.begin(), covering.end()), covering.end());
     if (!covering.empty()) {
-        std::sort(covering.begin(), covering.end());
-        covering.erase(std::unique(covering.begin(), covering.end()), covering.end());
         for (Block& block : blocks)
             block.shift = Math::Point{0.0f, 0.0f};
-        for (const size_t b : covering)
-            report(blocks[b], UnfittedPageBlock::kWouldCover);
     }
+
+    // Each block left sticking out is named, with why it stays in each direction it sticks out.
     for (size_t b = 0; b < blocks.size(); ++b) {
-        if (!area.Contains(blocks[b].box.Moved(blocks[b].shift)) &&
-            !std::binary_search(covering.begin(), covering.end(), b))
-            report(blocks[b], why[b]);
+        const Box now = blocks[b].box.Moved(blocks[b].shift);
+        const bool out[2] = {now.left < area.left - kSlack || now.right > area.right + kSlack,
+                             now.bottom < area.bottom - kSlack || now.top > area.top + kSlack};
+        UnfittedPageBlock::Reason why[2] = {UnfittedPageBlock::kInside, UnfittedPageBlock::kInside};
+        for (size_t d = 0; d < 2; ++d) {
+            if (!out[d])
+                continue;
+            if (tooLarge[b][d])
+                why[d] = UnfittedPageBlock::kTooLarge;
+            else if (!together[d])
+                why[d] = UnfittedPageBlock::kContentsTooLarge;
+            else if (std::binary_search(covering.begin(), covering.end(), b))
+                why[d] = UnfittedPageBlock::kWouldCover;
+            else
+                why[d] = UnfittedPageBlock::kPageStays;
+        }
+        if (!out[0] && !out[1])
+            continue;
+        UnfittedPageBlock left{pageIndex, why[0], why[1], {}, now.Rect(), areaRect};
+        for (const size_t i : blocks[b].items)
+            left.items.push_back(items[i].ref);
+        unfitted_.push_back(std::move(left));
     }
 
     // The moves, in the order of the page's items: text blocks, then images, then paths.

@@ -46,9 +46,12 @@ struct MovedPageItem {
 };
 
 // What a run left outside the margins: one block of a page (an item, or a ruled table with the
-// text and pictures inside its rules) and why it could not be brought inside.
+// text and pictures inside its rules) and why it could not be brought inside, in each direction
+// in which it sticks out. A block may have moved in the other direction.
 struct UnfittedPageBlock {
     enum Reason : int32_t {
+        // It lies inside the area in that direction: nothing to name.
+        kInside = -1,
         // Wider or higher than the area inside the margins.
         kTooLarge = 0,
         // The page's contents together are wider or higher than the area: moved as one they
@@ -56,10 +59,15 @@ struct UnfittedPageBlock {
         kContentsTooLarge = 1,
         // Brought inside, it would lie over another block that stays.
         kWouldCover = 2,
+        // It could come inside, but another block of its page would then lie over one it did
+        // not lie over before, so nothing of the page moves.
+        kPageStays = 3,
     };
 
     int32_t pageIndex = 0;
-    Reason reason = kTooLarge;
+    // Why it stays outside across (left and right) and up and down.
+    Reason across = kInside;
+    Reason upAndDown = kInside;
     std::vector<PageItemRef> items;
     // The block's box where it was left, and the area inside the margins.
     Math::Rectangle box;

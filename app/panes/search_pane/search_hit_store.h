@@ -11,7 +11,9 @@
 #include "engine/document/model/text_location.h"
 
 // The hits of one search, as the search pane keeps them: where each starts and ends in the text,
-// in the order found, 48 bytes a hit in blocks of a few thousand. While its search runs the
+// in the order found, in blocks of a few thousand. A hit whose indexes are small and whose end
+// lies in the paragraph of its start (nearly every hit) costs 16 bytes; any other keeps its two
+// places whole beside the blocks. While its search runs the
 // label of each hit is kept too (its texts come with the hit, and the pages cannot be read on
 // the GUI thread then); once the search has ended the labels go, and a row's label is made again
 // from its places when it is shown.
@@ -30,8 +32,8 @@ public:
     void Add(const Core::SearchResult& hit);
     size_t GetCount() const noexcept { return count_; }
     bool IsEmpty() const noexcept { return count_ == 0; }
-    // Index below GetCount.
-    const Place& GetPlace(size_t index) const;
+    // Index below GetCount; std::out_of_range beyond.
+    Place GetPlace(size_t index) const;
     // The label kept for the hit, while the store keeps labels.
     std::optional<std::u16string> GetKeptLabel(size_t index) const;
     bool KeepsLabels() const noexcept { return keepsLabels_; }
@@ -52,7 +54,23 @@ public:
 private:
     static constexpr size_t kBlock = 4096;
 
-    std::vector<std::unique_ptr<Place[]>> blocks_;
+    // A hit in 16 bytes: its start's indexes and its end's, counted from the start's word, in
+    // the start's paragraph. A negative page marks a hit kept whole: -1 - its index in `whole_`.
+    struct Packed {
+        int32_t page;
+        uint16_t block;
+        uint16_t paragraph;
+        uint16_t word;
+        uint8_t part;
+        uint8_t symbol;
+        uint8_t endWords;
+        uint8_t endPart;
+        uint8_t endSymbol;
+    };
+    static std::optional<Packed> Pack(const Place& place);
+
+    std::vector<std::unique_ptr<Packed[]>> blocks_;
+    std::vector<Place> whole_;
     size_t count_ = 0;
     bool keepsLabels_ = true;
     // The labels one after another, and where each ends.

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -68,7 +69,58 @@ TEST(SearchHitStore, KeepsTheHitsUpToAPage) {
     }
 }
 
-// Once its search is over a hit costs its two places: 48 bytes, in blocks of 4,096.
+// Every hit reads back with the places it was found at, whether it fits the short form or not:
+// a match running into the next paragraph, block or page, the end location, indexes past what a
+// byte or two holds.
+TEST(SearchHitStore, EveryHitReadsBackAtThePlacesItWasFoundAt) {
+    using Core::TextPosition;
+    const std::vector<SearchHitStore::Place> places = {
+        {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 3}},
+        {{7, 2, 1, 40, 1, 2}, {7, 2, 1, 41, 0, 1}},
+        {{7, 2, 1, 40, 0, 2}, {7, 2, 2, 0, 0, 1}},
+        {{7, 2, 1, 40, 0, 2}, {7, 3, 0, 0, 0, 0}},
+        {{9, 4, 0, 12, 0, 1}, {10, 0, 0, 0, 0, 2}},
+        {{2399, 0, 0, 3, 0, 0}, {2400, 0, 0, 0, 0, 0}},
+        {{1, 70000, 0, 0, 0, 0}, {1, 70000, 0, 0, 0, 3}},
+        {{1, 0, 70000, 0, 0, 0}, {1, 0, 70000, 0, 0, 3}},
+        {{1, 0, 0, 70000, 0, 0}, {1, 0, 0, 70000, 0, 3}},
+        {{1, 0, 0, 5, 300, 0}, {1, 0, 0, 5, 300, 3}},
+        {{1, 0, 0, 5, 0, 300}, {1, 0, 0, 5, 0, 303}},
+        {{1, 0, 0, 5, 0, 0}, {1, 0, 0, 300, 0, 0}},
+        {{3000000, 65535, 65535, 65535, 255, 255}, {3000000, 65535, 65535, 65535, 255, 255}},
+        {{3, 0, 0, 10, 0, 0}, {3, 0, 0, 265, 255, 255}},
+    };
+    SearchHitStore store;
+    // Across the store's blocks, short and whole hits mixed.
+    for (size_t round = 0; round < 600; ++round) {
+        for (const SearchHitStore::Place& place : places) {
+            Core::SearchResult hit;
+            hit.start = Core::TextLocation(nullptr, place.start);
+            hit.end = Core::TextLocation(nullptr, place.end);
+            store.Add(hit);
+        }
+    }
+    ASSERT_EQ(store.GetCount(), 600 * places.size());
+    for (size_t index = 0; index < store.GetCount(); ++index) {
+        const SearchHitStore::Place& expected = places[index % places.size()];
+        const SearchHitStore::Place read = store.GetPlace(index);
+        ASSERT_EQ(read.start, expected.start) << index;
+        ASSERT_EQ(read.end, expected.end) << index;
+    }
+    // Cut in the middle of a round, the whole hits after the cut go and the ones before stay.
+    const size_t kept = 300 * places.size() + 5;
+    store.KeepFirst(kept);
+    for (const size_t index : {kept - 1, kept - 2, size_t{2}, size_t{3}, size_t{6}})
+        EXPECT_EQ(store.GetPlace(index).end, places[index % places.size()].end) << index;
+    Core::SearchResult hit;
+    hit.start = Core::TextLocation(nullptr, places[4].start);
+    hit.end = Core::TextLocation(nullptr, places[4].end);
+    store.Add(hit);
+    EXPECT_EQ(store.GetPlace(kept).end, places[4].end);
+}
+
+// Once its search is over a hit costs 16 bytes, in blocks of 4,096, where its end lies in the
+// paragraph of its start.
 TEST(SearchHitStore, AHitCostsItsPlacesOnceItsLabelsAreGone) {
     SearchHitStore store;
     constexpr size_t kHits = 100000;
@@ -77,7 +129,7 @@ TEST(SearchHitStore, AHitCostsItsPlacesOnceItsLabelsAreGone) {
                        u"the words before ", u"alpha", u" and after it "));
     EXPECT_GT(store.GetHeldBytes(), kHits * 80);
     store.DropLabels();
-    EXPECT_LE(store.GetHeldBytes(), kHits * 48 + 4096 * 48 + 1024);
+    EXPECT_LE(store.GetHeldBytes(), kHits * 16 + 4096 * 16 + 1024);
 }
 
 }  // namespace

@@ -173,8 +173,8 @@ TEST_F(SearchPaneTest, AClickOnAHitSelectsItThenAfterTypingItIsNoLongerValid) {
     Node* group = LastGroup();
     ASSERT_NE(group, nullptr);
     const TreeNode second = Rows(group).at(2);
-    const SearchHitStore::Place* hit = pane_->GetHitPlace(second);
-    ASSERT_NE(hit, nullptr);
+    const std::optional<SearchHitStore::Place> hit = pane_->GetHitPlace(second);
+    ASSERT_TRUE(hit.has_value());
 
     GuiTest::Drive([&] { GuiTest::Activate(window_); });
     view_->SetEditMode(DocumentView::kHand);

@@ -122,9 +122,11 @@ TreeNode SearchPaneView::GetHitRow(const Node* group, size_t index) const {
     return item != nullptr && index < item->GetHits().GetCount() ? HandleOf(*item, index) : nullptr;
 }
 
-const SearchHitStore::Place* SearchPaneView::GetHitPlace(TreeNode row) const {
+std::optional<SearchHitStore::Place> SearchPaneView::GetHitPlace(TreeNode row) const {
     const std::optional<HitRow> hit = FindHit(row);
-    return hit ? &GroupItem(hit->group)->GetHits().GetPlace(hit->index) : nullptr;
+    if (!hit)
+        return std::nullopt;
+    return GroupItem(hit->group)->GetHits().GetPlace(hit->index);
 }
 
 bool SearchPaneView::IsHitCurrent(TreeNode row) const {
@@ -156,7 +158,7 @@ std::u16string SearchPaneView::HitLabel(const HitRow& hit) {
         const Core::Page* page = pages.FindMade(static_cast<int64_t>(index));
         loadedBefore[index] = page != nullptr && page->IsLoaded();
     }
-    const SearchHitStore::Place& place = hits.GetPlace(hit.index);
+    const SearchHitStore::Place place = hits.GetPlace(hit.index);
     Core::SearchResult result;
     result.start = Core::TextLocation(&pages, place.start);
     result.end = Core::TextLocation(&pages, place.end);
@@ -740,7 +742,7 @@ void SearchPaneView::ActivateSelection() {
             view->SetEditMode(DocumentView::kSelectText);
             updateTools();
         }
-        const SearchHitStore::Place& place =
+        const SearchHitStore::Place place =
             GroupItem(hitRow->group)->GetHits().GetPlace(hitRow->index);
         auto hit = std::make_shared<Core::SearchResult>();
         hit->start = Core::TextLocation(&document->GetPageRepository(), place.start);

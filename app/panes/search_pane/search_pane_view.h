@@ -136,10 +136,10 @@ public:
     std::u16string GetText(TreeNode row);
     const SmartBitmap* GetImage(TreeNode row);
     // The hit rows of a group: how many, the row of one (null past the last), and where the hit
-    // of a row starts and ends (null for a row that is no hit).
+    // of a row starts and ends (none for a row that is no hit).
     size_t GetHitCount(const Node* group) const;
     TreeNode GetHitRow(const Node* group, size_t index) const;
-    const SearchHitStore::Place* GetHitPlace(TreeNode row) const;
+    std::optional<SearchHitStore::Place> GetHitPlace(TreeNode row) const;
     // Whether the hit of the row still fits its document's text.
     bool IsHitCurrent(TreeNode row) const;
 

@@ -213,14 +213,22 @@ bool JoinsShifted(const LineCandidate& candidate, const TextLineLayout& line) {
     return !OnLine(candidate, line) || !Level(*candidate.store, line.baseline);
 }
 
+// Whether a gutter between columns (MarkColumnGaps) stands between text ending at `right` and
+// text after it whose gutter begins at `gap`.
+bool AcrossColumnGap(float right, float gap) {
+    return !std::isnan(gap) && right <= gap + 0.5f;
+}
+
 // The shifted store that touches the line's left end (it reaches past it and leaves no word gap
 // before it), the one furthest right; or the end.
-LineCandidates::iterator FindShiftedLeft(LineCandidates& candidates, const TextLineLayout& line) {
+LineCandidates::iterator FindShiftedLeft(LineCandidates& candidates, const TextLineLayout& line,
+                                         float gap) {
     const float left = line.bounds.left;
     const float height = line.bounds.Height();
     auto best = candidates.end();
     for (auto it = candidates.begin(); it != candidates.end(); ++it) {
-        if (!JoinsShifted(*it, line) || !WithinLineHeight(*it->store, line.baseline, height))
+        if (!JoinsShifted(*it, line) || !WithinLineHeight(*it->store, line.baseline, height) ||
+            AcrossColumnGap(it->store->GetPlainRight(), gap))
             continue;
         const Math::Rectangle& box = it->store->GetBounds();
         const float g = RunSpaceWidth(*it->store->GetLastPhrase());
@@ -238,7 +246,8 @@ LineCandidates::iterator FindShiftedRight(LineCandidates& candidates, const Text
     const float height = line.bounds.Height();
     auto best = candidates.end();
     for (auto it = candidates.begin(); it != candidates.end(); ++it) {
-        if (!JoinsShifted(*it, line) || !WithinLineHeight(*it->store, line.baseline, height))
+        if (!JoinsShifted(*it, line) || !WithinLineHeight(*it->store, line.baseline, height) ||
+            AcrossColumnGap(right, it->store->GetColumnGap()))
             continue;
         const Math::Rectangle& box = it->store->GetBounds();
         const float g = RunSpaceWidth(*it->store->GetFirstPhrase());
@@ -256,14 +265,14 @@ LineCandidates::iterator FindShiftedRight(LineCandidates& candidates, const Text
 // else stands between: a sentence's space stretched in a justified line, or the gap after a
 // section number, can be wider than three spaces.
 LineCandidates::iterator FindLeftNeighbour(LineCandidates& candidates, const TextLineLayout& line,
-                                           float left, const CPhrase& first) {
+                                           float left, const CPhrase& first, float gap) {
     const Math::Point anchor(left, line.baseline);
     auto best = candidates.end();
     float bestDistance = 0.0f;
     auto continued = candidates.end();
     float between = -std::numeric_limits<float>::infinity();
     for (auto it = candidates.begin(); it != candidates.end(); ++it) {
-        if (!OnLine(*it, line))
+        if (!OnLine(*it, line) || AcrossColumnGap(it->store->GetPlainRight(), gap))
             continue;
         const CPhrase& start = *it->store->GetFirstPhrase();
         const Math::Rectangle& box = it->store->GetBounds();
@@ -305,7 +314,7 @@ LineCandidates::iterator FindRightNeighbour(LineCandidates& candidates, const Te
     auto best = candidates.end();
     float bestDistance = 0.0f;
     for (auto it = candidates.begin(); it != candidates.end(); ++it) {
-        if (!OnLine(*it, line))
+        if (!OnLine(*it, line) || AcrossColumnGap(right, it->store->GetColumnGap()))
             continue;
         const CPhrase& first = *it->store->GetFirstPhrase();
         const CPhrase& end = *it->store->GetLastPhrase();
@@ -340,9 +349,9 @@ LineCandidates::iterator FindRightNeighbour(LineCandidates& candidates, const Te
 // The store that joins the line next on one side: the neighbour on the baseline, or a shifted
 // store that touches the line nearer to it in reading order.
 LineCandidates::iterator NextLeft(LineCandidates& candidates, const TextLineLayout& line,
-                                  float left, const CPhrase& first) {
-    const auto regular = FindLeftNeighbour(candidates, line, left, first);
-    const auto shifted = FindShiftedLeft(candidates, line);
+                                  float left, const CPhrase& first, float gap) {
+    const auto regular = FindLeftNeighbour(candidates, line, left, first, gap);
+    const auto shifted = FindShiftedLeft(candidates, line, gap);
     if (shifted == candidates.end())
         return regular;
     if (regular == candidates.end() ||
@@ -482,8 +491,11 @@ TextLineLayout SeedLine(TextStorePool& pool, size_t index) {
     // (the A of the LaTeX logo) leaves that text to join as it would without it.
     float right = seed->GetPlainRight();
     float left = line.bounds.left;
-    for (auto next = NextLeft(candidates, line, left, *runs.front()); next != candidates.end();
-         next = NextLeft(candidates, line, left, *runs.front())) {
+    // The gutter left of the line's first text, where the line starts a column.
+    float gap = seed->GetColumnGap();
+    for (auto next = NextLeft(candidates, line, left, *runs.front(), gap); next != candidates.end();
+         next = NextLeft(candidates, line, left, *runs.front(), gap)) {
+        gap = next->store->GetColumnGap();
         const bool onLine = OnLine(*next, line);
         const bool level = Level(*next->store, line.baseline);
         if (onLine)

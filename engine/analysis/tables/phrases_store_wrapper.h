@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <vector>
 
 #include "engine/analysis/tables/element_wrapper.h"
@@ -62,6 +63,11 @@ public:
     float GetHighestBaseline() const;
     float GetLowestBaseline() const;
 
+    // Where the gutter left of the store begins when the store starts a column beside another
+    // one (MarkColumnGaps), else NaN: no text left of there joins the store's line.
+    float GetColumnGap() const noexcept { return columnGap_; }
+    void SetColumnGap(float left) noexcept { columnGap_ = left; }
+
 private:
     std::vector<CPhrase*> phrases_;
     Math::Rectangle bounds_;
@@ -71,6 +77,7 @@ private:
     float lastBaseline_ = 0.0f;
     float highestBaseline_ = 0.0f;
     float lowestBaseline_ = 0.0f;
+    float columnGap_ = std::numeric_limits<float>::quiet_NaN();
 };
 
 }  // namespace Core

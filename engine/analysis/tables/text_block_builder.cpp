@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/analysis/tables/column_gaps.h"
 #include "engine/analysis/tables/line_assembly.h"
 #include "engine/analysis/tables/paragraph_assembly.h"
 #include "engine/page/elements/phrase.h"
@@ -214,6 +215,10 @@ void BuildGroupTextBlocks(const TextGroupKey& key, TextStorePool& pool,
                           float share, float& done) {
     const size_t total = pool.size();
     std::stable_sort(pool.begin(), pool.end(), StoreLess);
+    // Upright text only, as below.
+    const bool upright = !key.mirrored && key.angle == 0.0f;
+    if (upright)
+        MarkColumnGaps(pool);
     TextLineLayout line;
     std::vector<BuiltBlock> built;
     float step = 0.0f;
@@ -223,7 +228,7 @@ void BuildGroupTextBlocks(const TextGroupKey& key, TextStorePool& pool,
         Report(progress, share, total, pool.size(), done, step);
     }
     // Upright text only: the extents of turned text are not its reading direction's.
-    if (!key.mirrored && key.angle == 0.0f)
+    if (upright)
         ReadColumnByColumn(built);
     Append(built, blocks);
     done += step;

@@ -393,6 +393,12 @@ void Page::Unload(bool dropAnnotations) {
         textBlocksBuilt_ = false;
         used->content.Clear();
         used->resources.ReleaseAll();
+        // A page of the file also lets its copy of the Resources dictionary go: its next load
+        // copies it again from its page object, and a long document read page after page would
+        // otherwise keep one of every page. A page made in memory has no page object to read
+        // it from.
+        if (pdfPage_ != nullptr)
+            used->resources.Load(nullptr);
         loadState_.store(NotLoaded);
     } else if (GetLoadState() == Loaded || GetLoadState() == LoadQueued) {
         loadState_.store(NotLoaded);

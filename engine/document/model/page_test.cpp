@@ -8,6 +8,8 @@
 #include "engine/document/model/core_colontitle_mng.h"
 #include "engine/document/model/test_document.h"
 #include "engine/document/structure/pdf_page.h"
+#include "engine/page/resources/page_resources.h"
+#include "engine/render/colour/resource.h"
 #include "engine/syntax/objects/pdf_objects.h"
 
 namespace Core {
@@ -85,6 +87,37 @@ TEST_F(PageTest, LoadingAndUnloadingMoveTheLoadState) {
     EXPECT_TRUE(page->WasLoadedOnce());
     EXPECT_EQ(document->GetPageRepository().GetLoadedPage(1), nullptr);
     EXPECT_EQ(document->GetPageRepository().GetPage(-1), nullptr);
+}
+
+// Unloaded, a page of the file keeps its fonts in use and named, but no copy of its Resources
+// dictionary; loaded again, it reads it again and draws the same content.
+TEST_F(PageTest, AnUnloadedPageKeepsItsFontsNamedButNoCopyOfItsResources) {
+    auto objects = TwoPageObjects();
+    objects[2] = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+    objects[3] =
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 5 0 R /Resources << "
+        "/Font << /F1 7 0 R >> /XObject << /Fm1 6 0 R >> /ProcSet [/PDF /Text] >> >>";
+    objects[5] = Testing::PdfBuilder::Stream("", "BT /F1 12 Tf (one) Tj ET /Fm1 Do");
+    objects[6] = Testing::PdfBuilder::Stream("/Type /XObject /Subtype /Form /BBox [0 0 10 10]",
+                                             "0 0 5 5 re f");
+    objects[7] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+    auto document = Open(objects);
+    Page& page = *document->GetPageRepository().GetLoadedPage(0);
+    const size_t elements = page.GetContent().size();
+    ASSERT_EQ(elements, 2u);
+    EXPECT_EQ(page.GetResources().GetTable(Resource::kXObject).count("Fm1"), 1u);
+    EXPECT_EQ(page.GetResources().GetTable(Resource::kFont).count("F1"), 1u);
+    EXPECT_TRUE(page.GetResources().Names("Fm1", Resource::kXObject));
+
+    page.Unload(false);
+    EXPECT_FALSE(page.GetResources().Names("Fm1", Resource::kXObject));
+    EXPECT_EQ(page.GetResources().GetTable(Resource::kFont).count("F1"), 1u);
+
+    page.Load();
+    EXPECT_EQ(page.GetContent().size(), elements);
+    EXPECT_EQ(page.GetResources().GetTable(Resource::kXObject).count("Fm1"), 1u);
+    EXPECT_TRUE(page.GetResources().Names("Fm1", Resource::kXObject));
+    EXPECT_EQ(page.GetResources().GetTable(Resource::kFont).count("F1"), 1u);
 }
 
 TEST_F(PageTest, EveryLoadIsReportedToTheHeaderAndFooterManager) {

@@ -176,7 +176,7 @@ bool PDFFile::SaveKeepingLayout(File& target, SaveContext& context, WrittenLayou
     table->SetEncrypt(xrefTable_->GetEncrypt());
     table->SetInfo(xrefTable_->GetInfo());
     table->SetID(xrefTable_->GetID());
-    table->Write(out);
+    table->WriteWholeFile(out);
     out.WriteString("\nstartxref\n");
     WriteDecimal(out, tableOffset);
     out.WriteString("\n%%EOF");

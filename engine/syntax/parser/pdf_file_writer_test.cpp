@@ -194,7 +194,11 @@ TEST_F(PdfWriterTest, WritesWhatRootAndInfoReachOnce) {
     auto file = Load(ReachabilityFile());
     const std::string saved = Save(*file);
 
-    EXPECT_EQ(Subsections(saved), (std::vector<std::string>{"0 1", "1 5", "9 1"}));
+    // One subsection from 0: 6, 7 and 8 are free.
+    EXPECT_EQ(Subsections(saved), (std::vector<std::string>{"0 10"}));
+    EXPECT_THAT(saved, HasSubstr("\r\n0000000006 65535 f\r\n"));
+    EXPECT_THAT(saved, HasSubstr("\r\n0000000007 00001 f\r\n0000000008 00001 f\r\n"
+                                 "0000000000 00001 f\r\n"));
     for (const char* written : {"1 0 obj", "2 0 obj", "3 0 obj", "4 0 obj", "5 0 obj", "9 0 obj"}) {
         EXPECT_EQ(Count(saved, written), 1u) << written;
     }
@@ -263,7 +267,7 @@ TEST_F(PdfWriterTest, HeaderTableTrailerAndEnd) {
     EXPECT_EQ(table, 256u);
     EXPECT_EQ(saved.substr(table - 2, 2), " \n");
     EXPECT_EQ(saved.substr(table),
-              "xref\r\n0 1\r\n0000000000 65535 f\r\n1 1\r\n0000000015 00000 n\r\n"
+              "xref\r\n0 2\r\n0000000000 65535 f\r\n0000000015 00000 n\r\n"
               "trailer\n<</ID[<0011> <2233>]/Root 1 0 R/Size 2>>\nstartxref\n" +
                   std::to_string(table) + "\n%%EOF");
     EXPECT_EQ(saved.substr(15, 9), "1 0 obj\r\n");

@@ -272,8 +272,40 @@ void CPDF_Xref_Table::SetID(const PDFObject* value) {
     id_ = CopyOf(value);
 }
 
+namespace {
+
+constexpr uint64_t kLargestOffset = 9999999999ull;
+// A whole file's table lists every number below its last one; beyond this many free entries
+// (and more than a few per object, as a damaged file's one huge number makes them) the table
+// keeps to runs of consecutive entries instead of growing by megabytes.
+constexpr uint64_t kMostFreeEntries = 1u << 16;
+constexpr uint64_t kFreeEntriesPerObject = 4;
+// A number not written is free; the next save that uses it takes the next generation.
+constexpr uint16_t kFreedGeneration = 1;
+
+// One 20-byte entry: ten digits, a space, five digits, a space, the letter, CR LF.
+void WriteEntryLine(OutputBuffer& out, uint64_t offset, uint16_t generation, bool inUse) {
+    if (offset > kLargestOffset) {
+        CORE_THROW(CFile_Exception, 8, "Offset does not fit the cross-reference table");
+    }
+    WriteDecimal(out, offset, 10);
+    out.PutChar(' ');
+    WriteDecimal(out, generation, 5);
+    out.PutChar(' ');
+    out.PutChar(inUse ? 'n' : 'f');
+    out.WriteString("\r\n");
+}
+
+void WriteInUseEntry(OutputBuffer& out, const XrefEntry& entry) {
+    if (entry.offset < 0) {
+        CORE_THROW(CFile_Exception, 8, "Offset does not fit the cross-reference table");
+    }
+    WriteEntryLine(out, static_cast<uint64_t>(entry.offset), entry.generation, entry.type != 0);
+}
+
+}  // namespace
+
 void CPDF_Xref_Table::Write(OutputBuffer& out) {
-    static constexpr uint64_t kLargestOffset = 9999999999ull;
     out.WriteString("xref\r\n0 1\r\n0000000000 65535 f\r\n");
 
     // Collect the runs first: each needs its length in its header line.
@@ -297,19 +329,53 @@ void CPDF_Xref_Table::Write(OutputBuffer& out) {
         WriteDecimal(out, runEnd - runStart, 0);
         out.WriteString("\r\n");
         for (size_t i = runStart; i < runEnd; ++i) {
-            const XrefEntry& entry = *ordered[i].second;
-            const auto offset = static_cast<uint64_t>(entry.offset);
-            if (entry.offset < 0 || offset > kLargestOffset) {
-                CORE_THROW(CFile_Exception, 8, "Offset does not fit the cross-reference table");
-            }
-            WriteDecimal(out, offset, 10);
-            out.PutChar(' ');
-            WriteDecimal(out, entry.generation, 5);
-            out.PutChar(' ');
-            out.PutChar(entry.type != 0 ? 'n' : 'f');
-            out.WriteString("\r\n");
+            WriteInUseEntry(out, *ordered[i].second);
         }
         runStart = runEnd;
+    }
+    WriteTrailer(out);
+}
+
+void CPDF_Xref_Table::WriteWholeFile(OutputBuffer& out) {
+    // A file written whole has one subsection from 0: readers that look up a number the
+    // table leaves out take the file for damaged and rebuild its table by scanning.
+    std::vector<uint32_t> inUse;
+    inUse.reserve(entries_.Size());
+    entries_.ForEach([&inUse](uint32_t number, const XrefEntry& entry) {
+        if (number != 0 && entry.type != 0) {
+            inUse.push_back(number);
+        }
+    });
+    const uint64_t last = inUse.empty() ? 0 : inUse.back();
+    const uint64_t freeCount = last - inUse.size();
+    if (freeCount > kMostFreeEntries && freeCount > kFreeEntriesPerObject * inUse.size()) {
+        Write(out);
+        return;
+    }
+    // The free list: the head names the first free number, each free number the next, the
+    // last one 0.
+    std::vector<uint32_t> free;
+    free.reserve(freeCount);
+    uint32_t expected = 1;
+    for (uint32_t number : inUse) {
+        for (; expected < number; ++expected) {
+            free.push_back(expected);
+        }
+        expected = number + 1;
+    }
+    out.WriteString("xref\r\n0 ");
+    WriteDecimal(out, last + 1, 0);
+    out.WriteString("\r\n");
+    WriteEntryLine(out, free.empty() ? 0 : free.front(), 65535, false);
+    size_t nextFree = 0;
+    for (uint64_t number = 1; number <= last; ++number) {
+        if (nextFree < free.size() && free[nextFree] == number) {
+            ++nextFree;
+            WriteEntryLine(out, nextFree < free.size() ? free[nextFree] : 0, kFreedGeneration,
+                           false);
+        } else {
+            WriteInUseEntry(out, *entries_.Find(static_cast<uint32_t>(number)));
+        }
     }
     WriteTrailer(out);
 }

@@ -93,9 +93,12 @@ public:
     const std::vector<int64_t>& GetIndex() const { return index_; }
     const std::vector<int64_t>& GetW() const { return w_; }
 
-    // The classic table ("xref", the free-list head, runs of consecutive entries) and then the
-    // trailer.
+    // The classic table of an update section ("xref", the free-list head, runs of consecutive
+    // entries) and then the trailer.
     void Write(OutputBuffer& out);
+    // The classic table of a file written whole: one subsection from 0 to the largest number,
+    // the numbers without an entry free and linked into the free list; then the trailer.
+    void WriteWholeFile(OutputBuffer& out);
     // "trailer\n" and the trailer dictionary: Size, Root, Prev (when not 0), Encrypt, Info and ID
     // (when present).
     void WriteTrailer(OutputBuffer& out);

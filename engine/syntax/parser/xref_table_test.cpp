@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 #include "engine/base/runtime/input_buffer.h"
 #include "engine/base/runtime/output_buffer.h"
@@ -235,6 +236,48 @@ TEST(XrefTableTest, WritesSubsectionsOfConsecutiveEntriesAndTheTrailer) {
               "1 3\r\n0000000987 00000 n\r\n0000001974 00000 n\r\n0000002961 00000 n\r\n"
               "7 2\r\n0000006909 00000 n\r\n0000000065 00003 n\r\n"
               "trailer\n<</Root 1 0 R/Size 9>>");
+}
+
+TEST(XrefTableTest, AWholeFileIsOneSubsectionFromZeroWithTheNumbersNotWrittenLinkedFree) {
+    CPDF_Xref_Table table;
+    table.SetEntry(2, {120, 0, 1});
+    table.SetEntry(3, {340, 0, 1});
+    table.SetEntry(7, {560, 2, 1});
+    table.SetEntry(5, {0, 4, 0});  // a free entry the writer was given counts as not written
+    table.SetSize(8);
+    table.SetRoot(PDFObjectReference(2, 0));
+    CMemory_Output_Buffer out;
+    table.WriteWholeFile(out);
+    // The head names 1, 1 names 4, 4 names 5, 5 names 6 and 6 ends the list.
+    EXPECT_EQ(out.GetString(),
+              "xref\r\n0 8\r\n0000000001 65535 f\r\n0000000004 00001 f\r\n"
+              "0000000120 00000 n\r\n0000000340 00000 n\r\n0000000005 00001 f\r\n"
+              "0000000006 00001 f\r\n0000000000 00001 f\r\n0000000560 00002 n\r\n"
+              "trailer\n<</Root 2 0 R/Size 8>>");
+
+    CPDF_Xref_Table dense;
+    dense.SetEntry(1, {15, 0, 1});
+    dense.SetEntry(2, {60, 0, 1});
+    CMemory_Output_Buffer denseOut;
+    dense.WriteWholeFile(denseOut);
+    const std::string denseTable = denseOut.GetString();
+    EXPECT_EQ(denseTable.substr(0, denseTable.find("trailer")),
+              "xref\r\n0 3\r\n0000000000 65535 f\r\n0000000015 00000 n\r\n"
+              "0000000060 00000 n\r\n");
+}
+
+TEST(XrefTableTest, AWholeFileWithOneHugeNumberKeepsToRuns) {
+    // A damaged file's one object numbered in the millions: listing every number below it
+    // would add a hundred megabytes of free entries.
+    CPDF_Xref_Table table;
+    table.SetEntry(1, {15, 0, 1});
+    table.SetEntry(5000000, {90, 0, 1});
+    table.SetSize(5000001);
+    CMemory_Output_Buffer out;
+    table.WriteWholeFile(out);
+    EXPECT_EQ(out.GetString(),
+              "xref\r\n0 1\r\n0000000000 65535 f\r\n1 1\r\n0000000015 00000 n\r\n"
+              "5000000 1\r\n0000000090 00000 n\r\ntrailer\n<</Size 5000001>>");
 }
 
 TEST(XrefTableTest, TrailerKeysInByteOrder) {

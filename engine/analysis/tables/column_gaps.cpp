@@ -1,0 +1,116 @@
+#include "engine/analysis/tables/column_gaps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "engine/analysis/tables/phrases_store_wrapper.h"
+#include "engine/page/elements/phrase.h"
+
+namespace Core {
+
+namespace {
+
+// The least width of a column's line, in line heights.
+constexpr float kLineWidth = 4.0f;
+
+struct Placed {
+    float baseline = 0.0f;
+    PhrasesStoreWrapper* store = nullptr;
+};
+
+// What one line near the store shows of the strip left of it.
+struct Row {
+    bool blocked = false;   // text inside the strip
+    bool starts = false;    // a store starting where the store starts
+    bool endsLeft = false;  // text ending where the strip begins
+};
+
+// The placed stores whose baselines lie within [low, high], of the sorted list.
+std::pair<size_t, size_t> Within(const std::vector<Placed>& placed, float low, float high) {
+    const auto first = std::lower_bound(placed.begin(), placed.end(), low,
+                                        [](const Placed& p, float y) { return p.baseline < y; });
+    const auto last = std::upper_bound(first, placed.end(), high,
+                                       [](float y, const Placed& p) { return y < p.baseline; });
+    return {static_cast<size_t>(first - placed.begin()),
+            static_cast<size_t>(last - placed.begin())};
+}
+
+}  // namespace
+
+void MarkColumnGaps(TextStorePool& pool) {
+    std::vector<Placed> placed;
+    placed.reserve(pool.size());
+    for (const auto& store : pool) {
+        store->SetColumnGap(std::numeric_limits<float>::quiet_NaN());
+        if (!store->IsEmpty())
+            placed.push_back({store->GetFirstBaseline(), store.get()});
+    }
+    std::sort(placed.begin(), placed.end(),
+              [](const Placed& a, const Placed& b) { return a.baseline < b.baseline; });
+    for (const Placed& s : placed) {
+        const Math::Rectangle& box = s.store->GetBounds();
+        const float h = box.Height();
+        // Lines of a column, not the cells of a table (short items set apart by a few spaces).
+        if (!(h > 0.0f) || box.Width() < kLineWidth * h)
+            continue;
+        // The text left of the store on its line, nearest first.
+        const auto [rowFirst, rowLast] =
+            Within(placed, s.baseline - 0.2f * h, s.baseline + 0.2f * h);
+        const PhrasesStoreWrapper* before = nullptr;
+        for (size_t i = rowFirst; i < rowLast; ++i) {
+            const PhrasesStoreWrapper* t = placed[i].store;
+            if (t == s.store || t->GetPlainRight() > box.left + 0.5f)
+                continue;
+            if (before == nullptr || t->GetPlainRight() > before->GetPlainRight())
+                before = t;
+        }
+        if (before == nullptr)
+            continue;
+        const float left = before->GetPlainRight();
+        const float space = RunSpaceWidth(*before->GetLastPhrase());
+        if (!(space > 0.0f) || box.left - left < 2.0f * space ||
+            before->GetLastPhrase()->ShownInOneArrayWith(*s.store->GetFirstPhrase()))
+            continue;
+        // Nothing raised or lowered stands in the gap (the lowered E of a TeX logo).
+        bool empty = true;
+        {
+            const auto [near, far] = Within(placed, s.baseline - h, s.baseline + h);
+            for (size_t i = near; i < far && empty; ++i) {
+                const Math::Rectangle& other = placed[i].store->GetBounds();
+                empty = !(other.right > left + 0.5f && other.left < box.left - 0.5f &&
+                          other.top > box.bottom && other.bottom < box.top);
+            }
+        }
+        if (!empty)
+            continue;
+        // The three lines above and below, by their distance in line heights.
+        std::map<long, Row> rows;
+        const auto [first, last] = Within(placed, s.baseline - 3.5f * h, s.baseline + 3.5f * h);
+        const float tolerance = std::max(1.0f, 0.5f * space);
+        for (size_t i = first; i < last; ++i) {
+            const PhrasesStoreWrapper* t = placed[i].store;
+            const long row = std::lround((placed[i].baseline - s.baseline) / h);
+            if (row == 0)
+                continue;
+            const Math::Rectangle& other = t->GetBounds();
+            if (std::fabs(other.Height() - h) > 0.25f * h)
+                continue;
+            Row& r = rows[row];
+            if (other.left < box.left - tolerance && t->GetPlainRight() > left + tolerance)
+                r.blocked = true;
+            if (std::fabs(other.left - box.left) <= tolerance && other.Width() >= kLineWidth * h)
+                r.starts = true;
+            if (t->GetPlainRight() <= left + tolerance && t->GetPlainRight() >= left - 2.0f * space)
+                r.endsLeft = true;
+        }
+        const auto agreeing = std::count_if(rows.begin(), rows.end(), [](const auto& entry) {
+            return !entry.second.blocked && entry.second.starts && entry.second.endsLeft;
+        });
+        if (agreeing >= 2)
+            s.store->SetColumnGap(left);
+    }
+}
+
+}  // namespace Core
