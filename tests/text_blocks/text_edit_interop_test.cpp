@@ -789,6 +789,12 @@ TEST_F(LineRewrap, WordsTypedIntoATexParagraphStandApart) {
     const auto also = std::find(expected.begin(), expected.end(), "also,");
     ASSERT_NE(also, expected.end());
     expected.insert(also + 1, {"which", "matters", "more", "to", "most", "readers,"});
+    // "differ-" ended the line the paragraph wraps on; within a line it is one word again.
+    const auto differ = std::find(expected.begin(), expected.end(), "differ-");
+    ASSERT_NE(differ, expected.end());
+    ASSERT_EQ(*(differ + 1), "ences;");
+    *differ = "differences;";
+    expected.erase(differ + 1);
     // Replaced by pdfcore as the program types: found, then typed over.
     const fs::path saved = scratch_ / "saved.pdf";
     const auto replaced =
@@ -921,6 +927,98 @@ TEST_F(LineRewrap, ALineOfAParagraphHoldingALogoWrapsAtTheParagraphsLineSpacing)
         for (const auto& pair : overlaps(boxes))
             EXPECT_TRUE(before.count(pair)) << pair.first << " over " << pair.second;
     }
+}
+
+// A paragraph of a pdfTeX manual with words hyphenated at two line ends ("visu-" "alizing",
+// "reflect-" "ing") wraps on from its first line typed longer: the words that no longer end a
+// line are whole again, as pdftotext reads a hyphen at a line end, and a hyphen within a line
+// ("upside-down") stays; no word is drawn over another; undo gives the page back byte for byte.
+TEST_F(LineRewrap, AWordHyphenatedAtALineEndTheRewrapMovesIsWholeAgain) {
+    const fs::path manual = "/usr/share/doc/texlive-doc/latex/crop/crop.pdf";
+    ASSERT_TRUE(fs::exists(manual)) << "texlive-latex-recommended-doc gives the manual";
+    const auto words = [&](const fs::path& pdf) {
+        const std::string bbox =
+            RunTool(scratch_, {"pdftotext", "-f", "1", "-l", "1", "-bbox", pdf.string(), "-"}).out;
+        const std::regex word(
+            "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+            "yMax=\"([0-9.]+)\">([^<]*)</word>");
+        std::vector<Box> boxes;
+        for (std::sregex_iterator it(bbox.begin(), bbox.end(), word), end; it != end; ++it)
+            boxes.push_back({(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]),
+                             std::stod((*it)[3]), std::stod((*it)[4])});
+        return boxes;
+    };
+    const std::vector<Box> original = words(manual);
+    // The manual's words with the word typed in and the two broken words joined, by hand.
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < original.size(); ++i) {
+        const std::string& text = original[i].text;
+        if (text == "article" && !expected.empty() && expected.back() == "This")
+            expected.push_back("short");
+        if ((text == "visu-" || text == "reflect-") && i + 1 < original.size()) {
+            expected.push_back(text.substr(0, text.size() - 1) + original[++i].text);
+            continue;
+        }
+        expected.push_back(text);
+    }
+    ASSERT_NE(std::find(expected.begin(), expected.end(), "visualizing"), expected.end());
+    ASSERT_NE(std::find(expected.begin(), expected.end(), "reflecting"), expected.end());
+    const fs::path saved = scratch_ / "saved.pdf";
+    const auto replaced =
+        RunTool(scratch_, {std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore", "replace",
+                           manual.string(), saved.string(), "1", "This article describes",
+                           "This short article describes"});
+    ASSERT_EQ(replaced.exitCode, 0) << replaced.err;
+    const std::string text =
+        RunTool(scratch_, {"pdftotext", "-f", "1", "-l", "1", saved.string(), "-"}).out;
+    EXPECT_NE(text.find("for visualizing the page dimensions"), std::string::npos) << text;
+    EXPECT_NE(text.find("for reflecting and inverting"), std::string::npos) << text;
+    EXPECT_NE(text.find("upside-down"), std::string::npos) << text;
+    const std::vector<Box> boxes = words(saved);
+    std::vector<std::string> now;
+    for (const Box& box : boxes)
+        now.push_back(box.text);
+    EXPECT_EQ(now, expected);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            const double across =
+                std::min(boxes[i].xMax, boxes[j].xMax) - std::max(boxes[i].xMin, boxes[j].xMin);
+            const double down =
+                std::min(boxes[i].yMax, boxes[j].yMax) - std::max(boxes[i].yMin, boxes[j].yMin);
+            EXPECT_FALSE(across > 0.5 && down > 3.0) << boxes[i].text << " over " << boxes[j].text;
+        }
+    }
+    // Typed in the program: one undo takes the joined words back to their lines and hyphens,
+    // redo joins them again.
+    OpenDocument document;
+    ASSERT_TRUE(document.Load(manual, {}));
+    const TextLocation article = FindWord(&document.GetPageRepository(), u"article ");
+    ASSERT_TRUE(article.IsValid());
+    CCaret& caret = document.GetCaret();
+    caret.HasText();
+    caret.MoveTo(article);
+    caret.TypeText(u"short ");
+    // One line of words, so that a failure shows where they differ.
+    const auto line = [](const std::vector<std::string>& list) {
+        std::string out;
+        for (const std::string& text : list)
+            out += text + " ";
+        return out;
+    };
+    const auto texts = [&](const std::vector<Box>& list) {
+        std::vector<std::string> out;
+        for (const Box& box : list)
+            out.push_back(box.text);
+        return line(out);
+    };
+    SavedText(document);
+    EXPECT_EQ(texts(words(saved)), line(expected));
+    document.GetUndoHistory().Undo(document);
+    SavedText(document);
+    EXPECT_EQ(texts(words(saved)), texts(original));
+    document.GetUndoHistory().Redo(document);
+    SavedText(document);
+    EXPECT_EQ(texts(words(saved)), line(expected));
 }
 
 // A letter the encoding of a pdfTeX subset names but whose glyph the subset's program lacks

@@ -1,9 +1,13 @@
 #include "app/ribbon/bar/action_edit.h"
 
+#include <algorithm>
+
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
+#include <wx/ribbon/bar.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
+#include <wx/toolbar.h>
 
 #include "app/ribbon/bar/ribbon_theme.h"
 
@@ -50,10 +54,25 @@ void ActionEdit::ShowSuffix(bool show) {
 }
 
 void ActionEdit::SuffixChanged() {
+    const wxSize before = best_;
     Measure();
     InvalidateBestSize();
     if (GetParent() != nullptr)
         GetParent()->Layout();
+    // The group of the ribbon (or the tool bar) holding the box keeps the size it was realized
+    // with: a box grown beyond it would be squeezed into it, its number clipped.
+    if (best_ != before) {
+        for (wxWindow* up = GetParent(); up != nullptr; up = up->GetParent()) {
+            if (auto* ribbon = wxDynamicCast(up, wxRibbonBar)) {
+                ribbon->Realize();
+                break;
+            }
+            if (auto* tools = wxDynamicCast(up, wxToolBar)) {
+                tools->Realize();
+                break;
+            }
+        }
+    }
     Place();
     Refresh();
 }
@@ -74,6 +93,13 @@ void ActionEdit::SetCaption(const wxString& caption) {
     Refresh();
 }
 
+void ActionEdit::SetWidestText(const wxString& text) {
+    if (widest_ == text)
+        return;
+    widest_ = text;
+    SuffixChanged();
+}
+
 int ActionEdit::SuffixWidth() const {
     if (!options_.showSuffix || suffix_.empty())
         return 0;
@@ -92,6 +118,12 @@ void ActionEdit::Measure() {
     metrics.captionWidth = metrics.showCaption ? dc.GetTextExtent(wxStripMenuCodes(caption_)).x : 0;
     metrics.width = FromDIP(options_.width);
     metrics.suffixWidth = SuffixWidth();
+    if (!widest_.empty()) {
+        // The toolkit's entry keeps room of its own round its text; the theme's layout gives the
+        // entry 6 pixels less than this width beside a suffix, 2 more without one.
+        const int entry = text_->GetSizeFromTextSize(dc.GetTextExtent(widest_).x).x;
+        metrics.width = std::max(metrics.width, entry + (metrics.suffixWidth > 0 ? 6 : -2));
+    }
     const RibbonTheme::EditBox box = RibbonTheme::MeasureEdit(metrics);
     // The text window needs its own height inside the frame of the field.
     best_ = wxSize(box.size.x + box.labelWidth, std::max(box.size.y, text_->GetBestSize().y + 2));

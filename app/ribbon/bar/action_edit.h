@@ -29,6 +29,9 @@ public:
     // Where the suffix sits in its room (wxALIGN_ flags).
     void SetSuffixAlignment(int alignment);
     void SetCaption(const wxString& caption);
+    // The field widens from its own width as far as it takes to show this text whole (the
+    // page box, the number of the last page).
+    void SetWidestText(const wxString& text);
     wxTextCtrl* GetTextWindow() const noexcept { return text_; }
     // Called with the text when the user presses Enter in the field.
     void OnEnter(std::function<void(const wxString&)> handler) { onEnter_ = std::move(handler); }
@@ -50,6 +53,7 @@ private:
     wxTextCtrl* text_ = nullptr;
     wxString caption_;
     wxString suffix_;
+    wxString widest_;
     wxSize best_;
     int labelWidth_ = 0;
     int suffixAlignment_ = wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL;

@@ -1,5 +1,6 @@
 #include "app/ribbon/bar/edit_control.h"
 
+#include <wx/crt.h>
 #include <wx/dc.h>
 
 #include "app/ribbon/bar/action_edit.h"
@@ -90,6 +91,15 @@ void EditControl::ApplyValue(const ActionParams& parameters) {
     if (edit_ == nullptr)
         return;
     if (const auto* pair = dynamic_cast<const Params<TextPair>*>(&parameters)) {
+        // The box holds any number up to the one its label counts to (" of 2400").
+        const wxString& label = pair->value.second;
+        size_t end = label.length();
+        while (end > 0 && !wxIsdigit(label[end - 1]))
+            --end;
+        size_t start = end;
+        while (start > 0 && wxIsdigit(label[start - 1]))
+            --start;
+        edit_->SetWidestText(label.Mid(start, end - start));
         edit_->SetText(pair->value.first);
         SetLabelText(pair->value.second);
     } else if (const auto* text = dynamic_cast<const Params<wxString>*>(&parameters)) {

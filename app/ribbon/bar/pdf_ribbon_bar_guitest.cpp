@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <wx/app.h>
+#include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/menu.h>
@@ -21,12 +22,15 @@
 #include <wx/ribbon/page.h>
 #include <wx/ribbon/panel.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
 #include "app/commands/actions/action.h"
 #include "app/commands/actions/action_registry.h"
 #include "app/dialogs/skin_dialog/wx_strings.h"
+#include "app/ribbon/bar/action_edit.h"
 #include "app/ribbon/bar/control_texts.h"
+#include "app/ribbon/bar/edit_control.h"
 #include "app/ribbon/bar/gallery_items.h"
 #include "app/ribbon/bar/gallery_popup.h"
 #include "app/ribbon/bar/pdf_ribbon_bar.h"
@@ -451,6 +455,94 @@ TEST_F(RibbonTest, ADisabledCommandsLabelIsPalerThanALiveOnes) {
         EXPECT_GT(greyedDarkest, liveDarkest + 40);
     }
     Localization::SetLanguage(Localization::Language::English);
+}
+
+int LightestIn(const wxImage& shot, const wxRect& rect) {
+    int lightest = 0;
+    for (int y = std::max(rect.y, 0); y < std::min(rect.GetBottom() + 1, shot.GetHeight()); ++y) {
+        for (int x = std::max(rect.x, 0); x < std::min(rect.GetRight() + 1, shot.GetWidth()); ++x) {
+            lightest = std::max(lightest, std::min({static_cast<int>(shot.GetRed(x, y)),
+                                                    static_cast<int>(shot.GetGreen(x, y)),
+                                                    static_cast<int>(shot.GetBlue(x, y))}));
+        }
+    }
+    return lightest;
+}
+
+// The columns of the rectangle holding a pixel darker than half: how wide the ink drawn there is,
+// from its first column to its last.
+int InkWidthIn(const wxImage& shot, const wxRect& rect) {
+    int first = -1;
+    int last = -1;
+    for (int x = std::max(rect.x, 0); x < std::min(rect.GetRight() + 1, shot.GetWidth()); ++x) {
+        for (int y = std::max(rect.y, 0); y < std::min(rect.GetBottom() + 1, shot.GetHeight());
+             ++y) {
+            if (std::min({shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y)}) < 128) {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+        }
+    }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+// The page box of the View tab shows the whole number of the last page of a long document
+// (2400, not its first two digits), its count beside it, and the group keeps its Go to Page
+// button: the screen shows as much ink in the box as the toolkit's text of the number takes.
+TEST_F(RibbonTest, ThePageBoxShowsTheWholeNumberOfTheLastPage) {
+    wxImage::AddHandler(new wxPNGHandler);
+    PDFRibbonBar* ribbon = Build();
+    ribbon->SetActivePage(ribbon->FindTab(2211));
+    EditControl* box = nullptr;
+    for (RibbonControl* control : RibbonBuilder::Instance().FindControls(2315)) {
+        if (auto* edit = dynamic_cast<EditControl*>(control))
+            box = edit;
+    }
+    ASSERT_NE(box, nullptr);
+    auto* edit = dynamic_cast<ActionEdit*>(box->Window());
+    ASSERT_NE(edit, nullptr);
+    std::string window;
+    ASSERT_TRUE(GuiTest::PumpUntil([&] {
+        window = GuiTest::WaitForWindow("^ribbon$", std::chrono::milliseconds(1));
+        return !window.empty();
+    }));
+    wxClientDC dc(edit->GetTextWindow());
+    dc.SetFont(edit->GetTextWindow()->GetFont());
+    for (const char* number : {"9", "24", "2400", "131072"}) {
+        SCOPED_TRACE(number);
+        ActionRegistry::Instance().GetAction(2314)->SetValue(
+            Params<TextPair>(TextPair(number, wxString(" of ") + number)));
+        const int needed = dc.GetTextExtent(number).x;
+        // A box that has the focus draws its caret after the number, beside its last digit.
+        edit->GetTextWindow()->SetInsertionPointEnd();
+        // The text window's rectangle in frame coordinates, inside the box's frame.
+        const auto textRect = [&] {
+            wxWindow* text = edit->GetTextWindow();
+            return wxRect(
+                text->ClientToScreen(wxPoint(0, 0)) - frame_->ClientToScreen(wxPoint(0, 0)),
+                text->GetClientSize());
+        };
+        int ink = 0;
+        int lightest = 0;
+        GuiTest::PumpUntil([&] {
+            const wxImage shot = Screenshot(window);
+            if (!shot.IsOk())
+                return false;
+            ink = InkWidthIn(shot, textRect());
+            lightest = LightestIn(shot, textRect());
+            return lightest > 200 && ink >= needed - 2 && ink <= needed + 4;
+        });
+        // The box is drawn: its white field shows round the number.
+        ASSERT_GT(lightest, 200);
+        EXPECT_GE(ink, needed - 2) << "the box is " << textRect().width << " pixels wide";
+        EXPECT_LE(ink, needed + 4);
+        EXPECT_EQ(edit->GetSuffix(), wxString(" of ") + number);
+    }
+    // The group holds the box and the Go to Page button beside it, within its own width.
+    wxWindow* panel = edit->GetParent();
+    const wxRect group(wxPoint(0, 0), panel->GetClientSize());
+    EXPECT_TRUE(group.Contains(wxRect(edit->GetPosition(), edit->GetSize())));
 }
 
 TEST_F(RibbonTest, TheLanguageButtonsAreAChoiceOfOne) {

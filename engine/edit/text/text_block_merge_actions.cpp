@@ -8,6 +8,7 @@
 
 #include "engine/analysis/tables/merged_text_block.h"
 #include "engine/analysis/tables/text_group_map.h"
+#include "engine/base/runtime/unicode_library.h"
 #include "engine/document/model/document.h"
 #include "engine/document/model/page.h"
 #include "engine/document/model/phrase_action.h"
@@ -50,13 +51,60 @@ struct WordShape {
     };
     std::vector<Piece> parts;
     Piece space;
+    // A word broken at a line end by a hyphen: the hyphen (the last glyph of its last part) and
+    // its space go, and the next word goes on in it.
+    bool joinsNext = false;
 };
+
+bool IsHyphen(char16_t c) {
+    return c == u'-' || c == u'\u00AD';
+}
+
+// A hyphen that broke a word at a line end, which pdftotext too reads as one word: `word` ends
+// in a letter and a hyphen, and `next`, below it on the next line, starts with a lower-case
+// letter. Real hyphens ("well-known", "Jean-Paul", "pre- and post-") stand before other text.
+bool BreaksWordAtLineEnd(const Word& word, const Word& next) {
+    if (word.GetPartCount() == 0 || next.GetPartCount() == 0)
+        return false;
+    const CPhrase* last = word.GetParts().back().GetPhrase();
+    if (last == nullptr || last->GetChars().empty())
+        return false;
+    std::u16string hyphen;
+    last->GetChars().back()->AppendText(hyphen);
+    if (hyphen.size() != 1 || !IsHyphen(hyphen[0]))
+        return false;
+    std::u16string text;
+    for (const WordPart& part : word.GetParts()) {
+        if (const CPhrase* run = part.GetPhrase())
+            text += run->GetText();
+    }
+    const std::u16string following = next.GetText();
+    if (text.size() < 2 || following.empty())
+        return false;
+    const char16_t before = text[text.size() - 2];
+    const char16_t after = following.front();
+    if (!Unicode::IsAlpha(before) || !Unicode::IsAlpha(after) || Unicode::ToLower(after) != after)
+        return false;
+    // The next line: its word stands lower than the middle of the hyphen's.
+    const Math::Rectangle box = word.GetBounds();
+    return next.GetBounds().top < (box.top + box.bottom) / 2.0f;
+}
 
 // One paragraph of the blocks' words in their order on the copies of their runs, each part as
 // high above the baseline and as far from the next as it was (the raised and kerned letters
 // of a logo stay in their word); none when a run has no copy.
+// A joined word's space has no copy, nor has its hyphen when that is a run of its own.
 std::optional<TextBlock> BlockOfWords(const std::vector<WordShape>& words,
                                       const std::vector<CPhrase*>& copyOf) {
+    for (const WordShape& shape : words) {
+        if (!shape.joinsNext && copyOf[shape.space.entry] == nullptr)
+            return std::nullopt;
+        for (size_t p = 0; p < shape.parts.size(); ++p) {
+            if (copyOf[shape.parts[p].entry] == nullptr &&
+                !(shape.joinsNext && p + 1 == shape.parts.size()))
+                return std::nullopt;
+        }
+    }
     std::optional<Math::Rectangle> box;
     Paragraph paragraph(Math::Point(), 0.0f, 0.0f, 0.0f, 0.0f, 0, 1.0f, 0);
     const auto copy = [&](const WordShape::Piece& piece) -> CPhrase* {
@@ -77,21 +125,31 @@ std::optional<TextBlock> BlockOfWords(const std::vector<WordShape>& words,
         }
         return run;
     };
+    std::vector<WordPart> parts;
     for (const WordShape& shape : words) {
-        std::vector<WordPart> parts;
-        for (const WordShape::Piece& piece : shape.parts) {
+        for (size_t p = 0; p < shape.parts.size(); ++p) {
+            const WordShape::Piece& piece = shape.parts[p];
+            if (shape.joinsNext && p + 1 == shape.parts.size()) {
+                CPhrase* hyphenated = copyOf[piece.entry];
+                if (hyphenated == nullptr)
+                    continue;
+                hyphenated->TakeGlyph(hyphenated->GetChars().size() - 1);
+            }
             CPhrase* run = copy(piece);
             if (run == nullptr)
                 return std::nullopt;
             parts.emplace_back(piece.rise, run);
             parts.back().SetSpacing(piece.spacing);
         }
+        if (shape.joinsNext)
+            continue;
         CPhrase* spaceRun = copy(shape.space);
         if (spaceRun == nullptr)
             return std::nullopt;
         WordSpace space(shape.space.rise, spaceRun);
         space.SetSpacing(shape.space.spacing);
         paragraph.AppendWord(Word(std::move(parts), space));
+        parts.clear();
     }
     if (!box)
         return std::nullopt;
@@ -171,13 +229,30 @@ void MergeTextBlocksAction::Apply(Document& document) {
         struct Entry {
             CPhrase* run;
             bool owned;
+            // Not copied: the hyphen run and the space of a word joined with the next.
+            bool dropped = false;
         };
         std::vector<Entry> entries;
         std::vector<WordShape> words;
+        // The last word of the block before, for the join of a word broken at its line end.
+        const Word* lastWord = nullptr;
         for (int32_t i = 0; i < count_; ++i) {
             const TextBlock& block = model.GetTextBlock(BlockIndex(location_, i));
+            bool first = true;
             for (const Paragraph& paragraph : block.GetParagraphs()) {
                 for (const Word& word : paragraph.GetWords()) {
+                    if (first && lastWord != nullptr && order_ == Order::kWords &&
+                        BreaksWordAtLineEnd(*lastWord, word)) {
+                        // Left out before any copy is made, so that the content's runs and the
+                        // positions their removals keep stay as they are.
+                        WordShape& broken = words.back();
+                        broken.joinsNext = true;
+                        entries[broken.space.entry].dropped = true;
+                        Entry& hyphen = entries[broken.parts.back().entry];
+                        hyphen.dropped = hyphen.run->GetChars().size() == 1;
+                    }
+                    first = false;
+                    lastWord = &word;
                     WordShape& shape = words.emplace_back();
                     for (const WordPart& part : word.GetParts()) {
                         shape.parts.push_back({entries.size(), part.GetRise(), part.GetSpacing()});
@@ -197,7 +272,7 @@ void MergeTextBlocksAction::Apply(Document& document) {
             for (size_t e = 0; e < entries.size(); ++e) {
                 const Entry& entry = entries[e];
                 TextObject* object = entry.run->GetTextObject();
-                if (object == nullptr)
+                if (object == nullptr || entry.dropped)
                     continue;
                 auto copy = std::make_unique<CPhrase>(*entry.run);
                 CPhrase* made = copy.get();
