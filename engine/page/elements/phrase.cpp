@@ -737,6 +737,18 @@ void CPhrase::WriteContent(OutputBuffer& out, PageResources& resources,
                            ContentWriteContext& context, PDFFile& file) {
     GraphicsObject::WriteContent(out, resources, context, file);
     textState_.WriteContent(out, resources, context, file);
+    WriteShown(out);
+}
+
+void CPhrase::WriteClipContent(OutputBuffer& out, PageResources& resources,
+                               ContentWriteContext& context, PDFFile& file) const {
+    TextState clip = textState_;
+    clip.renderingMode = 7;
+    clip.WriteContent(out, resources, context, file);
+    WriteShown(out);
+}
+
+void CPhrase::WriteShown(OutputBuffer& out) const {
     out.WriteString(params.ctm.ToString());
     out.WriteString(" Tm\n");
     std::string codes;
