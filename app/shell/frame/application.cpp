@@ -366,10 +366,16 @@ void Application::CreateDocumentTemplates() {
             frame_->UpdateTitle();
     };
     hooks.frameDestroyed = [](CChildFrame& frame) { PDFDocumentTemplate::ForgetFrame(&frame); };
-    // With the last document gone the document panes show nothing.
-    hooks.refreshPanes = [] {
-        if (GetActiveDocumentController() == nullptr)
+    // With the last document gone the document panes show nothing, the commands (the page boxes
+    // with their counts among them) that there is no document, and the frame's keys still work.
+    hooks.refreshPanes = [this] {
+        if (GetActiveDocumentController() == nullptr) {
             PaneManager::Instance().AttachActiveDocumentViews();
+            ActionRegistry::Instance().UpdateAll();
+            // The closed tab's view had the keyboard focus.
+            if (frame_ != nullptr && frame_->GetTabWorkspace()->GetPageCount() == 0)
+                frame_->FocusWorkspace();
+        }
     };
     CChildFrame::SetHooks(std::move(hooks));
 }
