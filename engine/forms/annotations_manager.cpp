@@ -471,14 +471,29 @@ bool AnnotationsManager::RemoveWidget(const std::shared_ptr<WidgetAnnotation>& w
     return true;
 }
 
+boost::signals2::connection AnnotationsManager::ChangeSignal::Connect(
+    const std::function<void()>& handler) {
+    std::call_once(once_, [this] {
+        signal_ = std::make_unique<boost::signals2::signal<void()>>();
+        made_.store(true, std::memory_order_release);
+    });
+    return signal_->connect(handler);
+}
+
+void AnnotationsManager::ChangeSignal::operator()() {
+    // Without a connection made there is no one to tell.
+    if (made_.load(std::memory_order_acquire))
+        (*signal_)();
+}
+
 boost::signals2::connection AnnotationsManager::ConnectLinksChanged(
     const std::function<void()>& handler) {
-    return linksChanged_.connect(handler);
+    return linksChanged_.Connect(handler);
 }
 
 boost::signals2::connection AnnotationsManager::ConnectMarkupsChanged(
     const std::function<void()>& handler) {
-    return markupsChanged_.connect(handler);
+    return markupsChanged_.Connect(handler);
 }
 
 }  // namespace Core

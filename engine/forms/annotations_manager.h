@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <boost/signals2/connection.hpp>
@@ -104,6 +105,19 @@ public:
     boost::signals2::connection ConnectMarkupsChanged(const std::function<void()>& handler);
 
 private:
+    // A change signal made when first connected: the pages of a long document that nothing
+    // watches (read by a search, say) hold none. Connected and raised on any thread.
+    class ChangeSignal {
+    public:
+        boost::signals2::connection Connect(const std::function<void()>& handler);
+        void operator()();
+
+    private:
+        std::once_flag once_;
+        std::atomic<bool> made_{false};
+        std::unique_ptr<boost::signals2::signal<void()>> signal_;
+    };
+
     struct LoadState;
     void LoadEntry(LoadState& state, size_t index, const PDFObject& entry);
     // Saves a markup and its replies after it, each reply with its parent's reference.
@@ -124,8 +138,8 @@ private:
     // The /Annots entry of each markup read from the file: written back as it was when the
     // markup does not store itself (a text markup of no known kind).
     std::vector<std::pair<const MarkupAnnotation*, std::unique_ptr<PDFObject>>> entries_;
-    boost::signals2::signal<void()> linksChanged_;
-    boost::signals2::signal<void()> markupsChanged_;
+    ChangeSignal linksChanged_;
+    ChangeSignal markupsChanged_;
 };
 
 }  // namespace Core

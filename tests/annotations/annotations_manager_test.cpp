@@ -178,8 +178,19 @@ TEST_F(ManagerTest, NotificationsAndDeletions) {
     Open({{3, "[]"}});
     int links = 0;
     int markups = 0;
+    // A change before anyone listens reaches no one; those after reach every listener.
+    auto early = std::make_shared<LinkAnnotation>(file_->Repository(), catalog_.get());
+    manager_->AddLink(early);
     manager_->ConnectLinksChanged([&links] { ++links; });
     manager_->ConnectMarkupsChanged([&markups] { ++markups; });
+    int secondListener = 0;
+    boost::signals2::scoped_connection second =
+        manager_->ConnectLinksChanged([&secondListener] { ++secondListener; });
+    manager_->DeleteLink(early);
+    EXPECT_EQ(links, 1);
+    EXPECT_EQ(secondListener, 1);
+    second.disconnect();
+    links = 0;
     auto link = std::make_shared<LinkAnnotation>(file_->Repository(), catalog_.get());
     manager_->AddLink(link);
     auto square = SquareAnnotation::CreateNew(file_->Repository());
@@ -192,6 +203,7 @@ TEST_F(ManagerTest, NotificationsAndDeletions) {
     manager_->DeleteMarkup(square);
     manager_->DeleteLink(link);
     EXPECT_EQ(links, 2);
+    EXPECT_EQ(secondListener, 1);
     EXPECT_EQ(markups, 3);
     EXPECT_FALSE(manager_->HasMarkups());
     EXPECT_FALSE(manager_->HasLinks());

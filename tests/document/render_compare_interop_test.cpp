@@ -11,6 +11,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -372,6 +373,171 @@ TEST(RenderFadedShadings, ShadingsPaintWithTheFillAlpha) {
             for (const int shift : {0, 8, 16}) {
                 EXPECT_NEAR(static_cast<int>((a >> shift) & 0xFF),
                             static_cast<int>((b >> shift) & 0xFF), 12);
+            }
+        }
+    }
+}
+
+// The ball bullets of beamer's themes: a radial shading from a highlight up and left of the
+// centre, through blues to white at the rim, painted by a form whose box is the ball's square.
+// Eight balls a row at 1, 2 and 4 times the 5-point size, a fraction of a point apart. Their
+// ink, row by row, beside a hand computation of the shading (each pixel the mean of 8 x 8
+// points, each point the colour of the largest circle through it, nothing outside the end
+// circle) and beside pdftoppm at 150 dpi. At 50 dpi pdftoppm and mutool themselves draw the
+// smallest balls with a half and five sixths of that ink, so there the hand computation is
+// the measure.
+constexpr double kBallSize = 5.139;
+constexpr double kBallScales[] = {1.0, 2.0, 4.0};
+
+struct Ball {
+    double scale, x, y;
+};
+
+std::vector<Ball> Balls(int row) {
+    std::vector<Ball> balls;
+    const double scale = kBallScales[row];
+    for (int i = 0; i < 8; ++i)
+        balls.push_back(
+            {scale, 20.0 + i * (8.0 * scale + 6.0) + 0.37 * i, 20.0 + row * 30.0 + 0.23 * i});
+    return balls;
+}
+
+std::string BallsPdf() {
+    const std::string function =
+        "<< /FunctionType 3 /Domain [0 2.5697] /Bounds [0.797 1.59401 2.1918] /Encode [0 1 0 1 "
+        "0 1 0 1] /Functions ["
+        "<< /FunctionType 2 /Domain [0 2.5697] /C0 [0.88 0.88 0.955] /C1 [0.4 0.4 0.775] /N 1 >>"
+        "<< /FunctionType 2 /Domain [0 2.5697] /C0 [0.4 0.4 0.775] /C1 [0.14 0.14 0.49] /N 1 >>"
+        "<< /FunctionType 2 /Domain [0 2.5697] /C0 [0.14 0.14 0.49] /C1 [0.09999 0.09999 "
+        "0.34999] /N 1 >>"
+        "<< /FunctionType 2 /Domain [0 2.5697] /C0 [0.09999 0.09999 0.34999] /C1 [1 1 1] /N 1 "
+        ">>] >>";
+    const std::string shading =
+        "<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [1.67305 3.6656 0 2.5697 2.5697 "
+        "2.5697] /Domain [0 2.5697] /Extend [true false] /Function " +
+        function + " >>";
+    std::string content;
+    for (int row = 0; row < 3; ++row)
+        for (const Ball& ball : Balls(row))
+            content += "q " + std::to_string(ball.scale) + " 0 0 " + std::to_string(ball.scale) +
+                       " " + std::to_string(ball.x) + " " + std::to_string(ball.y) +
+                       " cm /Fm Do Q\n";
+    return HandWrittenPdf(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 320 140] /Resources << /XObject << /Fm 5 "
+         "0 R >> >> /Contents 4 0 R >>",
+         Stream(content),
+         Stream("/Sh sh",
+                "/Type /XObject /Subtype /Form /BBox [0 0 5.139 5.139] /Resources << "
+                "/Shading << /Sh " +
+                    shading + " >> >>")});
+}
+
+// The ball's colour at a point of its form, as the shading defines it; false outside the end
+// circle and the box.
+bool BallColour(double x, double y, double rgb[3]) {
+    if (x < 0.0 || y < 0.0 || x > kBallSize || y > kBallSize)
+        return false;
+    // Circles from (1.67305, 3.6656) radius 0 to (2.5697, 2.5697) radius 2.5697: the largest
+    // s in [0, 1] with |p - c(s)| = r(s).
+    const double cx = 1.67305, cy = 3.6656, dx = 2.5697 - cx, dy = 2.5697 - cy, dr = 2.5697;
+    const double px = x - cx, py = y - cy;
+    const double a = dx * dx + dy * dy - dr * dr;
+    const double b = -2.0 * (px * dx + py * dy);
+    const double c = px * px + py * py;
+    const double discriminant = b * b - 4.0 * a * c;
+    if (discriminant < 0.0)
+        return false;
+    double s = -1.0;
+    for (const double root :
+         {(-b + std::sqrt(discriminant)) / (2.0 * a), (-b - std::sqrt(discriminant)) / (2.0 * a)})
+        if (root >= 0.0 && root <= 1.0)
+            s = std::max(s, root);
+    if (s < 0.0)
+        return false;
+    const double t = s * 2.5697;
+    const double bounds[] = {0.0, 0.797, 1.59401, 2.1918, 2.5697};
+    const double colours[5][3] = {{0.88, 0.88, 0.955},
+                                  {0.4, 0.4, 0.775},
+                                  {0.14, 0.14, 0.49},
+                                  {0.09999, 0.09999, 0.34999},
+                                  {1.0, 1.0, 1.0}};
+    int k = 0;
+    while (k < 3 && t >= bounds[k + 1])
+        ++k;
+    const double u = (t - bounds[k]) / (bounds[k + 1] - bounds[k]);
+    for (int i = 0; i < 3; ++i)
+        rgb[i] = colours[k][i] + u * (colours[k + 1][i] - colours[k][i]);
+    return true;
+}
+
+// The ink of a row of balls by the hand computation: each pixel's share of full black.
+double ComputedRowInk(int row, int dpi) {
+    constexpr int kPoints = 8;
+    const double pixel = 72.0 / dpi;
+    double ink = 0.0;
+    for (const Ball& ball : Balls(row)) {
+        const double size = kBallSize * ball.scale;
+        for (int py = static_cast<int>((140.0 - ball.y - size) / pixel) - 1;
+             py <= static_cast<int>((140.0 - ball.y) / pixel) + 1; ++py)
+            for (int px = static_cast<int>(ball.x / pixel) - 1;
+                 px <= static_cast<int>((ball.x + size) / pixel) + 1; ++px)
+                for (int j = 0; j < kPoints; ++j)
+                    for (int i = 0; i < kPoints; ++i) {
+                        const double x = (px + (i + 0.5) / kPoints) * pixel;
+                        const double y = 140.0 - (py + (j + 0.5) / kPoints) * pixel;
+                        double rgb[3];
+                        if (BallColour((x - ball.x) / ball.scale, (y - ball.y) / ball.scale, rgb))
+                            ink += (1.0 - (rgb[0] + rgb[1] + rgb[2]) / 3.0) / (kPoints * kPoints);
+                    }
+    }
+    return ink;
+}
+
+// The ink of a drawing in the band of a row of balls.
+double DrawnRowInk(const Picture& picture, int row, int dpi) {
+    const double pixel = 72.0 / dpi;
+    const double bottom = 20.0 + row * 30.0 - 2.0;
+    const double top = bottom + 2.0 + 1.61 + kBallSize * kBallScales[row] + 2.0;
+    double ink = 0.0;
+    for (int y = std::max(0, static_cast<int>((140.0 - top) / pixel));
+         y <= std::min(picture.height - 1, static_cast<int>((140.0 - bottom) / pixel)); ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const uint32_t p = picture.pixels[static_cast<size_t>(y) * picture.width + x];
+            ink += (765.0 - ((p >> 16) & 0xFF) - ((p >> 8) & 0xFF) - (p & 0xFF)) / 765.0;
+        }
+    return ink;
+}
+
+TEST(RenderSmallShadings, ShadedBallsHaveTheInkOfTheirShadingAtLowAndHighResolution) {
+    const ScratchFolder s;
+    const fs::path file = s.Write("balls.pdf", BallsPdf());
+    for (const int dpi : {50, 150}) {
+        const fs::path ours = s / ("ours-" + std::to_string(dpi) + ".png");
+        const ToolResult rendered = RunTool(
+            s, {kPdfcore, "render", file.string(), "1", std::to_string(dpi), ours.string()});
+        ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
+        const std::string stem = "poppler-" + std::to_string(dpi);
+        const ToolResult pop = RunTool(s, {"pdftoppm", "-r", std::to_string(dpi), "-png",
+                                           "-singlefile", file.string(), (s / stem).string()});
+        ASSERT_EQ(pop.exitCode, 0) << pop.err;
+        const Picture mine = ReadPng(ours);
+        const Picture popplers = ReadPng(s / (stem + ".png"));
+        ASSERT_GT(mine.width, 0);
+        ASSERT_GT(popplers.width, 0);
+        for (int row = 0; row < 3; ++row) {
+            SCOPED_TRACE(std::to_string(dpi) + " dpi, balls at " +
+                         std::to_string(kBallScales[row]) + " times their size");
+            const double computed = ComputedRowInk(row, dpi);
+            const double drawn = DrawnRowInk(mine, row, dpi);
+            const double reference = DrawnRowInk(popplers, row, dpi);
+            ASSERT_GT(computed, 0.0);
+            EXPECT_NEAR(drawn / computed, 1.0, 0.02) << "pdftoppm's ink " << reference / computed;
+            if (dpi == 150) {
+                // pdftoppm agrees with the computation here (within 2 %), as mutool does
+                // (within 5 %); ours stays as close to pdftoppm as mutool does.
+                EXPECT_NEAR(reference / computed, 1.0, 0.03);
+                EXPECT_NEAR(drawn / reference, 1.0, 0.05);
             }
         }
     }

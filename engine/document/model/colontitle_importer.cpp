@@ -134,13 +134,26 @@ void ColontitleImporter::OnPageLoaded(Page& page) {
         checkedInLoad_ = true;
         return;
     }
+    // Not queued yet: its load is not over until its thread lets go of it, and an import that
+    // took it now would find it not loaded and pass it over.
     std::lock_guard lock(pendingMutex_);
-    pending_.push_back(&page);
+    parsed_.emplace_back(std::this_thread::get_id(), &page);
 }
 
-void ColontitleImporter::AfterPageLoaded() {
+void ColontitleImporter::AfterPageLoaded(bool import) {
+    const std::thread::id self = std::this_thread::get_id();
+    {
+        std::lock_guard lock(pendingMutex_);
+        const auto mine = std::stable_partition(
+            parsed_.begin(), parsed_.end(), [&](const auto& entry) { return entry.first != self; });
+        for (auto entry = mine; entry != parsed_.end(); ++entry)
+            pending_.push_back(entry->second);
+        parsed_.erase(mine, parsed_.end());
+    }
+    if (!import)
+        return;
     // A page this thread's own import loaded: that import takes what waits when it ends.
-    if (importer_.load() == std::this_thread::get_id())
+    if (importer_.load() == self)
         return;
     Drain();
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/base/geometry/matrix.h"
@@ -28,6 +29,8 @@ class XObjectForm;
 // Pages are parsed on the GUI thread and on the page loader; one import runs at a time. A page
 // parsed on one thread while the other imports waits in a queue and is imported by whichever
 // thread holds the import when it ends, so that no thread waits for a page the other is loading.
+// A page joins the queue only once its load is over, so that an import never meets it half
+// loaded and passes it over.
 class ColontitleImporter {
 public:
     ColontitleImporter(Document& document, CoreColontitleMng& manager);
@@ -37,13 +40,14 @@ public:
 
     // Called with the page's locks held, at the end of its parsing: on the thread of a running
     // import (a page its scan loads) the page only confirms or refutes the patterns; otherwise
-    // it waits for AfterPageLoaded.
+    // it waits for its thread's AfterPageLoaded.
     void OnPageLoaded(Page& page);
-    // Called once the thread that parsed a page holds none of its locks: the pages waiting are
-    // imported, unless another thread imports (it takes them when its import ends) or this
-    // thread's import is loading pages of its scan (the import takes them when it ends). An
-    // import holds one page's lock at a time.
-    void AfterPageLoaded();
+    // Called once the thread that parsed a page holds none of its locks: the pages this thread
+    // parsed join the queue, and when `import` the pages waiting are imported, unless another
+    // thread imports (it takes them when its import ends) or this thread's import is loading
+    // pages of its scan (the import takes them when it ends). An import holds one page's lock
+    // at a time.
+    void AfterPageLoaded(bool import);
     // The page loses the artifacts equal to existing headers; nothing is imported.
     void StripOnLoad(Page& page);
 
@@ -97,6 +101,8 @@ private:
     std::atomic<std::thread::id> importer_{};
     std::mutex pendingMutex_;
     std::vector<Page*> pending_;
+    // Pages whose parsing ended on a thread that has not let go of them yet, with that thread.
+    std::vector<std::pair<std::thread::id, Page*>> parsed_;
 
     // The running import; only its thread touches it.
     bool busy_ = false;

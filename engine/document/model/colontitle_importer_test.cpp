@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -373,6 +375,29 @@ TEST_F(ColontitleImportTest, SavedHeadersComeBackAndACopyDoesNotDoubleThem) {
     // The document itself reads the saved file now.
     EXPECT_EQ(ArtifactsLeft(*document), (std::vector<size_t>{0, 0, 0, 0}));
     EXPECT_EQ(Kinds(*document), (std::vector<int32_t>{AllPages, EvenPages}));
+}
+
+// A page whose parsing is not over when another thread ends a load of its own: the other
+// thread neither waits for that page nor takes it away from its own thread's import.
+TEST_F(ColontitleImportTest, APageStillLoadingWhenAnotherThreadEndsItsLoadIsImportedByItsOwn) {
+    auto document = OpenManaged(Objects({Artifact("X0"), Text("body")}, {Text("Head")}));
+    CoreColontitleMng& manager = *document->GetColontitleManager();
+    manager.SetImportOnLoad(false);
+    Page& page = Parse(*document, 0);
+    manager.SetImportOnLoad(true);
+    // As the parsing thread's load ends: its content lock held, the page not yet loaded.
+    std::unique_lock content(page.GetContentLock());
+    page.SetLoadState(Page::NotLoaded);
+    manager.OnPageLoaded(page);
+    std::future<void> other = std::async(std::launch::async, [&] { Parse(*document, 1); });
+    const bool otherEnded = other.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    EXPECT_TRUE(otherEnded) << "the other thread waits for the page this one is loading";
+    page.SetLoadState(Page::Loaded);
+    content.unlock();
+    other.get();
+    manager.AfterPageLoaded();
+    EXPECT_EQ(Kinds(*document), (std::vector<int32_t>{OddPages}));
+    EXPECT_EQ(ColontitleImporter::FindPaginationArtifacts(page).size(), 0u);
 }
 
 // Pages parsed on two threads at once: every import runs whole, one after the other.

@@ -93,10 +93,10 @@ void CoreColontitleMng::OnPageLoaded(Page& page) {
 }
 
 void CoreColontitleMng::AfterPageLoaded() {
-    // Not while a save writes the pages: a header made now would have no form to be written
-    // with, and its artifacts would leave the pages. The pages wait for the next parsing.
-    if (importOnLoad_.load())
-        importer_->AfterPageLoaded();
+    // No import while a save writes the pages: a header made now would have no form to be
+    // written with, and its artifacts would leave the pages. The pages wait in the queue for
+    // the next parsing.
+    importer_->AfterPageLoaded(importOnLoad_.load());
 }
 
 void CoreColontitleMng::DrawOnPage(DrawContext& context, const CancelFlag& cancel, Page& page) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <string>
 
 #include "engine/document/model/colontitle_page.h"
@@ -219,6 +221,45 @@ TEST_F(PageTest, PagesNeverUsedHoldOnlyTheirLeaf) {
     EXPECT_EQ(used(), 1);
     shown.Load();
     EXPECT_EQ(shown.GetContent().size(), 1u);
+}
+
+// A page read and let go again, as a search through a long document reads each, keeps little
+// more than its fonts' names: not its content, its text, its copy of the Resources dictionary
+// nor change signals nobody connected to. Measured on the heap, over 2,000 pages that share one
+// font.
+TEST_F(PageTest, APageReadAndLetGoKeepsLittleOfWhatItRead) {
+    constexpr int kPages = 2000;
+    auto objects = TwoPageObjects();
+    std::string kids;
+    for (int i = 0; i < kPages; ++i) {
+        kids += std::to_string(10 + i) + " 0 R ";
+        objects[static_cast<uint32_t>(10 + i)] =
+            "<< /Type /Page /Parent 2 0 R /Contents 5 0 R /Resources << /Font << /F1 7 0 R >> "
+            "/ProcSet [/PDF /Text /ImageB /ImageC /ImageI] >> >>";
+    }
+    objects[2] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kPages) +
+                 " /MediaBox [0 0 612 792] >>";
+    objects[5] = Testing::PdfBuilder::Stream(
+        "", "BT /F1 12 Tf 72 700 Td (the words of a line of the page) Tj ET");
+    objects[7] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+    auto document = Open(objects);
+    PageRepository& pages = document->GetPageRepository();
+    const auto readAndLetGo = [&](int index) {
+        Page& page = *pages.GetLoadedPage(index);
+        page.BuildTextBlocks();
+        ASSERT_EQ(page.GetTextBlockCount(), 1u);
+        page.Unload(false);
+    };
+    // The font and the file's objects every page shares are read with the first.
+    readAndLetGo(0);
+    // The page objects themselves, read with the page tree, are not what is measured.
+    for (int i = 1; i < kPages; ++i)
+        pages.Find(i)->GetPdfPage()->GetResources();
+    const size_t before = mallinfo2().uordblks;
+    for (int i = 1; i < kPages; ++i)
+        readAndLetGo(i);
+    const size_t held = mallinfo2().uordblks - before;
+    EXPECT_LT(held / (kPages - 1), 2000u) << held;
 }
 
 TEST_F(PageTest, ABrokenObjectNamedTenThousandTimesIsParsedOnce) {

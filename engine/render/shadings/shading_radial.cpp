@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <vector>
 
 #include "engine/base/runtime/core_exception.h"
 #include "engine/page/elements/draw_context.h"
@@ -28,6 +30,73 @@ bool RingMeets(const Math::Rectangle& area, double cx, double cy, double radius,
     const double farY = std::max(std::fabs(area.bottom - cy), std::fabs(area.top - cy));
     const double farthest = std::hypot(farX, farY);
     return nearest <= radius + halfPen && farthest >= radius - halfPen;
+}
+
+// The circles of the shading: centre and radius at the parameter s (0 at the start circle, 1 at
+// the end circle).
+struct Circles {
+    double x0, y0, r0, dx, dy, dr;
+    double CentreX(double s) const { return x0 + s * dx; }
+    double CentreY(double s) const { return y0 + s * dy; }
+    double Radius(double s) const { return r0 + s * dr; }
+};
+
+// One ring of colour: what lies inside the circle of `outer` and outside the circle of `inner`
+// with its radius less `shrink` (the whole disc when that leaves nothing).
+struct Band {
+    double outer;
+    double inner;
+    double shrink;
+    uint32_t rgb;
+};
+
+// Whether the band reaches the area: its outer disc meets it and its hole does not hold it.
+bool BandMeets(const Math::Rectangle& area, const Circles& circles, const Band& band) {
+    const double ox = circles.CentreX(band.outer);
+    const double oy = circles.CentreY(band.outer);
+    const double nearX =
+        std::clamp(ox, static_cast<double>(area.left), static_cast<double>(area.right));
+    const double nearY =
+        std::clamp(oy, static_cast<double>(area.bottom), static_cast<double>(area.top));
+    if (std::hypot(nearX - ox, nearY - oy) > std::fabs(circles.Radius(band.outer)))
+        return false;
+    const double hole = std::fabs(circles.Radius(band.inner)) - band.shrink;
+    const double ix = circles.CentreX(band.inner);
+    const double iy = circles.CentreY(band.inner);
+    const double farX = std::max(std::fabs(area.left - ix), std::fabs(area.right - ix));
+    const double farY = std::max(std::fabs(area.bottom - iy), std::fabs(area.top - iy));
+    return hole <= 0.0 || std::hypot(farX, farY) > hole;
+}
+
+// The circle as a polygon whose chords stay within a twentieth of a device pixel of it,
+// counterclockwise or clockwise.
+void AddCircle(std::vector<Math::Point>& points, double cx, double cy, double radius,
+               double pixelsPerUnit, bool clockwise) {
+    const double pixels = radius * pixelsPerUnit;
+    int sides = 16;
+    if (pixels > 0.05)
+        sides = static_cast<int>(
+            std::clamp(std::ceil(std::numbers::pi / std::acos(std::max(1.0 - 0.05 / pixels, -1.0))),
+                       16.0, 2048.0));
+    for (int i = 0; i <= sides; ++i) {
+        const double angle = (clockwise ? -2.0 : 2.0) * std::numbers::pi * i / sides;
+        points.emplace_back(static_cast<float>(cx + radius * std::cos(angle)),
+                            static_cast<float>(cy + radius * std::sin(angle)));
+    }
+}
+
+// Fills the band: the outer circle, and the hole as a circle the other way round, joined where
+// both start so that the joining edges cancel.
+void FillBand(Graphics::Surface& surface, const Circles& circles, const Band& band,
+              double pixelsPerUnit, std::vector<Math::Point>& points) {
+    points.clear();
+    AddCircle(points, circles.CentreX(band.outer), circles.CentreY(band.outer),
+              std::fabs(circles.Radius(band.outer)), pixelsPerUnit, false);
+    const double hole = std::fabs(circles.Radius(band.inner)) - band.shrink;
+    if (hole > 0.0)
+        AddCircle(points, circles.CentreX(band.inner), circles.CentreY(band.inner), hole,
+                  pixelsPerUnit, true);
+    surface.FillPolygon(points, surface.CreateBrush(band.rgb), Math::Matrix());
 }
 
 }  // namespace
@@ -75,6 +144,88 @@ void ShadingRadial::Draw(DrawContext* context, float smoothness, const std::atom
     if (movement * scale > 0.0 && std::isfinite(movement * scale))
         ds = std::max(ds, 1.0 / (movement * scale));
     ds = std::max(ds, 1.0 / kMaxCircles);
+
+    const double centreSpeed = std::hypot(dx, dy);
+    if (centreSpeed <= std::fabs(dr)) {
+        // Each circle lies inside the next larger one: rings filled from the outermost in,
+        // each colour exactly between its two circles. Rings about a device pixel wide: much
+        // thinner ones, each smoothed at its edge, would darken a pixel their edges share.
+        const Circles circles{x0, y0, r0, dx, dy, dr};
+        double step = ShadingDraw::UsableSmoothness(smoothness) / std::fabs(dt);
+        if (movement * scale > 0.0 && std::isfinite(movement * scale))
+            step = std::max(step, 1.0 / (movement * scale));
+        step = std::max(step, 1.0 / kMaxCircles);
+        const int64_t count = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(1.0 / step)));
+        // Each ring but the innermost reaches a pixel into the next one in, which then covers
+        // it: rings that only touch would let the background show through their shared edge.
+        const double overlap = 1.0 / scale;
+        std::vector<Band> bands;
+        bands.reserve(static_cast<size_t>(count) + 2);
+        // A band's colour is the mean of its colours, each weighted by the length of its
+        // circle: a ring a pixel wide on a small shading holds much of its gradient.
+        auto bandColor = [&](double from, double to) {
+            constexpr int kSamples = 8;
+            double sum[3] = {0.0, 0.0, 0.0};
+            double weights = 0.0;
+            for (int k = 0; k < kSamples; ++k) {
+                const double s = from + (to - from) * (k + 0.5) / kSamples;
+                const double weight = std::max(std::fabs(r0 + s * dr), 1e-9);
+                const uint32_t rgb = GetColorAt(static_cast<float>(axis_.t0 + s * dt))->ToRGB(0);
+                if ((rgb >> 24) == 0)
+                    return rgb;  // no colour: the band paints nothing
+                for (int c = 0; c < 3; ++c)
+                    sum[c] += weight * static_cast<double>((rgb >> (16 - 8 * c)) & 0xFFu);
+                weights += weight;
+            }
+            uint32_t rgb = 0xFF000000u;
+            for (int c = 0; c < 3; ++c)
+                rgb |= static_cast<uint32_t>(std::lround(std::clamp(sum[c] / weights, 0.0, 255.0)))
+                       << (16 - 8 * c);
+            return rgb;
+        };
+        if (dr > 0.0) {
+            // The end extension grows the circles until one covers the area: up to s = 6, or
+            // further when they need longer to cover it.
+            if (axis_.extendEnd) {
+                double limit = 6.0;
+                double farthest = 0.0;
+                for (const Math::Point& p :
+                     {area.LeftTop(), area.RightTop(), area.LeftBottom(), area.RightBottom()})
+                    farthest = std::max(farthest, std::hypot(p.x - x0, p.y - y0));
+                if (dr > centreSpeed)
+                    limit = std::max(limit, (farthest - r0) / (dr - centreSpeed) + step);
+                if (std::isfinite(limit))
+                    bands.push_back({limit, 1.0, overlap, GetColorAt(axis_.t1)->ToRGB(0)});
+            }
+            for (int64_t i = count - 1; i >= 0; --i) {
+                const double from = static_cast<double>(i) / static_cast<double>(count);
+                const double to = static_cast<double>(i + 1) / static_cast<double>(count);
+                bands.push_back({to, from, overlap, bandColor(from, to)});
+            }
+            // The start extension fills the start circle, from the cone's tip.
+            if (axis_.extendStart && r0 > 0.0)
+                bands.push_back({0.0, -r0 / dr, overlap, GetColorAt(axis_.t0)->ToRGB(0)});
+        } else {
+            for (int64_t i = 0; i < count; ++i) {
+                const double from = static_cast<double>(i) / static_cast<double>(count);
+                const double to = static_cast<double>(i + 1) / static_cast<double>(count);
+                bands.push_back({from, to, overlap, bandColor(from, to)});
+            }
+            // The end extension fills the end circle as the circles shrink to the tip.
+            if (axis_.extendEnd)
+                bands.push_back({1.0, -r0 / dr, overlap, GetColorAt(axis_.t1)->ToRGB(0)});
+        }
+        // The innermost ring keeps its hole exact: nothing paints inside it.
+        bands.back().shrink = 0.0;
+        std::vector<Math::Point> points;
+        for (const Band& band : bands) {
+            if (stop.load(std::memory_order_relaxed))
+                return;
+            if (BandMeets(area, circles, band))
+                FillBand(surface, circles, band, scale, points);
+        }
+        return;
+    }
 
     std::shared_ptr<Graphics::Pen> pen;
     uint32_t penColor = 0;
@@ -129,7 +280,6 @@ void ShadingRadial::Draw(DrawContext* context, float smoothness, const std::atom
     // The end extension grows the circles until one covers the area: up to s = 6, or further
     // when the circles grow faster than they move and need longer to cover it.
     double limit = 6.0;
-    const double centreSpeed = std::hypot(dx, dy);
     if (dr > centreSpeed) {
         double farthest = 0.0;
         for (const Math::Point& p :

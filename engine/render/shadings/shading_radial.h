@@ -15,9 +15,12 @@ public:
     // (code 21 without them).
     void DoLoad(PDFObject* object, ResourceContext* context) override;
     void DoUnload() override { axis_.functions.Clear(); }
-    // Stroked circles from the start circle to the end circle, later ones over earlier ones.
-    // Circles follow the smoothness but move by about a device pixel at the finest; their
-    // number is bounded whatever the file says, and circles that miss the area are skipped.
+    // When every circle lies inside the next larger one (the centre moves no faster than the
+    // radius grows), rings of colour filled from the outermost in, each exactly between its
+    // two circles; otherwise stroked circles from the start circle to the end circle, later
+    // ones over earlier ones. Both follow the smoothness but step by about a device pixel at
+    // the finest (rings by a quarter); their number is bounded whatever the file says, and
+    // those that miss the area are skipped.
     void Draw(DrawContext* context, float smoothness, const std::atomic<bool>& stop) override;
 
     std::shared_ptr<Color> GetColorAt(float t) const;

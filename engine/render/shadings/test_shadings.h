@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <map>
+#include <span>
 #include <memory>
 #include <string>
 
@@ -67,6 +68,11 @@ public:
                      const Math::Matrix& matrix) override {
         ++calls;
         CairoSurface::DrawEllipse(rectangle, pen, matrix);
+    }
+    void FillPolygon(std::span<const Math::Point> points, const Graphics::BrushPtr& brush,
+                     const Math::Matrix& matrix) override {
+        ++calls;
+        CairoSurface::FillPolygon(points, brush, matrix);
     }
     void FillPath(const Graphics::Path& path) override {
         ++calls;
