@@ -16,6 +16,27 @@ namespace {
 // One point, in centimetres: the height of the paragraph that opens a band's first column.
 constexpr float kSpacerHeight = 2.54f / 72.0f;
 
+// The space from `y` down to the cell's first text; none when the cell opens with no text.
+std::optional<float> SpaceAbove(const MainContentTable::Cell& cell, float y) {
+    if (cell.ObjectCount() == 0 || !std::dynamic_pointer_cast<TextObject>(cell.GetObject(0)))
+        return std::nullopt;
+    return std::max(cell.GetObject(0)->GetBoundingBox().top - y, 0.0f);
+}
+
+// The least space from `y` down to the text of a row's columns, when its first column opens
+// with text: the space every column of the row has above it.
+std::optional<float> LeastSpaceAboveColumns(const MainContentTable::Row& row, float y) {
+    const std::optional<float> first = SpaceAbove(row.GetCell(0), y);
+    if (!first)
+        return std::nullopt;
+    float least = *first;
+    for (size_t j = 1; j < row.CellCount(); ++j) {
+        if (const std::optional<float> space = SpaceAbove(row.GetCell(j), y))
+            least = std::min(least, *space);
+    }
+    return least;
+}
+
 }  // namespace
 
 void MainContentTable::Cell::AddObject(std::shared_ptr<ExtractedObject> object) {
@@ -197,12 +218,35 @@ void MainContentTable::Write(WriteContext& context, float pageWidth, float pageH
         if (i == 0)
             y = box_.top;
         y += WriteRow(context, i, y);
+        if (context.packageOutput && i + 1 < rows_.size())
+            y += WriteSpaceAboveColumns(context, i, y);
         const bool newPage = i == 0 && !startsDocument;
         if (i + 1 == rows_.size() && endsDocument)
             section_->InsertLastSectionBreakInDocument(newPage);
         else
             section_->InsertSectionBreak(newPage);
     }
+}
+
+// Writer takes minutes to lay out a package whose row of columns continues a page below space
+// above its text (a slide's foot line under its body), and more for every such page: the
+// section of columns is moved from page to page and back while that space is weighed at the
+// top of its columns and then not. The space they share stands instead as an empty paragraph of
+// that height at the end of the row above, of one column, and the columns start at their text.
+float MainContentTable::WriteSpaceAboveColumns(WriteContext& context, size_t index, float y) {
+    const Row& next = rows_[index + 1];
+    if (rows_[index].CellCount() != 1 || next.CellCount() < 2)
+        return 0.0f;
+    const std::optional<float> space = LeastSpaceAboveColumns(next, y);
+    if (!space || !(*space > 0.0f))
+        return 0.0f;
+    ParagraphProperty writer(&context.stream->GetStream(), context.packageOutput);
+    writer.Reset(false);
+    writer.SetSpacingBefore(0.0f);
+    writer.SetLineRule(u"exact");
+    writer.SetLineSpacing(CentimetresToPoints(*space));
+    writer.InsertParagraphBreak();
+    return *space;
 }
 
 float MainContentTable::WriteRow(WriteContext& context, size_t index, float y) {
@@ -220,18 +264,9 @@ float MainContentTable::WriteRow(WriteContext& context, size_t index, float y) {
     // spaces above it opens the first column, and the columns are lowered by that much only.
     float columnsLowered = 0.0f;
     float spacer = -1.0f;
-    const auto spaceAbove = [&](const Cell& cell) -> std::optional<float> {
-        if (cell.ObjectCount() == 0 || !std::dynamic_pointer_cast<TextObject>(cell.GetObject(0)))
-            return std::nullopt;
-        return std::max(cell.GetObject(0)->GetBoundingBox().top - y, 0.0f);
-    };
     if (count > 1) {
-        if (const std::optional<float> first = spaceAbove(row.GetCell(0))) {
-            float least = *first;
-            for (size_t j = 1; j < count; ++j) {
-                if (const std::optional<float> space = spaceAbove(row.GetCell(j)))
-                    least = std::min(least, *space);
-            }
+        if (const std::optional<float> first = SpaceAbove(row.GetCell(0), y)) {
+            const float least = *LeastSpaceAboveColumns(row, y);
             columnsLowered = *first;
             if (*first - least > kSpacerHeight) {
                 spacer = least;

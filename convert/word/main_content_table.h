@@ -91,6 +91,7 @@ public:
 private:
     void WriteEmptyPage(const WriteContext& context, int32_t pagePosition);
     float WriteRow(WriteContext& context, size_t index, float y);
+    float WriteSpaceAboveColumns(WriteContext& context, size_t index, float y);
     float WriteCell(WriteContext& context, const Cell& cell, float y, float overlap,
                     CellPosition position, float columnsLowered, float spacer);
     bool Cancelled() const { return cancel_ && cancel_(); }

@@ -160,6 +160,51 @@ TEST_F(ContentTable, AnObjectAboveTheCursorGetsNoSpaceBeforeAndTheLastRowEndsThe
     EXPECT_EQ(body.substr(spacing, 31), "<w:spacing w:before=\"0\" w:after") << body;
 }
 
+// A slide's foot line: a row of two columns far below the row above. The space down to it
+// stands as a paragraph of that height at the end of the row above, before its section break,
+// and the columns open at their text, the later one as much lower as it stood.
+TEST_F(ContentTable, ARowOfColumnsFarBelowTheRowAboveHasItsSpaceAboveInThatRow) {
+    table.AddRow({{Text(Math::Rectangle(2.0f, 2.0f, 8.0f, 3.0f), u"body")}});
+    table.AddRow({{Text(Math::Rectangle(2.0f, 20.0f, 6.0f, 20.5f), u"author")},
+                  {Text(Math::Rectangle(10.0f, 20.2f, 14.0f, 20.7f), u"title")}});
+    table.UpdateBounds();
+    table.SortRows();
+    table.Write(context, 21.0f, 29.7f, 5);
+    const std::string body = Body();
+    // From the body's end at 3 cm down to 20 cm: 17 cm, 9638 twips give or take the rounding.
+    // The body's own line is 1 cm high.
+    const std::string spacer = "<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"";
+    size_t lifted = std::string::npos;
+    int spacers = 0;
+    for (size_t at = body.find(spacer); at != std::string::npos; at = body.find(spacer, at + 1)) {
+        const int twips = std::stoi(body.substr(at + spacer.size()));
+        const std::string exact = "\" w:lineRule=\"exact\"/>";
+        if (twips > 1000 &&
+            body.compare(body.find('"', at + spacer.size()), exact.size(), exact) == 0) {
+            EXPECT_NEAR(twips, 9638, 1) << body;
+            lifted = at;
+            ++spacers;
+        }
+    }
+    ASSERT_NE(lifted, std::string::npos) << body;
+    EXPECT_EQ(spacers, 1) << body;
+    EXPECT_LT(body.find("body"), lifted);
+    EXPECT_LT(lifted, body.find("<w:sectPr>")) << body;
+    // The columns' section: the first opens at its text, the second 0.2 cm (113 twips) lower.
+    const size_t author = body.find("author");
+    const size_t title = body.find("title");
+    ASSERT_NE(author, std::string::npos);
+    ASSERT_NE(title, std::string::npos);
+    EXPECT_EQ(body.substr(body.rfind("<w:spacing w:before", author), 23),
+              "<w:spacing w:before=\"0\"")
+        << body;
+    EXPECT_EQ(body.substr(body.rfind("<w:spacing w:before", title), 25),
+              "<w:spacing w:before=\"113\"")
+        << body;
+    EXPECT_LT(body.find("<w:sectPr>"), author);
+    EXPECT_NE(body.find("<w:cols w:num=\"2\"", author), std::string::npos) << body;
+}
+
 TEST_F(ContentTable, ACancelBetweenObjectsKeepsWhatWasWrittenAndClosesTheSection) {
     table.AddRow({{Text(Math::Rectangle(2.0f, 2.0f, 8.0f, 3.0f), u"kept"),
                    Text(Math::Rectangle(2.0f, 4.0f, 8.0f, 5.0f), u"dropped")}});

@@ -2,7 +2,8 @@
 // shading pattern, a Separation, DeviceN, Indexed or CalRGB space, a graphics state) or with an
 // uncoloured pattern's base space is kept by every save that writes the page again: each
 // `save --optimize` kind, `rewrite` and `page-numbers`. pdftoppm draws every page of the copy as
-// it draws the input's, and meets nothing it cannot find; a beamer deck (shaded title bars and
+// it draws the input's, and meets nothing it cannot find (nor does a page clipped to the
+// outlines of text end up clipping what follows); a beamer deck (shaded title bars and
 // the balls of its outline, drawn by forms of direct shadings) keeps its colours too.
 
 #include <gtest/gtest.h>
@@ -82,6 +83,12 @@ const std::vector<Painting>& Paintings() {
         {"a chart drawn in EMUs under a scale of a 12,700th", "",
          "q 0.00007874016 0 0 -0.00007874016 20 380 cm 0 0 1 RG 127000 w 0 0 m 4572000 "
          "4572000 l 4572000 0 l S Q"},
+        // The clip of text shown in mode 7 ends with the q ... Q around it: the bar painted
+        // after it is whole.
+        {"a text clip and a bar painted after it",
+         "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >>",
+         "q 7 Tr BT /F1 250 Tf 40 60 Td (O) Tj ET 0 0 1 rg 0 0 400 400 re f 0 Tr Q "
+         "1 0 0 rg 20 330 360 50 re f"},
         {"a graphics state with a luminosity soft mask",
          "/ExtGState << /G0 << /SMask << /S /Luminosity /G 7 0 R >> >> >>",
          "/G0 gs 1 0 0 rg 20 20 360 360 re f"},

@@ -10,6 +10,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/document/model/colontitle.h"
@@ -331,6 +332,94 @@ TEST_F(HeadersInterop, AHeaderCapturedOnClippedPagesComesBackAsOneHeader) {
                                            std::to_string(page), out.string(), "-"});
         EXPECT_NE(extracted.find("Company Report"), std::string::npos) << page;
         EXPECT_NE(extracted.find("body of page " + std::to_string(page)), std::string::npos);
+    }
+}
+
+// A page that only draws (lines, no text) does not show the text asked for: the capture says so
+// and saves nothing.
+TEST_F(HeadersInterop, ACaptureOnAPageWithoutTextSaysThePageDoesNotShowIt) {
+    std::ofstream(scratch_ / "lines.ps") << "%!PS\n72 72 moveto 500 700 lineto stroke showpage\n"
+                                            "100 100 moveto 400 100 lineto stroke showpage\n";
+    Run({"ps2pdf", (scratch_ / "lines.ps").string(), (scratch_ / "lines.pdf").string()});
+    ASSERT_EQ(Run({"pdftotext", (scratch_ / "lines.pdf").string(), "-"}).find_first_not_of('\f'),
+              std::string::npos);
+    const fs::path out = scratch_ / "lines-out.pdf";
+    const ToolResult result =
+        RunTool(scratch_, {kPdfcore, "headers", (scratch_ / "lines.pdf").string(), "--capture", "1",
+                           "Report", out.string()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "pdfcore: page 1 does not show \"Report\"\n");
+    EXPECT_FALSE(fs::exists(out));
+}
+
+// A pdfTeX running head (fancyhdr) sets "Quarterly Report" and "Draft" in kerned pieces of one
+// text object on every page. The capture cuts the head out of that text: the header's form
+// draws it, the pages keep "Draft" where it was, and every word stays where poppler found it in
+// the original.
+TEST_F(HeadersInterop, APdfTexRunningHeadSharingItsTextObjectIsCapturedWhole) {
+    std::ofstream(scratch_ / "report.tex")
+        << "\\documentclass{article}\\usepackage{fancyhdr}\\pagestyle{fancy}\\fancyhf{}\n"
+           "\\fancyhead[L]{Quarterly Report}\\fancyhead[R]{Draft}\n"
+           "\\begin{document}First page body.\\newpage Second page body.\\newpage Third page "
+           "body.\\end{document}\n";
+    RunTool(scratch_,
+            {"pdflatex", "-interaction=batchmode", "-output-directory=" + scratch_.Path().string(),
+             (scratch_ / "report.tex").string()});
+    const fs::path in = scratch_ / "report.pdf";
+    ASSERT_TRUE(fs::exists(in)) << "pdflatex made no PDF";
+    const fs::path out = scratch_ / "report-out.pdf";
+    EXPECT_EQ(
+        Run({kPdfcore, "headers", in.string(), "--capture", "1", "Quarterly Report", out.string()}),
+        "kind 1\n");
+    const ToolResult check = RunTool(scratch_, {"qpdf", "--check", out.string()});
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    const std::string listed = Run({kPdfcore, "headers", out.string()});
+    EXPECT_NE(listed.find("header 1 kind 1 pages 1-3 images 0"), std::string::npos) << listed;
+    EXPECT_EQ(listed.find("header 2"), std::string::npos) << listed;
+
+    // The head is drawn by the header's form alone; each page keeps "Draft" and the artifact.
+    const fs::path qdf = scratch_ / "report-out.qdf";
+    Run({"qpdf", "--qdf", "--object-streams=disable", out.string(), qdf.string()});
+    std::ifstream file(qdf, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string all = text.str();
+    static const std::regex kContent(
+        R"(%% Contents for page (\d+)[\s\S]*?stream\n([\s\S]*?)endstream)");
+    int count = 0;
+    for (auto it = std::sregex_iterator(all.begin(), all.end(), kContent);
+         it != std::sregex_iterator(); ++it, ++count) {
+        const std::string content = (*it)[2];
+        EXPECT_EQ(content.find("Quarterly"), std::string::npos) << "page " << (*it)[1];
+        EXPECT_NE(content.find("Draft"), std::string::npos) << "page " << (*it)[1];
+        EXPECT_NE(content.find("/Artifact"), std::string::npos) << "page " << (*it)[1];
+    }
+    EXPECT_EQ(count, 3);
+    EXPECT_NE(all.find("(Quarterly)"), std::string::npos) << "the header's form draws no head";
+
+    static const std::regex kWord(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>)re");
+    for (int page = 1; page <= 3; ++page) {
+        const auto words = [&](const fs::path& pdf) {
+            const std::string bbox = Run({"pdftotext", "-bbox", "-f", std::to_string(page), "-l",
+                                          std::to_string(page), pdf.string(), "-"});
+            std::vector<std::tuple<std::string, double, double>> found;
+            for (auto it = std::sregex_iterator(bbox.begin(), bbox.end(), kWord);
+                 it != std::sregex_iterator(); ++it)
+                found.emplace_back((*it)[3], std::stod((*it)[1]), std::stod((*it)[2]));
+            return found;
+        };
+        const auto before = words(in);
+        const auto after = words(out);
+        ASSERT_EQ(after.size(), before.size()) << "page " << page;
+        for (size_t i = 0; i < before.size(); ++i) {
+            EXPECT_EQ(std::get<0>(after[i]), std::get<0>(before[i])) << "page " << page;
+            EXPECT_NEAR(std::get<1>(after[i]), std::get<1>(before[i]), 0.1)
+                << std::get<0>(before[i]) << " on page " << page;
+            EXPECT_NEAR(std::get<2>(after[i]), std::get<2>(before[i]), 0.1)
+                << std::get<0>(before[i]) << " on page " << page;
+        }
     }
 }
 

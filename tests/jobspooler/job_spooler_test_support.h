@@ -284,11 +284,16 @@ inline std::string DefaultDestination() {
     return out.substr(at + mark.size(), out.find('\n', at) - at - mark.size());
 }
 
-// A CUPS server of the test's own, with the virtual printer's queue.
-inline pid_t StartPrintServer(const fs::path& folder) {
+// A CUPS server of the test's own, with the virtual printer's queue (`queued` says whether it
+// was added); -1 when the server does not start.
+inline pid_t StartPrintServer(const fs::path& folder, bool& queued) {
     const pid_t pid = PrivatePrintServer::Start(folder, kPort, PortFolder());
-    if (pid > 0)
-        AddVirtualQueue();
+    // The socket is there before the server takes connections: a queue added in between would
+    // be refused on a busy machine.
+    WaitUntil([] {
+        return Platform::RunProgram({"lpstat", "-r"}).output == "scheduler is running\n";
+    });
+    queued = pid > 0 && AddVirtualQueue() == 0;
     return pid;
 }
 
@@ -540,10 +545,11 @@ inline std::string GhostscriptError(const fs::path& ps) {
     return at == std::string::npos ? std::string() : said.substr(at, said.find('\n', at) - at);
 }
 
-// The bus starts the service program of the test's folders when the name has no owner.
+// The bus starts the service program of the test's folders (or `program` in its place) when
+// the name has no owner.
 class ActivatableService {
 public:
-    explicit ActivatableService(const char* folder)
+    explicit ActivatableService(const char* folder, const fs::path& program = Program())
         : file_(fs::path(folder) / "org.vorla.JobSpooler.service") {
         std::ofstream(file_) << "[D-BUS Service]\nName=" << Names::kService
                              << "\nExec=/usr/bin/env -u DISPLAY -u WAYLAND_DISPLAY"
@@ -554,7 +560,7 @@ public:
                              << " XDG_RUNTIME_DIR=" << (*scratch / "run").string()
                              << " CUPS_SERVER=" << std::getenv("CUPS_SERVER")
                              << " CUPS_SERVERROOT=" << std::getenv("CUPS_SERVERROOT") << " "
-                             << Program().string() << "\n";
+                             << program.string() << "\n";
         ServiceProcess::Busctl({"call", "org.freedesktop.DBus", "/org/freedesktop/DBus",
                                 "org.freedesktop.DBus", "ReloadConfig"});
     }

@@ -50,12 +50,16 @@ int main(int argc, char** argv) {
             << ".part' '" << MainProgramRecord().string() << "'\n";
         fs::permissions(ServiceFolder() / "vorla-pdf", fs::perms::owner_all);
     }
-    const pid_t cups = StartPrintServer(folder / "cups");
+    bool queued = false;
+    const pid_t cups = StartPrintServer(folder / "cups", queued);
     if (cups <= 0) {
         std::cerr << "no cupsd\n";
         return 77;
     }
-    const int result = RUN_ALL_TESTS();
+    // Without it every test would meet a service that cannot start.
+    const int result = queued ? RUN_ALL_TESTS() : 1;
+    if (!queued)
+        std::cerr << "the virtual printer's queue could not be added\n";
     ::kill(cups, SIGTERM);
     ::waitpid(cups, nullptr, 0);
     scratch = nullptr;

@@ -22,20 +22,24 @@ TEST(JobSpoolerService, TheSetUpScriptInstallsThePortAndTheQueue) {
     EXPECT_NE(Platform::RunProgram({"lpstat", "-v", "Vorla_PDF"})
                   .output.find("vorla-port:" + folder.string()),
               std::string::npos);
-    // Nobody watches: the job's file stays in the user's folder, the user's alone.
-    ASSERT_TRUE(Print(PagesPostScript("installed", 1)));
+    // Nobody watches: the job's file stays in the user's folder, the user's alone. The port
+    // writes it under a name of its own and names it only whole; then the folder holds it alone.
+    const int job = PrintForId(PagesPostScript("installed", 1));
+    ASSERT_GT(job, 0);
     const fs::path own = folder / ::getpwuid(::geteuid())->pw_name;
-    ASSERT_TRUE(WaitUntil([&] { return !Empty(own); }));
+    const fs::path file = own / (std::to_string(job) + ".ps");
+    const auto onlyTheJob = [&] {
+        std::error_code error;
+        std::vector<fs::path> entries;
+        for (const auto& entry : fs::directory_iterator(own, error))
+            entries.push_back(entry.path());
+        return entries == std::vector<fs::path>{file};
+    };
+    ASSERT_TRUE(WaitUntil(onlyTheJob)) << file;
     EXPECT_EQ(fs::status(own).permissions(), fs::perms::owner_all);
-    for (const auto& entry : fs::directory_iterator(own)) {
-        const std::string name = entry.path().filename().string();
-        EXPECT_EQ(name.substr(name.size() - 3), ".ps");
-        EXPECT_EQ(fs::status(entry).permissions(), fs::perms::owner_read | fs::perms::owner_write);
-        // The port makes the file first and then copies the job into it.
-        const std::string sent = Core::Testing::ScratchFolder::Read(*scratch / "installed.ps");
-        EXPECT_TRUE(
-            WaitUntil([&] { return Core::Testing::ScratchFolder::Read(entry.path()) == sent; }));
-    }
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(Core::Testing::ScratchFolder::Read(file),
+              Core::Testing::ScratchFolder::Read(*scratch / "installed.ps"));
     ASSERT_EQ(AddVirtualQueue(), 0);
 }
 

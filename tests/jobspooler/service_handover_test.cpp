@@ -1,6 +1,7 @@
 // Services that end and start while jobs are on their way: prints made while none ran, a second
 // service, the idle end and the bus starting the service for a print.
 
+#include "services/conversion/service/printer_subscription.h"
 #include "tests/jobspooler/job_spooler_test_support.h"
 
 using namespace JobSpoolerTesting;
@@ -66,8 +67,9 @@ public:
     using IdleEnd = JobSpoolerModule::IdleEnd;
 
     explicit HeldService(IdleEnd step,
-                         std::chrono::milliseconds idle = std::chrono::milliseconds(300))
-        : work_(u"Vorla PDF", ServiceFolder()), module_(false) {
+                         std::chrono::milliseconds idle = std::chrono::milliseconds(300),
+                         const fs::path& folder = ServiceFolder())
+        : work_(u"Vorla PDF", folder), module_(false) {
         module_.SetWorkModuleForTesting([this]() -> WorkModule& { return work_; });
         module_.SetTimesForTesting(idle, std::chrono::milliseconds(300));
         module_.SetIdleEndHookForTesting([this, step](IdleEnd at) {
@@ -112,6 +114,46 @@ private:
     JobSpoolerModule::HResult result_ = -1;
     std::thread thread_;
 };
+
+// A hand-over to an engine server that is slow to start: the idle end does not come in its
+// middle (the port would wait for a service that has gone), but once the job is converted.
+TEST(JobSpoolerService, TheIdleEndWaitsForAPrintBeingHandedToAnEngineServer) {
+    BusForThePort port;
+    ASSERT_TRUE(port.Ready());
+    ASSERT_TRUE(NoEngineRunning());
+    const fs::path folder = *scratch / "slow engine";
+    fs::create_directories(folder);
+    std::ofstream(folder / "printforge")
+        << "#!/bin/sh\nsleep 2\nexec '" << kEngine.string() << "' \"$@\"\n";
+    fs::permissions(folder / "printforge", fs::perms::owner_all);
+    HeldService service(HeldService::IdleEnd::kIntakeClosed, std::chrono::milliseconds(100),
+                        folder);
+    ASSERT_TRUE(WaitUntil([] { return OwnerPid(Names::kService) == ::getpid(); }));
+    // A client of the test's holds the service until the print's hand-over has begun.
+    auto holder = std::make_unique<Common::Bus::ServiceConnection>(Names::kService, Names::kObject);
+    EXPECT_THROW(holder->CallForText(Names::kInterface, Names::kLoadClientSettings, ""),
+                 Common::Bus::ServiceFailure);
+    const fs::path ps = PagesPostScript("handed over", 2);
+    const int job = PrintForId(ps);
+    ASSERT_GT(job, 0);
+    ASSERT_TRUE(WaitUntil([] { return RunsChild(::getpid(), "printforge"); })) << LogOf(::getpid());
+    holder.reset();
+    const fs::path pdf = OutputFolder() / "handed over.pdf";
+    ASSERT_TRUE(service.WaitHeld());
+    EXPECT_TRUE(fs::exists(pdf)) << "the idle end came before the job was converted\n"
+                                 << LogOf(::getpid());
+    EXPECT_EQ(service.Work().EngineJobs().Count(), 0u);
+    service.Go();
+    ASSERT_TRUE(service.WaitEnd());
+    EXPECT_EQ(service.Result(), 0);
+    // The port heard that the job was converted: the job ends completed, not aborted.
+    EXPECT_TRUE(WaitUntil([&] {
+        return PrinterSubscription::JobInfo(job).state >= PrinterSubscription::kCanceled;
+    })) << JobStatus(job);
+    EXPECT_EQ(PrinterSubscription::JobInfo(job).state, PrinterSubscription::kCompleted)
+        << JobStatus(job);
+    EXPECT_EQ(PdfText(pdf), ReferenceText(ps));
+}
 
 TEST(JobSpoolerService, TheIdleEndWaitsForAClientThatWaitsForItsJob) {
     HeldService service(HeldService::IdleEnd::kNameReleased, std::chrono::milliseconds(100));
@@ -194,6 +236,39 @@ TEST(JobSpoolerService, APrintStartsTheServiceOfItsUser) {
     EXPECT_EQ(PdfText(pdf), ReferenceText(ps));
     EXPECT_TRUE(WaitUntil([] { return Empty(UserPortFolder()); }));
     fs::remove(runtime / "bus");
+}
+
+// A service that ends as it starts (its print server busy for a moment, say) is started again
+// for the print whose port waits, which is converted by the next one.
+TEST(JobSpoolerService, APrintStartsTheServiceAgainWhenItsFirstStartFails) {
+    const char* folder = std::getenv("VORLA_ACTIVATION_DIR");
+    if (folder == nullptr)
+        GTEST_SKIP() << "needs a bus that starts the services of VORLA_ACTIVATION_DIR";
+    BusForThePort port;
+    ASSERT_TRUE(port.Ready());
+    const fs::path failed = *scratch / "first start failed";
+    const fs::path once = *scratch / "failing-once" / "jobspooler";
+    fs::create_directories(once.parent_path());
+    std::ofstream(once) << "#!/bin/sh\nif [ ! -e '" << failed.string() << "' ]; then\n  : > '"
+                        << failed.string() << "'\n  exit 1\nfi\nexec '" << Program().string()
+                        << "'\n";
+    fs::permissions(once, fs::perms::owner_all);
+    ActivatableService activatable(folder, once);
+    ASSERT_TRUE(WaitUntil([] { return OwnerPid(Names::kService) == 0; }));
+    const fs::path ps = PagesPostScript("Started twice", 1);
+    const int job = PrintForId(ps);
+    ASSERT_GT(job, 0);
+    const fs::path pdf = OutputFolder() / "Started twice.pdf";
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(pdf); }, std::chrono::seconds(60)))
+        << JobStatus(job) << AllLogs();
+    EXPECT_TRUE(fs::exists(failed));
+    EXPECT_TRUE(WaitUntil([&] {
+        return PrinterSubscription::JobInfo(job).state >= PrinterSubscription::kCanceled;
+    })) << JobStatus(job);
+    EXPECT_EQ(PrinterSubscription::JobInfo(job).state, PrinterSubscription::kCompleted)
+        << JobStatus(job);
+    EXPECT_EQ(PdfText(pdf), ReferenceText(ps));
+    EXPECT_TRUE(WaitUntil([] { return Empty(UserPortFolder()); }));
 }
 
 TEST(JobSpoolerService, TheIdleEndWatchesThePrinterNoLongerOnceTheNameIsGiven) {

@@ -39,6 +39,46 @@ TEST(JobSpoolerService, WithoutTheVirtualPrinterItDoesNotStart) {
     EXPECT_EQ(log.find("PDF Conversion Service started"), std::string::npos) << log;
 }
 
+// A print server busy for a moment (here: not yet reachable) is asked again; one that never
+// answers still ends the start, as a missing virtual printer does.
+TEST(JobSpoolerService, StartsOnceAPrintServerThatDidNotAnswerAnswers) {
+    const std::string server = std::getenv("CUPS_SERVER");
+    const fs::path late = *scratch / "late-cups.sock";
+    struct Case {
+        const char* what;
+        bool answers;
+    };
+    for (const Case c : {Case{"answers after a second", true}, Case{"never answers", false}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove(late);
+        ::setenv("CUPS_SERVER", late.c_str(), 1);
+        ServiceProcess service;
+        ::setenv("CUPS_SERVER", server.c_str(), 1);
+        if (c.answers) {
+            // It waits for the server rather than ending at its first try.
+            ASSERT_TRUE(
+                Polling::Stays([&] { return service.Ended(); }, false, std::chrono::seconds(1)))
+                << LogOf(service.Pid());
+            fs::create_symlink(server, late);
+            ASSERT_TRUE(service.WaitReady());
+            EXPECT_TRUE(WaitUntil([&] {
+                return LogOf(service.Pid()).find("PDF Conversion Service started") !=
+                       std::string::npos;
+            })) << LogOf(service.Pid());
+            ::kill(service.Pid(), SIGTERM);
+            ASSERT_TRUE(service.WaitEnd(std::chrono::seconds(10)));
+            EXPECT_EQ(service.ExitCode(), 0);
+        } else {
+            ASSERT_TRUE(service.WaitEnd(std::chrono::seconds(20)));
+            EXPECT_NE(service.ExitCode(), 0);
+            const std::string log = LogOf(service.Pid());
+            EXPECT_NE(log.find("JobSpooler/Printer in line 49"), std::string::npos) << log;
+            EXPECT_EQ(log.find("PDF Conversion Service started"), std::string::npos) << log;
+        }
+    }
+    fs::remove(late);
+}
+
 TEST(JobSpoolerService, APlainServerStaysWhileJobsWait) {
     ServiceProcess service;
     ASSERT_TRUE(service.WaitReady());

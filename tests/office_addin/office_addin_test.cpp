@@ -605,6 +605,11 @@ std::optional<HeldJob> HeldJobAfter(int mark) {
         job.attributes[ippGetName(attribute)] = value;
     }
     ippDelete(response);
+    // A job held from its creation is listed before the office has sent its document: it is
+    // the test's job only once the print server holds the whole document.
+    const auto documents = job.attributes.find("number-of-documents");
+    if (documents == job.attributes.end() || documents->second == "0")
+        return std::nullopt;
     char spooled[32];
     std::snprintf(spooled, sizeof spooled, "d%05d-001", id);
     job.document = Core::Testing::ScratchFolder::Read(*scratch / "cups" / "spool" / spooled);

@@ -905,10 +905,10 @@ TEST_F(RealText, ColumnsReadOneAfterTheOther) {
 }
 
 TEST_F(RealText, ColumnsAGutterOfThreeSpacesApartReadOneAfterTheOther) {
-    // LaTeX sets two columns 10 points apart, three spaces of its 10-point text. The lines of
-    // the two columns stand on common baselines; pdftotext reads the left column, then the
-    // right one.
-    for (const char* size : {"10pt"}) {
+    // LaTeX sets two columns 10 points apart whatever the size of their text: three spaces of
+    // 10-point text, two and three quarters of 11-point text. The lines of the two columns
+    // stand on common baselines; pdftotext reads the left column, then the right one.
+    for (const char* size : {"10pt", "11pt"}) {
         SCOPED_TRACE(size);
         std::string body = "\\pagestyle{empty}\n";
         for (int i = 0; i < 16; ++i)

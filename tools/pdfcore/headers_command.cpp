@@ -163,6 +163,14 @@ int Capture(ToolDocument& document, Core::CoreColontitleMng& manager,
     std::thread worker(
         [&] { kind = Core::CaptureColontitle(capture, manager, page, {}, {range}); });
     worker.join();
+    // A header that took nothing from its page would save an empty form: refuse rather than
+    // report a capture that did not happen.
+    const std::vector<Core::Colontitle*> made = manager.GetColontitles();
+    if (kind != 0 && (made.empty() || TextOf(*made.back()).empty())) {
+        err << "pdfcore: \"" << arguments[3] << "\" could not be taken out of page " << page + 1
+            << "'s text; nothing was saved\n";
+        return 1;
+    }
     out << "kind " << kind << "\n";
     return SaveDocument(document, arguments[4], err) ? SavedStatus(document) : 1;
 }

@@ -190,7 +190,17 @@ bool ColontitleCapture::ProcessNext() {
         action->Apply(document_);
         group_->Add(std::move(action));
     }
-    for (const TextRange& range : result.ranges) {
+    for (TextRange range : result.ranges) {
+        // A header set in one text object with other text (a running head and its page
+        // number) shares their block: cut the range into blocks of its own first. The cut
+        // after it goes before the next word, not at the space between, which would pull
+        // that word back to the header's end.
+        if (range.end.IsAtSpace() && !range.end.IsAtBlockEnd())
+            range.end.NextSymbol();
+        std::unique_ptr<MultipleAction> split =
+            document_.GetCaret().SplitBlocksAroundRange(range.start, range.end);
+        if (split != nullptr && !split->IsEmpty())
+            group_->Add(std::move(split));
         int32_t first = 0;
         int32_t count = 0;
         if (!BlocksOf(range, first, count))

@@ -85,9 +85,10 @@ void MarkColumnGaps(TextStorePool& pool) {
         }
         if (!empty)
             continue;
-        // The three lines above and below, by their distance in line heights.
+        // The three lines above and below (their baselines 1.2 to 1.5 line heights apart), by
+        // their distance in line heights.
         std::map<long, Row> rows;
-        const auto [first, last] = Within(placed, s.baseline - 3.5f * h, s.baseline + 3.5f * h);
+        const auto [first, last] = Within(placed, s.baseline - 4.6f * h, s.baseline + 4.6f * h);
         const float tolerance = std::max(1.0f, 0.5f * space);
         for (size_t i = first; i < last; ++i) {
             const PhrasesStoreWrapper* t = placed[i].store;
@@ -100,7 +101,9 @@ void MarkColumnGaps(TextStorePool& pool) {
             Row& r = rows[row];
             if (other.left < box.left - tolerance && t->GetPlainRight() > left + tolerance)
                 r.blocked = true;
-            if (std::fabs(other.left - box.left) <= tolerance && other.Width() >= kLineWidth * h)
+            // A line of the column, or the indented first line of a paragraph.
+            if (other.left >= box.left - tolerance && other.left <= box.left + 2.0f * h &&
+                other.Width() >= kLineWidth * h)
                 r.starts = true;
             if (t->GetPlainRight() <= left + tolerance && t->GetPlainRight() >= left - 2.0f * space)
                 r.endsLeft = true;

@@ -7,10 +7,10 @@ namespace Core {
 // Marks the stores that start a column beside another one: the gap left of the store, on its
 // line, is at least two spaces wide and not a kern of one TJ array, and on at least two of the
 // three lines above it or below it (of the same height) the same strip stays empty between text
-// on both sides, with a line starting where the store starts (a gutter between columns, or
-// between a margin note and its text). Text is not joined into one line across such a gap
-// however narrow it is: LaTeX's columns of 10-point text stand three spaces apart, of 12-point
-// text two and a half.
+// on both sides, with a line starting where the store starts or indented from there (a gutter
+// between columns, or between a margin note and its text). Text is not joined into one line
+// across such a gap however narrow it is: LaTeX's columns of 10-point text stand three spaces
+// apart, of 12-point text two and a half.
 void MarkColumnGaps(TextStorePool& pool);
 
 }  // namespace Core

@@ -454,6 +454,9 @@ TextLocation TextLocation::BlockEnd() const {
 
 TextLocation TextLocation::PageEnd() const {
     TextLocation end = GetPageStart();
+    // A page without text (only drawing) ends where it starts.
+    if (end.GetBlockCount() == 0)
+        return end;
     end.block_ = end.GetBlockCount() - 1;
     return end.BlockEnd();
 }

@@ -117,6 +117,23 @@ void CClipping::WriteChange(const CClipping* previous, OutputBuffer& out, PageRe
     WriteAll(out, resources, file);
 }
 
+bool CClipping::ClipsAlike(const CClipping* other) const {
+    if (other == nullptr || other->objects_.size() != objects_.size())
+        return false;
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        const CClip_Object* a = objects_[i].get();
+        const CClip_Object* b = other->objects_[i].get();
+        if (a == b)
+            continue;
+        if (a == nullptr || b == nullptr || a->GetKind() != CClip_Object::kText ||
+            b->GetKind() != CClip_Object::kText ||
+            static_cast<const CPhrase_Clip_Object*>(a)->GetTextObject() !=
+                static_cast<const CPhrase_Clip_Object*>(b)->GetTextObject())
+            return false;
+    }
+    return true;
+}
+
 bool CClipping::IsSameAs(const CClipping* other) const {
     return other != nullptr && other->objects_ == objects_;
 }

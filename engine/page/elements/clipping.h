@@ -50,6 +50,9 @@ public:
                      PDFFile& file) const;
     // The same clip objects in the same order.
     bool IsSameAs(const CClipping* other) const;
+    // Whether the other clips alike: the same clip objects, a text clip standing for any text
+    // clip of the same text object.
+    bool ClipsAlike(const CClipping* other) const;
     // Each object's clip area, for the clipping tool.
     void DrawAreas(DrawContext* context) const;
     // The graphics state of the first object's element (of a text clip's first run); null

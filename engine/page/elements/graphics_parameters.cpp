@@ -105,7 +105,8 @@ void GraphicsParameters::WriteContent(OutputBuffer& out, PageResources& resource
     if (previousClipping != nullptr && clipping == nullptr) {
         out.WriteString("Q\n");
         takeBack();
-    } else if (previousClipping != nullptr && previousClipping != clipping.get()) {
+    } else if (previousClipping != nullptr && previousClipping != clipping.get() &&
+               !clipping->ClipsAlike(previousClipping)) {
         out.WriteString("Q\nq\n");
         takeBack();
         if (previous)

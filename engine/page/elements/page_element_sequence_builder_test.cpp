@@ -10,6 +10,7 @@
 #include "engine/fonts/system_font_list.h"
 #include "engine/page/elements/clipping.h"
 #include "engine/page/elements/content_write_context.h"
+#include "engine/page/elements/graphics_object.h"
 #include "engine/page/elements/marked_content.h"
 #include "engine/page/elements/page_element_sequence.h"
 #include "engine/page/elements/phrase.h"
@@ -349,6 +350,58 @@ TEST_F(BuilderTest, WrittenContentBuildsTheSameElementsAgain) {
         ASSERT_EQ(again.size(), sequence_.size()) << written;
         for (size_t i = 0; i < again.size(); ++i)
             EXPECT_EQ(again.GetChild(i)->GetType(), sequence_.GetChild(i)->GetType()) << i;
+    }
+}
+
+// Text shown in mode 7 clips what is drawn after it until the "Q" that restores the state it
+// was made in: written again, the drawing inside the q ... Q is clipped by the text and the
+// drawing after the Q by nothing, whether or not a clipping path encloses the text, and the
+// text is shown once where no clipping path does.
+TEST_F(BuilderTest, ATextClipEndsWhereTheStateItWasMadeInEnds) {
+    struct Case {
+        const char* content;
+        size_t shown;  // how often the written content shows the clipping text
+    };
+    const Case cases[] = {
+        {"q BT /F1 12 Tf 72 700 Td 7 Tr (clip) Tj ET 0 0 1 rg 0 0 100 100 re f 0 Tr Q "
+         "1 0 0 rg 0 0 5 5 re f",
+         1},
+        {"q 0 0 300 300 re W n BT /F1 12 Tf 72 700 Td 7 Tr (clip) Tj ET 0 0 1 rg 0 0 100 100 re f "
+         "0 Tr Q 1 0 0 rg 0 0 5 5 re f",
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        sequence_.Clear();
+        ASSERT_EQ(Load(c.content), 0u);
+        resources_.Clear();
+        ContentWriteContext context;
+        CMemory_Output_Buffer out(1024);
+        sequence_.WriteContent(out, resources_, context, objects_.File());
+        context.EndClipping(out);
+        const std::string written = out.GetString();
+        size_t shown = 0;
+        for (size_t at = written.find("(clip)"); at != std::string::npos;
+             at = written.find("(clip)", at + 1))
+            ++shown;
+        EXPECT_EQ(shown, c.shown) << written;
+
+        PageElementSequence again;
+        PDFObjectStream stream{std::string_view(written)};
+        stream.SetDataState(StreamDataState::Decoded);
+        stream.SetReleasable(false);
+        EXPECT_EQ(again.LoadContentStream(&stream, resources_), 0u) << written;
+        ASSERT_GE(again.size(), 3u) << written;
+        const auto* inside = dynamic_cast<GraphicsObject*>(again.GetChild(again.size() - 2));
+        const auto* after = dynamic_cast<GraphicsObject*>(again.GetChild(again.size() - 1));
+        ASSERT_NE(inside, nullptr);
+        ASSERT_NE(after, nullptr);
+        ASSERT_NE(inside->params.clipping, nullptr) << written;
+        EXPECT_EQ(inside->params.clipping->GetObjects().back()->GetKind(), CClip_Object::kText)
+            << written;
+        EXPECT_TRUE(after->params.clipping == nullptr ||
+                    after->params.clipping->GetObjects().empty())
+            << written;
     }
 }
 

@@ -181,6 +181,10 @@ public:
     // Graphics state, text state, "… Tm" and the codes as a literal string shown with Tj.
     void WriteContent(OutputBuffer& out, PageResources& resources, ContentWriteContext& context,
                       PDFFile& file) override;
+    // The run's font, text state and "… Tm", and its codes shown in mode 7 (clip, no paint),
+    // to go between BT and ET: the text object's clip.
+    void WriteClipContent(OutputBuffer& out, PageResources& resources, ContentWriteContext& context,
+                          PDFFile& file) const;
     // Draws through the font in the surface's current space, which already holds the run
     // matrix; nothing in the invisible modes 3 and 7.
     void DrawInternal(DrawContext* context, const CancelFlag& cancel) override;
@@ -203,6 +207,8 @@ public:
     std::shared_ptr<Graphics::Path> GetOutline() const;
 
 private:
+    // "… Tm" and the codes as a literal string shown with Tj.
+    void WriteShown(OutputBuffer& out) const;
     // A font whose own matrix flips its glyphs (Type 3 fonts drawn under a flipped text
     // matrix) reads as upright: the run's geometry is that of the matrix the glyphs are seen
     // through, the run matrix with text space flipped back, and the font's ascent and descent
@@ -270,6 +276,9 @@ private:
     std::vector<std::unique_ptr<PhraseGlyph>> chars_;
     TextState textState_;
     TextObject* textObject_;
+    // The linear part of the text matrix the run was shown under: line widths are in user
+    // space, which the run matrix has left behind.
+    std::array<float, 4> textLinear_{1.0f, 0.0f, 0.0f, 1.0f};
     uint32_t shownArray_ = 0;
     float width_ = 0.0f;
     Geometry geometry_;

@@ -7,8 +7,10 @@ namespace Core {
 class TextObject;
 
 // A text clip: a text object shown in a clipping rendering mode (4 to 7). Drawing is clipped
-// to the outlines of its glyphs, as readers of the file clip at ET. The text object itself,
-// written with its rendering mode, makes the clip again, so the clip writes nothing.
+// to the outlines of its glyphs, as readers of the file clip at ET. The clip writes the text
+// again in mode 7 where the drawing it clips is written (inside that drawing's q ... Q); the
+// text object itself is written in its mode without the clip, so that its clip does not reach
+// past the drawing it was made for.
 class CPhrase_Clip_Object final : public CClip_Object {
 public:
     // The page's element sequence owns the text object.

@@ -4,8 +4,10 @@
 
 #include "engine/base/runtime/output_buffer.h"
 #include "engine/page/elements/clipping.h"
+#include "engine/page/elements/content_write_context.h"
 #include "engine/page/elements/page_element_visitor.h"
 #include "engine/page/elements/phrase.h"
+#include "engine/page/elements/phrase_clip_object.h"
 #include "engine/page/elements/surface_state_scope.h"
 #include "engine/render/graphics/cairo_region.h"
 #include "engine/render/graphics/surface.h"
@@ -118,10 +120,42 @@ void TextObject::WriteContent(OutputBuffer& out, PageResources& resources,
         }
     }
     runs_.front()->params.WriteContent(out, resources, context, file);
+    // A text object that clips makes its clip at ET in the graphics state in force, where it
+    // would last until that state is restored: outside any clipping of the writer's own, the
+    // object opens a state for its clip, which the drawing it clips goes on in (its clipping is
+    // this one) and the first drawing without it ends. Inside another clipping the runs are
+    // written in their painting mode, and the clip is written again for the drawing it clips
+    // (CPhrase_Clip_Object::Write).
+    bool clips = false;
+    for (const std::unique_ptr<CPhrase>& run : runs_)
+        clips = clips || (clipMode_ && run->GetTextState().IsClipping());
+    const bool ownState = clips && !context.empty() && context.back().params &&
+                          context.back().params->clipping == nullptr;
+    if (ownState) {
+        out.WriteString("q\n");
+        WrittenState saved = context.back();
+        context.push_back(std::move(saved));
+    }
+    std::vector<CPhrase*> painted;
+    if (clips && !ownState) {
+        for (const std::unique_ptr<CPhrase>& run : runs_) {
+            if (run->GetTextState().IsClipping()) {
+                run->GetTextState().renderingMode -= 4;
+                painted.push_back(run.get());
+            }
+        }
+    }
     out.WriteString("BT\n");
     for (const std::unique_ptr<CPhrase>& run : runs_)
         run->WriteContent(out, resources, context, file);
     out.WriteString("ET\n");
+    for (CPhrase* run : painted)
+        run->GetTextState().renderingMode += 4;
+    if (ownState && context.back().params) {
+        auto clipping = std::make_shared<CClipping>();
+        clipping->AddClipObject(std::make_shared<CPhrase_Clip_Object>(this));
+        context.back().params->clipping = std::move(clipping);
+    }
     if (clipping_ != nullptr) {
         for (const std::unique_ptr<CPhrase>& run : runs_)
             run->params.clipping.reset();

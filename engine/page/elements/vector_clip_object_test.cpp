@@ -193,12 +193,16 @@ TEST_F(TextClipTest, AFontWithoutOutlinesClipsToItsCharacterBoxes) {
     EXPECT_EQ(canvas.Rgb(30, 12), kWhite);
 }
 
-TEST_F(TextClipTest, TheTextClipTakesPartInTheClippingButWritesNothing) {
+// Where the writer has to set the clip again for the drawing it clips (after a "Q"), the clip
+// writes its text in mode 7, which clips without painting.
+TEST_F(TextClipTest, TheTextClipTakesPartInTheClippingAndWritesItsTextInClipMode) {
     const std::shared_ptr<CClipping> clipping = TextClip(7);
     CClip_Object& clip = *clipping->GetObjects().front();
     EXPECT_EQ(clip.GetKind(), CClip_Object::kText);
     EXPECT_EQ(clip.GetUseCount(), 1);
-    EXPECT_EQ(WrittenClip(clip), "");
+    EXPECT_EQ(
+        WrittenClip(clip),
+        "BT\n/F0 10.0 Tf\n7 Tr\n1.0000 0.0000 0.0000 1.0000 5.0000 10.0000 Tm\n(A B)Tj\nET\n");
     EXPECT_EQ(clip.GetBoundingBox(), text.GetBoundingBox());
     EXPECT_EQ(clipping->GetFirstGraphicsParameters(), &text.GetRuns().front()->params);
 

@@ -248,6 +248,12 @@ bool PDFFile::Load_One_Xref(int64_t& offset) {
             header = false;
         }
         if (!header) {
+            // A "startxref" a few bytes off its table (one too many, say) names the middle of
+            // a line: the file's last table stands in for it, as for a number that names no
+            // cross-reference stream below. An offset beyond the file names nothing at all.
+            if (newest && offset < fileSize_ && TakeLastTableInstead(offset)) {
+                return true;
+            }
             CORE_THROW(CToken_Exception, 30, "Failed to load xref");
         }
         if (newest) {
@@ -265,12 +271,7 @@ bool PDFFile::Load_One_Xref(int64_t& offset) {
             // "startxref" names an object that is no cross-reference stream (its number is
             // wrong, or missing: 0 names the file's first object): the file's last table
             // stands in for it.
-            const int64_t table = FindLastTable();
-            if (table >= 0 && !sectionsRead_.contains(table)) {
-                sectionOffsets_.clear();
-                sectionsRead_.clear();
-                startxrefOffset_ = table;
-                offset = table;
+            if (TakeLastTableInstead(offset)) {
                 return true;
             }
         }
@@ -288,6 +289,18 @@ bool PDFFile::Load_One_Xref(int64_t& offset) {
         return false;
     }
     offset = next;
+    return true;
+}
+
+bool PDFFile::TakeLastTableInstead(int64_t& offset) {
+    const int64_t table = FindLastTable();
+    if (table < 0 || sectionsRead_.contains(table)) {
+        return false;
+    }
+    sectionOffsets_.clear();
+    sectionsRead_.clear();
+    startxrefOffset_ = table;
+    offset = table;
     return true;
 }
 

@@ -308,6 +308,9 @@ private:
     // or a keyword of the cross-reference part alone.
     static bool StartsNextPart(std::string_view line);
     static constexpr size_t kLineHeadLength = 32;
+    // The chain starts again at the file's last "xref" table when the newest section was not
+    // where "startxref" said; false when there is none or it was read already.
+    bool TakeLastTableInstead(int64_t& offset);
     // Where the file has the header "N G obj" of the object (its last one), -1 when nowhere:
     // for an entry whose offset does not hold it, or a number no section lists.
     int64_t FindObjectHeader(uint32_t number);

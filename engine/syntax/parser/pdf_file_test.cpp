@@ -206,7 +206,8 @@ TEST_F(PdfFileTest, ASubsectionCountFarBeyondTheFileReservesNoMemoryForIt) {
 }
 
 // A "startxref" that names an object that is no cross-reference stream (a wrong number, or no
-// number at all, which names the first object) gives way to the file's last table.
+// number at all, which names the first object), or no section at all, gives way to the file's
+// last table.
 TEST_F(PdfFileTest, AStartxrefThatMissesItsTableGivesWayToTheLastTable) {
     const auto file = [](const std::function<std::string(int64_t xref, int64_t pages)>& number) {
         PdfBuilder pdf;
@@ -223,6 +224,11 @@ TEST_F(PdfFileTest, AStartxrefThatMissesItsTableGivesWayToTheLastTable) {
             {"two bytes before an object",
              [](int64_t, int64_t pages) { return std::to_string(pages - 1); }},
             {"no number", [](int64_t, int64_t) { return std::string("oops"); }},
+            // As a TeX document of 2015 has it: the "ref" of "xref" and the lines after it.
+            {"one byte past the table",
+             [](int64_t xref, int64_t) { return std::to_string(xref + 1); }},
+            {"inside the table's first subsection",
+             [](int64_t xref, int64_t) { return std::to_string(xref + 7); }},
         };
     for (const auto& [name, number] : cases) {
         SCOPED_TRACE(name);

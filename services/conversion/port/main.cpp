@@ -137,18 +137,29 @@ std::string AddressValue(const std::string& text) {
     return out;
 }
 
-bool StartService(sd_bus* bus) {
+enum class Start {
+    kRunning,  // started, or it was running
+    kUnknown,  // the bus has no service of that name to start
+    kFailed,   // started, it ended (or did not answer) before it took its name
+};
+
+Start StartService(sd_bus* bus) {
     sd_bus_error error = SD_BUS_ERROR_NULL;
     sd_bus_message* reply = nullptr;
     const int result = sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                                           "org.freedesktop.DBus", "StartServiceByName", &error,
                                           &reply, "su", kService, 0u);
-    if (result < 0)
+    Start start = Start::kRunning;
+    if (result < 0) {
         std::fprintf(stderr, "DEBUG: the conversion service was not started: %s\n",
                      error.message != nullptr ? error.message : std::strerror(-result));
+        start = sd_bus_error_has_name(&error, "org.freedesktop.DBus.Error.ServiceUnknown")
+                    ? Start::kUnknown
+                    : Start::kFailed;
+    }
     sd_bus_message_unref(reply);
     sd_bus_error_free(&error);
-    return result >= 0;
+    return start;
 }
 
 // The unique name of the service's process on the bus; empty when none owns the name (or the
@@ -178,11 +189,12 @@ std::string ServiceOwner(sd_bus* bus) {
 // The waiting child, as the job's user on the user's bus: until the service has said what came
 // of the job's file. A service that took the file and left the bus without a word lost the
 // job; one that left before it took the file is started again (it takes up the file as it
-// starts).
+// starts), and so is one that ended as it started (a print server busy for a moment), a few
+// times.
 [[noreturn]] void AwaitOutcome(sd_bus* bus, const std::string& portFile) {
     // The bus starts only a service it has a file for, but one that runs takes the job all
     // the same.
-    if (!StartService(bus) && ServiceOwner(bus).empty())
+    if (StartService(bus) == Start::kUnknown && ServiceOwner(bus).empty())
         ::_exit(kNotAwaited);
     std::fprintf(stderr, "INFO: Converting the document to PDF\n");
     std::fflush(stderr);
@@ -202,7 +214,8 @@ std::string ServiceOwner(sd_bus* bus) {
             const std::string owner = ServiceOwner(bus);
             if (there && !taken) {
                 if (owner.empty()) {
-                    if (++restarts > kRestarts || (!StartService(bus) && ServiceOwner(bus).empty()))
+                    if (++restarts > kRestarts ||
+                        (StartService(bus) == Start::kUnknown && ServiceOwner(bus).empty()))
                         ::_exit(kNotAwaited);
                     taker = ServiceOwner(bus);
                 } else {

@@ -91,16 +91,18 @@ JobSpoolerModule::HResult JobSpoolerModule::Run() {
             // before a client can announce a new one.
             connection->requestName(Common::Bus::JobSpooler::kService);
             work.Create();
+            // The idle time counts from when the jobs left from before are taken up.
+            lastCall = Clock::now().time_since_epoch().count();
             Log(u"PDF Conversion Service started");
             std::optional<Common::Bus::BusEventLoop> loop(std::in_place, *connection);
             if (asService_) {
                 sd_notify(0, "READY=1");
                 Journal("Service started");
             }
-            // A plain server keeps its queued jobs, and the jobs it watches on their way
-            // through the engine server: their clients wait for them. It also stays while a
-            // print of the user's is on its way and a withdrawn job may own it: the next
-            // service would not know that nobody wants it.
+            // A plain server keeps its queued jobs, a print job's hand-over to the engine server
+            // and the jobs it watches on their way through the engine server: their clients and
+            // ports wait for them. It also stays while a print of the user's is on its way and a
+            // withdrawn job may own it: the next service would not know that nobody wants it.
             auto idle = [&] {
                 const auto since = Clock::now() - Clock::time_point(Clock::duration(lastCall));
                 return since > idle_ && work.Queue().Count() == 0 &&
@@ -120,8 +122,10 @@ JobSpoolerModule::HResult JobSpoolerModule::Run() {
                     OnStop();
                 } else if (signal == SIGHUP || signal == SIGUSR1) {
                     Journal("Bad service request");
-                } else if (!asService_ && idle() && conversion.CloseIntakeIf(idle)) {
+                } else if (!asService_ && idle() &&
+                           conversion.CloseIntakeIf([&] { return work.EndHandOversIf(idle); })) {
                     leaving = true;
+                    Log(u"PDF Conversion Service is idle: it takes no more jobs and ends");
                     IdleEndStep(IdleEnd::kIntakeClosed);
                     // A job printed from now on is the next service's: this one lets go of the
                     // printer before anyone can start that one.

@@ -10,7 +10,7 @@ class WorkModule;
 // stop. As a user service of the service manager it reports ready and stopping, and SIGTERM or
 // SIGINT is the stop control; as a plain server that the bus started it ends five seconds after
 // the last call, or after the last client that called left the bus, once no job waits in the
-// queue, then pauses for a second.
+// queue and no print is being handed to the engine server, then pauses for a second.
 //
 // A plain server on its way out takes no job and no longer watches the printer before it gives
 // its name up, so that a service the bus starts meanwhile is the only one to take jobs and

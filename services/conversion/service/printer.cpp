@@ -94,7 +94,26 @@ std::string ValueText(ipp_attribute_t* attribute, int index) {
     }
 }
 
-// Get-Printer-Attributes of every attribute; null when the queue does not answer.
+// How long the virtual printer is asked for while its server does not answer, and how often.
+constexpr auto kOpenLimit = std::chrono::seconds(5);
+constexpr auto kOpenPause = std::chrono::milliseconds(200);
+
+// Whether a failed request's status is the server's word on the request, not a server that
+// could not be reached or was too busy to answer.
+bool AnsweredForGood(ipp_status_t status) {
+    switch (status) {
+        case IPP_STATUS_ERROR_INTERNAL:
+        case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+        case IPP_STATUS_ERROR_TEMPORARY:
+        case IPP_STATUS_ERROR_BUSY:
+            return false;
+        default:
+            return true;
+    }
+}
+
+// Get-Printer-Attributes of every attribute; null when the queue does not answer (the status
+// is then cupsLastError()).
 ipp_t* QueryAttributes(const std::string& queue) {
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
@@ -125,9 +144,20 @@ std::string Printer::QueueNameOf(const std::u16string& name) {
 }
 
 Printer::Printer(const std::u16string& name) : name_(name), queue_(QueueNameOf(name)) {
+    // A server that is busy for a moment (or still starting) is asked again for a few seconds;
+    // its answer that the queue does not exist ends the start at once.
+    const auto end = std::chrono::steady_clock::now() + kOpenLimit;
     ipp_t* response = QueryAttributes(queue_);
-    if (response == nullptr)
+    while (response == nullptr && !AnsweredForGood(cupsLastError()) &&
+           std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(kOpenPause);
+        response = QueryAttributes(queue_);
+    }
+    if (response == nullptr) {
+        Log(u"The print server's answer for the virtual printer: " +
+            Platform::Utf8::Decode(cupsLastErrorString()));
         throw Common::SystemError(kSource, 49, ENOENT);
+    }
     ippDelete(response);
     open_ = true;
 }
@@ -391,6 +421,16 @@ std::u16string Printer::OutputNameOf(const std::string& title) {
 }
 
 void Printer::HandleJob(WorkModule& work, int printJobId, bool announced, bool awaited) {
+    // A service at its idle end leaves the job's file and record alone: the next service, which
+    // its port has the bus start, takes it up.
+    if (!work.BeginHandOver()) {
+        Log(u"The service is ending: the print job is left to the next service");
+        return;
+    }
+    struct HandOver {
+        WorkModule& work;
+        ~HandOver() { work.EndHandOver(); }
+    } const handOver{work};
     ConversionContext record;
     record.SetSessionId(0);
     record.SetConversionId(Common::Conversion::NewConversionId());

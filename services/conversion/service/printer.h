@@ -66,7 +66,8 @@ public:
     // one, or the default settings for a job nobody announced), its port file, the engine
     // server. Logs every failure; a job that fails after its port file was taken loses its
     // spool file. When `awaited` (the job's port waits for it, the job still being printed),
-    // the port is told whether the job was converted or why not, once that is known.
+    // the port is told whether the job was converted or why not, once that is known. Nothing
+    // is done once the plain server's idle end has begun (WorkModule::BeginHandOver).
     void HandleJob(WorkModule& work, int printJobId, bool announced = true, bool awaited = false);
     // The port files of the service's user whose jobs ended (or that the server forgot), and
     // those of jobs still being printed, whose port waits, oldest first; the files of

@@ -110,6 +110,26 @@ void WorkModule::PrinterNotificationsLoop() {
     Log(u"PrinterNotificationsLoop stop");
 }
 
+bool WorkModule::BeginHandOver() {
+    std::lock_guard<std::mutex> lock(handOverGuard_);
+    if (handOversEnded_)
+        return false;
+    ++handOvers_;
+    return true;
+}
+
+void WorkModule::EndHandOver() {
+    std::lock_guard<std::mutex> lock(handOverGuard_);
+    --handOvers_;
+}
+
+bool WorkModule::EndHandOversIf(const std::function<bool()>& idle) {
+    std::lock_guard<std::mutex> lock(handOverGuard_);
+    if (!handOversEnded_ && handOvers_ == 0 && idle())
+        handOversEnded_ = true;
+    return handOversEnded_;
+}
+
 bool WorkModule::ForOwnUser(uint32_t sessionId) {
     try {
         if (SessionToken(sessionId, kSource, 250) == ::geteuid())

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -59,6 +60,16 @@ public:
     // as the client sent it.
     bool StartMainApp(const std::u16string& commandLine);
 
+    // A print job's hand-over, from the taking of its record and port file until the engine
+    // server has it (or it failed): a plain server's idle end does not come while one is under
+    // way, and once that end has begun no hand-over starts, so that the job stays for the next
+    // service. False when the end has begun; each true is matched by an EndHandOver.
+    bool BeginHandOver();
+    void EndHandOver();
+    // Begins the idle end when no hand-over is under way and `idle` holds, in one step with
+    // the beginning of a hand-over; answers whether it has begun.
+    bool EndHandOversIf(const std::function<bool()>& idle);
+
     JobQueue& Queue() noexcept { return queue_; }
     // The jobs handed to an engine server and not yet answered.
     EngineJobWatch& EngineJobs() noexcept { return engineJobs_; }
@@ -82,4 +93,7 @@ private:
     std::mutex guardSlot_;
     std::shared_ptr<DefaultPrinterGuard> printerGuard_;
     EngineJobWatch engineJobs_;
+    std::mutex handOverGuard_;
+    int handOvers_ = 0;
+    bool handOversEnded_ = false;
 };
