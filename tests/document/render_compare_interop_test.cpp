@@ -331,6 +331,52 @@ TEST(RenderThinLines, LettersOutlinedThinnerThanAPixelKeepTheirFillColour) {
     EXPECT_LT(BlackShare(mine), 0.1 * ink) << "pdftoppm's black share " << reference;
 }
 
+// Outlined letters (text render mode 1) whose size comes from the text matrix, as R's plots set
+// their ZapfDingbats points (1 Tf, 7.48 0 0 7.48 x y Tm): the pen width is in user space, so
+// the outline stays three quarters of a point wide and the letters stay hollow. pdftoppm draws
+// thin rings; a pen scaled by the text matrix had filled and swollen them.
+TEST(RenderThinLines, OutlinedLettersSizedByTheTextMatrixKeepAUserSpacePen) {
+    struct Case {
+        const char* name;
+        const char* font;
+        const char* matrix;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"dingbat rings, size in the matrix", "ZapfDingbats", "30 0 0 30", "lll"},
+        {"letters, size in the matrix", "Helvetica", "30 0 0 30", "OOO"},
+        {"letters, stretched matrix", "Helvetica", "40 0 0 20", "OOO"},
+        {"letters, turned matrix", "Helvetica", "0 30 -30 0", "OOO"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScratchFolder s;
+        const std::string content = std::string("0 G 0.75 w BT /F1 1 Tf 1 Tr ") + c.matrix +
+                                    " 60 40 Tm (" + c.text + ") Tj 0 Tr ET";
+        const std::string pdf = HandWrittenPdf(
+            {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 120] /Resources << /Font << /F1 "
+             "5 0 R >> >> /Contents 4 0 R >>",
+             Stream(content),
+             std::string("<< /Type /Font /Subtype /Type1 /BaseFont /") + c.font + " >>"});
+        const fs::path file = s.Write("outlined.pdf", pdf);
+        const fs::path ours = s / "ours.png";
+        const ToolResult rendered =
+            RunTool(s, {kPdfcore, "render", file.string(), "1", "72", ours.string()});
+        ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
+        const ToolResult pop = RunTool(s, {"pdftoppm", "-r", "72", "-png", "-singlefile",
+                                           file.string(), (s / "poppler").string()});
+        ASSERT_EQ(pop.exitCode, 0) << pop.err;
+        const Picture mine = ReadPng(ours);
+        const Picture popplers = ReadPng(s / "poppler.png");
+        ASSERT_GT(mine.width, 0);
+        ASSERT_GT(popplers.width, 0);
+        const double ink = InkShare(popplers);
+        ASSERT_GT(ink, 0.0);
+        EXPECT_NEAR(InkShare(mine) / ink, 1.0, 0.5) << "pdftoppm's ink share " << ink;
+    }
+}
+
 // An axial shading from red to blue painted with a fill alpha of 0.5 over black, by the sh
 // operator and by a form that holds it: pdftoppm (and mutool) draw it half faded into the black.
 TEST(RenderFadedShadings, ShadingsPaintWithTheFillAlpha) {
@@ -544,3 +590,51 @@ TEST(RenderSmallShadings, ShadedBallsHaveTheInkOfTheirShadingAtLowAndHighResolut
 }
 
 }  // namespace
+
+// Paints under separable blend modes: a fill, a stroke and a fill inside a form over plain
+// fills, at 72 dpi one pixel a point. Where they overlap pdftoppm composites them with the
+// mode.
+TEST(RenderBlendModes, FillsAndStrokesCompositeWithTheBlendMode) {
+    const ScratchFolder s;
+    const std::string content =
+        "1 0.5 0.2 rg 10 10 40 30 re f q /M gs 0.4 0.6 1 rg 30 20 40 30 re f Q "
+        "0.5 g 70 10 30 30 re f q /S gs 0.2 0.4 0.6 rg 85 20 30 30 re f Q "
+        "0 0.5 1 rg 10 60 40 30 re f q /M gs 1 0.5 0.5 RG 8 w 0 75 m 60 75 l S Q "
+        "0.8 0.8 0.2 rg 110 60 40 30 re f q 1 0 0 1 130 60 cm /Fm Do Q";
+    const std::string pdf = HandWrittenPdf(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 160 100] /Resources << /ExtGState << "
+         "/M << /BM /Multiply >> /S << /BM [/Screen] >> >> /XObject << /Fm 5 0 R >> >> "
+         "/Contents 4 0 R >>",
+         Stream(content),
+         Stream("/M gs 0.5 0.5 1 rg 0 5 40 20 re f",
+                "/Type /XObject /Subtype /Form /BBox [0 0 40 30] /Resources << /ExtGState << "
+                "/M << /BM [/Multiply] >> >> >>")});
+    const fs::path file = s.Write("blended.pdf", pdf);
+    const fs::path ours = s / "ours.png";
+    const ToolResult rendered =
+        RunTool(s, {kPdfcore, "render", file.string(), "1", "72", ours.string()});
+    ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
+    const ToolResult pop = RunTool(s, {"pdftoppm", "-r", "72", "-png", "-singlefile", file.string(),
+                                       (s / "poppler").string()});
+    ASSERT_EQ(pop.exitCode, 0) << pop.err;
+    const Picture mine = ReadPng(ours);
+    const Picture popplers = ReadPng(s / "poppler.png");
+    ASSERT_EQ(mine.width, popplers.width);
+    ASSERT_EQ(mine.height, popplers.height);
+    struct Probe {
+        const char* what;
+        int x, y;
+    };
+    for (const Probe& probe :
+         {Probe{"multiplied fills", 40, 70}, Probe{"screened fills", 92, 70},
+          Probe{"multiplied stroke", 30, 25}, Probe{"multiplied fill in a form", 140, 25}}) {
+        SCOPED_TRACE(probe.what);
+        const uint32_t a = mine.pixels[static_cast<size_t>(probe.y) * mine.width + probe.x];
+        const uint32_t b = popplers.pixels[static_cast<size_t>(probe.y) * popplers.width + probe.x];
+        for (const int shift : {0, 8, 16}) {
+            EXPECT_NEAR(static_cast<int>((a >> shift) & 0xFF),
+                        static_cast<int>((b >> shift) & 0xFF), 6);
+        }
+    }
+}

@@ -1021,6 +1021,67 @@ TEST_F(LineRewrap, AWordHyphenatedAtALineEndTheRewrapMovesIsWholeAgain) {
     EXPECT_EQ(texts(words(saved)), line(expected));
 }
 
+// Words typed into a new block in the empty space above a pdfTeX paper's title, at its right,
+// wrap onto a second line: the text below moves down out of its way as one, the short last line
+// of a paragraph that does not reach under the new block included, so that no word is drawn
+// over another that was not before (pdftotext's word boxes of the saved page).
+TEST_F(LineRewrap, ANewBlockThatWrapsMovesEveryLineBelowItDownAlike) {
+    const fs::path manual = "/usr/share/doc/texlive-doc/latex/crop/crop.pdf";
+    ASSERT_TRUE(fs::exists(manual)) << "texlive-latex-recommended-doc gives the manual";
+    const auto words = [&](const fs::path& pdf) {
+        const std::string bbox =
+            RunTool(scratch_, {"pdftotext", "-f", "1", "-l", "1", "-bbox", pdf.string(), "-"}).out;
+        const std::regex word(
+            "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+            "yMax=\"([0-9.]+)\">([^<]*)</word>");
+        std::vector<Box> boxes;
+        for (std::sregex_iterator it(bbox.begin(), bbox.end(), word), end; it != end; ++it)
+            boxes.push_back({(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]),
+                             std::stod((*it)[3]), std::stod((*it)[4])});
+        return boxes;
+    };
+    const auto overlaps = [](const std::vector<Box>& list) {
+        std::set<std::pair<std::string, std::string>> pairs;
+        for (size_t i = 0; i < list.size(); ++i) {
+            for (size_t j = i + 1; j < list.size(); ++j) {
+                const double across =
+                    std::min(list[i].xMax, list[j].xMax) - std::max(list[i].xMin, list[j].xMin);
+                const double down =
+                    std::min(list[i].yMax, list[j].yMax) - std::max(list[i].yMin, list[j].yMin);
+                if (across > 0.5 && down > 1.0)
+                    pairs.insert(std::minmax(list[i].text, list[j].text));
+            }
+        }
+        return pairs;
+    };
+    const std::vector<Box> original = words(manual);
+    OpenDocument document;
+    ASSERT_TRUE(document.Load(manual, {}));
+    CCaret& caret = document.GetCaret();
+    caret.HasText();
+    // Above the title ("The crop package", 627 pt up the page), right of its middle.
+    caret.CreateTextBlockCommand(&document.GetPageRepository(), 0, Math::Point(365.0f, 645.0f));
+    caret.TypeText(u"Draft copy");
+    SavedText(document);
+    const std::vector<Box> boxes = words(scratch_ / "saved.pdf");
+    ASSERT_EQ(boxes.size(), original.size() + 2);
+    const auto of = [](const std::vector<Box>& list, const std::string& text) {
+        const auto found = std::find_if(list.begin(), list.end(),
+                                        [&](const Box& box) { return box.text == text; });
+        return found != list.end() ? *found : Box{};
+    };
+    // The block wrapped: "copy" stands below "Draft".
+    ASSERT_GT(of(boxes, "copy").yMin, of(boxes, "Draft").yMax - 1.0);
+    const auto before = overlaps(original);
+    for (const auto& pair : overlaps(boxes))
+        EXPECT_TRUE(before.count(pair)) << pair.first << " over " << pair.second;
+    // The lines of the abstract, the short one ending its first paragraph with them, moved down
+    // by as much as its first line.
+    const double moved = of(boxes, "Abstract").yMin - of(original, "Abstract").yMin;
+    for (const char* word : {"This", "visu-", "suppressing", "Cross/Federal"})
+        EXPECT_NEAR(of(boxes, word).yMin - of(original, word).yMin, moved, 0.1) << word;
+}
+
 // A letter the encoding of a pdfTeX subset names but whose glyph the subset's program lacks
 // (no word of the page used it), with no installed face of the font: it is refused as a
 // letter the font cannot show, not typed where it would draw nothing.

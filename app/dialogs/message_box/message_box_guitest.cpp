@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/image.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <thread>
 
@@ -107,6 +113,63 @@ TEST(MessageBox, TabAndSpacePressTheNextButtons) {
         });
         EXPECT_EQ(result, c.expected);
     }
+}
+
+// The pixels near the top and bottom edges of the button's rectangle (inside its frame, away from
+// its label) that are drawn darker in `shot` than at the same place of the other button: the
+// focus ring the theme draws round the focused one.
+int DarkerNearEdges(const wxImage& shot, const RECT& button, const RECT& other) {
+    int darker = 0;
+    const int width = std::min(button.right - button.left, other.right - other.left);
+    const int height = std::min(button.bottom - button.top, other.bottom - other.top);
+    for (int dx = 4; dx < width - 4; ++dx) {
+        for (int dy : {1, 2, 3, 4, height - 5, height - 4, height - 3, height - 2}) {
+            const auto grey = [&](const RECT& r) {
+                const int x = r.left + dx;
+                const int y = r.top + dy;
+                if (x < 0 || y < 0 || x >= shot.GetWidth() || y >= shot.GetHeight())
+                    return 255;
+                return (shot.GetRed(x, y) + shot.GetGreen(x, y) + shot.GetBlue(x, y)) / 3;
+            };
+            darker += grey(button) + 40 < grey(other) ? 1 : 0;
+        }
+    }
+    return darker;
+}
+
+// "Save changes to ...?" opens with the focus on Yes, the button Return presses, and shows it:
+// the screen has the theme's focus ring round Yes and none round No, before any key is pressed.
+TEST(MessageBox, TheFocusedButtonShowsItsFocusRingAsTheBoxOpens) {
+    wxImage::AddHandler(new wxPNGHandler);
+    Dialog dialog(u"Ring question", u"Save changes to a.pdf?",
+                  ButtonList(kYes).Add(kNo).Add(kCancel), kIconQuestion, nullptr);
+    int yesDarker = 0;
+    int noDarker = 0;
+    const int result = GuiTest::RunModal(dialog, [&] {
+        const std::string window = GuiTest::WaitForWindow("^Ring question$");
+        ASSERT_FALSE(window.empty());
+        const std::string file =
+            std::string(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") +
+            "/ring-" + std::to_string(::getpid()) + ".png";
+        GuiTest::WaitUntil([&] {
+            GuiTest::SettleFromDriver();
+            if (std::system(("import -window " + window + " png:" + file).c_str()) != 0)
+                return false;
+            const wxImage shot(wxString::FromUTF8(file), wxBITMAP_TYPE_PNG);
+            if (!shot.IsOk())
+                return false;
+            const RECT yes = dialog.GetLayout().buttons.at(0);
+            const RECT no = dialog.GetLayout().buttons.at(1);
+            yesDarker = DarkerNearEdges(shot, yes, no);
+            noDarker = DarkerNearEdges(shot, no, yes);
+            return yesDarker >= 10;
+        });
+        std::remove(file.c_str());
+        GuiTest::Key(window, "Escape");
+    });
+    EXPECT_EQ(result, kCancel);
+    EXPECT_GE(yesDarker, 10);
+    EXPECT_EQ(noDarker, 0);
 }
 
 TEST(MessageBox, ButtonsCarryTheirTextsAndIdentifiers) {

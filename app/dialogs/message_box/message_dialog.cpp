@@ -4,6 +4,8 @@
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 
+#include <gtk/gtk.h>
+
 #include "app/dialogs/message_box/wx_text_measurer.h"
 #include "app/dialogs/message_markup/link_opener.h"
 #include "app/dialogs/message_markup/markup.h"
@@ -48,6 +50,13 @@ Dialog::Dialog(std::u16string caption, std::u16string text, ButtonList buttons, 
     Bind(wxEVT_CHAR_HOOK, &Dialog::OnCharHook, this);
     Bind(wxEVT_BUTTON, &Dialog::OnButton, this);
     Bind(wxEVT_CLOSE_WINDOW, &Dialog::OnClose, this);
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        // The toolkit hides focus rings until a key is pressed in the window; the box opens with
+        // the focus on the button Return presses, and shows which one that is.
+        if (event.IsShown() && GetHandle() != nullptr)
+            gtk_window_set_focus_visible(GTK_WINDOW(GetHandle()), TRUE);
+    });
 }
 
 void Dialog::ParseMarkup(TextList& elements) const {

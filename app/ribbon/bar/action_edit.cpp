@@ -4,7 +4,7 @@
 
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
-#include <wx/ribbon/bar.h>
+#include <wx/ribbon/page.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
@@ -60,11 +60,12 @@ void ActionEdit::SuffixChanged() {
     if (GetParent() != nullptr)
         GetParent()->Layout();
     // The group of the ribbon (or the tool bar) holding the box keeps the size it was realized
-    // with: a box grown beyond it would be squeezed into it, its number clipped.
+    // with: a box grown beyond it would be squeezed into it, its number clipped. Only the tab
+    // holding the box is laid out again; the others keep their buttons where they are.
     if (best_ != before) {
         for (wxWindow* up = GetParent(); up != nullptr; up = up->GetParent()) {
-            if (auto* ribbon = wxDynamicCast(up, wxRibbonBar)) {
-                ribbon->Realize();
+            if (auto* page = wxDynamicCast(up, wxRibbonPage)) {
+                page->Realize();
                 break;
             }
             if (auto* tools = wxDynamicCast(up, wxToolBar)) {

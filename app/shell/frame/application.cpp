@@ -366,10 +366,23 @@ void Application::CreateDocumentTemplates() {
             frame_->UpdateTitle();
     };
     hooks.frameDestroyed = [](CChildFrame& frame) { PDFDocumentTemplate::ForgetFrame(&frame); };
-    // With the last document gone the document panes show nothing.
-    hooks.refreshPanes = [] {
-        if (GetActiveDocumentController() == nullptr)
-            PaneManager::Instance().AttachActiveDocumentViews();
+    // With the last document gone the document panes show nothing, the commands (the page boxes
+    // with their counts among them) that there is no document, and the frame's keys still work.
+    hooks.refreshPanes = [this] {
+        if (GetActiveDocumentController() != nullptr)
+            return;
+        PaneManager::Instance().AttachActiveDocumentViews();
+        // After the frame's own handling: a tab's frame also goes while the main frame is
+        // destroyed, which the frame is then no more.
+        CallAfter([this] {
+            if (frame_ == nullptr || frame_->IsBeingDeleted() ||
+                GetActiveDocumentController() != nullptr)
+                return;
+            ActionRegistry::Instance().UpdateAll();
+            // The closed tab's view had the keyboard focus.
+            if (frame_->GetTabWorkspace()->GetPageCount() == 0)
+                frame_->FocusWorkspace();
+        });
     };
     CChildFrame::SetHooks(std::move(hooks));
 }

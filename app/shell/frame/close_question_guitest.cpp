@@ -12,10 +12,16 @@
 #include <string>
 
 #include "app/document/model/pdf_document.h"
+#include "app/ribbon/bar/edit_control.h"
+#include "app/ribbon/bar/ribbon_builder.h"
 #include "app/shell/frame/document_templates.h"
+#include "app/shell/frame/main_frame.h"
 #include "app/shell/frame/program_document_test.h"
 #include "app/shell/frame/saved_annotations_test.h"
+#include "app/shell/frame/status_bar_creator.h"
 #include "app/shell/gui_test_support/gui_driver.h"
+#include "app/shell/status_bar/status_bar.h"
+#include "app/shell/status_bar/status_bar_page_edit.h"
 #include "app/view/document_views/view_test_support.h"
 
 namespace {
@@ -111,6 +117,37 @@ TEST_F(CloseQuestion, ReturnAtTheWindowsCloseSavesTheChanges) {
     });
     EXPECT_TRUE(GuiTest::PumpUntilHolds([&] { return frame.get() == nullptr; }, "the window goes"));
     EXPECT_EQ(CountSaved(SavedAnnotations(scratch_, scratch_ / "window.pdf"), "Text"), 1u);
+}
+
+// Once the last tab is closed the status bar and the ribbon count no pages (no "of 1" left from
+// the document), and the frame's keys work: Ctrl+O shows the open dialog.
+TEST_F(CloseQuestion, AfterTheLastTabClosesNoPageIsCountedAndCtrlOOpens) {
+    OpenCopy(Original(), "last.pdf");
+    StatusBar& bar = *GetMainFrame()->GetStatusBarCreator().GetStatusBar();
+    ASSERT_TRUE(
+        GuiTest::PumpUntilEqual([&] { return bar.FindPane(1939)->text; }, wxString("  of  1")));
+    const wxPoint button = TabCloseButton();
+    GuiTest::Drive([&] {
+        GuiTest::Activate(window_);
+        GuiTest::ClickAt(button.x, button.y);
+    });
+    ASSERT_TRUE(GuiTest::PumpUntilHolds([] { return PDFDocumentTemplate::GetDocuments().empty(); },
+                                        "the tab closes"));
+    EXPECT_TRUE(GuiTest::PumpUntilEqual([&] { return bar.FindPane(1939)->text; }, wxString()));
+    EXPECT_EQ(GetMainFrame()->GetStatusBarCreator().GetPageEdit()->wxTextCtrl::GetValue(), "");
+    for (RibbonControl* control : RibbonBuilder::Instance().FindControls(2315)) {
+        if (auto* box = dynamic_cast<EditControl*>(control))
+            EXPECT_EQ(box->GetLabelText(), "");
+    }
+    std::string dialog;
+    GuiTest::Drive([&] {
+        GuiTest::Activate(window_);
+        GuiTest::Key(window_, "ctrl+o");
+        dialog = GuiTest::WaitForWindow("^Open$", 10s);
+        if (!dialog.empty())
+            GuiTest::Key(dialog, "Escape");
+    });
+    EXPECT_FALSE(dialog.empty()) << "Ctrl+O showed no open dialog";
 }
 
 }  // namespace

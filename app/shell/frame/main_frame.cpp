@@ -266,6 +266,11 @@ void MainFrame::CreateContent() {
     workspace_->SetFocus();
 }
 
+void MainFrame::FocusWorkspace() {
+    if (workspace_ != nullptr)
+        workspace_->SetFocus();
+}
+
 DocumentFramework& MainFrame::Documents() const {
     return *documents_;
 }

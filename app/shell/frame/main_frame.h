@@ -80,6 +80,9 @@ public:
 
     // The document tabs; each page is a document's child frame, the selected one is active.
     wxAuiNotebook* GetTabWorkspace() const noexcept { return tabs_; }
+    // The workspace under the tabs takes the keyboard focus, so that the frame's shortcuts
+    // (Ctrl+O) work while no document is open.
+    void FocusWorkspace();
     // The active child frame, null without documents.
     wxWindow* GetActiveChild() const;
     // The view of the active child frame; null while none is open.

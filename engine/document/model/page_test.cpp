@@ -224,9 +224,9 @@ TEST_F(PageTest, PagesNeverUsedHoldOnlyTheirLeaf) {
 }
 
 // A page read and let go again, as a search through a long document reads each, keeps little
-// more than its fonts' names: not its content, its text, its copy of the Resources dictionary
-// nor change signals nobody connected to. Measured on the heap, over 2,000 pages that share one
-// font.
+// more than its fonts' names: not its content, its text, its copy of the Resources dictionary,
+// change signals nobody connected to, nor name tables of kinds it names nothing of. Measured on
+// the heap, over 2,000 pages that share one font.
 TEST_F(PageTest, APageReadAndLetGoKeepsLittleOfWhatItRead) {
     constexpr int kPages = 2000;
     auto objects = TwoPageObjects();
@@ -259,7 +259,7 @@ TEST_F(PageTest, APageReadAndLetGoKeepsLittleOfWhatItRead) {
     for (int i = 1; i < kPages; ++i)
         readAndLetGo(i);
     const size_t held = mallinfo2().uordblks - before;
-    EXPECT_LT(held / (kPages - 1), 2000u) << held;
+    EXPECT_LT(held / (kPages - 1), 1400u) << held;
 }
 
 TEST_F(PageTest, ABrokenObjectNamedTenThousandTimesIsParsedOnce) {

@@ -363,9 +363,11 @@ Flow FlowBelow(Page& page, const std::vector<size_t>& own, const Math::Rectangle
             continue;
         const Math::Rectangle box = Extent(block);
         // Below it: lower than its top by more than half a line, and starting no more than
-        // half a line above where it ended (boxes of one column may overlap a little).
+        // half a line above where it ended (boxes of one column may overlap a little). Whether
+        // it is of the column is told below, against the span of what moves: a short line under
+        // a wider one moves with it, though it does not reach under the grown block.
         const float half = 0.5f * Height(box);
-        if (box.top < oldTop - half && box.top <= oldBottom + half && Across(box, extent))
+        if (box.top < oldTop - half && box.top <= oldBottom + half)
             below.push_back({i, box});
     }
     std::sort(below.begin(), below.end(),

@@ -114,6 +114,7 @@ CPhrase::CPhrase(TextObject* textObject, const Math::Matrix& textMatrix, const T
                  const GraphicsParameters& parameters)
     : GraphicsObject(parameters), textState_(state), textObject_(textObject) {
     params.ctm = textMatrix * parameters.ctm;
+    textLinear_ = {textMatrix.a(), textMatrix.b(), textMatrix.c(), textMatrix.d()};
     RefreshGeometry();
 }
 
@@ -132,6 +133,7 @@ CPhrase::CPhrase(const CPhrase& other)
     : GraphicsObject(other.params),
       textState_(other.textState_),
       textObject_(other.textObject_),
+      textLinear_(other.textLinear_),
       shownArray_(other.shownArray_),
       width_(other.width_),
       geometry_(other.geometry_) {
@@ -144,6 +146,7 @@ CPhrase::CPhrase(const CPhrase& other, WithoutGlyphs)
     : GraphicsObject(other.params),
       textState_(other.textState_),
       textObject_(other.textObject_),
+      textLinear_(other.textLinear_),
       shownArray_(other.shownArray_),
       geometry_(other.geometry_) {}
 
@@ -819,6 +822,11 @@ void CPhrase::DrawInternal(DrawContext* context, const CancelFlag&) {
         run.brush = params.MakeBrush(context);
     if (mode == 1 || mode == 2 || procedures)
         run.pen = params.MakePen(context);
+    // Outlines are stroked in user space; a Type 3 procedure strokes in its glyph space.
+    if (!procedures) {
+        run.textStateMatrix = Math::Matrix::MatrixFromCoefficients(
+            textLinear_[0], textLinear_[1], textLinear_[2], textLinear_[3], 0.0f, 0.0f);
+    }
     font->DrawPhrase(*context->surface, run);
 }
 

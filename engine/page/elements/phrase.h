@@ -276,6 +276,9 @@ private:
     std::vector<std::unique_ptr<PhraseGlyph>> chars_;
     TextState textState_;
     TextObject* textObject_;
+    // The linear part of the text matrix the run was shown under: line widths are in user
+    // space, which the run matrix has left behind.
+    std::array<float, 4> textLinear_{1.0f, 0.0f, 0.0f, 1.0f};
     uint32_t shownArray_ = 0;
     float width_ = 0.0f;
     Geometry geometry_;

@@ -100,9 +100,22 @@ const std::shared_ptr<ColorSpace>* PageResources::BuiltIn(std::string_view name)
     return nullptr;
 }
 
+const PageResources::NameTable& PageResources::Read(int32_t kind) const {
+    static const NameTable kNone;
+    const std::unique_ptr<NameTable>& table = tables_[static_cast<size_t>(kind)];
+    return table != nullptr ? *table : kNone;
+}
+
+PageResources::NameTable& PageResources::Write(int32_t kind) {
+    std::unique_ptr<NameTable>& table = tables_[static_cast<size_t>(kind)];
+    if (table == nullptr)
+        table = std::make_unique<NameTable>();
+    return *table;
+}
+
 const PageResources::Table& PageResources::GetTable(int32_t kind) const {
     static const Table kEmpty;
-    return IsKind(kind) ? tables_[static_cast<size_t>(kind)].names : kEmpty;
+    return IsKind(kind) ? Read(kind).names : kEmpty;
 }
 
 std::shared_ptr<Resource> PageResources::Get(std::string_view name, int32_t kind) {
@@ -112,7 +125,7 @@ std::shared_ptr<Resource> PageResources::Get(std::string_view name, int32_t kind
         if (const std::shared_ptr<ColorSpace>* space = BuiltIn(name))
             return *space;
     }
-    const Table& table = tables_[static_cast<size_t>(kind)].names;
+    const Table& table = Read(kind).names;
     if (auto found = table.find(name); found != table.end()) {
         if (found->second != nullptr && repository_ != nullptr)
             repository_->AddUse(found->second);
@@ -162,7 +175,7 @@ std::shared_ptr<Resource> PageResources::LoadFromSource(std::string_view name, i
             break;
     }
     if (resource != nullptr)
-        tables_[static_cast<size_t>(kind)].Put(std::string(name), resource);
+        Write(kind).Put(std::string(name), resource);
     return resource;
 }
 
@@ -197,7 +210,7 @@ std::string PageResources::GetName(const Resource* resource) const {
                 return std::string(kBuiltInNames[i]);
         }
     }
-    const std::string* name = tables_[static_cast<size_t>(resource->GetKind())].NameOf(resource);
+    const std::string* name = Read(resource->GetKind()).NameOf(resource);
     return name != nullptr ? *name : std::string();
 }
 
@@ -223,7 +236,7 @@ std::string PageResources::AddResource(const std::shared_ptr<Resource>& resource
                 return std::string(kBuiltInNames[i]);
         }
     }
-    NameTable& table = tables_[static_cast<size_t>(kind)];
+    NameTable& table = Write(kind);
     if (const std::string* name = table.NameOf(resource.get()))
         return *name;
     if (kind == Resource::kPropertyList)
@@ -246,8 +259,8 @@ std::shared_ptr<Resource> PageResources::Replace(const std::string& name,
                                                  std::shared_ptr<Resource> resource) {
     if (resource == nullptr || !IsKind(resource->GetKind()))
         return nullptr;
-    const auto kind = static_cast<size_t>(resource->GetKind());
-    return tables_[kind].Put(name, std::move(resource));
+    const int32_t kind = resource->GetKind();
+    return Write(kind).Put(name, std::move(resource));
 }
 
 void PageResources::CopyFrom(PageResources& other, const std::string& name, int32_t kind) {
@@ -256,31 +269,38 @@ void PageResources::CopyFrom(PageResources& other, const std::string& name, int3
 }
 
 std::shared_ptr<Resource> PageResources::Remove(std::string_view name, int32_t kind) {
-    return IsKind(kind) ? tables_[static_cast<size_t>(kind)].Erase(name) : nullptr;
+    if (!IsKind(kind) || tables_[static_cast<size_t>(kind)] == nullptr)
+        return nullptr;
+    return tables_[static_cast<size_t>(kind)]->Erase(name);
 }
 
 void PageResources::Remove(const Resource* resource) {
     if (resource == nullptr || !IsKind(resource->GetKind()))
         return;
-    NameTable& table = tables_[static_cast<size_t>(resource->GetKind())];
-    if (const std::string* name = table.NameOf(resource))
-        table.Erase(std::string(*name));
+    NameTable* table = tables_[static_cast<size_t>(resource->GetKind())].get();
+    if (table == nullptr)
+        return;
+    if (const std::string* name = table->NameOf(resource))
+        table->Erase(std::string(*name));
 }
 
 void PageResources::ClearKind(int32_t kind) {
-    if (IsKind(kind))
-        tables_[static_cast<size_t>(kind)].Clear();
+    // A table made stays: a caller may hold it (GetTable).
+    if (IsKind(kind) && tables_[static_cast<size_t>(kind)] != nullptr)
+        tables_[static_cast<size_t>(kind)]->Clear();
 }
 
 void PageResources::Clear() {
-    for (NameTable& table : tables_)
-        table.Clear();
+    for (const std::unique_ptr<NameTable>& table : tables_) {
+        if (table != nullptr)
+            table->Clear();
+    }
 }
 
 void PageResources::ReleaseResource(std::string_view name, int32_t kind) {
     if (!IsKind(kind) || repository_ == nullptr)
         return;
-    const Table& table = tables_[static_cast<size_t>(kind)].names;
+    const Table& table = Read(kind).names;
     if (auto found = table.find(name); found != table.end() && found->second != nullptr)
         repository_->ReleaseUse(found->second);
 }
@@ -290,7 +310,7 @@ void PageResources::ReleaseAll() {
         return;
     for (int32_t kind : {Resource::kGraphicsState, Resource::kColorSpace, Resource::kPattern,
                          Resource::kShading, Resource::kXObject, Resource::kPropertyList}) {
-        for (const auto& [name, resource] : tables_[static_cast<size_t>(kind)].names)
+        for (const auto& [name, resource] : Read(kind).names)
             repository_->ReleaseUse(resource);
     }
 }
@@ -298,7 +318,7 @@ void PageResources::ReleaseAll() {
 std::unique_ptr<PDFObjectDictionary> PageResources::BuildDictionary() {
     auto dictionary = std::make_unique<PDFObjectDictionary>();
     for (int32_t kind = 0; kind < kKindCount; ++kind) {
-        const Table& table = tables_[static_cast<size_t>(kind)].names;
+        const Table& table = Read(kind).names;
         if (table.empty())
             continue;
         auto entries = std::make_unique<PDFObjectDictionary>();

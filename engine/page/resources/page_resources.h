@@ -109,13 +109,19 @@ private:
     };
 
     static bool IsKind(int32_t kind) { return kind >= 0 && kind < kKindCount; }
+    // The table of a kind (IsKind); an empty one when none was made.
+    const NameTable& Read(int32_t kind) const;
+    // The table of a kind (IsKind), made when it was not.
+    NameTable& Write(int32_t kind);
     // The built-in colour space of the name, or null.
     const std::shared_ptr<ColorSpace>* BuiltIn(std::string_view name) const;
     std::shared_ptr<Resource> LoadFromSource(std::string_view name, int32_t kind);
 
     Repository* repository_;
     std::shared_ptr<PageResources> parent_;
-    std::array<NameTable, kKindCount> tables_;
+    // Made when a name of the kind is entered: a page uses few of the kinds, and a long document
+    // read page by page keeps each page's tables.
+    std::array<std::unique_ptr<NameTable>, kKindCount> tables_;
     std::shared_ptr<PDFObjectDictionary> source_;
     // DeviceGray, DeviceRGB, DeviceCMYK and Pattern.
     std::array<std::shared_ptr<ColorSpace>, 4> builtIn_;

@@ -133,7 +133,7 @@ void CairoSurface::FillGlyphs(std::span<const PlacedGlyph> glyphs) {
     if (brush == nullptr || glyphs.empty()) {
         return;
     }
-    DrawScope scope(*this, nullptr);
+    DrawScope scope(*this, nullptr, false, true);
     if (!scope.ok()) {
         return;
     }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 
 #include "engine/base/geometry/matrix.h"
@@ -40,6 +41,20 @@ inline std::shared_ptr<cairo_surface_t> OwnSurface(cairo_surface_t* surface) {
     return std::shared_ptr<cairo_surface_t>(surface, cairo_surface_destroy);
 }
 
+// Cairo's operator for the surface's blend mode; the separable modes map one to one, and
+// Normal and anything unknown paint over.
+inline cairo_operator_t BlendOperator(int32_t mode) {
+    static constexpr cairo_operator_t kOperators[] = {
+        CAIRO_OPERATOR_OVER,        CAIRO_OPERATOR_MULTIPLY,   CAIRO_OPERATOR_SCREEN,
+        CAIRO_OPERATOR_OVERLAY,     CAIRO_OPERATOR_DARKEN,     CAIRO_OPERATOR_LIGHTEN,
+        CAIRO_OPERATOR_COLOR_DODGE, CAIRO_OPERATOR_COLOR_BURN, CAIRO_OPERATOR_HARD_LIGHT,
+        CAIRO_OPERATOR_SOFT_LIGHT,  CAIRO_OPERATOR_DIFFERENCE, CAIRO_OPERATOR_EXCLUSION};
+    if (mode < 0 || mode >= static_cast<int32_t>(std::size(kOperators))) {
+        return CAIRO_OPERATOR_OVER;
+    }
+    return kOperators[mode];
+}
+
 inline void SetFontOptions(cairo_t* cr) {
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
@@ -51,11 +66,16 @@ inline void SetFontOptions(cairo_t* cr) {
 
 // Sets up one drawing operation: the pixels of an image-backed surface become the drawn
 // side, the matrix is the operation's user space, and under a mask clip the operation draws
-// into a group that the mask then composites.
+// into a group that the mask then composites. A blended scope (fills, strokes, text) paints
+// with the surface's blend mode; under a mask the group goes onto the target with it, as the
+// group's own empty backdrop would blend with nothing.
 class CairoSurface::DrawScope {
 public:
-    DrawScope(CairoSurface& surface, const Math::Matrix* extra, bool targetSpace = false)
-        : surface_(surface) {
+    DrawScope(CairoSurface& surface, const Math::Matrix* extra, bool targetSpace = false,
+              bool blended = false)
+        : surface_(surface),
+          operator_(blended ? CairoSurfaceInternal::BlendOperator(surface.blendMode)
+                            : CAIRO_OPERATOR_OVER) {
         cairo_t* cr = surface.cr_;
         if (cr == nullptr) {
             return;
@@ -74,6 +94,8 @@ public:
         if (surface.clipMask_) {
             cairo_push_group(cr);
             grouped_ = true;
+        } else {
+            cairo_set_operator(cr, operator_);
         }
         cairo_set_matrix(cr, &matrix_);
         cairo_new_path(cr);
@@ -87,9 +109,10 @@ public:
         if (grouped_) {
             cairo_pop_group_to_source(cr);
             cairo_identity_matrix(cr);
-            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+            cairo_set_operator(cr, operator_);
             cairo_mask_surface(cr, surface_.clipMask_.get(), 0, 0);
         }
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
         surface_.CheckContext();
     }
     DrawScope(const DrawScope&) = delete;
@@ -101,6 +124,7 @@ public:
 
 private:
     CairoSurface& surface_;
+    cairo_operator_t operator_;
     cairo_matrix_t matrix_;
     bool ok_ = false;
     bool grouped_ = false;

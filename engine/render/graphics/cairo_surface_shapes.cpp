@@ -63,7 +63,7 @@ void CairoSurface::FillAndStroke(const PathData& data, bool winding, const Math:
     if ((pen == nullptr && brush == nullptr) || data.IsEmpty() || !data.IsFinite()) {
         return;
     }
-    DrawScope scope(*this, extra);
+    DrawScope scope(*this, extra, false, true);
     if (!scope.ok()) {
         return;
     }
@@ -275,7 +275,7 @@ void CairoSurface::FillRegion(const Region& region, const BrushPtr& brush,
         FillAndStroke(*frame, true, &matrix, nullptr, brush.get(), false, false);
         return;
     }
-    DrawScope scope(*this, &matrix);
+    DrawScope scope(*this, &matrix, false, true);
     if (!scope.ok()) {
         return;
     }
