@@ -593,7 +593,7 @@ TEST(RenderSmallShadings, ShadedBallsHaveTheInkOfTheirShadingAtLowAndHighResolut
 
 // Paints under separable blend modes: a fill, a stroke and a fill inside a form over plain
 // fills, at 72 dpi one pixel a point. Where they overlap pdftoppm composites them with the
-// mode.
+// mode; a Screen fill where it lies on the bare page keeps its own colour.
 TEST(RenderBlendModes, FillsAndStrokesCompositeWithTheBlendMode) {
     const ScratchFolder s;
     const std::string content =
@@ -627,7 +627,7 @@ TEST(RenderBlendModes, FillsAndStrokesCompositeWithTheBlendMode) {
         int x, y;
     };
     for (const Probe& probe :
-         {Probe{"multiplied fills", 40, 70}, Probe{"screened fills", 92, 70},
+         {Probe{"multiplied fills", 40, 70}, Probe{"screened fill on the bare page", 110, 55},
           Probe{"multiplied stroke", 30, 25}, Probe{"multiplied fill in a form", 140, 25}}) {
         SCOPED_TRACE(probe.what);
         const uint32_t a = mine.pixels[static_cast<size_t>(probe.y) * mine.width + probe.x];

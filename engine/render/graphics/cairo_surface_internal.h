@@ -55,6 +55,17 @@ inline cairo_operator_t BlendOperator(int32_t mode) {
     return kOperators[mode];
 }
 
+// Pages are drawn on opaque white, not over a transparent backdrop flattened onto white as
+// the peers draw them. Only the modes whose result over white is the paint's own colour blend
+// fills, strokes and text here; under the others a paint on the bare page would vanish
+// (Screen, Lighten) or turn negative (Difference, Exclusion), so they paint as Normal.
+inline cairo_operator_t PaintBlendOperator(int32_t mode) {
+    const cairo_operator_t blended = BlendOperator(mode);
+    return blended == CAIRO_OPERATOR_MULTIPLY || blended == CAIRO_OPERATOR_DARKEN
+               ? blended
+               : CAIRO_OPERATOR_OVER;
+}
+
 inline void SetFontOptions(cairo_t* cr) {
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
@@ -74,7 +85,7 @@ public:
     DrawScope(CairoSurface& surface, const Math::Matrix* extra, bool targetSpace = false,
               bool blended = false)
         : surface_(surface),
-          operator_(blended ? CairoSurfaceInternal::BlendOperator(surface.blendMode)
+          operator_(blended ? CairoSurfaceInternal::PaintBlendOperator(surface.blendMode)
                             : CAIRO_OPERATOR_OVER) {
         cairo_t* cr = surface.cr_;
         if (cr == nullptr) {
