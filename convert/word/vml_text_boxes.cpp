@@ -84,6 +84,24 @@ size_t FindElement(std::string_view text, std::string_view name) {
     return std::string_view::npos;
 }
 
+// The value of the attribute in the first tag of the element, if it has one.
+std::optional<std::string_view> AttributeOf(std::string_view text, std::string_view element,
+                                            std::string_view attribute) {
+    const size_t open = FindElement(text, element);
+    if (open == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view tag = text.substr(open, text.find('>', open) - open);
+    const std::string key = " " + std::string(attribute) + "=\"";
+    const size_t at = tag.find(key);
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    const size_t value = at + key.size();
+    const size_t end = tag.find('"', value);
+    if (end == std::string_view::npos)
+        return std::nullopt;
+    return tag.substr(value, end - value);
+}
+
 // Whether the drawing's shape is drawn without a line: its shape properties have no line, or
 // one without a fill.
 bool HasNoLine(std::string_view choice) {
@@ -106,7 +124,7 @@ bool HasNoLine(std::string_view choice) {
 }
 
 // Whether the drawing's shape is drawn without a fill: its shape properties say so outside
-// their line.
+// their line, or fill it wholly transparent (as Writer saves a text frame without a fill).
 bool HasNoFill(std::string_view choice) {
     const size_t shape = FindElement(choice, "wps:spPr");
     if (shape == std::string_view::npos)
@@ -122,25 +140,16 @@ bool HasNoFill(std::string_view choice) {
                                    : (tagEnd == std::string::npos ? tagEnd : tagEnd + 1);
         properties.erase(line, lineEnd == std::string::npos ? std::string::npos : lineEnd - line);
     }
-    return FindElement(properties, "a:noFill") != std::string::npos;
-}
-
-// The value of the attribute in the first tag of the element, if it has one.
-std::optional<std::string_view> AttributeOf(std::string_view text, std::string_view element,
-                                            std::string_view attribute) {
-    const size_t open = FindElement(text, element);
-    if (open == std::string_view::npos)
-        return std::nullopt;
-    const std::string_view tag = text.substr(open, text.find('>', open) - open);
-    const std::string key = " " + std::string(attribute) + "=\"";
-    const size_t at = tag.find(key);
-    if (at == std::string_view::npos)
-        return std::nullopt;
-    const size_t value = at + key.size();
-    const size_t end = tag.find('"', value);
-    if (end == std::string_view::npos)
-        return std::nullopt;
-    return tag.substr(value, end - value);
+    if (FindElement(properties, "a:noFill") != std::string::npos)
+        return true;
+    const size_t fill = FindElement(properties, "a:solidFill");
+    if (fill == std::string::npos)
+        return false;
+    const size_t fillEnd = ElementEnd(properties, fill, "a:solidFill");
+    const std::string_view solid =
+        std::string_view(properties)
+            .substr(fill, fillEnd == std::string::npos ? std::string::npos : fillEnd - fill);
+    return AttributeOf(solid, "a:alpha", "val") == std::optional<std::string_view>("0");
 }
 
 using Declarations = std::vector<std::pair<std::string, std::string>>;
@@ -291,6 +300,21 @@ std::string UnturnedTextBox(std::string fallback, size_t open, size_t close) {
     return fallback;
 }
 
+// Whether the box paints nothing but its words: it has no fill, and it holds no table, no
+// shaded or highlighted text and no drawing of its own.
+bool PaintsOnlyItsWords(std::string_view choice, std::string_view fallback) {
+    if (!HasNoFill(choice))
+        return false;
+    const size_t content = fallback.find("<w:txbxContent");
+    if (content == std::string_view::npos)
+        return true;
+    for (const char* painting : {"w:tbl", "w:shd", "w:highlight", "w:pict", "w:drawing"}) {
+        if (FindElement(fallback.substr(content), painting) != std::string_view::npos)
+            return false;
+    }
+    return true;
+}
+
 // Word's z-index of the objects behind the text: below every object in front of it.
 constexpr long long kBehindText = -251658240;
 
@@ -337,7 +361,12 @@ std::string CompletedFallback(std::string_view choice, std::string fallback) {
     long long order = 0;
     if (height && tag.find("z-index:") == std::string::npos &&
         std::from_chars(height->data(), height->data() + height->size(), order).ec == std::errc()) {
-        if (AttributeOf(choice, "wp:anchor", "behindDoc") == std::optional<std::string_view>("1"))
+        // Writer stacks the VML boxes behind the text below every drawing behind it, whatever
+        // their numbers: a title's box lay under its bar. A box that paints nothing but its
+        // words covers no text, so it stands in front, where Writer orders it among the
+        // drawings by its number.
+        if (AttributeOf(choice, "wp:anchor", "behindDoc") == std::optional<std::string_view>("1") &&
+            !PaintsOnlyItsWords(choice, fallback))
             order += kBehindText;
         const std::string zIndex = "z-index:" + std::to_string(order) + ";";
         const size_t style = tag.find(" style=\"");

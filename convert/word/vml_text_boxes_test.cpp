@@ -107,6 +107,34 @@ TEST(VmlTextBoxes, AFallbackKeepsWhatTheDrawingSaysOfItsLineItsPlaceAndItsFlow) 
         // Behind the text, below everything in front of it, in the drawings' order.
         {"behind", WriterBox("behindDoc=\"1\" relativeHeight=\"7\"", kFill, "", kPlacedRect),
          "style=\"z-index:-251658233;position"},
+        // Behind the text and painting nothing (a title on its bar): in front, in the
+        // drawings' order, above the bar drawn before it.
+        {"behind, unfilled",
+         WriterBox("behindDoc=\"1\" relativeHeight=\"7\"",
+                   "<a:noFill/><a:ln w=\"0\"><a:noFill/></a:ln>", "", kPlacedRect),
+         "<v:rect stroked=\"f\" filled=\"f\" fillcolor=\"#FFFFFF\" style=\"z-index:7;position"},
+        // Writer saves a frame without a fill as one filled wholly transparent.
+        {"behind, transparent",
+         WriterBox("behindDoc=\"1\" relativeHeight=\"13\"",
+                   "<a:prstGeom prst=\"rect\"/><a:solidFill><a:srgbClr val=\"FFFFFF\"><a:alpha "
+                   "val=\"0\"/></a:srgbClr></a:solidFill>",
+                   "", kPlacedRect),
+         "<v:rect stroked=\"f\" filled=\"f\" fillcolor=\"#FFFFFF\" style=\"z-index:13;position"},
+        // A table in the box paints its cells: behind the text.
+        {"behind, holding a table",
+         Block("<w:drawing><wp:anchor behindDoc=\"1\" relativeHeight=\"2\"><wps:wsp><wps:spPr>"
+               "<a:noFill/></wps:spPr><wps:txbx><w:txbxContent><w:tbl/></w:txbxContent>"
+               "</wps:txbx></wps:wsp></wp:anchor></w:drawing>",
+               "<w:pict><v:rect style=\"position:absolute\"><v:textbox><w:txbxContent><w:tbl/>"
+               "</w:txbxContent></v:textbox></v:rect></w:pict>"),
+         "style=\"z-index:-251658238;position"},
+        // Half transparent it paints: behind the text.
+        {"behind, half transparent",
+         WriterBox("behindDoc=\"1\" relativeHeight=\"13\"",
+                   "<a:solidFill><a:srgbClr val=\"FFFFFF\"><a:alpha val=\"50000\"/></a:srgbClr>"
+                   "</a:solidFill>",
+                   "", kPlacedRect),
+         "<v:rect stroked=\"f\" fillcolor=\"#FFFFFF\" style=\"z-index:-251658227;position"},
         // A z-index of its own stays.
         {"its own place",
          WriterBox("relativeHeight=\"9\"", kFill, "",

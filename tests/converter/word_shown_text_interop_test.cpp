@@ -3,7 +3,8 @@
 // own: a two-page LibreOffice report with a ruled table before its page break, and one whose
 // second page begins with two columns; text drawn in form XObjects over filled boxes, as slide
 // makers draw their blocks (made with reportlab); the title bars, head line and balls of the
-// beamer manual's conference talk; a block under a soft shadow (written object by object); lines
+// beamer manual's conference talk; the rounded theorem and proof blocks of a Warsaw slide (made
+// with pdflatex); a block under a soft shadow (written object by object); lines
 // turned a quarter each way, as slides printed on portrait pages stand (drawn with cairo).
 // LibreOffice's PDF of each result is read with pdftotext (each word of the source where it stood)
 // and drawn with pdftoppm (each word shows ink on paper); the package's own text is read with
@@ -317,12 +318,49 @@ TEST_F(WordShownTextInterop, WhiteTitlesOfSlidesStayOnTheirBars) {
                 ASSERT_EQ(shares.count(word), 1u);
                 ASSERT_GE(want.at(word).first, 0.2) << "the slide shows it on a dark ground";
                 EXPECT_GE(shares.at(word).first, 0.6 * want.at(word).first) << "the bar is lost";
-                // Through the word processor's own save the text boxes of the block titles
-                // still lie under their rounded bars: only the bars are checked there.
-                if (want.at(word).second >= 0.1 && (own || pages[k] != 5)) {
+                if (want.at(word).second >= 0.1)
                     EXPECT_GE(shares.at(word).second, 0.1) << "the letters are not seen";
-                }
             }
+        }
+    }
+}
+
+// A slide of a theorem and its proof, each block's title white on a rounded bar over its
+// shadow, as beamer's Warsaw theme draws them (made with pdflatex).
+constexpr const char* kBlocksDeck = R"(\documentclass{beamer}
+\usetheme{Warsaw}
+\title{Prime numbers}
+\begin{document}
+\begin{frame}{There Is No Largest Prime Number}
+\begin{theorem}There is no largest prime number.\end{theorem}
+\begin{proof}Suppose $p$ were the largest prime number. Multiply all primes together and add
+one.\end{proof}
+\end{frame}
+\end{document}
+)";
+
+TEST_F(WordShownTextInterop, TitlesOfRoundedBlocksStandWhiteOnTheirBars) {
+    const fs::path tex = scratch_.Write("blocks.tex", kBlocksDeck);
+    RunTool(scratch_, {"pdflatex", "-interaction=batchmode",
+                       "-output-directory=" + scratch_.Path().string(), tex.string()});
+    const fs::path source = scratch_ / "blocks.pdf";
+    ASSERT_TRUE(fs::exists(source)) << "pdflatex made no PDF";
+    const std::vector<std::string> titles = {"Theorem", "Proof."};
+    const auto want = ConverterInterop::WordContrast(scratch_, source, 1, titles);
+    for (const std::string& title : titles) {
+        ASSERT_GE(want.at(title).first, 0.2) << title << " stands on a dark bar";
+        ASSERT_GE(want.at(title).second, 0.1) << title << " is white";
+    }
+    for (const bool own : {false, true}) {
+        SCOPED_TRACE(own ? "package" : "word processor");
+        const fs::path pdf = ToPdf(Word(source, own ? "blocks-own.docx" : "blocks.docx", own));
+        ExpectContains(PageWords(pdf, 1), PageWords(source, 1));
+        const auto shown = ConverterInterop::WordContrast(scratch_, pdf, 1, titles);
+        for (const std::string& title : titles) {
+            SCOPED_TRACE(title);
+            ASSERT_EQ(shown.count(title), 1u);
+            EXPECT_GE(shown.at(title).first, 0.6 * want.at(title).first) << "the bar is lost";
+            EXPECT_GE(shown.at(title).second, 0.1) << "the letters are not seen";
         }
     }
 }
