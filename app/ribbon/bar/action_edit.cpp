@@ -61,14 +61,15 @@ void ActionEdit::SuffixChanged() {
         GetParent()->Layout();
     // The group of the ribbon (or the tool bar) holding the box keeps the size it was realized
     // with: a box grown beyond it would be squeezed into it, its number clipped. Only the tab
-    // holding the box is laid out again; the others keep their buttons where they are.
+    // holding the box is laid out again; the others keep their buttons where they are. The
+    // language's cast asks the object itself: wxDynamicCast first casts down unchecked.
     if (best_ != before) {
         for (wxWindow* up = GetParent(); up != nullptr; up = up->GetParent()) {
-            if (auto* page = wxDynamicCast(up, wxRibbonPage)) {
+            if (auto* page = dynamic_cast<wxRibbonPage*>(up)) {
                 page->Realize();
                 break;
             }
-            if (auto* tools = wxDynamicCast(up, wxToolBar)) {
+            if (auto* tools = dynamic_cast<wxToolBar*>(up)) {
                 tools->Realize();
                 break;
             }
