@@ -512,8 +512,13 @@ protected:
         std::string text;
         double xMin, yMin, xMax, yMax;
     };
-    std::vector<Box> Boxes(const fs::path& pdf) {
-        const std::string bbox = RunTool(scratch_, {"pdftotext", "-bbox", pdf.string(), "-"}).out;
+    // pdftotext's word boxes of the whole file, or of one page (from 1).
+    std::vector<Box> Boxes(const fs::path& pdf, int page = 0) {
+        std::vector<std::string> command = {"pdftotext", "-bbox", pdf.string(), "-"};
+        if (page > 0)
+            command.insert(command.begin() + 1,
+                           {"-f", std::to_string(page), "-l", std::to_string(page)});
+        const std::string bbox = RunTool(scratch_, command).out;
         const std::regex word(
             "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
             "yMax=\"([0-9.]+)\">([^<]*)</word>");
@@ -771,18 +776,7 @@ TEST_F(LineRewrap, WithoutRoomBelowTheLineKeepsItsWords) {
 TEST_F(LineRewrap, WordsTypedIntoATexParagraphStandApart) {
     const fs::path manual = "/usr/share/doc/texlive-doc/bibtex/base/btxdoc.pdf";
     ASSERT_TRUE(fs::exists(manual)) << "texlive-base gives the BibTeX manual";
-    const auto words = [&](const fs::path& pdf) {
-        const std::string bbox =
-            RunTool(scratch_, {"pdftotext", "-f", "2", "-l", "2", "-bbox", pdf.string(), "-"}).out;
-        const std::regex word(
-            "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
-            "yMax=\"([0-9.]+)\">([^<]*)</word>");
-        std::vector<Box> boxes;
-        for (std::sregex_iterator it(bbox.begin(), bbox.end(), word), end; it != end; ++it)
-            boxes.push_back({(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]),
-                             std::stod((*it)[3]), std::stod((*it)[4])});
-        return boxes;
-    };
+    const auto words = [&](const fs::path& pdf) { return Boxes(pdf, 2); };
     std::vector<std::string> expected;
     for (const Box& box : words(manual))
         expected.push_back(box.text == "also" ? "also," : box.text);
@@ -849,19 +843,7 @@ TEST_F(LineRewrap, ALineOfAParagraphHoldingALogoWrapsAtTheParagraphsLineSpacing)
         SCOPED_TRACE(c.manual);
         const fs::path manual = fs::path("/usr/share/doc/texlive-doc") / c.manual;
         ASSERT_TRUE(fs::exists(manual)) << "texlive-latex-recommended-doc gives the manual";
-        const auto words = [&](const fs::path& pdf) {
-            const std::string bbox =
-                RunTool(scratch_, {"pdftotext", "-f", "1", "-l", "1", "-bbox", pdf.string(), "-"})
-                    .out;
-            const std::regex word(
-                "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
-                "yMax=\"([0-9.]+)\">([^<]*)</word>");
-            std::vector<Box> boxes;
-            for (std::sregex_iterator it(bbox.begin(), bbox.end(), word), end; it != end; ++it)
-                boxes.push_back({(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]),
-                                 std::stod((*it)[3]), std::stod((*it)[4])});
-            return boxes;
-        };
+        const auto words = [&](const fs::path& pdf) { return Boxes(pdf, 1); };
         const auto logos = [&](const fs::path& pdf) {
             const std::string text =
                 RunTool(scratch_, {"pdftotext", "-f", "1", "-l", "1", pdf.string(), "-"}).out;
@@ -936,18 +918,7 @@ TEST_F(LineRewrap, ALineOfAParagraphHoldingALogoWrapsAtTheParagraphsLineSpacing)
 TEST_F(LineRewrap, AWordHyphenatedAtALineEndTheRewrapMovesIsWholeAgain) {
     const fs::path manual = "/usr/share/doc/texlive-doc/latex/crop/crop.pdf";
     ASSERT_TRUE(fs::exists(manual)) << "texlive-latex-recommended-doc gives the manual";
-    const auto words = [&](const fs::path& pdf) {
-        const std::string bbox =
-            RunTool(scratch_, {"pdftotext", "-f", "1", "-l", "1", "-bbox", pdf.string(), "-"}).out;
-        const std::regex word(
-            "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
-            "yMax=\"([0-9.]+)\">([^<]*)</word>");
-        std::vector<Box> boxes;
-        for (std::sregex_iterator it(bbox.begin(), bbox.end(), word), end; it != end; ++it)
-            boxes.push_back({(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]),
-                             std::stod((*it)[3]), std::stod((*it)[4])});
-        return boxes;
-    };
+    const auto words = [&](const fs::path& pdf) { return Boxes(pdf, 1); };
     const std::vector<Box> original = words(manual);
     // The manual's words with the word typed in and the two broken words joined, by hand.
     std::vector<std::string> expected;
@@ -1028,18 +999,7 @@ TEST_F(LineRewrap, AWordHyphenatedAtALineEndTheRewrapMovesIsWholeAgain) {
 TEST_F(LineRewrap, ANewBlockThatWrapsMovesEveryLineBelowItDownAlike) {
     const fs::path manual = "/usr/share/doc/texlive-doc/latex/crop/crop.pdf";
     ASSERT_TRUE(fs::exists(manual)) << "texlive-latex-recommended-doc gives the manual";
-    const auto words = [&](const fs::path& pdf) {
-        const std::string bbox =
-            RunTool(scratch_, {"pdftotext", "-f", "1", "-l", "1", "-bbox", pdf.string(), "-"}).out;
-        const std::regex word(
-            "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
-            "yMax=\"([0-9.]+)\">([^<]*)</word>");
-        std::vector<Box> boxes;
-        for (std::sregex_iterator it(bbox.begin(), bbox.end(), word), end; it != end; ++it)
-            boxes.push_back({(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]),
-                             std::stod((*it)[3]), std::stod((*it)[4])});
-        return boxes;
-    };
+    const auto words = [&](const fs::path& pdf) { return Boxes(pdf, 1); };
     const auto overlaps = [](const std::vector<Box>& list) {
         std::set<std::pair<std::string, std::string>> pairs;
         for (size_t i = 0; i < list.size(); ++i) {
