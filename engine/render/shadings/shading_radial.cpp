@@ -146,16 +146,25 @@ void ShadingRadial::Draw(DrawContext* context, float smoothness, const std::atom
     ds = std::max(ds, 1.0 / kMaxCircles);
 
     const double centreSpeed = std::hypot(dx, dy);
+    // The end extension grows the circles until one covers the area: up to s = 6, or further
+    // when the circles grow faster than they move and need longer to cover it.
+    const auto endExtensionLimit = [&] {
+        double limit = 6.0;
+        if (dr > centreSpeed) {
+            double farthest = 0.0;
+            for (const Math::Point& p :
+                 {area.LeftTop(), area.RightTop(), area.LeftBottom(), area.RightBottom()})
+                farthest = std::max(farthest, std::hypot(p.x - x0, p.y - y0));
+            limit = std::max(limit, (farthest - r0) / (dr - centreSpeed) + ds);
+        }
+        return limit;
+    };
     if (centreSpeed <= std::fabs(dr)) {
         // Each circle lies inside the next larger one: rings filled from the outermost in,
         // each colour exactly between its two circles. Rings about a device pixel wide: much
         // thinner ones, each smoothed at its edge, would darken a pixel their edges share.
         const Circles circles{x0, y0, r0, dx, dy, dr};
-        double step = ShadingDraw::UsableSmoothness(smoothness) / std::fabs(dt);
-        if (movement * scale > 0.0 && std::isfinite(movement * scale))
-            step = std::max(step, 1.0 / (movement * scale));
-        step = std::max(step, 1.0 / kMaxCircles);
-        const int64_t count = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(1.0 / step)));
+        const int64_t count = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(1.0 / ds)));
         // Each ring but the innermost reaches a pixel into the next one in, which then covers
         // it: rings that only touch would let the background show through their shared edge.
         const double overlap = 1.0 / scale;
@@ -184,17 +193,8 @@ void ShadingRadial::Draw(DrawContext* context, float smoothness, const std::atom
             return rgb;
         };
         if (dr > 0.0) {
-            // The end extension grows the circles until one covers the area: up to s = 6, or
-            // further when they need longer to cover it.
             if (axis_.extendEnd) {
-                double limit = 6.0;
-                double farthest = 0.0;
-                for (const Math::Point& p :
-                     {area.LeftTop(), area.RightTop(), area.LeftBottom(), area.RightBottom()})
-                    farthest = std::max(farthest, std::hypot(p.x - x0, p.y - y0));
-                if (dr > centreSpeed)
-                    limit = std::max(limit, (farthest - r0) / (dr - centreSpeed) + step);
-                if (std::isfinite(limit))
+                if (const double limit = endExtensionLimit(); std::isfinite(limit))
                     bands.push_back({limit, 1.0, overlap, GetColorAt(axis_.t1)->ToRGB(0)});
             }
             for (int64_t i = count - 1; i >= 0; --i) {
@@ -277,16 +277,7 @@ void ShadingRadial::Draw(DrawContext* context, float smoothness, const std::atom
         return;
     if (!axis_.extendEnd)
         return;
-    // The end extension grows the circles until one covers the area: up to s = 6, or further
-    // when the circles grow faster than they move and need longer to cover it.
-    double limit = 6.0;
-    if (dr > centreSpeed) {
-        double farthest = 0.0;
-        for (const Math::Point& p :
-             {area.LeftTop(), area.RightTop(), area.LeftBottom(), area.RightBottom()})
-            farthest = std::max(farthest, std::hypot(p.x - x0, p.y - y0));
-        limit = std::max(limit, (farthest - r0) / (dr - centreSpeed) + ds);
-    }
+    const double limit = endExtensionLimit();
     if (!std::isfinite(limit))
         return;
     const uint32_t rgb = GetColorAt(axis_.t1)->ToRGB(0);
