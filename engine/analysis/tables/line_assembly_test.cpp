@@ -34,6 +34,23 @@ float Right(const CPhrase& run) {
     return run.GetBounds().right;
 }
 
+// Words set apart by a kern, with no space in the content: the first word's space of its own
+// belongs between its run and the next word's in the text object, so that what is typed after
+// the word follows it in the content.
+TEST(LineAssembly, AWordsOwnSpaceBelongsBeforeTheRunAfterTheWord) {
+    ContentPage page;
+    page.Load("BT /F1 10 Tf 100 100 Td [(ab) -1000 (cd)] TJ ET");
+    TextStorePool pool = SortedPool(page);
+    const TextLineLayout line = SeedLine(pool, 0);
+    TextObject& text = page.Text();
+    ASSERT_EQ(text.GetRuns().size(), 2u);
+    EXPECT_EQ(WordTexts(line.words), "ab |cd |");
+    const WordSpace& space = line.words[0].GetSpace();
+    ASSERT_TRUE(space.HasOwnedPhrase());
+    EXPECT_EQ(space.GetAnchor(), text.GetRuns()[1].get());
+    EXPECT_EQ(space.GetIndexInTextObject(), 1);
+}
+
 TEST(LineAssembly, ARunIsSplitAtItsSpacesIntoWordsAndTheLineEndGetsASpaceOfItsOwn) {
     ContentPage page;
     page.Load("BT /F1 10 Tf 100 100 Td (ab cd) Tj ET");
@@ -49,10 +66,12 @@ TEST(LineAssembly, ARunIsSplitAtItsSpacesIntoWordsAndTheLineEndGetsASpaceOfItsOw
     const WordSpace& first = line.words[0].GetSpace();
     EXPECT_FALSE(first.HasOwnedPhrase());
     EXPECT_EQ(first.GetPhrase(), text.GetRuns()[1].get());
-    // The made space stands where "cd" ends, belongs to the word and not to the content.
+    // The made space stands where "cd" ends, belongs to the word and not to the content, and
+    // belongs after "cd" there too (at the end of the text object, which has no run after it).
     const WordSpace& last = line.words[1].GetSpace();
     ASSERT_TRUE(last.HasOwnedPhrase());
-    EXPECT_EQ(last.GetAnchor(), text.GetRuns()[2].get());
+    EXPECT_EQ(last.GetAnchor(), nullptr);
+    EXPECT_EQ(last.GetIndexInTextObject(), 3);
     EXPECT_FLOAT_EQ(last.GetPhrase()->GetOrigin().x, Right(*text.GetRuns()[2]));
     EXPECT_EQ(text.IndexOf(last.GetPhrase()), -1);
     EXPECT_EQ(last.GetSpacing(), 0.0f);
@@ -90,6 +109,22 @@ TEST(LineAssembly, LeftJoinsWithinThreeSpacesOrTwoAfterASpace) {
         if (c.joins)
             EXPECT_EQ(line.runs.front(), &left);
     }
+}
+
+// Link texts drawn in clip mode stand between spaces set at a hundredth of a point: the word
+// gap before such a space, and the hair by which the one behind the link begins inside it, are
+// measured in the text's own space, and a space set apart is the word's, not a word of its own.
+// Courier: each glyph 6 points wide at 10 points.
+TEST(LineAssembly, SpacesOfAHundredthOfAPointAroundAWordKeepItOnTheLine) {
+    ContentPage page;
+    page.Load(
+        "BT /F2 10 Tf 100 100 Td (and Section) Tj /F1 0.01 Tf 1 0 0 1 168.74 100 Tm ( ) Tj ET "
+        "BT /F2 10 Tf 1 0 0 1 168.743 100 Tm (1) Tj /F1 0.01 Tf 1 0 0 1 174.741 100 Tm ( ) Tj ET "
+        "BT /F2 10 Tf 1 0 0 1 177.483 100 Tm (says) Tj ET");
+    TextStorePool pool = SortedPool(page);
+    const TextLineLayout line = SeedLine(pool, IndexOf(pool, &RunOf(page, 0)));
+    EXPECT_TRUE(pool.empty());
+    EXPECT_EQ(WordTexts(line.words), "and |Section |1 |says |");
 }
 
 TEST(LineAssembly, AStoreReachingPastTheLinesLeftEndsTheLeftSearch) {
@@ -220,6 +255,9 @@ TEST(LineAssembly, WordsOfRunsByTheirGaps) {
         {"parts a hundredth over a quarter space", "(cd)", 0.25f * 1.01f, "ab |cd |", 1, true},
         {"a space right behind", "( )", 0.0f, "ab |", 1, false},
         {"a space after a wider gap", "( )", 0.5f, "ab | |", 1, true},
+        // Half a space of the word's font.
+        {"a space of a hundredth of a point after a wider gap", "/F1 0.01 Tf ( )", 500.0f, "ab |",
+         1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -271,6 +309,10 @@ TEST(LineAssembly, LetterSpacedArraysOpenWordsOnlyAtTheirWordGaps) {
          "-466 (.) -309 (.) -309 (.) -309 (.) -309 (.) -309 (.) -309 (.) -309 (.) -309 (.) -309 "
          "(.) -309 (.) -309 (.) -309 (.) -309 (.) -309 (.) -309 (.) -309 (.) -785 (7) -1 (0)]",
          "General: |Initial |release |. |. |. |. |. |. |. |. |. |. |. |. |. |. |. |. |. |70 |"},
+        // A keyword coloured apart in a listing: four letters, their gaps alike.
+        {"a word of four letters alone in its array", "[(t) -90 (i) -90 (k) -90 (z)]", "tikz |"},
+        {"four single letters a space apart", "[(a) -278 (b) -278 (c) -278 (d)]", "a |b |c |d |"},
+        {"four letters set apart unevenly", "[(t) -90 (i) -90 (k) -200 (z)]", "t |i |k |z |"},
         {"kerned letters between words",
          "[(far) -333 (a) 28 (w) 27 (a) 28 (y) -333 (land,) -333 (a) -667 (5)]",
          "far |away |land, |a |5 |"},
