@@ -5,10 +5,10 @@
 // makers draw their blocks (made with reportlab); the title bars, head line and balls of the
 // beamer manual's conference talk; the rounded theorem and proof blocks of a Warsaw slide (made
 // with pdflatex); a block under a soft shadow (written object by object); lines
-// turned a quarter each way, as slides printed on portrait pages stand (drawn with cairo).
-// LibreOffice's PDF of each result is read with pdftotext (each word of the source where it stood)
-// and drawn with pdftoppm (each word shows ink on paper); the package's own text is read with
-// python-docx.
+// turned a quarter each way, as slides printed on portrait pages stand (drawn with cairo), and
+// a whole deck of such pages (pdflatex and pdfpages). LibreOffice's PDF of each result is read with
+// pdftotext (each word of the source where it stood) and drawn with pdftoppm (each word shows ink
+// on paper); the package's own text is read with python-docx.
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -489,6 +489,63 @@ TEST_F(WordShownTextInterop, ATurnedLineOnABarLeavesTheBarSeenAroundItsWords) {
             // Mostly bar, as the slide shows it, and the white letters on it.
             EXPECT_GE(shown.at(word).first, 0.6 * want.at(word).first) << "the bar is hidden";
             EXPECT_GE(shown.at(word).second, 0.03) << "the letters are not seen";
+        }
+    }
+}
+
+// A deck of three Warsaw slides printed turned a quarter on A4 pages, as pdfpages puts them
+// (made with pdflatex): on each page the slide's picture lies under its turned words.
+constexpr const char* kTurnedSlides = R"(\documentclass{beamer}
+\usetheme{Warsaw}
+\begin{document}
+\begin{frame}{Ferries of the northern lakes}
+The ferries cross the lakes twice a day in summer.
+\end{frame}
+\begin{frame}{Timetables}
+Boats leave the harbour every morning at seven.
+\end{frame}
+\begin{frame}{Fares}
+Children travel free with their parents.
+\end{frame}
+\end{document}
+)";
+constexpr const char* kTurnedOnA4 = R"(\documentclass[a4paper]{article}
+\usepackage{pdfpages}
+\begin{document}
+\includepdf[pages=-,angle=90]{slides.pdf}
+\end{document}
+)";
+
+TEST_F(WordShownTextInterop, EveryPageOfATurnedDeckShowsItsWordsOverItsPicture) {
+    for (const auto& [name, content] :
+         {std::pair{"slides.tex", kTurnedSlides}, std::pair{"turned-deck.tex", kTurnedOnA4}}) {
+        const fs::path tex = scratch_.Write(name, content);
+        RunTool(scratch_, {"pdflatex", "-interaction=batchmode",
+                           "-output-directory=" + scratch_.Path().string(), tex.string()});
+    }
+    const fs::path source = scratch_ / "turned-deck.pdf";
+    ASSERT_EQ(PageCount(source), 3) << "pdflatex made no turned deck";
+    // A word of each slide's body, black on the pale slide, and its title, white on the bar.
+    const std::vector<std::vector<std::string>> words = {
+        {"ferries", "northern"}, {"harbour", "Timetables"}, {"Children", "Fares"}};
+    for (const bool own : {false, true}) {
+        SCOPED_TRACE(own ? "package" : "word processor");
+        const fs::path pdf =
+            ToPdf(Word(source, own ? "turned-deck-own.docx" : "turned-deck.docx", own));
+        ASSERT_EQ(PageCount(pdf), 3);
+        for (int page = 1; page <= 3; ++page) {
+            SCOPED_TRACE(page);
+            const std::vector<std::string>& shown = words[static_cast<size_t>(page - 1)];
+            ExpectContains(PageWords(pdf, page), PageWords(source, page));
+            const auto want = ConverterInterop::WordContrast(scratch_, source, page, shown);
+            const auto got = ConverterInterop::WordContrast(scratch_, pdf, page, shown);
+            for (const std::string& word : shown) {
+                SCOPED_TRACE(word);
+                ASSERT_EQ(got.count(word), 1u);
+                // Ink where the slide has ink, the bar where it has its bar.
+                EXPECT_GE(got.at(word).first, 0.5 * want.at(word).first) << "the word is hidden";
+                EXPECT_GE(got.at(word).second, 0.5 * want.at(word).second) << "the word is hidden";
+            }
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include <com/sun/star/awt/Size.hpp>
 #include <com/sun/star/awt/Toolkit.hpp>
 #include <com/sun/star/awt/XDialog.hpp>
 #include <com/sun/star/awt/XExtendedToolkit.hpp>
@@ -20,6 +21,8 @@
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/container/XNameContainer.hpp>
 #include <com/sun/star/document/XDocumentInsertable.hpp>
+#include <com/sun/star/drawing/XDrawPageSupplier.hpp>
+#include <com/sun/star/drawing/XShape.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XModel.hpp>
@@ -265,6 +268,119 @@ void SetMissingFrameLines(const Reference<uno::XInterface>& document) {
 }
 
 const OUString kWord97 = "MS Word 97";
+
+Reference<container::XIndexAccess> DrawPage(const Reference<uno::XInterface>& document) {
+    return Reference<container::XIndexAccess>(
+        Reference<drawing::XDrawPageSupplier>(document, UNO_QUERY_THROW)->getDrawPage(),
+        UNO_QUERY_THROW);
+}
+
+// What tells a floating object of a page apart from the others of that page, the same in the
+// page's own document and in the document it is inserted into: its kind, its place from what
+// it is positioned on and its size.
+struct ShapeKey {
+    OUString kind;
+    sal_Int32 across = 0;
+    sal_Int32 down = 0;
+    sal_Int32 width = 0;
+    sal_Int32 height = 0;
+    bool operator==(const ShapeKey&) const = default;
+};
+
+ShapeKey KeyOf(const Reference<uno::XInterface>& object) {
+    const Reference<drawing::XShape> shape(object, UNO_QUERY_THROW);
+    const Reference<beans::XPropertySet> properties = Set(object);
+    ShapeKey key;
+    key.kind = shape->getShapeType();
+    properties->getPropertyValue("HoriOrientPosition") >>= key.across;
+    properties->getPropertyValue("VertOrientPosition") >>= key.down;
+    const awt::Size size = shape->getSize();
+    key.width = size.Width;
+    key.height = size.Height;
+    return key;
+}
+
+// The page's floating objects in their stacking order, bottom first.
+std::vector<ShapeKey> StackOf(const Reference<uno::XInterface>& document) {
+    const Reference<container::XIndexAccess> page = DrawPage(document);
+    std::vector<ShapeKey> stack;
+    for (sal_Int32 i = 0, count = page->getCount(); i < count; ++i)
+        stack.push_back(KeyOf(Reference<uno::XInterface>(page->getByIndex(i), UNO_QUERY_THROW)));
+    return stack;
+}
+
+sal_Int32 ZOrderOf(const Reference<beans::XPropertySet>& object) {
+    sal_Int32 order = 0;
+    object->getPropertyValue("ZOrder") >>= order;
+    return order;
+}
+
+// Writer inserts a file's floating objects on top of the stack, but not in the file's own
+// order: a picture bound to the file's first paragraph (a slide's picture under its text
+// boxes) is bound anew to its last and so comes last, over the page's text boxes. The objects
+// inserted after the first `before` of the draw page are put back in the order `wanted` has
+// them; when they cannot all be told apart, they stay as they are.
+//
+// Writer moves a frame (a picture) by the number of another object: only drawings are moved.
+// From the top of the wanted order down, each drawing goes right under the one above it, or to
+// the top when it is the topmost; a frame stays, which needs the frames in the wanted order
+// already, and the drawings then stand round them as wanted.
+void RestoreStack(const Reference<uno::XInterface>& document, sal_Int32 before,
+                  const std::vector<ShapeKey>& wanted) {
+    const Reference<container::XIndexAccess> page = DrawPage(document);
+    const sal_Int32 count = page->getCount();
+    if (count - before != static_cast<sal_Int32>(wanted.size()) || wanted.empty())
+        return;
+    std::vector<Reference<beans::XPropertySet>> inserted;
+    std::vector<ShapeKey> keys;
+    for (sal_Int32 i = before; i < count; ++i) {
+        const Reference<uno::XInterface> object(page->getByIndex(i), UNO_QUERY_THROW);
+        inserted.push_back(Set(object));
+        keys.push_back(KeyOf(object));
+    }
+    std::vector<Reference<beans::XPropertySet>> ordered;
+    std::vector<bool> frame;
+    std::vector<bool> used(keys.size(), false);
+    for (const ShapeKey& key : wanted) {
+        size_t found = 0;
+        while (found < keys.size() && (used[found] || !(keys[found] == key)))
+            ++found;
+        if (found == keys.size())
+            return;
+        used[found] = true;
+        ordered.push_back(inserted[found]);
+        frame.push_back(key.kind == "FrameShape");
+    }
+    sal_Int32 top = 0;
+    std::vector<sal_Int32> frames;
+    for (size_t i = 0; i < ordered.size(); ++i) {
+        const sal_Int32 order = ZOrderOf(ordered[i]);
+        top = std::max(top, order);
+        if (frame[i])
+            frames.push_back(order);
+    }
+    if (!std::is_sorted(frames.begin(), frames.end()))
+        return;
+    const auto place = [&](size_t i, sal_Int32 order) {
+        ordered[i]->setPropertyValue("ZOrder", uno::Any(order));
+    };
+    for (size_t i = ordered.size(); i-- > 0;) {
+        if (frame[i])
+            continue;
+        if (i + 1 == ordered.size()) {
+            if (ZOrderOf(ordered[i]) != top)
+                place(i, top);
+            continue;
+        }
+        const sal_Int32 above = ZOrderOf(ordered[i + 1]);
+        const sal_Int32 order = ZOrderOf(ordered[i]);
+        // Under the one above: to its number from above it, to the number below it from below.
+        if (order > above)
+            place(i, above);
+        else if (order + 1 != above)
+            place(i, above - 1);
+    }
+}
 
 // A paragraph (not a table) without text.
 bool IsEmptyParagraph(const Reference<uno::XInterface>& element) {
@@ -584,16 +700,20 @@ OfficeBridge::Fields OfficeBridge::Include(const std::string& number, const std:
     if (!source.is())
         throw std::runtime_error("the included file could not be loaded");
     OUString style;
+    std::vector<ShapeKey> stack;
     try {
         style = CopyPageStyle(document, source, PageStyleAtStart(source));
+        stack = StackOf(source);
     } catch (...) {
         Reference<util::XCloseable>(source, UNO_QUERY_THROW)->close(true);
         throw;
     }
     Reference<util::XCloseable>(source, UNO_QUERY_THROW)->close(true);
+    const sal_Int32 before = DrawPage(document)->getCount();
     const Reference<text::XTextCursor> cursor = text->createTextCursorByRange(text->getEnd());
     Reference<document::XDocumentInsertable>(cursor, UNO_QUERY_THROW)
         ->insertDocumentFromURL(Wide(url), {});
+    RestoreStack(document, before, stack);
     // The inserted text begins in the paragraph that was last before it.
     const std::vector<Reference<uno::XInterface>> paragraphs = Paragraphs(document);
     const size_t first = count == 0 ? paragraphs.size() - 1 : count - 1;
