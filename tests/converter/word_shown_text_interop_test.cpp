@@ -6,7 +6,8 @@
 // beamer manual's conference talk; the rounded theorem and proof blocks of a Warsaw slide (made
 // with pdflatex); a block under a soft shadow (written object by object); lines
 // turned a quarter each way, as slides printed on portrait pages stand (drawn with cairo), and
-// a whole deck of such pages (pdflatex and pdfpages). LibreOffice's PDF of each result is read with
+// a whole deck of such pages (pdflatex and pdfpages); a deck whose second slide is full down
+// to its foot (pdflatex). LibreOffice's PDF of each result is read with
 // pdftotext (each word of the source where it stood) and drawn with pdftoppm (each word shows ink
 // on paper); the package's own text is read with python-docx.
 #include <cairo-pdf.h>
@@ -546,6 +547,58 @@ TEST_F(WordShownTextInterop, EveryPageOfATurnedDeckShowsItsWordsOverItsPicture) 
                 EXPECT_GE(got.at(word).first, 0.5 * want.at(word).first) << "the word is hidden";
                 EXPECT_GE(got.at(word).second, 0.5 * want.at(word).second) << "the word is hidden";
             }
+        }
+    }
+}
+
+// Two Darmstadt slides, the second full down to the button at its foot, as the beamer
+// manual's conference talk has them (made with pdflatex).
+constexpr const char* kFullSlides = R"(\documentclass{beamer}
+\usetheme{Darmstadt}
+\setbeamerfont*{frametitle}{size=\normalsize,series=\bfseries}
+\setbeamertemplate{navigation symbols}{}
+\begin{document}
+\section{Hardness}
+\subsection{Haplotype Matrices}
+\begin{frame}{Bad news about pp-partitions.}
+\begin{theorem}Finding optimal pp-partitions of haplotype matrices is hard.\end{theorem}
+\end{frame}
+\section{Tractability}
+\subsection{Genotype Matrices}
+\begin{frame}{Good news about ppp-partitions of genotype matrices.}
+\begin{theorem}\alert{Optimal ppp-partitions of genotype matrices} can be computed in
+\alert{polynomial time}.\end{theorem}
+\begin{block}{Algorithm}
+\begin{enumerate}
+\item Build the following partial order:
+\begin{itemize}
+\item Can one column be above the other in a phylogeny?
+\item Can the columns be the two children of the root of a perfect path phylogeny?
+\end{itemize}
+\item Cover the partial order with as few compatible chain pairs as possible.
+
+For this, a maximal matching in a special graph needs to be computed.
+\end{enumerate}
+\end{block}
+\hyperlink{algorithm<1>}{\beamergotobutton{The algorithm in action}}
+\end{frame}
+\end{document}
+)";
+
+TEST_F(WordShownTextInterop, EachSlideOfADeckStaysOnePageWithItsFootLine) {
+    const fs::path tex = scratch_.Write("full.tex", kFullSlides);
+    for (int run = 0; run < 2; ++run)
+        RunTool(scratch_, {"pdflatex", "-interaction=batchmode",
+                           "-output-directory=" + scratch_.Path().string(), tex.string()});
+    const fs::path source = scratch_ / "full.pdf";
+    ASSERT_EQ(PageCount(source), 2) << "pdflatex made no deck";
+    for (const bool own : {false, true}) {
+        SCOPED_TRACE(own ? "package" : "word processor");
+        const fs::path pdf = ToPdf(Word(source, own ? "full-own.docx" : "full.docx", own));
+        ASSERT_EQ(PageCount(pdf), 2);
+        for (int page = 1; page <= 2; ++page) {
+            SCOPED_TRACE(page);
+            ExpectContains(PageWords(pdf, page), PageWords(source, page));
         }
     }
 }

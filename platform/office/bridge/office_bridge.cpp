@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -15,6 +16,7 @@
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
+#include <com/sun/star/container/XContentEnumerationAccess.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
@@ -389,6 +391,64 @@ bool IsEmptyParagraph(const Reference<uno::XInterface>& element) {
            Reference<text::XTextRange>(element, UNO_QUERY_THROW)->getString().isEmpty();
 }
 
+// What an element of the text shows, to find it again in a copy: a paragraph's text, or
+// nothing for a table.
+std::optional<OUString> ShownText(const Reference<uno::XInterface>& element) {
+    const Reference<lang::XServiceInfo> info(element, UNO_QUERY);
+    if (!info.is() || !info->supportsService("com.sun.star.text.Paragraph"))
+        return std::nullopt;
+    return Reference<text::XTextRange>(element, UNO_QUERY_THROW)->getString();
+}
+
+std::vector<std::optional<OUString>> ShownTexts(const Reference<uno::XInterface>& document) {
+    std::vector<std::optional<OUString>> texts;
+    for (const Reference<uno::XInterface>& element : Paragraphs(document))
+        texts.push_back(ShownText(element));
+    return texts;
+}
+
+// An empty paragraph that holds nothing either, no object bound to it or to a place in it.
+bool HoldsNothing(const Reference<uno::XInterface>& element) {
+    if (!IsEmptyParagraph(element))
+        return false;
+    const Reference<container::XEnumeration> portions =
+        Reference<container::XEnumerationAccess>(element, UNO_QUERY_THROW)->createEnumeration();
+    while (portions->hasMoreElements()) {
+        const Reference<beans::XPropertySet> portion(portions->nextElement(), UNO_QUERY);
+        OUString type;
+        if (portion.is())
+            portion->getPropertyValue("TextPortionType") >>= type;
+        if (type != "Text" && type != "SoftPageBreak")
+            return false;
+    }
+    const Reference<container::XContentEnumerationAccess> bound(element, UNO_QUERY);
+    return !bound.is() ||
+           !bound->createContentEnumeration("com.sun.star.text.TextContent")->hasMoreElements();
+}
+
+// Writer's reader of the 97-2003 format, inserting a file that ends in a section of its own,
+// leaves that section out and puts an empty paragraph before its text, one line more than the
+// page holds: a slide's last line (its foot line) went onto a page of its own. The inserted
+// elements from `from` on are walked beside the file's own, and an empty paragraph the file
+// does not have there goes, as many as there are more than the file's.
+void RemoveAddedParagraphs(const std::vector<Reference<uno::XInterface>>& paragraphs, size_t from,
+                           const std::vector<std::optional<OUString>>& wanted) {
+    if (from > paragraphs.size())
+        return;
+    size_t extra =
+        paragraphs.size() - from > wanted.size() ? paragraphs.size() - from - wanted.size() : 0;
+    for (size_t at = from, next = 0; extra > 0 && at < paragraphs.size(); ++at) {
+        if (next < wanted.size() && ShownText(paragraphs[at]) == wanted[next]) {
+            ++next;
+            continue;
+        }
+        if (!HoldsNothing(paragraphs[at]))
+            return;
+        Reference<lang::XComponent>(paragraphs[at], UNO_QUERY_THROW)->dispose();
+        --extra;
+    }
+}
+
 // A cursor moves at most a short's count of characters a step.
 void MoveRight(const Reference<text::XTextCursor>& cursor, sal_Int32 count, bool expand) {
     while (count > 0) {
@@ -701,9 +761,11 @@ OfficeBridge::Fields OfficeBridge::Include(const std::string& number, const std:
         throw std::runtime_error("the included file could not be loaded");
     OUString style;
     std::vector<ShapeKey> stack;
+    std::vector<std::optional<OUString>> texts;
     try {
         style = CopyPageStyle(document, source, PageStyleAtStart(source));
         stack = StackOf(source);
+        texts = ShownTexts(source);
     } catch (...) {
         Reference<util::XCloseable>(source, UNO_QUERY_THROW)->close(true);
         throw;
@@ -721,11 +783,13 @@ OfficeBridge::Fields OfficeBridge::Include(const std::string& number, const std:
     // A file that begins with a section or a table leaves that paragraph empty, before it:
     // Word's break ends the page before it in its place, and the page begins with the file's
     // own first line, where the file has it, not one empty line lower.
+    size_t from = first;
     if (first + 1 < paragraphs.size() && IsEmptyParagraph(start)) {
         Reference<lang::XComponent>(start, UNO_QUERY_THROW)->dispose();
-        start = paragraphs.at(first + 1);
+        start = paragraphs.at(++from);
     }
     Set(start)->setPropertyValue("PageDescName", uno::Any(style));
+    RemoveAddedParagraphs(paragraphs, from, texts);
     return {};
 }
 
