@@ -603,4 +603,51 @@ TEST_F(WordShownTextInterop, EachSlideOfADeckStaysOnePageWithItsFootLine) {
     }
 }
 
+// The package's pictures as python's zipfile reads them: how many there are, how many of them
+// hold bytes another one holds, and how many times the document refers to one.
+constexpr const char* kPackagePictures = R"(
+import sys, zipfile, re
+package = zipfile.ZipFile(sys.argv[1])
+media = [n for n in package.namelist() if n.startswith('word/media/')]
+contents = [package.read(n) for n in media]
+document = package.read('word/document.xml').decode('utf-16' if package.read(
+    'word/document.xml')[:2] in (b'\xff\xfe', b'\xfe\xff') else 'utf-8')
+print(len(media), len(media) - len(set(contents)), len(re.findall('<v:imagedata [^>]*r:id=', document)))
+)";
+
+TEST_F(WordShownTextInterop, APictureEverySlideShowsIsStoredOnce) {
+    const fs::path tex = scratch_.Write("full.tex", kFullSlides);
+    for (int run = 0; run < 2; ++run)
+        RunTool(scratch_, {"pdflatex", "-interaction=batchmode",
+                           "-output-directory=" + scratch_.Path().string(), tex.string()});
+    const fs::path source = scratch_ / "full.pdf";
+    ASSERT_EQ(PageCount(source), 2) << "pdflatex made no deck";
+    const fs::path own = Word(source, "pictures-own.docx", true);
+    const auto read =
+        RunTool(scratch_, {"/usr/bin/python3",
+                           scratch_.Write("pictures.py", kPackagePictures).string(), own.string()});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    std::istringstream counts(read.out);
+    int pictures = 0, copies = 0, uses = 0;
+    counts >> pictures >> copies >> uses;
+    ASSERT_GT(pictures, 0);
+    EXPECT_EQ(copies, 0) << pictures << " pictures";
+    // The head line's balls and the blocks' corners are shown more often than stored.
+    EXPECT_GT(uses, pictures);
+    // Every use still shows its picture where LibreOffice lays the package out.
+    const fs::path pdf = ToPdf(own);
+    ASSERT_EQ(PageCount(pdf), 2);
+    const auto images = RunTool(scratch_, {"pdfimages", "-list", pdf.string()});
+    ASSERT_EQ(images.exitCode, 0) << images.err;
+    int drawn = 0;
+    std::istringstream rows(images.out);
+    for (std::string row; std::getline(rows, row);) {
+        std::istringstream fields(row);
+        std::string page, number, type;
+        fields >> page >> number >> type;
+        drawn += type == "image" ? 1 : 0;
+    }
+    EXPECT_EQ(drawn, uses) << images.out;
+}
+
 }  // namespace

@@ -764,8 +764,15 @@ OfficeBridge::Fields OfficeBridge::Include(const std::string& number, const std:
     std::vector<std::optional<OUString>> texts;
     try {
         style = CopyPageStyle(document, source, PageStyleAtStart(source));
-        stack = StackOf(source);
-        texts = ShownTexts(source);
+        // What the page's own document shows, to mend Writer's insertion of it by; without it
+        // the page is inserted as Writer inserts it.
+        try {
+            stack = StackOf(source);
+            texts = ShownTexts(source);
+        } catch (const uno::Exception&) {
+            stack.clear();
+            texts.clear();
+        }
     } catch (...) {
         Reference<util::XCloseable>(source, UNO_QUERY_THROW)->close(true);
         throw;
@@ -775,7 +782,10 @@ OfficeBridge::Fields OfficeBridge::Include(const std::string& number, const std:
     const Reference<text::XTextCursor> cursor = text->createTextCursorByRange(text->getEnd());
     Reference<document::XDocumentInsertable>(cursor, UNO_QUERY_THROW)
         ->insertDocumentFromURL(Wide(url), {});
-    RestoreStack(document, before, stack);
+    try {
+        RestoreStack(document, before, stack);
+    } catch (const uno::Exception&) {
+    }
     // The inserted text begins in the paragraph that was last before it.
     const std::vector<Reference<uno::XInterface>> paragraphs = Paragraphs(document);
     const size_t first = count == 0 ? paragraphs.size() - 1 : count - 1;
@@ -789,7 +799,11 @@ OfficeBridge::Fields OfficeBridge::Include(const std::string& number, const std:
         start = paragraphs.at(++from);
     }
     Set(start)->setPropertyValue("PageDescName", uno::Any(style));
-    RemoveAddedParagraphs(paragraphs, from, texts);
+    try {
+        if (!texts.empty())
+            RemoveAddedParagraphs(paragraphs, from, texts);
+    } catch (const uno::Exception&) {
+    }
     return {};
 }
 
