@@ -1043,6 +1043,35 @@ TEST_F(RealText, BitmapFontsOfPdfTexReadTheirAccentedLetters) {
     EXPECT_EQ(ours, reference);
 }
 
+// A heading drawn as a fill seen through the shape of its letters (a luminosity soft mask whose
+// group holds the text, as TikZ fades a heading): its words read in their place, as pdftotext
+// and mutool read them, and are found.
+TEST_F(RealText, TextOfASoftMaskShapingAFillReadsInItsPlace) {
+    const std::string content =
+        "BT /F1 12 Tf 72 740 Td (Plain text above the heading.) Tj ET q /GS1 gs 0 0 1 rg 60 680 "
+        "300 40 re f Q BT /F1 12 Tf 72 640 Td (Plain text below it.) Tj ET";
+    const std::string group = "BT /F1 24 Tf 1 g 72 690 Td (Faded heading) Tj ET";
+    const fs::path pdf = scratch_.Write(
+        "faded.pdf",
+        PdfOf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources "
+               "<< /Font << /F1 5 0 R >> /ExtGState << /GS1 << /Type /ExtGState /SMask << /Type "
+               "/Mask /S /Luminosity /G 6 0 R >> >> >> >> >>",
+               "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                   "\nendstream",
+               "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+               "<< /Type /XObject /Subtype /Form /BBox [0 0 612 792] /Group << /S /Transparency "
+               "/CS /DeviceGray >> /Resources << /Font << /F1 5 0 R >> >> /Length " +
+                   std::to_string(group.size()) + " >>\nstream\n" + group + "\nendstream"}));
+    const std::vector<std::string> reference = Words(Poppler(pdf));
+    ASSERT_EQ(reference, Words(Mupdf(pdf, 1, 1)));
+    ASSERT_EQ(std::count(reference.begin(), reference.end(), "Faded"), 1);
+    EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
+    const std::string found =
+        RunTool(scratch_, {kPdfcore, "find", pdf.string(), "Faded heading"}).out;
+    EXPECT_EQ(Count(found, "\n"), 1u) << found;
+}
+
 TEST_F(RealText, DocumentationFilesFollowPdftotextAtLeastAsCloselyAsMutool) {
     const char* const files[] = {
         "/usr/share/doc/libtasn1-doc/libtasn1.pdf",
