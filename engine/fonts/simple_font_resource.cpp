@@ -61,6 +61,13 @@ bool NumbersItsCode(std::string_view name, uint8_t code) {
     return hex == code || (isDecimal && decimal == code);
 }
 
+// The codes such a name gives their own character: the printable ones of Latin-1, where the
+// accented letters of TeX's T1 fonts stand too ("a233" for é, as pdfTeX names the glyphs of its
+// bitmap fonts). The control codes have none.
+bool StandsForItself(uint8_t code) {
+    return (code > 0x20 && code < 0x7F) || code >= 0xA0;
+}
+
 }  // namespace
 
 char16_t UnicodeOfCode(const EncodingMap& encoding, uint8_t code) {
@@ -93,7 +100,7 @@ char16_t UnicodeTextOfCode(const EncodingMap& encoding, uint8_t code, GlyphText&
         if (unit != 0)
             whole.push_back(unit);
     }
-    if (whole.empty() && code > 0x20 && code < 0x7F && NumbersItsCode(named->second, code))
+    if (whole.empty() && StandsForItself(code) && NumbersItsCode(named->second, code))
         return static_cast<char16_t>(code);
     char16_t unit = 0;
     text = MakeGlyphText(whole, unit);

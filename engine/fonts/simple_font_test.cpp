@@ -400,6 +400,22 @@ TEST_F(SimpleFontTest, SplitAndJoin) {
     EXPECT_EQ(font->JoinCodes(odd), std::string("x\0y", 3));
 }
 
+// Glyph names that only number their codes ("a" and the code, as pdfTeX names the glyphs of
+// its bitmap fonts): the printable codes stand for themselves, those of T1's accented letters
+// too (a233 is é, as pdftotext and mutool read it); the control codes stand for nothing.
+TEST_F(SimpleFontTest, NamesThatNumberTheirCodesGiveTheCodesCharacters) {
+    auto font = Load(
+        "<< /Subtype /Type1 /BaseFont /F /FirstChar 0 /LastChar 0 /Widths [0] /Encoding << "
+        "/Differences [19 /a19 69 /a69 128 /a128 159 /a159 160 /a160 201 /a201 233 /a233 "
+        "255 /a255] >> >>");
+    const std::pair<int, char16_t> cases[] = {
+        {19, 0},       {69, u'E'},    {128, 0},      {159, 0},
+        {160, 0x00A0}, {201, 0x00C9}, {233, 0x00E9}, {255, 0x00FF},
+    };
+    for (const auto& [code, unicode] : cases)
+        EXPECT_EQ(font->UnicodeForCode(std::string(1, static_cast<char>(code))), unicode) << code;
+}
+
 TEST(SimpleFontCodes, ScalingKeepsWidthsPositive) {
     SimpleGlyphsWidths widths;
     widths.firstChar = 7;

@@ -5,7 +5,7 @@
 // share of pixels that differ by more than 32 in any channel stays small, and
 // the page has as much ink as the references give it: pages that are mostly
 // white would hide missing text from the share alone. Borders thinner than a pixel are as
-// dark as pdftoppm draws them.
+// dark as pdftoppm draws them, on the pixels it draws them, and the image is as large as its.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -278,6 +279,98 @@ std::string HandWrittenPdf(const std::vector<std::string>& objects) {
 std::string Stream(const std::string& content, const std::string& entries = "") {
     return "<< /Length " + std::to_string(content.size()) + " " + entries + " >>\nstream\n" +
            content + "\nendstream";
+}
+
+// Our drawing and pdftoppm's of one page at DPI, in the scratch folder.
+std::pair<Picture, Picture> DrawnBoth(const ScratchFolder& s, const fs::path& file,
+                                      const std::string& dpi) {
+    const fs::path ours = s / (file.stem().string() + "-ours.png");
+    const ToolResult rendered =
+        RunTool(s, {kPdfcore, "render", file.string(), "1", dpi, ours.string()});
+    EXPECT_EQ(rendered.exitCode, 0) << rendered.err;
+    const fs::path theirs = s / (file.stem().string() + "-poppler");
+    const ToolResult pop =
+        RunTool(s, {"pdftoppm", "-r", dpi, "-png", "-singlefile", file.string(), theirs.string()});
+    EXPECT_EQ(pop.exitCode, 0) << pop.err;
+    return {ReadPng(ours), ReadPng(theirs.string() + ".png")};
+}
+
+// The places along a cut through the picture (a column when `down`, else a row) where some
+// channel is darker than 128: which pixel rows or columns a line took.
+std::vector<int> DarkAlong(const Picture& picture, bool down, int at, int from, int to) {
+    std::vector<int> dark;
+    for (int i = from; i < to; ++i) {
+        const int x = down ? at : i;
+        const int y = down ? i : at;
+        if (x >= picture.width || y >= picture.height)
+            break;
+        const uint32_t p = picture.pixels[static_cast<size_t>(y) * picture.width + x];
+        if (((p >> 16) & 0xFF) < 128 || ((p >> 8) & 0xFF) < 128 || (p & 0xFF) < 128)
+            dark.push_back(i);
+    }
+    return dark;
+}
+
+// A horizontal and a vertical line thinner than a pixel whose centres lie on a pixel edge, a
+// quarter, a half and three quarters past it, at 72 dpi one pixel a point: each takes the
+// pixel row or column pdftoppm gives it (a hairline the pixel its centre lies in, a thin line
+// the one its edges round to), never the one before the edge.
+TEST(RenderThinLines, LinesThinnerThanAPixelTakeThePixelPopplerGivesThem) {
+    const ScratchFolder s;
+    for (const char* width : {"0", "0.3", "0.5", "0.8"}) {
+        for (const char* past : {"0", "0.25", "0.5", "0.75"}) {
+            const std::string at = std::string("10") + (past[1] == '.' ? past + 1 : "");
+            const std::string content = std::string(width) + " w 0 0 0 RG 5 " +
+                                        std::to_string(40.0 - std::stod(at)) + " m 35 " +
+                                        std::to_string(40.0 - std::stod(at)) + " l S " + at +
+                                        " 20 m " + at + " 35 l S";
+            const fs::path file =
+                s.Write(std::string("line-") + width + "-" + past + ".pdf",
+                        HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                                        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 40 40] "
+                                        "/Contents 4 0 R >>",
+                                        Stream(content)}));
+            SCOPED_TRACE(std::string("width ") + width + ", centre at " + at);
+            const auto [mine, popplers] = DrawnBoth(s, file, "72");
+            ASSERT_GT(mine.width, 0);
+            ASSERT_GT(popplers.width, 0);
+            const std::vector<int> rows = DarkAlong(popplers, true, 25, 0, 18);
+            ASSERT_EQ(rows.size(), 1u);
+            EXPECT_EQ(DarkAlong(mine, true, 25, 0, 18), rows);
+            const std::vector<int> columns = DarkAlong(popplers, false, 15, 0, 18);
+            ASSERT_EQ(columns.size(), 1u);
+            EXPECT_EQ(DarkAlong(mine, false, 15, 0, 18), columns);
+        }
+    }
+}
+
+// A page whose size is not a whole number of pixels: the part of a pixel at its right and
+// bottom edge is a pixel of the image, as pdftoppm sizes it, so a frame drawn along the page's
+// edge stays on the picture (ffslides' slides are 119.55 points square: 83.02 pixels at 50 dpi).
+TEST(RenderPageSize, APartOfAPixelAtTheEdgeIsAPixelOfTheImage) {
+    const ScratchFolder s;
+    struct Case {
+        const char* box;
+        const char* dpi;
+    };
+    for (const Case& c : {Case{"0 0 119.55 119.55", "50"}, Case{"0 0 612 792", "50"},
+                          Case{"0 0 595.28 841.89", "50"}, Case{"0 0 100.4 60.6", "72"},
+                          Case{"0 0 595.28 841.89", "150"}}) {
+        SCOPED_TRACE(std::string(c.box) + " at " + c.dpi + " dpi");
+        const fs::path file =
+            s.Write(std::string("size-") + c.dpi + "-" +
+                        std::to_string(std::hash<std::string>()(c.box)) + ".pdf",
+                    HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                                    "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                    std::string("<< /Type /Page /Parent 2 0 R /MediaBox [") +
+                                        c.box + "] /Contents 4 0 R >>",
+                                    Stream("0.4 w 0.2 0.2 m 0.2 1000 l S")}));
+        const auto [mine, popplers] = DrawnBoth(s, file, c.dpi);
+        ASSERT_GT(popplers.width, 0);
+        EXPECT_EQ(mine.width, popplers.width);
+        EXPECT_EQ(mine.height, popplers.height);
+    }
 }
 
 // Letters filled in colour and outlined with a black pen of 0.05 point (text render mode 2),

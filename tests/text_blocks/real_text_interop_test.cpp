@@ -9,6 +9,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
@@ -922,6 +923,153 @@ TEST_F(RealText, ColumnsAGutterOfThreeSpacesApartReadOneAfterTheOther) {
         ASSERT_GT(reference.size(), 500u);
         EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
     }
+}
+
+// The runs of letters and digits of the text, in order: the words as such, whatever the
+// spacing around the signs of a code listing.
+std::vector<std::string> LetterWords(const std::string& text) {
+    std::vector<std::string> words;
+    const icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(Composed(text));
+    icu::UnicodeString word;
+    const auto flush = [&] {
+        std::string out;
+        if (!word.isEmpty())
+            words.push_back(word.toUTF8String(out));
+        word.remove();
+    };
+    for (int32_t i = 0; i < unicode.length(); ++i) {
+        if (u_isalnum(unicode[i]))
+            word.append(unicode[i]);
+        else
+            flush();
+    }
+    flush();
+    return words;
+}
+
+// Link texts coloured through optional content are drawn in clip mode between two spaces set at
+// a hundredth of a point, the word gap before the first space: the link number stays in its
+// line, and a phrase across it is found, as pdftotext reads it.
+TEST_F(RealText, LinkTextsDrawnAsClipsBetweenTinySpacesStayInTheirLines) {
+    // Courier: every glyph 6 points wide at 10 points.
+    const auto width = [](const std::string& text) {
+        return 6.0 * static_cast<double>(text.size());
+    };
+    const auto link = [&](double x, int y, const std::string& text, const std::string& after) {
+        char made[400];
+        std::snprintf(
+            made, sizeof made,
+            "q 7 Tr BT /F1 10 Tf 1 0 0 1 %.3f %d Tm (%s) Tj /F2 0.01 Tf 1 0 0 1 %.3f %d Tm "
+            "( ) Tj ET 0 0 1 rg -88888 -88888 99999 99999 re f 0 g 0 Tr Q BT /F1 10 Tf "
+            "1 0 0 1 %.3f %d Tm (%s) Tj ",
+            x + 0.003, y, text.c_str(), x + width(text) - 0.002, y, x + width(text) + 2.74, y,
+            after.c_str());
+        return std::string(made);
+    };
+    const std::string first = "of parts individually. Table";
+    const std::string second = "a view section, and Section";
+    const double end = 72.0 + width(first) + 2.74;
+    const double next = 72.0 + width(second) + 2.74;
+    char space[80];
+    std::snprintf(space, sizeof space, "/F2 0.01 Tf 1 0 0 1 %.3f 688 Tm ( ) Tj ET ", next);
+    const std::string content =
+        "BT /F1 10 Tf 72 700 Td (" + first + ") Tj /F2 0.01 Tf 1 0 0 1 " + std::to_string(end) +
+        " 700 Tm ( ) Tj ET " + link(end, 700, "1", "lists the entries in") + "1 0 0 1 72 688 Tm (" +
+        second + ") Tj " + space + link(next, 688, "2", "says more.") + "ET";
+    const fs::path pdf = scratch_.Write(
+        "links.pdf",
+        PdfOf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+               "/Resources << /Font << /F1 5 0 R /F2 6 0 R >> >> >>",
+               "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                   "\nendstream",
+               "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>",
+               "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}));
+    const std::string poppler = Poppler(pdf);
+    ASSERT_NE(
+        poppler.find("Table 1 lists the entries in\na view section, and Section 2 says more."),
+        std::string::npos)
+        << poppler;
+    const std::string ours = Ours(pdf, 1, 1);
+    EXPECT_NE(ours.find("of parts individually. Table 1 lists the entries in"), std::string::npos)
+        << ours;
+    EXPECT_NE(ours.find("a view section, and Section 2 says more."), std::string::npos) << ours;
+    EXPECT_EQ(Words(ours), Words(poppler));
+    for (const std::string phrase : {"Table 1 lists", "Section 2 says"}) {
+        const std::string found = RunTool(scratch_, {kPdfcore, "find", pdf.string(), phrase}).out;
+        EXPECT_EQ(Count(found, "\n"), 1u) << phrase << "\n" << found;
+    }
+}
+
+// A code listing whose keywords are coloured each in a TJ array of its own, their four letters
+// kerned apart alike as the listing's columns set them: the keywords read whole, as pdftotext
+// reads them.
+TEST_F(RealText, KeywordsOfAMonospacedListingReadWhole) {
+    const fs::path pdf =
+        Latex("listing",
+              Document("\\usepackage[T1]{fontenc}\n\\usepackage{lmodern}\n\\usepackage{xcolor}\n"
+                       "\\usepackage{listings}\n"
+                       "\\lstset{basicstyle=\\ttfamily,columns=fixed,basewidth=0.6em,"
+                       "keywordstyle=\\color{red},morekeywords={tikz,node,wenn,bild}}\n",
+                       "\\begin{lstlisting}\n\\tikz \\node [eingabe, boden] {wenn};\n"
+                       "\\node (pin) {zeige bild};\n\\end{lstlisting}"));
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::vector<std::string> reference = LetterWords(Poppler(pdf));
+    ASSERT_EQ(std::count(reference.begin(), reference.end(), "node"), 2) << Poppler(pdf);
+    EXPECT_EQ(LetterWords(Ours(pdf, 1, 1)), reference);
+    const std::string found = RunTool(scratch_, {kPdfcore, "find", pdf.string(), "node"}).out;
+    EXPECT_EQ(Count(found, "\n"), 2u) << found;
+}
+
+// pdfTeX without outline fonts sets its bitmap fonts as Type 3 fonts whose glyphs are named for
+// their codes ("a233"): the accented letters of a T1 font read as the code's Latin-1 character,
+// as pdftotext and mutool read them.
+TEST_F(RealText, BitmapFontsOfPdfTexReadTheirAccentedLetters) {
+    const fs::path pdf =
+        Latex("accents", "\\pdfmapfile{}\n" +
+                             Document("\\usepackage[T1]{fontenc}\n",
+                                      "Enseignant en Math\\'ematiques, rue de la libert\\'e, "
+                                      "Nationalit\\'e fran\\c{c}aise \\`a Gen\\`eve, na\\\"ive "
+                                      "co\\^ut."));
+    ASSERT_TRUE(fs::exists(pdf));
+    ASSERT_NE(RunTool(scratch_, {"pdffonts", pdf.string()}).out.find("Type 3"), std::string::npos);
+    std::vector<std::string> reference = Words(Poppler(pdf));
+    ASSERT_NE(std::find(reference.begin(), reference.end(), "Math\xC3\xA9matiques,"),
+              reference.end());
+    std::vector<std::string> ours = Words(Ours(pdf, 1, 1));
+    // pdftotext reads the lines of this page in another order.
+    std::sort(reference.begin(), reference.end());
+    std::sort(ours.begin(), ours.end());
+    EXPECT_EQ(ours, reference);
+}
+
+// A heading drawn as a fill seen through the shape of its letters (a luminosity soft mask whose
+// group holds the text, as TikZ fades a heading): its words read in their place, as pdftotext
+// and mutool read them, and are found.
+TEST_F(RealText, TextOfASoftMaskShapingAFillReadsInItsPlace) {
+    const std::string content =
+        "BT /F1 12 Tf 72 740 Td (Plain text above the heading.) Tj ET q /GS1 gs 0 0 1 rg 60 680 "
+        "300 40 re f Q BT /F1 12 Tf 72 640 Td (Plain text below it.) Tj ET";
+    const std::string group = "BT /F1 24 Tf 1 g 72 690 Td (Faded heading) Tj ET";
+    const fs::path pdf = scratch_.Write(
+        "faded.pdf",
+        PdfOf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources "
+               "<< /Font << /F1 5 0 R >> /ExtGState << /GS1 << /Type /ExtGState /SMask << /Type "
+               "/Mask /S /Luminosity /G 6 0 R >> >> >> >> >>",
+               "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                   "\nendstream",
+               "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+               "<< /Type /XObject /Subtype /Form /BBox [0 0 612 792] /Group << /S /Transparency "
+               "/CS /DeviceGray >> /Resources << /Font << /F1 5 0 R >> >> /Length " +
+                   std::to_string(group.size()) + " >>\nstream\n" + group + "\nendstream"}));
+    const std::vector<std::string> reference = Words(Poppler(pdf));
+    ASSERT_EQ(reference, Words(Mupdf(pdf, 1, 1)));
+    ASSERT_EQ(std::count(reference.begin(), reference.end(), "Faded"), 1);
+    EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
+    const std::string found =
+        RunTool(scratch_, {kPdfcore, "find", pdf.string(), "Faded heading"}).out;
+    EXPECT_EQ(Count(found, "\n"), 1u) << found;
 }
 
 TEST_F(RealText, DocumentationFilesFollowPdftotextAtLeastAsCloselyAsMutool) {

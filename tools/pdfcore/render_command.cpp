@@ -25,6 +25,9 @@ namespace {
 // Larger images are refused rather than allocated.
 constexpr double kMaxSide = 30000.0;
 constexpr double kMaxDpi = 4800.0;
+constexpr double kDisplayPointRatio = 0.013889 * 72.0;
+// The float page size's own error, well below this part of a pixel.
+constexpr double kSizeSlack = 1.0 / 1000.0;
 
 bool ParseNumber(const std::string& text, double& value) {
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -43,8 +46,11 @@ bool RenderPage(ToolDocument& document, int32_t index, double dpi, const std::fi
     // The page's display size is at 96 pixels per inch of its units.
     const float zoom = static_cast<float>(dpi / 96.0 * 100.0);
     const Math::Size size = page->GetSize();
-    const double width = std::round(size.width * zoom / 100.0);
-    const double height = std::round(size.height * zoom / 100.0);
+    // A part of a pixel at the right and bottom edge is a pixel of the image, as pdftoppm and
+    // mutool size it. The display size takes a point as 0.013889 inch, 1.000008 of its true
+    // size: measured in true points, a page whose size is a whole number of pixels stays so.
+    const double width = std::ceil(size.width * zoom / 100.0 / kDisplayPointRatio - kSizeSlack);
+    const double height = std::ceil(size.height * zoom / 100.0 / kDisplayPointRatio - kSizeSlack);
     if (!(width >= 1.0 && height >= 1.0 && width <= kMaxSide && height <= kMaxSide)) {
         err << "pdfcore: page " << index + 1 << " would be " << width << " x " << height
             << " pixels; that cannot be drawn\n";

@@ -93,7 +93,10 @@ std::vector<float> ArrayLetterSpacing(const std::vector<CPhrase*>& runs) {
         const auto glyphs = static_cast<size_t>(std::count_if(first, last, [](const CPhrase* run) {
             return run->GetChars().size() == 1 && !IsSpaceGlyph(*run, 0);
         }));
-        if (letters >= 5 && 4 * glyphs >= 3 * count) {
+        // A word of four letters alone in its array (a keyword coloured apart in a listing)
+        // counts when its three gaps are alike.
+        const bool word = letters == 4 && count == 4;
+        if ((letters >= 5 || word) && 4 * glyphs >= 3 * count) {
             // The spacing is that of the letters: a leader's dots set apart alike beside them
             // are not letter-spaced text.
             gaps.clear();
@@ -101,9 +104,13 @@ std::vector<float> ArrayLetterSpacing(const std::vector<CPhrase*>& runs) {
                 if (IsOneLetter(runs[i - 1]) && IsOneLetter(runs[i]))
                     gaps.push_back(runs[i]->GetOrigin().x - RunPlainEnd(*runs[i - 1]));
             }
-            if (gaps.size() < 4)
+            const float space = RunSpaceWidth(*runs[start]);
+            if (gaps.size() < (word ? 3u : 4u) ||
+                (word && *std::max_element(gaps.begin(), gaps.end()) -
+                                 *std::min_element(gaps.begin(), gaps.end()) >
+                             0.25f * space))
                 gaps.clear();
-            const float letterSpacing = LetterSpacingOf(gaps, RunSpaceWidth(*runs[start]));
+            const float letterSpacing = LetterSpacingOf(gaps, space);
             for (size_t i = start + 1; i < end; ++i)
                 spacing[i] = letterSpacing;
         }
@@ -259,6 +266,24 @@ LineCandidates::iterator FindShiftedRight(LineCandidates& candidates, const Text
     return best;
 }
 
+bool HoldsOnlySpaces(const PhrasesStoreWrapper& store) {
+    const std::vector<CPhrase*>& runs = store.GetPhrases();
+    return std::all_of(runs.begin(), runs.end(), [](const CPhrase* run) {
+        const auto& glyphs = run->GetChars();
+        return std::all_of(glyphs.begin(), glyphs.end(),
+                           [](const auto& glyph) { return glyph->unicode == 32; });
+    });
+}
+
+// The space that measures the gap between a store and the line's text beside it: the store's
+// run's, unless it is a space set at a hundredth of a point between a word and the next (as
+// link texts drawn in clip mode are framed): the line's then.
+float GapSpace(const CPhrase& store, const CPhrase& line) {
+    const float own = RunSpaceWidth(store);
+    const float other = RunSpaceWidth(line);
+    return own < 0.1f * other ? other : own;
+}
+
 // The nearest store of the sorted candidates on the line's baseline that ends just left of the
 // line's text on its baseline (which starts at `left`, with the run `first`), or the end. The
 // store that the line's first run continues in one TJ array joins further off too, when nothing
@@ -276,7 +301,7 @@ LineCandidates::iterator FindLeftNeighbour(LineCandidates& candidates, const Tex
             continue;
         const CPhrase& start = *it->store->GetFirstPhrase();
         const Math::Rectangle& box = it->store->GetBounds();
-        const float g = RunSpaceWidth(start);
+        const float g = GapSpace(start, first);
         const float e = RunEndsWithSpace(start) ? 0.0f : g;
         if (box.right - 3.0f > left)
             break;
@@ -319,14 +344,16 @@ LineCandidates::iterator FindRightNeighbour(LineCandidates& candidates, const Te
         const CPhrase& first = *it->store->GetFirstPhrase();
         const CPhrase& end = *it->store->GetLastPhrase();
         const Math::Rectangle& box = it->store->GetBounds();
-        const float g = RunSpaceWidth(end);
+        const float g = GapSpace(end, last);
         const float e = RunEndsWithSpace(end) ? 0.0f : g;
         // A string of the array kerned back over the line's last run (a letter set under the
         // accent drawn before it) is the line's next text, though it ends short of the line.
         if (box.left < right && first.GetBounds().right > last.GetBounds().left &&
             last.ShownInOneArrayWith(first))
             return it;
-        if (first.GetBounds().right < right)
+        // A store of spaces only may begin a hair inside the line's end (a space at a size of
+        // a hundredth of a point, placed to the rounding of the file's numbers).
+        if (first.GetBounds().right < right && !HoldsOnlySpaces(*it->store))
             break;
         if (!(box.left >= right - 3.0f && box.left > right - g))
             continue;
@@ -649,7 +676,11 @@ Word TakeSpacedWord(float baseline, std::vector<CPhrase*>& runs, size_t& next,
         const float spaced = next < letterSpacing.size() ? letterSpacing[next] : 0.0f;
         const float wordGap = std::max(1.001f * 0.25f * WordGapSpace(*current, *following),
                                        CjkWordGap(*current, *following));
-        if (reading && readsAsText && wordGap + spaced < origin.x - reach)
+        // A space too narrow to be seen after the gap (set at a hundredth of a point) is the
+        // word's space, however far off it stands, not a word of its own.
+        const bool hidden = IsOneSpace(*following) &&
+                            following->GetBounds().Height() < 0.1f * current->GetBounds().Height();
+        if (reading && readsAsText && !hidden && wordGap + spaced < origin.x - reach)
             break;
         parts.back().SetSpacing(gap);
         ++next;

@@ -92,6 +92,22 @@ TEST(LineAssembly, LeftJoinsWithinThreeSpacesOrTwoAfterASpace) {
     }
 }
 
+// Link texts drawn in clip mode stand between spaces set at a hundredth of a point: the word
+// gap before such a space, and the hair by which the one behind the link begins inside it, are
+// measured in the text's own space, and a space set apart is the word's, not a word of its own.
+// Courier: each glyph 6 points wide at 10 points.
+TEST(LineAssembly, SpacesOfAHundredthOfAPointAroundAWordKeepItOnTheLine) {
+    ContentPage page;
+    page.Load(
+        "BT /F2 10 Tf 100 100 Td (and Section) Tj /F1 0.01 Tf 1 0 0 1 168.74 100 Tm ( ) Tj ET "
+        "BT /F2 10 Tf 1 0 0 1 168.743 100 Tm (1) Tj /F1 0.01 Tf 1 0 0 1 174.741 100 Tm ( ) Tj ET "
+        "BT /F2 10 Tf 1 0 0 1 177.483 100 Tm (says) Tj ET");
+    TextStorePool pool = SortedPool(page);
+    const TextLineLayout line = SeedLine(pool, IndexOf(pool, &RunOf(page, 0)));
+    EXPECT_TRUE(pool.empty());
+    EXPECT_EQ(WordTexts(line.words), "and |Section |1 |says |");
+}
+
 TEST(LineAssembly, AStoreReachingPastTheLinesLeftEndsTheLeftSearch) {
     ContentPage page;
     page.Load(
@@ -220,6 +236,9 @@ TEST(LineAssembly, WordsOfRunsByTheirGaps) {
         {"parts a hundredth over a quarter space", "(cd)", 0.25f * 1.01f, "ab |cd |", 1, true},
         {"a space right behind", "( )", 0.0f, "ab |", 1, false},
         {"a space after a wider gap", "( )", 0.5f, "ab | |", 1, true},
+        // Half a space of the word's font.
+        {"a space of a hundredth of a point after a wider gap", "/F1 0.01 Tf ( )", 500.0f, "ab |",
+         1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -271,6 +290,10 @@ TEST(LineAssembly, LetterSpacedArraysOpenWordsOnlyAtTheirWordGaps) {
          "-466 (.) -309 (.) -309 (.) -309 (.) -309 (.) -309 (.) -309 (.) -309 (.) -309 (.) -309 "
          "(.) -309 (.) -309 (.) -309 (.) -309 (.) -309 (.) -309 (.) -309 (.) -785 (7) -1 (0)]",
          "General: |Initial |release |. |. |. |. |. |. |. |. |. |. |. |. |. |. |. |. |. |70 |"},
+        // A keyword coloured apart in a listing: four letters, their gaps alike.
+        {"a word of four letters alone in its array", "[(t) -90 (i) -90 (k) -90 (z)]", "tikz |"},
+        {"four single letters a space apart", "[(a) -278 (b) -278 (c) -278 (d)]", "a |b |c |d |"},
+        {"four letters set apart unevenly", "[(t) -90 (i) -90 (k) -200 (z)]", "t |i |k |z |"},
         {"kerned letters between words",
          "[(far) -333 (a) 28 (w) 27 (a) 28 (y) -333 (land,) -333 (a) -667 (5)]",
          "far |away |land, |a |5 |"},

@@ -11,6 +11,8 @@
 
 namespace Core {
 
+class GraphicsParameters;
+class SoftMask;
 class TextObject;
 class XObjectForm;
 
@@ -35,14 +37,24 @@ public:
     void Add(std::shared_ptr<ElementWrapper>) override {}
     void VisitTextObject(TextObject& element) override;
     void VisitRasterImage(RasterImage& element) override;
+    // The text of the soft mask the element is drawn through is read too (a heading drawn as
+    // a shading through the shape of its letters, as TikZ fades text), as the peers read it.
+    void VisitShadingImage(ShadingImage& element) override;
+    void VisitInlineImage(InlineImage& element) override;
+    void VisitVectorImage(VectorImage& element) override;
 
 private:
+    void ReadMaskText(const GraphicsParameters& params);
+    // The form's text objects, drawn under the CTM.
+    void ReadForm(const XObjectForm& form, const Math::Matrix& ctm);
+
     TextGroupMap* group_;
     std::vector<std::unique_ptr<TextObject>>* formTexts_;
     // Form space to page space of the form being read; the forms being read.
     Math::Matrix toPage_;
     int depth_ = 0;
     std::unordered_set<const XObjectForm*> reading_;
+    std::unordered_set<const SoftMask*> masks_;
 };
 
 }  // namespace Core

@@ -15,6 +15,33 @@ constexpr int32_t kJoinMiter = 0;
 constexpr int32_t kJoinBevel = 1;
 constexpr int32_t kJoinRound = 2;
 
+// The unsmoothed pixel-wide band centred at c takes the pixel row r with c - 1 <= r < c, that
+// is ceil(c) - 1 (its upper edge holds, its lower one does not), and the same for columns; a
+// centre on a pixel edge would take the pixel before it. The peers give a hairline (width 0)
+// floor(c), the pixel its centre lies in, and a line of width w < 1 pixel the row its edges
+// c - w/2 and c + w/2 round to, floor(c - w/2 + 1/2). Both are ceil(c + shift) - 1 with the
+// shifts below; the last 1/64 keeps a centre on a pixel edge off the tie. The path, in device
+// space when this is called, is moved right and down by the shift.
+void MoveOntoPeerPixel(cairo_t* cr, double deviceWidth) {
+    constexpr double kPastTheEdge = 1.0 / 64.0;
+    const double shift = (deviceWidth == 0.0 ? 0.0 : 0.5 - deviceWidth / 2.0) + kPastTheEdge;
+    cairo_path_t* path = cairo_copy_path(cr);
+    if (path == nullptr || path->status != CAIRO_STATUS_SUCCESS) {
+        cairo_path_destroy(path);
+        return;
+    }
+    for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+        cairo_path_data_t* element = &path->data[i];
+        for (int point = 1; point < element->header.length; ++point) {
+            element[point].point.x += shift;
+            element[point].point.y += shift;
+        }
+    }
+    cairo_new_path(cr);
+    cairo_append_path(cr, path);
+    cairo_path_destroy(path);
+}
+
 }  // namespace
 
 CairoPen::CairoPen(uint32_t argb, float width) : color_(argb), width_(width) {}
@@ -168,6 +195,7 @@ bool CairoPen::PrepareStroke(cairo_t* cr, const cairo_matrix_t& userToDevice) co
         // A hairline, or a line thinner than a device pixel: one whole pixel at full colour.
         // Smoothed, a pixel-wide line between two pixel rows would come out as two pale rows.
         cairo_identity_matrix(cr);
+        MoveOntoPeerPixel(cr, width == 0.0 ? 0.0 : deviceWidth);
         cairo_set_line_width(cr, 1.0);
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
         // Dashes keep their length on the device.
