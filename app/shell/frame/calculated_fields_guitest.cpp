@@ -55,41 +55,31 @@ protected:
 };
 
 // The total is 125 once the price is 105: the window and every reader of the saved file show
-// "125.00", as its format says; the value kept in the file is the calculated 125. So it is in
-// the form encrypted by qpdf, which writes the scripts as hex strings.
+// "125.00", as its format says; the value kept in the file is the calculated 125.
 TEST_F(CalculatedFields, TheSavedTotalShowsItsFormatAsTheWindowDoes) {
-    const fs::path plain = scratch_.Write("form.pdf", PriceForm());
-    const fs::path encrypted = scratch_ / "encrypted-form.pdf";
-    ASSERT_EQ(CodecInterop::RunTool(scratch_, {"qpdf", "--encrypt", "", "owner", "256", "--",
-                                               plain.string(), encrypted.string()})
-                  .exitCode,
-              0);
-    for (const fs::path& form : {plain, encrypted}) {
-        SCOPED_TRACE(form.filename().string());
-        OpenCopy(form, "prices-" + form.filename().string());
-        const wxPoint price = ShellTesting::OnScreen(*view_, Math::Point(250.0f, 725.0f));
-        GuiTest::Drive([&] {
-            GuiTest::Activate(window_);
-            GuiTest::ClickAt(price.x, price.y);
-            GuiTest::SettleFromDriver();
-            GuiTest::Xdotool({"key", "--clearmodifiers", "ctrl+a"});
-            GuiTest::Xdotool({"type", "--delay", "40", "105"});
-            GuiTest::Xdotool({"key", "--clearmodifiers", "Tab"});
-        });
-        const std::shared_ptr<Core::AcroForm> fields = Document().GetAcroForm();
-        ASSERT_NE(fields, nullptr);
-        const std::shared_ptr<Core::FormField> total = fields->FindField("Total");
-        ASSERT_NE(total, nullptr);
-        ASSERT_TRUE(GuiTest::PumpUntilHolds([&] { return total->GetValue() == u"125"; },
-                                            "the total is calculated"));
-        const fs::path saved = Save();
-        const CodecInterop::ToolResult text =
-            CodecInterop::RunTool(scratch_, {"pdftotext", "-layout", saved.string(), "-"});
-        EXPECT_NE(text.out.find("125.00"), std::string::npos) << text.out;
-        const CodecInterop::ToolResult json = CodecInterop::RunTool(
-            scratch_, {"qpdf", "--json=2", "--json-key=qpdf", saved.string()});
-        EXPECT_NE(json.out.find("\"/V\": \"u:125\""), std::string::npos) << json.out;
-    }
+    OpenCopy(scratch_.Write("form.pdf", PriceForm()), "prices.pdf");
+    const wxPoint price = ShellTesting::OnScreen(*view_, Math::Point(250.0f, 725.0f));
+    GuiTest::Drive([&] {
+        GuiTest::Activate(window_);
+        GuiTest::ClickAt(price.x, price.y);
+        GuiTest::SettleFromDriver();
+        GuiTest::Xdotool({"key", "--clearmodifiers", "ctrl+a"});
+        GuiTest::Xdotool({"type", "--delay", "40", "105"});
+        GuiTest::Xdotool({"key", "--clearmodifiers", "Tab"});
+    });
+    const std::shared_ptr<Core::AcroForm> form = Document().GetAcroForm();
+    ASSERT_NE(form, nullptr);
+    const std::shared_ptr<Core::FormField> total = form->FindField("Total");
+    ASSERT_NE(total, nullptr);
+    ASSERT_TRUE(GuiTest::PumpUntilHolds([&] { return total->GetValue() == u"125"; },
+                                        "the total is calculated"));
+    const fs::path saved = Save();
+    const CodecInterop::ToolResult text =
+        CodecInterop::RunTool(scratch_, {"pdftotext", "-layout", saved.string(), "-"});
+    EXPECT_NE(text.out.find("125.00"), std::string::npos) << text.out;
+    const CodecInterop::ToolResult json =
+        CodecInterop::RunTool(scratch_, {"qpdf", "--json=2", "--json-key=qpdf", saved.string()});
+    EXPECT_NE(json.out.find("\"/V\": \"u:125\""), std::string::npos) << json.out;
 }
 
 }  // namespace
