@@ -731,3 +731,84 @@ TEST(RenderBlendModes, FillsAndStrokesCompositeWithTheBlendMode) {
         }
     }
 }
+
+namespace {
+
+// Every blend mode, one a column of 20 points: a fill, a 4-point stroke and a 1 x 1 image
+// scaled to a bar, each painted with the mode half over a blue fill and half over the bare
+// page, at 72 dpi one pixel a point. The peers blend them over a transparent backdrop and
+// flatten the page onto white: on the bare page each keeps its own colour, over the blue it
+// takes the mode's blend. pdftoppm is the reference but for Hue and Saturation over the blue,
+// where it departs from the formulas of the PDF specification: there mutool, which agrees with
+// a hand computation (Hue of the fill over the blue: 203, 114, 25), is.
+TEST(RenderBlendModes, EveryModeBlendsOverTheBarePageAndOverAFill) {
+    static constexpr const char* kModes[] = {"Normal",    "Multiply",   "Screen",     "Overlay",
+                                             "Darken",    "Lighten",    "ColorDodge", "ColorBurn",
+                                             "HardLight", "SoftLight",  "Difference", "Exclusion",
+                                             "Hue",       "Saturation", "Color",      "Luminosity"};
+    std::string states;
+    std::string content;
+    for (size_t i = 0; i < std::size(kModes); ++i) {
+        const std::string x = std::to_string(20 * i);
+        const std::string gs = "/B" + std::to_string(i) + " gs ";
+        states += "/B" + std::to_string(i) + " << /BM /" + kModes[i] + " >> ";
+        content += "0.2 0.6 0.9 rg " + x + " 0 20 50 re f ";
+        content += "q " + gs + "0.9 0.5 0.1 rg " + std::to_string(20 * i + 2) + " 10 6 80 re f Q ";
+        content += "q " + gs + "0.8 0.2 0.6 RG 4 w " + std::to_string(20 * i + 11) + " 10 m " +
+                   std::to_string(20 * i + 11) + " 90 l S Q ";
+        content += "q " + gs + "4 0 0 80 " + std::to_string(20 * i + 15) + " 10 cm /Im Do Q ";
+        // Above them a letter whose stem, 8 points wide, stands half over a blue fill.
+        content += "0.2 0.6 0.9 rg " + x + " 100 20 25 re f ";
+        content += "q " + gs + "0.3 0.7 0.2 rg BT /F 50 Tf " + std::to_string(20 * i + 2) +
+                   " 105 Td (I) Tj ET Q ";
+    }
+    const ScratchFolder s;
+    const fs::path file = s.Write(
+        "modes.pdf",
+        HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 320 200] /Resources << "
+                        "/ExtGState << " +
+                            states +
+                            ">> /XObject << /Im 5 0 R >> /Font << /F << /Type /Font /Subtype "
+                            "/Type1 /BaseFont /Helvetica-Bold >> >> >> /Contents 4 0 R >>",
+                        Stream(content),
+                        Stream("@\xC0\x80",
+                               "/Type /XObject /Subtype /Image /Width 1 /Height 1 "
+                               "/ColorSpace /DeviceRGB /BitsPerComponent 8")}));
+    const auto [mine, popplers] = DrawnBoth(s, file, "72");
+    ASSERT_EQ(mine.width, popplers.width);
+    ASSERT_EQ(mine.height, popplers.height);
+    const ToolResult mu = RunTool(
+        s, {"mutool", "draw", "-q", "-r", "72", "-o", (s / "mupdf.png").string(), file.string()});
+    ASSERT_EQ(mu.exitCode, 0) << mu.err;
+    const Picture mupdfs = ReadPng(s / "mupdf.png");
+    ASSERT_EQ(mupdfs.width, mine.width);
+    // Where each paint is probed: across from the left of its column, and the rows of the
+    // bare page and of the blue fill beneath it.
+    struct Probe {
+        const char* what;
+        int dx, bare, blue;
+    };
+    for (size_t i = 0; i < std::size(kModes); ++i) {
+        for (const Probe& probe : {Probe{"fill", 5, 130, 170}, Probe{"stroke", 11, 130, 170},
+                                   Probe{"image", 17, 130, 170}, Probe{"text", 8, 65, 85}}) {
+            for (const auto& [where, y] :
+                 {std::pair{"bare page", probe.bare}, std::pair{"blue fill", probe.blue}}) {
+                SCOPED_TRACE(std::string(kModes[i]) + " " + probe.what + " over the " + where);
+                const int x = static_cast<int>(20 * i) + probe.dx;
+                const uint32_t a = mine.pixels[static_cast<size_t>(y) * mine.width + x];
+                const bool hueOrSaturation = i == 12 || i == 13;
+                const Picture& reference = hueOrSaturation && y == probe.blue ? mupdfs : popplers;
+                const uint32_t b = reference.pixels[static_cast<size_t>(y) * reference.width + x];
+                for (const int shift : {0, 8, 16}) {
+                    EXPECT_NEAR(static_cast<int>((a >> shift) & 0xFF),
+                                static_cast<int>((b >> shift) & 0xFF), 8)
+                        << "channel at bit " << shift;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <regex>
@@ -1040,6 +1041,113 @@ TEST_F(LineRewrap, ANewBlockThatWrapsMovesEveryLineBelowItDownAlike) {
     const double moved = of(boxes, "Abstract").yMin - of(original, "Abstract").yMin;
     for (const char* word : {"This", "visu-", "suppressing", "Cross/Federal"})
         EXPECT_NEAR(of(boxes, word).yMin - of(original, word).yMin, moved, 0.1) << word;
+}
+
+// The lines of the words in page order, top to bottom: a word whose box bottom lies within 3
+// points of the line's first one joins it; each line as the bottom most of its words share.
+template <typename Box>
+std::vector<double> LineBottoms(const std::vector<Box>& boxes) {
+    std::vector<std::vector<double>> lines;
+    for (const Box& box : boxes) {
+        if (lines.empty() || std::fabs(lines.back().front() - box.yMax) > 3.0)
+            lines.emplace_back();
+        lines.back().push_back(box.yMax);
+    }
+    std::vector<double> bottoms;
+    for (const std::vector<double>& line : lines) {
+        std::map<long, int> count;
+        for (const double bottom : line)
+            ++count[std::lround(bottom * 100)];
+        bottoms.push_back(
+            std::max_element(count.begin(), count.end(),
+                             [](const auto& a, const auto& b) { return a.second < b.second; })
+                ->first /
+            100.0);
+    }
+    return bottoms;
+}
+
+std::string RunPdfcore(const ScratchFolder& scratch, const std::vector<std::string>& arguments) {
+    std::vector<std::string> command = {std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const auto run = RunTool(scratch, command);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return run.out;
+}
+
+// Words typed into the first line of a LibreOffice paragraph, one letter of them ("x") not in
+// the embedded subset and so set in the installed face of the font, which rises higher: the
+// paragraph wraps, and each of its lines stands on the baselines LibreOffice set, 13.8 points
+// apart (pdftotext's word bottoms), the first where it stood, and the next paragraph as many
+// lines lower as the paragraph gained.
+TEST_F(LineRewrap, ALineHoldingAnInstalledFacesLetterStaysOnTheParagraphsBaselines) {
+    if (!HasFace("Liberation Serif:style=Regular"))
+        GTEST_SKIP() << "Liberation Serif is not installed";
+    const fs::path pdf = LibreOfficePdf(
+        "pilots",
+        "<text:p text:style-name=\"P1\">Harbour report for the week.</text:p>"
+        "<text:p text:style-name=\"P1\">The pilots worked long hours this week because the fog "
+        "stayed over the bay for three days and the ships waited outside until the tide turned. "
+        "Every crew kept its log in order and the tug masters reported no damage to the quay or "
+        "to the boats that lay at anchor in the shelter of the old pier.</text:p>"
+        "<text:p text:style-name=\"P1\">Next paragraph follows here.</text:p>");
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::vector<double> before = LineBottoms(Boxes(pdf));
+    // The heading, the paragraph's three lines, the next paragraph.
+    ASSERT_EQ(before.size(), 5u);
+    const double pitch = before[2] - before[1];
+    ASSERT_NEAR(pitch, 13.8, 0.05);
+    const fs::path saved = scratch_ / "saved.pdf";
+    RunPdfcore(scratch_, {"replace", pdf.string(), saved.string(), "1", "The pilots worked",
+                          "The harbour pilots, all six of them, worked"});
+    const std::string fonts = RunTool(scratch_, {"pdffonts", saved.string()}).out;
+    ASSERT_NE(fonts.find("CID TrueType"), std::string::npos) << "an installed face: " << fonts;
+    const std::vector<double> after = LineBottoms(Boxes(saved));
+    ASSERT_GE(after.size(), before.size());
+    const size_t gained = after.size() - before.size();
+    EXPECT_NEAR(after[0], before[0], 0.05);
+    for (size_t line = 1; line + 1 < after.size(); ++line)
+        EXPECT_NEAR(after[line], before[1] + static_cast<double>(line - 1) * pitch, 0.05)
+            << "line " << line;
+    EXPECT_NEAR(after.back(), before.back() + static_cast<double>(gained) * pitch, 0.05);
+}
+
+// A pdfTeX paragraph in OT1 encoding, whose umlauts are built with \accent: a diaeresis drawn
+// over the u, a glyph kerned back over it. Its first line typed longer, so that the paragraph
+// wraps: every word keeps the width it had (pdftotext's boxes), its accents over their letters
+// and its kerned letters close, and reads as before (the words typed after "Klüser" follow it
+// in the content too).
+TEST_F(LineRewrap, AccentsBuiltOverTheirLettersStayThereWhenTheLineIsSetAgain) {
+    const fs::path tex = scratch_.Write(
+        "umlauts.tex",
+        "\\documentclass{article}\n\\begin{document}\n"
+        "Herr Kl\\\"user und Frau M\\\"uller gingen am Montag durch den Park und sahen die "
+        "Enten auf dem Teich schwimmen, w\\\"ahrend die Sonne langsam hinter den B\\\"aumen "
+        "unterging und der Abend kam. Am n\\\"achsten Tag kam Herr Kl\\\"user wieder.\n\n"
+        "Der zweite Absatz beginnt hier.\n\\end{document}\n");
+    RunTool(scratch_, {"pdflatex", "-interaction=batchmode",
+                       "-output-directory=" + scratch_.Path().string(), tex.string()});
+    const fs::path pdf = scratch_ / "umlauts.pdf";
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::vector<Box> original = Boxes(pdf);
+    const fs::path saved = scratch_ / "saved.pdf";
+    RunPdfcore(scratch_,
+               {"replace", pdf.string(), saved.string(), "1", "und Frau", "und die gute Frau"});
+    std::vector<Box> boxes = Boxes(saved);
+    ASSERT_EQ(boxes.size(), original.size() + 2);
+    ASSERT_EQ(boxes[3].text, "die");
+    ASSERT_EQ(boxes[4].text, "gute");
+    boxes.erase(boxes.begin() + 3, boxes.begin() + 5);
+    // "sahen" ended the first line and now begins the second.
+    ASSERT_EQ(original[12].text, "sahen");
+    EXPECT_GT(boxes[12].yMin, boxes[0].yMax);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_EQ(boxes[i].text, original[i].text);
+        // "und Frau" was typed again, without the kern of "F" and "rau".
+        if (i != 2 && i != 3)
+            EXPECT_NEAR(boxes[i].xMax - boxes[i].xMin, original[i].xMax - original[i].xMin, 0.05)
+                << original[i].text;
+    }
 }
 
 // A letter the encoding of a pdfTeX subset names but whose glyph the subset's program lacks

@@ -12,6 +12,7 @@
 #include "engine/document/startup/pdf_core.h"
 #include "engine/render/graphics/cairo_image.h"
 #include "engine/render/graphics/cairo_surface.h"
+#include "engine/render/graphics/paper_backdrop.h"
 #include "tools/pdfcore/commands.h"
 #include "tools/pdfcore/engine_document.h"
 #include "tools/pdfcore/engine_session.h"
@@ -58,14 +59,12 @@ bool RenderPage(ToolDocument& document, int32_t index, double dpi, const std::fi
     }
     Graphics::CairoImage image(static_cast<uint32_t>(width), static_cast<uint32_t>(height),
                                Graphics::kImageFormatRgb24);
-    {
-        Graphics::CairoSurface surface(image);
-        surface.Clear(0xFFFFFFFFu);
+    Graphics::PaperBackdrop::DrawOnto(image, [&](Graphics::Surface& surface) {
         document.Draw(index, surface, zoom, 0.0f, Math::Matrix());
         // Markups and links, as the viewer's annotation objects draw them over the page.
         if (annotations)
             page->DrawAnnotations(surface, zoom, 0.0f, Math::Matrix(), false);
-    }
+    });
     // The picture is saved all the same; a page part of whose content is lost is named.
     const bool complete = !page->IsLoaded() || page->IsContentComplete();
     // The elements are not needed again: a long file is drawn in the memory of one page.

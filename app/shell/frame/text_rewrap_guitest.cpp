@@ -319,7 +319,10 @@ protected:
             GuiTest::Activate(window_);
             GuiTest::Xdotool({"type", "--delay", "50", text});
         });
-        ASSERT_TRUE(GuiTest::PumpUntilEqual([&] { return Entries(); }, before + text.size(), 20s));
+        // One entry a letter, however many bytes of UTF-8 it takes.
+        const auto letters = static_cast<size_t>(std::count_if(
+            text.begin(), text.end(), [](char byte) { return (byte & 0xC0) != 0x80; }));
+        ASSERT_TRUE(GuiTest::PumpUntilEqual([&] { return Entries(); }, before + letters, 20s));
         GuiTest::Settle();
     }
     // Types the size into the ribbon's size box and Return.
@@ -381,9 +384,24 @@ TEST_F(TextRewrap, ASecondEditAfterASaveWrapsTheParagraphAsOne) {
     for (const Box& box : original)
         widest = std::max(widest, box.xMax);
     const double gap = Find(original, "A").yMax - Find(original, "autumn.").yMax;
-    for (const bool reopen : {false, true}) {
-        SCOPED_TRACE(reopen ? "opened again between the edits" : "in one session");
-        OpenForEditing(source, reopen ? "reopened.pdf" : "session.pdf");
+    const struct {
+        const char* name;
+        bool reopen;
+        // The words typed over "fluffy".
+        std::vector<std::string> second;
+    } cases[] = {
+        {"in one session", false, {"wonderfully", "fluffy", "and", "rather", "splendid"}},
+        {"opened again between the edits",
+         true,
+         {"wonderfully", "fluffy", "and", "rather", "splendid"}},
+        // "Z" and "ü" are not in the embedded subset: they are set in the installed face of
+        // Liberation Serif, which rises higher, and their line stays on the paragraph's lines.
+        {"with letters the subset lacks", true, {"wonderfully", "fluffy", "Zürich", "splendid"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool reopen = c.reopen;
+        OpenForEditing(source, std::string(c.name).substr(0, 4) + ".pdf");
         const fs::path file = Document().GetPathName();
         DoubleClickWord(file, "committee");
         Type("extraordinarily large and very distinguished committee");
@@ -392,13 +410,15 @@ TEST_F(TextRewrap, ASecondEditAfterASaveWrapsTheParagraphAsOne) {
             Reopen();
         const fs::path again = Document().GetPathName();
         DoubleClickWord(again, "fluffy");
-        Type("wonderfully fluffy and rather splendid");
+        std::string typed;
+        for (const std::string& word : c.second)
+            typed += (typed.empty() ? "" : " ") + word;
+        Type(typed);
         const std::vector<Box> boxes = Boxes(scratch_, Save());
         std::vector<std::string> expected =
             Replaced(Texts(original), "committee",
                      {"extraordinarily", "large", "and", "very", "distinguished", "committee"});
-        expected =
-            Replaced(expected, "fluffy", {"wonderfully", "fluffy", "and", "rather", "splendid"});
+        expected = Replaced(expected, "fluffy", c.second);
         EXPECT_EQ(Joined(Texts(boxes)), Joined(expected));
         EXPECT_EQ(DrawnOver(boxes), std::vector<std::string>());
         const std::vector<double> now = Pitches(boxes, "The", "autumn.");
@@ -447,6 +467,57 @@ TEST_F(TextRewrap, ABiggerWordOnAShortLastLineKeepsItsLine) {
     // The next paragraph keeps at least the distance it had from the line.
     const Box& first = Find(boxes, "A");
     EXPECT_GE(first.yMin - follower.yMax, next->front().yMin - last[1].yMax - 0.3);
+}
+
+// A word of a short last line of a paragraph in pdfTeX manuals made 14 pt from the ribbon, the
+// next paragraph starting right below: the words read in their order, and no word is drawn
+// over another that was not before (pdftotext's boxes of the saved file).
+TEST_F(TextRewrap, ABiggerWordOnAManualsShortLastLineDrawsOverNothing) {
+    const struct {
+        const char* manual;
+        // The first word of the short line, the word made bigger, and the word after the
+        // paragraphs of the page.
+        const char* line;
+        const char* word;
+        const char* upTo;
+    } cases[] = {
+        {"/usr/share/doc/texlive-doc/bibtex/base/btxdoc.pdf", "ments", "wanted", "Contents"},
+        {"/usr/share/doc/texlive-doc/latex/crop/crop.pdf", "suppressing", "either", "Contents"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.manual);
+        ASSERT_TRUE(fs::exists(c.manual)) << "texlive's documentation gives the manual";
+        const std::vector<Box> original = Boxes(scratch_, c.manual);
+        const std::vector<std::vector<Box>> lines = Lines(original);
+        const auto last = std::find_if(lines.begin(), lines.end(), [&](const auto& line) {
+            return line.front().text == c.line;
+        });
+        ASSERT_NE(last, lines.end());
+        ASSERT_NE(last + 1, lines.end());
+        const auto before = DrawnOver(original);
+        OpenForEditing(c.manual, fs::path(c.manual).stem().string() + "-14.pdf");
+        DoubleClickWord(Document().GetPathName(), c.word);
+        GiveSize("14");
+        const std::vector<Box> boxes = Boxes(scratch_, Save());
+        // The same words, those of the paragraphs in their order (pdftotext's reading of a
+        // table of contents below, its columns of numbers, follows where they stand).
+        std::vector<std::string> words = Texts(boxes);
+        std::vector<std::string> were = Texts(original);
+        const auto upTo = [&](const std::vector<std::string>& list) {
+            return std::vector<std::string>(list.begin(),
+                                            std::find(list.begin(), list.end(), c.upTo));
+        };
+        EXPECT_EQ(Joined(upTo(words)), Joined(upTo(were)));
+        std::sort(words.begin(), words.end());
+        std::sort(were.begin(), were.end());
+        EXPECT_EQ(words, were);
+        for (const std::string& pair : DrawnOver(boxes))
+            EXPECT_NE(std::find(before.begin(), before.end(), pair), before.end()) << pair;
+        const Box& bigger = Find(boxes, c.word);
+        const Box& was = Find(original, c.word);
+        EXPECT_GT(bigger.yMax - bigger.yMin, (was.yMax - was.yMin) * 1.1) << "made bigger";
+        Close();
+    }
 }
 
 // A word of a paragraph's second line made 18 pt, so that the line wraps, in a LibreOffice

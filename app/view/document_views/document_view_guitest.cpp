@@ -1,5 +1,6 @@
 // The editing view in a window on a real display: opened and closed while its pages render,
-// a paint that fails, and what it shows at 100 % against pdftoppm at the screen's 96 dpi.
+// a paint that fails, and what it shows at 100 % against pdftoppm at the screen's 96 dpi (a page
+// of blend modes among them).
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -145,21 +147,27 @@ TEST(DocumentViewWindow, AFailingPaintReportsOnceAfterThePaintAndTheViewPaintsOn
     EXPECT_TRUE(GuiTest::PumpUntil([&] { return reports.size() == 2; }, 10s));
 }
 
-// At 100 % a Letter page is 816 pixels wide, as pdftoppm draws it at 96 dpi.
-TEST(DocumentViewWindow, AtAHundredPercentThePageMatchesPdftoppmAtTheScreensResolution) {
-    const Core::Testing::ScratchFolder scratch;
-    const fs::path path = ViewTesting::MakePdf("three", ViewTesting::Letters(3));
+// What the view shows of a page at 100 % in a window beside pdftoppm's drawing at the
+// screen's 96 dpi: the screenshot, where the page lies in it, and the share of the page shown
+// otherwise. The screenshots are taken beside the GUI thread, which goes on painting (the
+// capture waits for the window to be drawn), until the screen shows the rendered page, its
+// share below `tolerance`.
+struct ShownPage {
+    PageScreenshot::Picture shot;
+    PageScreenshot::Picture reference;
+    std::optional<PageScreenshot::PageArea> area;
+    double share = 1.0;
+};
+
+ShownPage ShownBesidePdftoppm(const Core::Testing::ScratchFolder& scratch, const fs::path& path,
+                              double tolerance = PageScreenshot::kTolerance) {
     ViewWindow window(path, wxSize(1000, 900));
     DocumentView& view = window.View();
     view.SetZoom(100.0f);
-    const PageScreenshot::Picture reference =
-        PageScreenshot::RenderPageAtResolution(scratch, path, 1, 96);
-    ASSERT_EQ(reference.width, 816);
-    ASSERT_EQ(reference.height, 1056);
-    std::optional<PageScreenshot::PageArea> area;
-    double share = 1.0;
-    // The screenshots are taken beside the GUI thread, which goes on painting (the capture
-    // waits for the window to be drawn), until the screen shows the rendered page.
+    ShownPage shown;
+    shown.reference = PageScreenshot::RenderPageAtResolution(scratch, path, 1, 96);
+    EXPECT_EQ(shown.reference.width, 816);
+    EXPECT_EQ(shown.reference.height, 1056);
     std::atomic<bool> done{false};
     std::string id;
     std::thread capture([&] {
@@ -169,20 +177,92 @@ TEST(DocumentViewWindow, AtAHundredPercentThePageMatchesPdftoppmAtTheScreensReso
                 if (id.empty()) {
                     return true;
                 }
-                const PageScreenshot::Picture shot = PageScreenshot::CaptureWindow(scratch, id);
-                area = PageScreenshot::FindPageArea(shot);
-                share = area ? PageScreenshot::DifferingShare(shot, *area, reference) : 1.0;
-                return area && area->width == 816 && share < PageScreenshot::kTolerance;
+                shown.shot = PageScreenshot::CaptureWindow(scratch, id);
+                shown.area = PageScreenshot::FindPageArea(shown.shot);
+                shown.share = shown.area ? PageScreenshot::DifferingShare(shown.shot, *shown.area,
+                                                                          shown.reference)
+                                         : 1.0;
+                return shown.area && shown.area->width == 816 && shown.share < tolerance;
             },
             30s);
         done = true;
     });
     GuiTest::PumpUntil([&] { return done.load(); }, 40s);
     capture.join();
-    ASSERT_FALSE(id.empty());
-    ASSERT_TRUE(area.has_value());
-    EXPECT_EQ(area->width, 816);
-    EXPECT_LT(share, PageScreenshot::kTolerance);
+    EXPECT_FALSE(id.empty()) << "no window";
+    return shown;
+}
+
+// At 100 % a Letter page is 816 pixels wide, as pdftoppm draws it at 96 dpi.
+TEST(DocumentViewWindow, AtAHundredPercentThePageMatchesPdftoppmAtTheScreensResolution) {
+    const Core::Testing::ScratchFolder scratch;
+    const fs::path path = ViewTesting::MakePdf("three", ViewTesting::Letters(3));
+    const ShownPage shown = ShownBesidePdftoppm(scratch, path);
+    ASSERT_TRUE(shown.area.has_value());
+    EXPECT_EQ(shown.area->width, 816);
+    EXPECT_LT(shown.share, PageScreenshot::kTolerance);
+}
+
+// Bars painted under blend modes whose result over white paper is not their own colour
+// (Screen, Lighten, Difference, Exclusion, Color, Luminosity), each once over a blue fill (the
+// page's left half) and once over the bare page: the view shows them as pdftoppm draws them,
+// blended over a transparent backdrop and flattened onto white; on white paper they would
+// vanish or turn dark. The bars run the page's height, so that every row is alike wherever the
+// view has scrolled to, and their edges fall on whole pixels.
+TEST(DocumentViewWindow, BlendModesOverTheBarePageShowAsPdftoppmDrawsThem) {
+    const Core::Testing::ScratchFolder scratch;
+    static constexpr const char* kModes[] = {"Screen",    "Lighten", "Difference",
+                                             "Exclusion", "Color",   "Luminosity"};
+    std::string states;
+    std::string content = "0.2 0.4 0.8 rg 0 0 306 792 re f ";
+    for (size_t i = 0; i < std::size(kModes); ++i) {
+        states += "/B" + std::to_string(i) + " << /BM /" + kModes[i] + " >> ";
+        for (const size_t left : {12 + 48 * i, 318 + 48 * i}) {
+            content += "q /B" + std::to_string(i) + " gs 0.9 0.6 0.2 rg " + std::to_string(left) +
+                       " 0 36 792 re f Q ";
+        }
+    }
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /ExtGState << " +
+            states + ">> >> /Contents 4 0 R >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"};
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const size_t offset : offsets) {
+        const std::string number = std::to_string(offset);
+        pdf += std::string(10 - number.size(), '0') + number + " 00000 n \n";
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    const fs::path path = scratch.Write("blended.pdf", pdf);
+    // The view places its picture a part of a pixel otherwise than pdftoppm, so the edges of
+    // the bars (25 of a row's 816 pixels) differ; their middles are compared one by one.
+    const ShownPage shown = ShownBesidePdftoppm(scratch, path, 0.04);
+    ASSERT_TRUE(shown.area.has_value());
+    ASSERT_EQ(shown.area->width, 816);
+    EXPECT_LT(shown.share, 0.04);
+    const int row = shown.area->visibleHeight / 2;
+    for (size_t i = 0; i < std::size(kModes); ++i) {
+        for (const size_t left : {12 + 48 * i, 318 + 48 * i}) {
+            SCOPED_TRACE(std::string(kModes[i]) + (left < 306 ? " over the blue" : " on the page"));
+            const int x = static_cast<int>((left + 18) * 4 / 3);
+            const uint32_t a = shown.shot.At(shown.area->left + x, shown.area->top + row);
+            // Every row of the page is alike.
+            const uint32_t b = shown.reference.At(x, shown.reference.height / 2);
+            for (const int shift : {0, 8, 16}) {
+                EXPECT_NEAR(static_cast<int>((a >> shift) & 0xFF),
+                            static_cast<int>((b >> shift) & 0xFF), 24)
+                    << "channel at bit " << shift;
+            }
+        }
+    }
 }
 
 }  // namespace

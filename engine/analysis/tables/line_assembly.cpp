@@ -650,6 +650,17 @@ Word TakeWord(float baseline, std::vector<CPhrase*>& runs, size_t& next) {
 
 namespace {
 
+// The run after this one in its text object; none at its end.
+PageElement* RunAfter(const CPhrase& run) {
+    const TextObject* text = run.GetTextObject();
+    if (text == nullptr)
+        return nullptr;
+    const int index = text->IndexOf(&run);
+    const auto& runs = text->GetRuns();
+    return index >= 0 && static_cast<size_t>(index) + 1 < runs.size() ? runs[index + 1].get()
+                                                                      : nullptr;
+}
+
 Word TakeSpacedWord(float baseline, std::vector<CPhrase*>& runs, size_t& next,
                     const std::vector<float>& letterSpacing) {
     CPhrase* first = runs.at(next++);
@@ -682,7 +693,9 @@ Word TakeSpacedWord(float baseline, std::vector<CPhrase*>& runs, size_t& next,
                             following->GetBounds().Height() < 0.1f * current->GetBounds().Height();
         if (reading && readsAsText && !hidden && wordGap + spaced < origin.x - reach)
             break;
-        parts.back().SetSpacing(gap);
+        // The relayout moves the next part on by this part's whole advance: an accent that
+        // stands over the letter after it takes its own width back, so that it stays there.
+        parts.back().SetSpacing(gap - RunSilentTail(*current));
         ++next;
         if (IsOneSpace(*following))
             return Word(std::move(parts), WordSpace(origin.y - baseline, following));
@@ -694,9 +707,11 @@ Word TakeSpacedWord(float baseline, std::vector<CPhrase*>& runs, size_t& next,
             reading = true;
         }
     }
-    // No space stands behind the word in the content: it gets one of its own.
-    return Word(std::move(parts),
-                WordSpace(current->GetOrigin().y - baseline, MadeSpace(*current), current));
+    // No space stands behind the word in the content: it gets one of its own, which belongs
+    // after the word's last run (before the run that follows it), so that what is typed after
+    // the word goes there in the content too.
+    return Word(std::move(parts), WordSpace(current->GetOrigin().y - baseline, MadeSpace(*current),
+                                            RunAfter(*current)));
 }
 
 }  // namespace

@@ -34,6 +34,23 @@ float Right(const CPhrase& run) {
     return run.GetBounds().right;
 }
 
+// Words set apart by a kern, with no space in the content: the first word's space of its own
+// belongs between its run and the next word's in the text object, so that what is typed after
+// the word follows it in the content.
+TEST(LineAssembly, AWordsOwnSpaceBelongsBeforeTheRunAfterTheWord) {
+    ContentPage page;
+    page.Load("BT /F1 10 Tf 100 100 Td [(ab) -1000 (cd)] TJ ET");
+    TextStorePool pool = SortedPool(page);
+    const TextLineLayout line = SeedLine(pool, 0);
+    TextObject& text = page.Text();
+    ASSERT_EQ(text.GetRuns().size(), 2u);
+    EXPECT_EQ(WordTexts(line.words), "ab |cd |");
+    const WordSpace& space = line.words[0].GetSpace();
+    ASSERT_TRUE(space.HasOwnedPhrase());
+    EXPECT_EQ(space.GetAnchor(), text.GetRuns()[1].get());
+    EXPECT_EQ(space.GetIndexInTextObject(), 1);
+}
+
 TEST(LineAssembly, ARunIsSplitAtItsSpacesIntoWordsAndTheLineEndGetsASpaceOfItsOwn) {
     ContentPage page;
     page.Load("BT /F1 10 Tf 100 100 Td (ab cd) Tj ET");
@@ -49,10 +66,12 @@ TEST(LineAssembly, ARunIsSplitAtItsSpacesIntoWordsAndTheLineEndGetsASpaceOfItsOw
     const WordSpace& first = line.words[0].GetSpace();
     EXPECT_FALSE(first.HasOwnedPhrase());
     EXPECT_EQ(first.GetPhrase(), text.GetRuns()[1].get());
-    // The made space stands where "cd" ends, belongs to the word and not to the content.
+    // The made space stands where "cd" ends, belongs to the word and not to the content, and
+    // belongs after "cd" there too (at the end of the text object, which has no run after it).
     const WordSpace& last = line.words[1].GetSpace();
     ASSERT_TRUE(last.HasOwnedPhrase());
-    EXPECT_EQ(last.GetAnchor(), text.GetRuns()[2].get());
+    EXPECT_EQ(last.GetAnchor(), nullptr);
+    EXPECT_EQ(last.GetIndexInTextObject(), 3);
     EXPECT_FLOAT_EQ(last.GetPhrase()->GetOrigin().x, Right(*text.GetRuns()[2]));
     EXPECT_EQ(text.IndexOf(last.GetPhrase()), -1);
     EXPECT_EQ(last.GetSpacing(), 0.0f);

@@ -74,6 +74,18 @@ float RunPlainEnd(const CPhrase& run) {
     return end - cut * (width / textWidth);
 }
 
+float RunSilentTail(const CPhrase& run) {
+    const float width = run.GetSize().width;
+    const float textWidth = run.GetWidth();
+    const auto& glyphs = run.GetChars();
+    if (textWidth == 0.0f)
+        return 0.0f;
+    float cut = 0.0f;
+    for (size_t count = glyphs.size(); count > 0 && IsSilent(glyphs[count - 1]->text); --count)
+        cut += glyphs[count - 1]->advance;
+    return cut * (width / textWidth);
+}
+
 bool RunReadsAsNothing(const CPhrase& run) {
     const auto& glyphs = run.GetChars();
     return !glyphs.empty() && std::all_of(glyphs.begin(), glyphs.end(),

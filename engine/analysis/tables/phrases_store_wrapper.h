@@ -11,6 +11,9 @@ class CPhrase;
 
 // Where the run's last glyph ends without the character spacing behind it.
 float RunPlainEnd(const CPhrase& run);
+// How much less far the run reaches by RunPlainEnd than by its advance for the silent glyphs
+// it ends in (an accent read with the letter drawn after it): 0 when it ends in a letter.
+float RunSilentTail(const CPhrase& run);
 
 // The plain width of a space in the run, through its matrix (CPhrase::GetWordSpaceWidth): the
 // character and word spacing in force widen the gaps between words, not the measure of them,

@@ -20,7 +20,9 @@
 #include "engine/page/elements/x_object_image.h"
 #include "engine/render/graphics/cairo_image.h"
 #include "engine/render/graphics/cairo_surface.h"
+#include "engine/render/graphics/paper_backdrop.h"
 #include "engine/render/graphics/surface.h"
+#include "engine/render/graphics/surface_state_guard.h"
 #include "engine/render/images/image1.h"
 
 namespace Core {
@@ -183,11 +185,22 @@ void Page::DrawRasterContent(PageRaster& raster, const Math::Matrix& matrix,
     surface.ApplyTransform();
     std::lock_guard content(contentMutex_);
     DrawContext context(&surface, PageArea(raster.region, matrix), true);
-    DrawContent(context, cancel);
-    if (document_ != nullptr && !cancel.load()) {
-        if (CoreColontitleMng* colontitles = document_->GetColontitleManager()) {
-            colontitles->DrawOnPage(context, cancel, *this);
+    Graphics::PaperBackdrop::NeedsBackdrop(surface);
+    const auto draw = [&] {
+        DrawContent(context, cancel);
+        if (document_ != nullptr && !cancel.load()) {
+            if (CoreColontitleMng* colontitles = document_->GetColontitleManager()) {
+                colontitles->DrawOnPage(context, cancel, *this);
+            }
         }
+    };
+    draw();
+    // A blend mode that needs the page's transparent backdrop: drawn again over one, which
+    // then is flattened onto white.
+    if (Graphics::PaperBackdrop::NeedsBackdrop(surface) && !cancel.load()) {
+        Graphics::PaperBackdrop::Clear(surface);
+        draw();
+        Graphics::PaperBackdrop::Flatten(surface, kOpaqueWhite);
     }
 }
 
@@ -319,9 +332,19 @@ bool Page::Draw(Graphics::Surface& target, float zoom, float angle, const Math::
                                                       source);
         }
     } else if (Used().workRaster.surface) {
-        // Still drawing: what there is so far, one to one.
-        CopyBlock(Used().workRaster, target, wanted, region.left,
-                  std::min(region.top, region.bottom));
+        const float top = std::min(region.top, region.bottom);
+        if (Graphics::PaperBackdrop::IsTransparent(*Used().workRaster.surface)) {
+            // Still drawing over its transparent backdrop: white paper until it is done.
+            const Graphics::SurfaceStateGuard state(target);
+            target.Transform() = Math::Matrix();
+            target.ApplyTransform();
+            target.FillRectangle(Math::Rectangle(region.left, top, region.left + wanted.Width(),
+                                                 top + wanted.Height()),
+                                 target.CreateBrush(kOpaqueWhite), Math::Matrix());
+        } else {
+            // Still drawing: what there is so far, one to one.
+            CopyBlock(Used().workRaster, target, wanted, region.left, top);
+        }
     }
     return true;
 }

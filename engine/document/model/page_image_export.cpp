@@ -9,6 +9,7 @@
 #include "engine/document/structure/pdf_page_labels.h"
 #include "engine/render/graphics/cairo_image.h"
 #include "engine/render/graphics/cairo_surface.h"
+#include "engine/render/graphics/paper_backdrop.h"
 #include "platform/utf8/utf8.h"
 
 namespace Core {
@@ -79,11 +80,9 @@ bool PageImageExport::WritePage(Document& document, int32_t index,
             error = "no memory for the page's image";
             return false;
         }
-        {
-            Graphics::CairoSurface surface(image);
-            surface.Clear(0xFFFFFFFFu);
+        Graphics::PaperBackdrop::DrawOnto(image, [&](Graphics::Surface& surface) {
             document.Draw(index, surface, 100.0f, 0.0f, Math::Matrix());
-        }
+        });
         image.Save(file);
         if (image.GetLastStatus() != CAIRO_STATUS_SUCCESS) {
             error = std::string("the file cannot be written: ") +

@@ -120,6 +120,10 @@ cairo_surface_t* CairoSurface::AdjustedSurface(
 void CairoSurface::CompositeSurface(cairo_surface_t* source, double dw, double dh, double alpha,
                                     int32_t mode, cairo_filter_t filter) {
     if (mode >= kBlendMultiply && mode <= kBlendExclusion) {
+        // Blended over the paper itself where the page is drawn onto opaque white.
+        if (!PaperBackdrop::ComposesOverWhite(mode) && !PaperBackdrop::IsTransparent(target_)) {
+            PaperBackdrop::NoteBackdropNeeded(target_);
+        }
         BlendOntoTarget(source, dw, dh, alpha, mode, filter);
         return;
     }
@@ -131,7 +135,8 @@ void CairoSurface::CompositeSurface(cairo_surface_t* source, double dw, double d
         sh <= 0) {
         return;
     }
-    DrawScope scope(*this, nullptr);
+    // The non-separable modes are cairo's own operators.
+    DrawScope scope(*this, nullptr, false, mode > kBlendExclusion && mode == blendMode);
     if (!scope.ok()) {
         return;
     }

@@ -10,6 +10,7 @@
 #include "engine/base/geometry/matrix.h"
 #include "engine/render/graphics/cairo_bitmap.h"
 #include "engine/render/graphics/cairo_surface.h"
+#include "engine/render/graphics/paper_backdrop.h"
 
 namespace Graphics {
 
@@ -41,29 +42,40 @@ inline std::shared_ptr<cairo_surface_t> OwnSurface(cairo_surface_t* surface) {
     return std::shared_ptr<cairo_surface_t>(surface, cairo_surface_destroy);
 }
 
-// Cairo's operator for the surface's blend mode; the separable modes map one to one, and
-// Normal and anything unknown paint over.
+// Cairo's operator for the surface's blend mode; the separable and the non-separable modes
+// (Hue, Saturation, Color, Luminosity: cairo's HSL operators) map one to one, and Normal and
+// anything unknown paint over.
 inline cairo_operator_t BlendOperator(int32_t mode) {
     static constexpr cairo_operator_t kOperators[] = {
-        CAIRO_OPERATOR_OVER,        CAIRO_OPERATOR_MULTIPLY,   CAIRO_OPERATOR_SCREEN,
-        CAIRO_OPERATOR_OVERLAY,     CAIRO_OPERATOR_DARKEN,     CAIRO_OPERATOR_LIGHTEN,
-        CAIRO_OPERATOR_COLOR_DODGE, CAIRO_OPERATOR_COLOR_BURN, CAIRO_OPERATOR_HARD_LIGHT,
-        CAIRO_OPERATOR_SOFT_LIGHT,  CAIRO_OPERATOR_DIFFERENCE, CAIRO_OPERATOR_EXCLUSION};
+        CAIRO_OPERATOR_OVER,          CAIRO_OPERATOR_MULTIPLY,       CAIRO_OPERATOR_SCREEN,
+        CAIRO_OPERATOR_OVERLAY,       CAIRO_OPERATOR_DARKEN,         CAIRO_OPERATOR_LIGHTEN,
+        CAIRO_OPERATOR_COLOR_DODGE,   CAIRO_OPERATOR_COLOR_BURN,     CAIRO_OPERATOR_HARD_LIGHT,
+        CAIRO_OPERATOR_SOFT_LIGHT,    CAIRO_OPERATOR_DIFFERENCE,     CAIRO_OPERATOR_EXCLUSION,
+        CAIRO_OPERATOR_HSL_HUE,       CAIRO_OPERATOR_HSL_SATURATION, CAIRO_OPERATOR_HSL_COLOR,
+        CAIRO_OPERATOR_HSL_LUMINOSITY};
     if (mode < 0 || mode >= static_cast<int32_t>(std::size(kOperators))) {
         return CAIRO_OPERATOR_OVER;
     }
     return kOperators[mode];
 }
 
-// Pages are drawn on opaque white, not over a transparent backdrop flattened onto white as
-// the peers draw them. Only the modes whose result over white is the paint's own colour blend
-// fills, strokes and text here; under the others a paint on the bare page would vanish
-// (Screen, Lighten) or turn negative (Difference, Exclusion), so they paint as Normal.
-inline cairo_operator_t PaintBlendOperator(int32_t mode) {
-    const cairo_operator_t blended = BlendOperator(mode);
-    return blended == CAIRO_OPERATOR_MULTIPLY || blended == CAIRO_OPERATOR_DARKEN
-               ? blended
-               : CAIRO_OPERATOR_OVER;
+// Over a transparent page backdrop (PaperBackdrop::Clear) every mode blends fills, strokes
+// and text. On opaque paper only the modes whose result over white is the paint's own colour
+// blend; under the others a paint on the bare page would vanish (Screen, Lighten) or turn
+// negative (Difference, Exclusion), so it paints as Normal and the target records that it
+// needed a transparent backdrop (the page is then drawn again over one).
+inline cairo_operator_t PaintBlendOperator(int32_t mode, cairo_surface_t* target) {
+    if (mode == PaperBackdrop::kUnderThePage) {
+        return CAIRO_OPERATOR_DEST_OVER;
+    }
+    if (PaperBackdrop::IsTransparent(target)) {
+        return BlendOperator(mode);
+    }
+    if (PaperBackdrop::ComposesOverWhite(mode)) {
+        return BlendOperator(mode);
+    }
+    PaperBackdrop::NoteBackdropNeeded(target);
+    return CAIRO_OPERATOR_OVER;
 }
 
 inline void SetFontOptions(cairo_t* cr) {
@@ -85,8 +97,9 @@ public:
     DrawScope(CairoSurface& surface, const Math::Matrix* extra, bool targetSpace = false,
               bool blended = false)
         : surface_(surface),
-          operator_(blended ? CairoSurfaceInternal::PaintBlendOperator(surface.blendMode)
-                            : CAIRO_OPERATOR_OVER) {
+          operator_(
+              blended ? CairoSurfaceInternal::PaintBlendOperator(surface.blendMode, surface.target_)
+                      : CAIRO_OPERATOR_OVER) {
         cairo_t* cr = surface.cr_;
         if (cr == nullptr) {
             return;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/text/blocks/checked_index.h"
@@ -54,13 +55,30 @@ void Paragraph::Layout(float availableWidth) {
     const float otherStart = base + hanging;
     const float right = position_.x + availableWidth - indents_.rightIndent;
     float top = position_.y - indents_.spaceBefore;
+    // Exactly spaced lines stand on one grid of baselines, `lineSpacing` apart, each as far
+    // below its top as the paragraph's shallowest line: a letter set in a face that rises
+    // higher (an installed face standing in for a subset's missing glyph) leaves its line on
+    // the grid instead of dropping it by the difference of the ascents.
+    std::optional<float> gridAscent;
+    if (lineSpacing_.kind == LineSpacing::kExact) {
+        for (size_t word = 0; word < words_.size();) {
+            const float start = word == 0 ? firstStart : otherStart;
+            ParagraphLine line;
+            FitLine(word, right - start, line);
+            gridAscent = gridAscent ? std::min(*gridAscent, line.ascent) : line.ascent;
+            word = line.end;
+        }
+    }
     size_t word = 0;
     while (word < words_.size()) {
         const float start = lineStarts_.empty() ? firstStart : otherStart;
         const float room = right - start;
         ParagraphLine line;
         FitLine(word, room, line);
-        PlaceLine(word, line, Math::Point(start, top), room);
+        ParagraphLine placed = line;
+        if (gridAscent)
+            placed.ascent = *gridAscent;
+        PlaceLine(word, placed, Math::Point(start, top), room);
         lineStarts_.push_back(static_cast<int32_t>(word));
         float height = line.ascent - line.descent;
         if (lineSpacing_.kind == LineSpacing::kMultiple)

@@ -19,24 +19,31 @@ namespace {
 class TextBlockLayoutTest : public Testing::TextModelTest {
 protected:
     TextBlockLayoutTest() {
+        state.font = CCore_Font(MeasuredFont(9, 1000), "F1");
+        state.font.size = 10.0f;
+    }
+
+    // The font of those widths whose box reaches up to `top` per mille, its program object
+    // `number` of the file.
+    std::shared_ptr<FontResource> MeasuredFont(uint32_t number, int16_t top) {
         Testing::TrueTypeSpec spec;
         spec.charmaps.push_back({3, 1, {{'a', 1}, {'W', 2}, {' ', 3}}});
         spec.box[1] = -200;
-        spec.box[3] = 1000;
-        context_.file.Put(9,
+        spec.box[3] = top;
+        context_.file.Put(number,
                           std::make_unique<PDFObjectStream>(Testing::TrueTypeBuilder::Build(spec)));
         std::string widths;
         for (int code = 32; code <= 122; ++code)
             widths += code == 32 ? "250 " : code == 'W' ? "1000 " : "500 ";
-        dictionary_ = Testing::ObjectText::Parse(
+        dictionaries_.push_back(Testing::ObjectText::Parse(
             "<< /Type /Font /Subtype /TrueType /BaseFont /Measured /FirstChar 32 "
             "/LastChar 122 /Widths [" +
-            widths + "] /FontDescriptor << /FontName /Measured /Flags 32 /FontFile2 9 0 R >> >>");
+            widths + "] /FontDescriptor << /FontName /Measured /Flags 32 /FontFile2 " +
+            std::to_string(number) + " 0 R >> >>"));
         std::shared_ptr<FontResource> measured =
-            CreateFontResource(&context_, freeType_, dictionary_.get());
-        measured->Load(dictionary_.get(), &context_);
-        state.font = CCore_Font(measured, "F1");
-        state.font.size = 10.0f;
+            CreateFontResource(&context_, freeType_, dictionaries_.back().get());
+        measured->Load(dictionaries_.back().get(), &context_);
+        return measured;
     }
 
     // A word of `letters` letters "a" whose part has the extra spacing.
@@ -65,7 +72,7 @@ protected:
 
     CFree_Type freeType_;
     Testing::TestResourceContext context_;
-    std::unique_ptr<PDFObject> dictionary_;
+    std::vector<std::unique_ptr<PDFObject>> dictionaries_;
 };
 
 TEST_F(TextBlockLayoutTest, TheTestFontMeasuresAsDesigned) {
@@ -130,6 +137,51 @@ TEST_F(TextBlockLayoutTest, LineSpacingKindsSetTheLineHeight) {
         // Each baseline is its line's top less the line's ascent.
         EXPECT_NEAR(BaselineOf(block, 0, 0), 90.0f, 1e-3) << c.kind;
         EXPECT_NEAR(BaselineOf(block, 0, 1), 90.0f - c.lineHeight, 1e-3) << c.kind;
+    }
+}
+
+// Exactly spaced lines stand on a grid of baselines: a word in a face that rises higher at the
+// same size (ascent 12 where the others have 10) leaves its line where the spacing puts it,
+// on the first line and on a later one; naturally spaced, its line drops by the difference.
+TEST_F(TextBlockLayoutTest, ExactlySpacedLinesKeepTheirBaselinesWhateverTheirFacesRise) {
+    const std::shared_ptr<FontResource> taller = MeasuredFont(10, 1200);
+    const auto risen = [&] {
+        Word word = Letters(6);
+        TextState tall = state;
+        tall.font = CCore_Font(taller, "F2");
+        tall.font.size = 10.0f;
+        std::swap(state, tall);
+        word.InsertPart(0, WordPart(0.0f, Run("a")));
+        std::swap(state, tall);
+        return word;
+    };
+    const struct {
+        const char* name;
+        size_t risenLine;
+        int32_t kind;
+        float spacing;
+        float baselines[3];
+    } cases[] = {
+        {"exact, the first line risen", 0, 1, 14.0f, {90.0f, 76.0f, 62.0f}},
+        {"exact, the second line risen", 1, 1, 14.0f, {90.0f, 76.0f, 62.0f}},
+        {"exact, the last line risen", 2, 1, 14.0f, {90.0f, 76.0f, 62.0f}},
+        {"natural, the second line risen", 1, 0, 1.0f, {90.0f, 76.0f, 64.0f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Word> words;
+        for (size_t line = 0; line < 3; ++line)
+            words.push_back(line == c.risenLine ? risen() : Letters(6));
+        TextBlock block(Math::Point(0, 100), 40, 0, false);
+        block.AppendParagraph(Laid(words, 0, 0, 0, 0, c.kind, c.spacing));
+        block.Layout();
+        ASSERT_EQ(block.GetParagraph(0).GetLineStarts().size(), 3u);
+        for (size_t line = 0; line < 3; ++line) {
+            const Word& word = block.GetParagraph(0).GetWord(line);
+            EXPECT_NEAR(word.GetPart(word.GetPartCount() - 1).GetPhrase()->GetOrigin().y,
+                        c.baselines[line], 1e-3)
+                << "line " << line;
+        }
     }
 }
 
