@@ -1,5 +1,9 @@
 #include "convert/word/open_xml_document.h"
 
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
 #include <system_error>
 
 #include "common/zip/archive.h"
@@ -264,10 +268,41 @@ ImagePart OpenXMLDocument::AddImage(const std::u16string& extension) {
     return part;
 }
 
+namespace {
+
+std::optional<std::string> FileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return std::nullopt;
+    return bytes;
+}
+
+}  // namespace
+
 bool OpenXMLDocument::RegisterImage(const ImagePart& image) {
     locker_.Lock(image.fullPath.u16string());
     images_.emplace_back(image.name, image.id);
+    if (const std::optional<std::string> bytes = FileBytes(image.fullPath))
+        stored_.emplace_back(std::hash<std::string>{}(*bytes), image);
     return true;
+}
+
+ImagePart OpenXMLDocument::StoredOnce(const ImagePart& written) {
+    const std::optional<std::string> bytes = FileBytes(written.fullPath);
+    if (!bytes || bytes->empty())
+        return written;
+    const size_t hash = std::hash<std::string>{}(*bytes);
+    for (const auto& [known, image] : stored_) {
+        if (known != hash || FileBytes(image.fullPath) != bytes)
+            continue;
+        std::error_code error;
+        fs::remove(written.fullPath, error);
+        return image;
+    }
+    return written;
 }
 
 bool OpenXMLDocument::CompressFolder(const fs::path& resultPath) {

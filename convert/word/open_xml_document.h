@@ -56,6 +56,10 @@ public:
     ImagePart AddImage(const std::u16string& extension);
     // Called once the image file is written and the shape that names its id.
     bool RegisterImage(const ImagePart& image);
+    // The image registered before with the same bytes as the one just written, whose file then
+    // goes: a picture a document shows many times (a slide's logo, its theme's balls) is
+    // stored once. The written one itself when there is none.
+    ImagePart StoredOnce(const ImagePart& written);
     const std::vector<std::pair<std::u16string, std::u16string>>& GetImages() const {
         return images_;
     }
@@ -74,6 +78,8 @@ private:
     Common::FileLocker locker_;
     WideFileStream partStream_;
     std::vector<std::pair<std::u16string, std::u16string>> images_;
+    // Each registered image by the hash of its bytes.
+    std::vector<std::pair<size_t, ImagePart>> stored_;
     std::vector<std::u16string> createdFiles_;
     std::filesystem::path baseFolder_;
 };

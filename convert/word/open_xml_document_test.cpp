@@ -136,6 +136,34 @@ TEST(OpenXMLDocument, AnImageKeepsItsNumberUntilItIsRegistered) {
     EXPECT_EQ(package.AddImage(u".jpeg").id, u"rId2");
 }
 
+TEST(OpenXMLDocument, AnImageOfBytesStoredBeforeTakesTheStoredOneAndLeavesNoFile) {
+    ScratchFolder scratch;
+    OpenXMLDocument package(scratch / "base");
+    ASSERT_TRUE(package.CreateFolderStructur());
+    const auto write = [&](const std::u16string& extension, const std::string& bytes) {
+        const ImagePart image = package.AddImage(extension);
+        std::ofstream(image.fullPath, std::ios::binary) << bytes;
+        const ImagePart stored = package.StoredOnce(image);
+        if (stored.id == image.id)
+            package.RegisterImage(image);
+        return std::make_pair(image, stored);
+    };
+    const auto [logo, logoStored] = write(u".png", "logo bytes");
+    const auto [ball, ballStored] = write(u".png", "ball bytes");
+    const auto [again, againStored] = write(u".png", "logo bytes");
+    EXPECT_FALSE(fs::exists(again.fullPath));
+    // The same length, other bytes.
+    const auto [other, otherStored] = write(u".png", "logo bytez");
+    EXPECT_EQ(logoStored.id, u"rId1");
+    EXPECT_EQ(ballStored.id, u"rId2");
+    EXPECT_EQ(againStored.id, u"rId1");
+    EXPECT_EQ(againStored.name, u"media/image1.png");
+    EXPECT_EQ(otherStored.id, u"rId3");
+    EXPECT_TRUE(fs::exists(other.fullPath));
+    ASSERT_EQ(package.GetImages().size(), 3u);
+    EXPECT_EQ(package.GetImages()[2].first, u"media/image3.png");
+}
+
 TEST(OpenXMLDocument, AnExistingBaseFolderIsReusedAndTheDestructorRemovesIt) {
     ScratchFolder scratch;
     const fs::path base = scratch / "base";

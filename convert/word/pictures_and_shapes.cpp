@@ -211,7 +211,8 @@ void Export(const WriteContext& context, WideStream& stream, const uint8_t* byte
             RemoveFile(part.fullPath);
             return;
         }
-        if (GenerateImageForOpenXML(properties, part.id))
+        const ImagePart stored = context.package->StoredOnce(part);
+        if (GenerateImageForOpenXML(properties, stored.id) && stored.id == part.id)
             context.package->RegisterImage(part);
         return;
     }
@@ -242,7 +243,8 @@ void ExportImageFile(const WriteContext& context, WideStream& stream, const fs::
             fs::file_size(part.fullPath, error) > 0 && !error;
         // A picture whose data did not arrive gets no shape and no part: the empty file goes
         // and the next picture takes the number.
-        if (copied && GenerateImageForOpenXML(properties, part.id))
+        const ImagePart stored = copied ? context.package->StoredOnce(part) : part;
+        if (copied && GenerateImageForOpenXML(properties, stored.id) && stored.id == part.id)
             context.package->RegisterImage(part);
         if (context.locker != nullptr) {
             context.locker->Unlock(target);

@@ -5,10 +5,11 @@
 // makers draw their blocks (made with reportlab); the title bars, head line and balls of the
 // beamer manual's conference talk; the rounded theorem and proof blocks of a Warsaw slide (made
 // with pdflatex); a block under a soft shadow (written object by object); lines
-// turned a quarter each way, as slides printed on portrait pages stand (drawn with cairo).
-// LibreOffice's PDF of each result is read with pdftotext (each word of the source where it stood)
-// and drawn with pdftoppm (each word shows ink on paper); the package's own text is read with
-// python-docx.
+// turned a quarter each way, as slides printed on portrait pages stand (drawn with cairo), and
+// a whole deck of such pages (pdflatex and pdfpages); a deck whose second slide is full down
+// to its foot (pdflatex). LibreOffice's PDF of each result is read with
+// pdftotext (each word of the source where it stood) and drawn with pdftoppm (each word shows ink
+// on paper); the package's own text is read with python-docx.
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -491,6 +492,162 @@ TEST_F(WordShownTextInterop, ATurnedLineOnABarLeavesTheBarSeenAroundItsWords) {
             EXPECT_GE(shown.at(word).second, 0.03) << "the letters are not seen";
         }
     }
+}
+
+// A deck of three Warsaw slides printed turned a quarter on A4 pages, as pdfpages puts them
+// (made with pdflatex): on each page the slide's picture lies under its turned words.
+constexpr const char* kTurnedSlides = R"(\documentclass{beamer}
+\usetheme{Warsaw}
+\begin{document}
+\begin{frame}{Ferries of the northern lakes}
+The ferries cross the lakes twice a day in summer.
+\end{frame}
+\begin{frame}{Timetables}
+Boats leave the harbour every morning at seven.
+\end{frame}
+\begin{frame}{Fares}
+Children travel free with their parents.
+\end{frame}
+\end{document}
+)";
+constexpr const char* kTurnedOnA4 = R"(\documentclass[a4paper]{article}
+\usepackage{pdfpages}
+\begin{document}
+\includepdf[pages=-,angle=90]{slides.pdf}
+\end{document}
+)";
+
+TEST_F(WordShownTextInterop, EveryPageOfATurnedDeckShowsItsWordsOverItsPicture) {
+    for (const auto& [name, content] :
+         {std::pair{"slides.tex", kTurnedSlides}, std::pair{"turned-deck.tex", kTurnedOnA4}}) {
+        const fs::path tex = scratch_.Write(name, content);
+        RunTool(scratch_, {"pdflatex", "-interaction=batchmode",
+                           "-output-directory=" + scratch_.Path().string(), tex.string()});
+    }
+    const fs::path source = scratch_ / "turned-deck.pdf";
+    ASSERT_EQ(PageCount(source), 3) << "pdflatex made no turned deck";
+    // A word of each slide's body, black on the pale slide, and its title, white on the bar.
+    const std::vector<std::vector<std::string>> words = {
+        {"ferries", "northern"}, {"harbour", "Timetables"}, {"Children", "Fares"}};
+    for (const bool own : {false, true}) {
+        SCOPED_TRACE(own ? "package" : "word processor");
+        const fs::path pdf =
+            ToPdf(Word(source, own ? "turned-deck-own.docx" : "turned-deck.docx", own));
+        ASSERT_EQ(PageCount(pdf), 3);
+        for (int page = 1; page <= 3; ++page) {
+            SCOPED_TRACE(page);
+            const std::vector<std::string>& shown = words[static_cast<size_t>(page - 1)];
+            ExpectContains(PageWords(pdf, page), PageWords(source, page));
+            const auto want = ConverterInterop::WordContrast(scratch_, source, page, shown);
+            const auto got = ConverterInterop::WordContrast(scratch_, pdf, page, shown);
+            for (const std::string& word : shown) {
+                SCOPED_TRACE(word);
+                ASSERT_EQ(got.count(word), 1u);
+                // Ink where the slide has ink, the bar where it has its bar.
+                EXPECT_GE(got.at(word).first, 0.5 * want.at(word).first) << "the word is hidden";
+                EXPECT_GE(got.at(word).second, 0.5 * want.at(word).second) << "the word is hidden";
+            }
+        }
+    }
+}
+
+// Two Darmstadt slides, the second full down to the button at its foot, as the beamer
+// manual's conference talk has them (made with pdflatex).
+constexpr const char* kFullSlides = R"(\documentclass{beamer}
+\usetheme{Darmstadt}
+\setbeamerfont*{frametitle}{size=\normalsize,series=\bfseries}
+\setbeamertemplate{navigation symbols}{}
+\begin{document}
+\section{Hardness}
+\subsection{Haplotype Matrices}
+\begin{frame}{Bad news about pp-partitions.}
+\begin{theorem}Finding optimal pp-partitions of haplotype matrices is hard.\end{theorem}
+\end{frame}
+\section{Tractability}
+\subsection{Genotype Matrices}
+\begin{frame}{Good news about ppp-partitions of genotype matrices.}
+\begin{theorem}\alert{Optimal ppp-partitions of genotype matrices} can be computed in
+\alert{polynomial time}.\end{theorem}
+\begin{block}{Algorithm}
+\begin{enumerate}
+\item Build the following partial order:
+\begin{itemize}
+\item Can one column be above the other in a phylogeny?
+\item Can the columns be the two children of the root of a perfect path phylogeny?
+\end{itemize}
+\item Cover the partial order with as few compatible chain pairs as possible.
+
+For this, a maximal matching in a special graph needs to be computed.
+\end{enumerate}
+\end{block}
+\hyperlink{algorithm<1>}{\beamergotobutton{The algorithm in action}}
+\end{frame}
+\end{document}
+)";
+
+TEST_F(WordShownTextInterop, EachSlideOfADeckStaysOnePageWithItsFootLine) {
+    const fs::path tex = scratch_.Write("full.tex", kFullSlides);
+    for (int run = 0; run < 2; ++run)
+        RunTool(scratch_, {"pdflatex", "-interaction=batchmode",
+                           "-output-directory=" + scratch_.Path().string(), tex.string()});
+    const fs::path source = scratch_ / "full.pdf";
+    ASSERT_EQ(PageCount(source), 2) << "pdflatex made no deck";
+    for (const bool own : {false, true}) {
+        SCOPED_TRACE(own ? "package" : "word processor");
+        const fs::path pdf = ToPdf(Word(source, own ? "full-own.docx" : "full.docx", own));
+        ASSERT_EQ(PageCount(pdf), 2);
+        for (int page = 1; page <= 2; ++page) {
+            SCOPED_TRACE(page);
+            ExpectContains(PageWords(pdf, page), PageWords(source, page));
+        }
+    }
+}
+
+// The package's pictures as python's zipfile reads them: how many there are, how many of them
+// hold bytes another one holds, and how many times the document refers to one.
+constexpr const char* kPackagePictures = R"(
+import sys, zipfile, re
+package = zipfile.ZipFile(sys.argv[1])
+media = [n for n in package.namelist() if n.startswith('word/media/')]
+contents = [package.read(n) for n in media]
+document = package.read('word/document.xml').decode('utf-16' if package.read(
+    'word/document.xml')[:2] in (b'\xff\xfe', b'\xfe\xff') else 'utf-8')
+print(len(media), len(media) - len(set(contents)), len(re.findall('<v:imagedata [^>]*r:id=', document)))
+)";
+
+TEST_F(WordShownTextInterop, APictureEverySlideShowsIsStoredOnce) {
+    const fs::path tex = scratch_.Write("full.tex", kFullSlides);
+    for (int run = 0; run < 2; ++run)
+        RunTool(scratch_, {"pdflatex", "-interaction=batchmode",
+                           "-output-directory=" + scratch_.Path().string(), tex.string()});
+    const fs::path source = scratch_ / "full.pdf";
+    ASSERT_EQ(PageCount(source), 2) << "pdflatex made no deck";
+    const fs::path own = Word(source, "pictures-own.docx", true);
+    const auto read =
+        RunTool(scratch_, {"/usr/bin/python3",
+                           scratch_.Write("pictures.py", kPackagePictures).string(), own.string()});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    std::istringstream counts(read.out);
+    int pictures = 0, copies = 0, uses = 0;
+    counts >> pictures >> copies >> uses;
+    ASSERT_GT(pictures, 0);
+    EXPECT_EQ(copies, 0) << pictures << " pictures";
+    // The head line's balls and the blocks' corners are shown more often than stored.
+    EXPECT_GT(uses, pictures);
+    // Every use still shows its picture where LibreOffice lays the package out.
+    const fs::path pdf = ToPdf(own);
+    ASSERT_EQ(PageCount(pdf), 2);
+    const auto images = RunTool(scratch_, {"pdfimages", "-list", pdf.string()});
+    ASSERT_EQ(images.exitCode, 0) << images.err;
+    int drawn = 0;
+    std::istringstream rows(images.out);
+    for (std::string row; std::getline(rows, row);) {
+        std::istringstream fields(row);
+        std::string page, number, type;
+        fields >> page >> number >> type;
+        drawn += type == "image" ? 1 : 0;
+    }
+    EXPECT_EQ(drawn, uses) << images.out;
 }
 
 }  // namespace

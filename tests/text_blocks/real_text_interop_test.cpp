@@ -692,6 +692,71 @@ TEST_F(RealText, TextLetterSpacedGlyphByGlyphReadsInWords) {
     }
 }
 
+TEST_F(RealText, LogoLettersKernedOverTheirNeighboursReadInOneWord) {
+    // The raised A of the LaTeX logo is kerned back over the L and the T beside it, and the E
+    // is lowered under the T and the X: at some sizes and in some faces (sans, typewriter,
+    // bold, in brackets at a line's end) the A or the E stands higher or lower than the line's
+    // own text lets it join, and it read on a line of its own. pdftotext reads every logo in
+    // its word.
+    struct Case {
+        const char* name;
+        const char* preamble;
+        std::string body;
+    };
+    std::string sizes;
+    for (int size : {6, 7, 8, 9, 10, 11, 12, 14, 17, 20, 25, 30}) {
+        const std::string s = std::to_string(size);
+        sizes += "\\noindent{\\fontsize{" + s + "}{" + std::to_string(size * 13 / 10) +
+                 "}\\selectfont Use \\LaTeX{} and [\\TeX] \\textbf{[PD][\\LaTeX]} "
+                 "\\textit{\\LaTeX} \\textsf{\\LaTeX} \\texttt{\\LaTeX} \\LaTeXe{} end.\\par}\n";
+    }
+    const Case cases[] = {
+        {"sizes", "\\usepackage{lmodern}\n\\usepackage[T1]{fontenc}\n\\pagestyle{empty}\n", sizes},
+        {"huge", "\\pagestyle{empty}\n",
+         "{\\Huge Do not use a \\LaTeX{} standard file extension, as this would collide with the "
+         "normal \\LaTeX{} run.\\par}\n\\begin{picture}(200,60)\\put(0,20){\\Huge\\LaTeX\\ "
+         "\\LaTeX}\\end{picture}\n"},
+        {"margin", "\\usepackage{lmodern}\n\\pagestyle{empty}\n",
+         "\\noindent\\texttt{\\textbackslash longroman\\{ctr\\}} \\hfill "
+         "\\textbf{[PD][\\LaTeX]}\\par\n\\noindent\\texttt{\\textbackslash longromannumeral} "
+         "\\hfill \\textbf{[\\TeX]}\\par\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path pdf = Latex(std::string("logo-") + c.name, Document(c.preamble, c.body));
+        ASSERT_TRUE(fs::exists(pdf));
+        const std::vector<std::string> reference = Words(Poppler(pdf));
+        ASSERT_GE(std::count_if(reference.begin(), reference.end(),
+                                [](const std::string& word) {
+                                    return word.find("TEX") != std::string::npos;
+                                }),
+                  2);
+        // The words, in any order: pdftotext reads the items set apart at the right of the
+        // margin case as a column of their own.
+        std::vector<std::string> ours = Words(Ours(pdf, 1, 1));
+        std::sort(ours.begin(), ours.end());
+        std::vector<std::string> sorted = reference;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(ours, sorted);
+    }
+}
+
+TEST_F(RealText, SubAndSuperscriptsStandApartFromTheTextAfterThemAsPdftotextReadsThem) {
+    // TeX sets the sign or letter after a sub- or superscript a few tenths of a point after it:
+    // too little for a word gap on one baseline, but pdftotext reads a space there ("a2 =",
+    // "∂ 2 G", "ex y"), while a script that follows its letter closely stays in its word ("x2",
+    // "Vi", "Rn").
+    const fs::path pdf = Latex(
+        "scripts", Document("\\pagestyle{empty}\n",
+                            "Inline $x^2$ and $a_2=b_2+c_2-d_2$, the $V_i$ and $C_P$ and "
+                            "$\\partial^2 G$ over $\\partial T\\partial P$, $e^{x}y$ and $H_i$, "
+                            "$x_{11}+b_{11}$ in $\\mathbf{R}^n$."));
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::vector<std::string> reference = Words(Poppler(pdf));
+    ASSERT_NE(std::find(reference.begin(), reference.end(), "a2"), reference.end());
+    EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
+}
+
 TEST_F(RealText, LogoOnALineARaisedMarkStartsReadsAsOneWord) {
     // A title page's author line as LaTeX sets it: the footnote mark after the author stands
     // higher than anything else on its line, so the line is found from it; the raised A and the

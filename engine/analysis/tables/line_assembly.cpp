@@ -161,10 +161,51 @@ float CjkWordGap(const CPhrase& current, const CPhrase& following) {
     return 0.1f * std::max(PlainWidth(current, before.size() - 1), PlainWidth(following, 0));
 }
 
+// The least gap that opens a word between a run on the line's baseline and one set on another
+// baseline or in another size (a superscript and the letter after it, a subscript and the sign
+// after it): a thirtieth of the larger size, as pdftotext reads them, where a gap between runs
+// of one baseline and size opens a word only at a quarter space. Infinite between runs of one
+// baseline and size, and between two scripts (pdftotext reads a subscript and the superscript
+// after it as one word or two as the other gaps of the line make it).
+float ShiftedWordGap(const CPhrase& current, const CPhrase& following, float baseline) {
+    const float a = current.GetFontSize();
+    const float b = following.GetFontSize();
+    const float size = std::max(a, b);
+    const float infinite = std::numeric_limits<float>::infinity();
+    if (!(size > 0.0f))
+        return infinite;
+    // Text of the line stands on its baseline in the larger size: a script of a script can
+    // come to stand on the baseline too.
+    const float tolerance = 0.1f * size;
+    const bool currentLevel =
+        std::fabs(current.GetOrigin().y - baseline) <= tolerance && a >= b - tolerance;
+    const bool followingLevel =
+        std::fabs(following.GetOrigin().y - baseline) <= tolerance && b >= a - tolerance;
+    if (!currentLevel && !followingLevel)
+        return infinite;
+    const bool apart = std::fabs(current.GetOrigin().y - following.GetOrigin().y) > tolerance;
+    const bool sized = std::fabs(a - b) > tolerance;
+    return apart || sized ? size / 30.0f : infinite;
+}
+
+// Whether the line holds a space or a gap of a word between two runs. Only then do the small
+// gaps between runs on baselines apart open words (ShiftedWordGap): pdftotext reads a piece of
+// a formula that is a line of its own (the numerator "d2y" of a fraction) without spaces.
+bool HasWordGap(const std::vector<CPhrase*>& runs) {
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (IsOneSpace(*runs[i]))
+            return true;
+        if (i > 0 && runs[i]->GetOrigin().x - RunPlainEnd(*runs[i - 1]) >
+                         1.001f * 0.25f * WordGapSpace(*runs[i - 1], *runs[i]))
+            return true;
+    }
+    return false;
+}
+
 // The next word, as TakeWord takes it, with the letter spacing of the runs' arrays (one entry
 // per run of the list, or none).
 Word TakeSpacedWord(float baseline, std::vector<CPhrase*>& runs, size_t& next,
-                    const std::vector<float>& letterSpacing);
+                    const std::vector<float>& letterSpacing, bool shiftedGaps = false);
 
 // A store found beside the seed: on its baseline, or raised or lowered within the line's height
 // (a superscript, the letters of the TeX logos), which joins only where it touches the line.
@@ -266,6 +307,41 @@ LineCandidates::iterator FindShiftedRight(LineCandidates& candidates, const Text
     return best;
 }
 
+// The shifted store kerned over both the line's end and the text that follows on the baseline
+// (the raised A of the LaTeX logo in a face whose L reaches under it, over the T): it starts
+// within the line's text or a quarter space after it, and a store on the line that goes on past
+// the line's end starts under it and ends past it (a label under an arrow of many pieces
+// reaches past the piece after it). It is a letter or two, no taller or wider than the line is
+// tall, and reaches into the text after it by less than half that text's height (a subtitle
+// under a title set large is no such letter). The one furthest left; or the end.
+LineCandidates::iterator FindShiftedBetween(LineCandidates& candidates, const TextLineLayout& line,
+                                            float right) {
+    const float height = line.bounds.Height();
+    auto best = candidates.end();
+    for (auto it = candidates.begin(); it != candidates.end(); ++it) {
+        if (!JoinsShifted(*it, line) || !WithinLineHeight(*it->store, line.baseline, height) ||
+            AcrossColumnGap(right, it->store->GetColumnGap()))
+            continue;
+        const Math::Rectangle& box = it->store->GetBounds();
+        const float g = RunSpaceWidth(*it->store->GetFirstPhrase());
+        if (!(box.left > line.bounds.left && box.left <= right + 0.25f * g &&
+              box.top > line.bounds.bottom && box.bottom < line.bounds.top &&
+              box.Width() <= height && box.Height() <= height) ||
+            (best != candidates.end() && box.left >= best->store->GetBounds().left))
+            continue;
+        const bool kernedOver =
+            std::any_of(candidates.begin(), candidates.end(), [&](const LineCandidate& other) {
+                const Math::Rectangle& next = other.store->GetBounds();
+                return &other != &*it && OnLine(other, line) && !JoinsShifted(other, line) &&
+                       next.left > box.left && next.left < box.right && next.right > right &&
+                       next.right > box.right && box.right - next.left < 0.5f * next.Height();
+            });
+        if (kernedOver)
+            best = it;
+    }
+    return best;
+}
+
 bool HoldsOnlySpaces(const PhrasesStoreWrapper& store) {
     const std::vector<CPhrase*>& runs = store.GetPhrases();
     return std::all_of(runs.begin(), runs.end(), [](const CPhrase* run) {
@@ -332,9 +408,13 @@ LineCandidates::iterator FindLeftNeighbour(LineCandidates& candidates, const Tex
 // logo set large) lies further from the line's baseline than the letter after it, and once that
 // one joined, the search would end at the lowered one. Past the word gaps, the first store
 // further right joins when the line's last run continues in it in one TJ array; so does one of
-// that array that is kerned back over the last run.
+// that array that is kerned back over the last run. How far back a store may start is measured
+// from `levelRight`, where the line's text level with its baseline ends: a raised letter
+// kerned over the letter after it (the A of the LaTeX logo over the T) reaches further. A
+// store that lies wholly left of the line (text the left search left alone, far off) is passed
+// over: the search ends only at one that stands over the line.
 LineCandidates::iterator FindRightNeighbour(LineCandidates& candidates, const TextLineLayout& line,
-                                            float right, const CPhrase& last) {
+                                            float right, float levelRight, const CPhrase& last) {
     const Math::Point anchor(right, line.baseline);
     auto best = candidates.end();
     float bestDistance = 0.0f;
@@ -351,11 +431,14 @@ LineCandidates::iterator FindRightNeighbour(LineCandidates& candidates, const Te
         if (box.left < right && first.GetBounds().right > last.GetBounds().left &&
             last.ShownInOneArrayWith(first))
             return it;
+        if (box.right <= line.bounds.left)
+            continue;
         // A store of spaces only may begin a hair inside the line's end (a space at a size of
         // a hundredth of a point, placed to the rounding of the file's numbers).
         if (first.GetBounds().right < right && !HoldsOnlySpaces(*it->store))
             break;
-        if (!(box.left >= right - 3.0f && box.left > right - g))
+        const float back = std::min(right, levelRight);
+        if (!(box.left >= back - 3.0f && box.left > back - g))
             continue;
         if (box.left > right + 2.0f * g + e) {
             if (best == candidates.end() && last.ShownInOneArrayWith(first))
@@ -381,15 +464,25 @@ LineCandidates::iterator NextLeft(LineCandidates& candidates, const TextLineLayo
     const auto shifted = FindShiftedLeft(candidates, line, gap);
     if (shifted == candidates.end())
         return regular;
+    // Of the two, the one that reads later joins first: the one that ends further right, or one
+    // that starts further right over the other's end (a raised letter kerned back over the
+    // letter before it).
     if (regular == candidates.end() ||
-        shifted->store->GetBounds().right > regular->store->GetBounds().right)
+        shifted->store->GetBounds().right > regular->store->GetBounds().right ||
+        shifted->store->GetBounds().left > regular->store->GetBounds().left)
         return shifted;
     return regular;
 }
 
+// `between` tells whether the store is one kerned over the line's end and the text after it.
 LineCandidates::iterator NextRight(LineCandidates& candidates, const TextLineLayout& line,
-                                   float right, const CPhrase& last) {
-    const auto regular = FindRightNeighbour(candidates, line, right, last);
+                                   float right, float levelRight, const CPhrase& last,
+                                   bool& between) {
+    const auto kerned = FindShiftedBetween(candidates, line, right);
+    between = kerned != candidates.end();
+    if (between)
+        return kerned;
+    const auto regular = FindRightNeighbour(candidates, line, right, levelRight, last);
     const auto shifted = FindShiftedRight(candidates, line, right);
     if (shifted == candidates.end())
         return regular;
@@ -434,6 +527,18 @@ bool JoinBounds(TextLineLayout& line, const LineCandidate& joined, bool onLine, 
 void RebaseCandidates(LineCandidates& candidates, const TextLineLayout& line) {
     for (LineCandidate& candidate : candidates)
         candidate.onBaseline = OnBaseline(*candidate.store, line.baseline);
+}
+
+// Where the text of the joined stores that is level with the baseline ends; without such text,
+// `right` (a line of raised text only).
+float LevelRight(const std::vector<const PhrasesStoreWrapper*>& stores, float baseline,
+                 float right) {
+    float end = -std::numeric_limits<float>::infinity();
+    for (const PhrasesStoreWrapper* store : stores) {
+        if (Level(*store, baseline))
+            end = std::max(end, store->GetPlainRight());
+    }
+    return std::isinf(end) ? right : end;
 }
 
 // A space of its own behind the run, outside the content, where the run ends.
@@ -520,29 +625,51 @@ TextLineLayout SeedLine(TextStorePool& pool, size_t index) {
     float left = line.bounds.left;
     // The gutter left of the line's first text, where the line starts a column.
     float gap = seed->GetColumnGap();
+    std::vector<const PhrasesStoreWrapper*> stores = {seed.get()};
     for (auto next = NextLeft(candidates, line, left, *runs.front(), gap); next != candidates.end();
          next = NextLeft(candidates, line, left, *runs.front(), gap)) {
         gap = next->store->GetColumnGap();
         const bool onLine = OnLine(*next, line);
-        const bool level = Level(*next->store, line.baseline);
-        if (onLine)
+        // A smaller letter raised or lowered by less than the tolerance of the baseline (the A
+        // of the LaTeX logo at small sizes) is no text on the baseline: it neither gives the
+        // line its baseline nor moves where the line's text starts.
+        const bool leads = Level(*next->store, line.baseline) ||
+                           next->store->GetBounds().Height() >= 0.95f * line.bounds.Height();
+        if (onLine && leads)
             line.baseline = next->store->GetFirstBaseline();
-        if (JoinBounds(line, *next, onLine, level)) {
-            left = std::min(left, next->store->GetBounds().left);
+        if (JoinBounds(line, *next, onLine, Level(*next->store, line.baseline))) {
+            if (!onLine || leads)
+                left = std::min(left, next->store->GetBounds().left);
             if (!onLine)
                 RebaseCandidates(candidates, line);
         }
         right = std::max(right, next->store->GetPlainRight());
         const std::vector<CPhrase*>& joined = next->store->GetPhrases();
         runs.insert(runs.begin(), joined.begin(), joined.end());
+        stores.push_back(next->store.get());
         candidates.erase(next);
     }
-    for (auto next = NextRight(candidates, line, right, *runs.back()); next != candidates.end();
-         next = NextRight(candidates, line, right, *runs.back())) {
+    float levelRight = LevelRight(stores, line.baseline, right);
+    // Where the raised letter last kerned over the line's end and the text after it starts: the
+    // text after it may start that far back under it.
+    float kernedLeft = std::numeric_limits<float>::infinity();
+    bool between = false;
+    for (auto next = NextRight(candidates, line, right, std::min(levelRight, kernedLeft),
+                               *runs.back(), between);
+         next != candidates.end();
+         next = NextRight(candidates, line, right, std::min(levelRight, kernedLeft), *runs.back(),
+                          between)) {
         const bool onLine = OnLine(*next, line);
-        if (JoinBounds(line, *next, onLine, Level(*next->store, line.baseline)) && !onLine)
+        stores.push_back(next->store.get());
+        kernedLeft =
+            between ? next->store->GetBounds().left + 3.0f : std::numeric_limits<float>::infinity();
+        if (JoinBounds(line, *next, onLine, Level(*next->store, line.baseline)) && !onLine) {
             RebaseCandidates(candidates, line);
+            levelRight = LevelRight(stores, line.baseline, right);
+        }
         right = std::max(right, next->store->GetPlainRight());
+        if (Level(*next->store, line.baseline))
+            levelRight = std::max(levelRight, next->store->GetPlainRight());
         const std::vector<CPhrase*>& joined = next->store->GetPhrases();
         runs.insert(runs.end(), joined.begin(), joined.end());
         candidates.erase(next);
@@ -662,7 +789,7 @@ PageElement* RunAfter(const CPhrase& run) {
 }
 
 Word TakeSpacedWord(float baseline, std::vector<CPhrase*>& runs, size_t& next,
-                    const std::vector<float>& letterSpacing) {
+                    const std::vector<float>& letterSpacing, bool shiftedGaps) {
     CPhrase* first = runs.at(next++);
     if (IsSpaceGlyph(*first, 0))
         return Word(WordSpace(first->GetOrigin().y - baseline, first));
@@ -685,8 +812,10 @@ Word TakeSpacedWord(float baseline, std::vector<CPhrase*>& runs, size_t& next,
         const float gap = origin.x - currentEnd;
         const bool readsAsText = !RunReadsAsNothing(*following);
         const float spaced = next < letterSpacing.size() ? letterSpacing[next] : 0.0f;
-        const float wordGap = std::max(1.001f * 0.25f * WordGapSpace(*current, *following),
-                                       CjkWordGap(*current, *following));
+        float wordGap = std::max(1.001f * 0.25f * WordGapSpace(*current, *following),
+                                 CjkWordGap(*current, *following));
+        if (shiftedGaps)
+            wordGap = std::min(wordGap, ShiftedWordGap(*current, *following, baseline));
         // A space too narrow to be seen after the gap (set at a hundredth of a point) is the
         // word's space, however far off it stands, not a word of its own.
         const bool hidden = IsOneSpace(*following) &&
@@ -723,9 +852,10 @@ std::vector<Word> MakeWords(float baseline, std::vector<CPhrase*> runs) {
     if (runs.empty())
         return words;
     const std::vector<float> letterSpacing = ArrayLetterSpacing(runs);
-    words.push_back(TakeSpacedWord(baseline, runs, next, letterSpacing));
+    const bool shiftedGaps = HasWordGap(runs);
+    words.push_back(TakeSpacedWord(baseline, runs, next, letterSpacing, shiftedGaps));
     while (next < runs.size()) {
-        Word word = TakeSpacedWord(baseline, runs, next, letterSpacing);
+        Word word = TakeSpacedWord(baseline, runs, next, letterSpacing, shiftedGaps);
         WordSpace& previous = words.back().GetSpace();
         previous.SetSpacing(word.GetBounds().left - previous.GetSymbol().GetGlyphBox().right);
         words.push_back(std::move(word));

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
+#include <com/sun/star/awt/Size.hpp>
 #include <com/sun/star/awt/Toolkit.hpp>
 #include <com/sun/star/awt/XDialog.hpp>
 #include <com/sun/star/awt/XExtendedToolkit.hpp>
@@ -14,12 +16,15 @@
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
+#include <com/sun/star/container/XContentEnumerationAccess.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/container/XNameContainer.hpp>
 #include <com/sun/star/document/XDocumentInsertable.hpp>
+#include <com/sun/star/drawing/XDrawPageSupplier.hpp>
+#include <com/sun/star/drawing/XShape.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XModel.hpp>
@@ -266,11 +271,182 @@ void SetMissingFrameLines(const Reference<uno::XInterface>& document) {
 
 const OUString kWord97 = "MS Word 97";
 
+Reference<container::XIndexAccess> DrawPage(const Reference<uno::XInterface>& document) {
+    return Reference<container::XIndexAccess>(
+        Reference<drawing::XDrawPageSupplier>(document, UNO_QUERY_THROW)->getDrawPage(),
+        UNO_QUERY_THROW);
+}
+
+// What tells a floating object of a page apart from the others of that page, the same in the
+// page's own document and in the document it is inserted into: its kind, its place from what
+// it is positioned on and its size.
+struct ShapeKey {
+    OUString kind;
+    sal_Int32 across = 0;
+    sal_Int32 down = 0;
+    sal_Int32 width = 0;
+    sal_Int32 height = 0;
+    bool operator==(const ShapeKey&) const = default;
+};
+
+ShapeKey KeyOf(const Reference<uno::XInterface>& object) {
+    const Reference<drawing::XShape> shape(object, UNO_QUERY_THROW);
+    const Reference<beans::XPropertySet> properties = Set(object);
+    ShapeKey key;
+    key.kind = shape->getShapeType();
+    properties->getPropertyValue("HoriOrientPosition") >>= key.across;
+    properties->getPropertyValue("VertOrientPosition") >>= key.down;
+    const awt::Size size = shape->getSize();
+    key.width = size.Width;
+    key.height = size.Height;
+    return key;
+}
+
+// The page's floating objects in their stacking order, bottom first.
+std::vector<ShapeKey> StackOf(const Reference<uno::XInterface>& document) {
+    const Reference<container::XIndexAccess> page = DrawPage(document);
+    std::vector<ShapeKey> stack;
+    for (sal_Int32 i = 0, count = page->getCount(); i < count; ++i)
+        stack.push_back(KeyOf(Reference<uno::XInterface>(page->getByIndex(i), UNO_QUERY_THROW)));
+    return stack;
+}
+
+sal_Int32 ZOrderOf(const Reference<beans::XPropertySet>& object) {
+    sal_Int32 order = 0;
+    object->getPropertyValue("ZOrder") >>= order;
+    return order;
+}
+
+// Writer inserts a file's floating objects on top of the stack, but not in the file's own
+// order: a picture bound to the file's first paragraph (a slide's picture under its text
+// boxes) is bound anew to its last and so comes last, over the page's text boxes. The objects
+// inserted after the first `before` of the draw page are put back in the order `wanted` has
+// them; when they cannot all be told apart, they stay as they are.
+//
+// Writer moves a frame (a picture) by the number of another object: only drawings are moved.
+// From the top of the wanted order down, each drawing goes right under the one above it, or to
+// the top when it is the topmost; a frame stays, which needs the frames in the wanted order
+// already, and the drawings then stand round them as wanted.
+void RestoreStack(const Reference<uno::XInterface>& document, sal_Int32 before,
+                  const std::vector<ShapeKey>& wanted) {
+    const Reference<container::XIndexAccess> page = DrawPage(document);
+    const sal_Int32 count = page->getCount();
+    if (count - before != static_cast<sal_Int32>(wanted.size()) || wanted.empty())
+        return;
+    std::vector<Reference<beans::XPropertySet>> inserted;
+    std::vector<ShapeKey> keys;
+    for (sal_Int32 i = before; i < count; ++i) {
+        const Reference<uno::XInterface> object(page->getByIndex(i), UNO_QUERY_THROW);
+        inserted.push_back(Set(object));
+        keys.push_back(KeyOf(object));
+    }
+    std::vector<Reference<beans::XPropertySet>> ordered;
+    std::vector<bool> frame;
+    std::vector<bool> used(keys.size(), false);
+    for (const ShapeKey& key : wanted) {
+        size_t found = 0;
+        while (found < keys.size() && (used[found] || !(keys[found] == key)))
+            ++found;
+        if (found == keys.size())
+            return;
+        used[found] = true;
+        ordered.push_back(inserted[found]);
+        frame.push_back(key.kind == "FrameShape");
+    }
+    sal_Int32 top = 0;
+    std::vector<sal_Int32> frames;
+    for (size_t i = 0; i < ordered.size(); ++i) {
+        const sal_Int32 order = ZOrderOf(ordered[i]);
+        top = std::max(top, order);
+        if (frame[i])
+            frames.push_back(order);
+    }
+    if (!std::is_sorted(frames.begin(), frames.end()))
+        return;
+    const auto place = [&](size_t i, sal_Int32 order) {
+        ordered[i]->setPropertyValue("ZOrder", uno::Any(order));
+    };
+    for (size_t i = ordered.size(); i-- > 0;) {
+        if (frame[i])
+            continue;
+        if (i + 1 == ordered.size()) {
+            if (ZOrderOf(ordered[i]) != top)
+                place(i, top);
+            continue;
+        }
+        const sal_Int32 above = ZOrderOf(ordered[i + 1]);
+        const sal_Int32 order = ZOrderOf(ordered[i]);
+        // Under the one above: to its number from above it, to the number below it from below.
+        if (order > above)
+            place(i, above);
+        else if (order + 1 != above)
+            place(i, above - 1);
+    }
+}
+
 // A paragraph (not a table) without text.
 bool IsEmptyParagraph(const Reference<uno::XInterface>& element) {
     const Reference<lang::XServiceInfo> info(element, UNO_QUERY);
     return info.is() && info->supportsService("com.sun.star.text.Paragraph") &&
            Reference<text::XTextRange>(element, UNO_QUERY_THROW)->getString().isEmpty();
+}
+
+// What an element of the text shows, to find it again in a copy: a paragraph's text, or
+// nothing for a table.
+std::optional<OUString> ShownText(const Reference<uno::XInterface>& element) {
+    const Reference<lang::XServiceInfo> info(element, UNO_QUERY);
+    if (!info.is() || !info->supportsService("com.sun.star.text.Paragraph"))
+        return std::nullopt;
+    return Reference<text::XTextRange>(element, UNO_QUERY_THROW)->getString();
+}
+
+std::vector<std::optional<OUString>> ShownTexts(const Reference<uno::XInterface>& document) {
+    std::vector<std::optional<OUString>> texts;
+    for (const Reference<uno::XInterface>& element : Paragraphs(document))
+        texts.push_back(ShownText(element));
+    return texts;
+}
+
+// An empty paragraph that holds nothing either, no object bound to it or to a place in it.
+bool HoldsNothing(const Reference<uno::XInterface>& element) {
+    if (!IsEmptyParagraph(element))
+        return false;
+    const Reference<container::XEnumeration> portions =
+        Reference<container::XEnumerationAccess>(element, UNO_QUERY_THROW)->createEnumeration();
+    while (portions->hasMoreElements()) {
+        const Reference<beans::XPropertySet> portion(portions->nextElement(), UNO_QUERY);
+        OUString type;
+        if (portion.is())
+            portion->getPropertyValue("TextPortionType") >>= type;
+        if (type != "Text" && type != "SoftPageBreak")
+            return false;
+    }
+    const Reference<container::XContentEnumerationAccess> bound(element, UNO_QUERY);
+    return !bound.is() ||
+           !bound->createContentEnumeration("com.sun.star.text.TextContent")->hasMoreElements();
+}
+
+// Writer's reader of the 97-2003 format, inserting a file that ends in a section of its own,
+// leaves that section out and puts an empty paragraph before its text, one line more than the
+// page holds: a slide's last line (its foot line) went onto a page of its own. The inserted
+// elements from `from` on are walked beside the file's own, and an empty paragraph the file
+// does not have there goes, as many as there are more than the file's.
+void RemoveAddedParagraphs(const std::vector<Reference<uno::XInterface>>& paragraphs, size_t from,
+                           const std::vector<std::optional<OUString>>& wanted) {
+    if (from > paragraphs.size())
+        return;
+    size_t extra =
+        paragraphs.size() - from > wanted.size() ? paragraphs.size() - from - wanted.size() : 0;
+    for (size_t at = from, next = 0; extra > 0 && at < paragraphs.size(); ++at) {
+        if (next < wanted.size() && ShownText(paragraphs[at]) == wanted[next]) {
+            ++next;
+            continue;
+        }
+        if (!HoldsNothing(paragraphs[at]))
+            return;
+        Reference<lang::XComponent>(paragraphs[at], UNO_QUERY_THROW)->dispose();
+        --extra;
+    }
 }
 
 // A cursor moves at most a short's count of characters a step.
@@ -584,16 +760,32 @@ OfficeBridge::Fields OfficeBridge::Include(const std::string& number, const std:
     if (!source.is())
         throw std::runtime_error("the included file could not be loaded");
     OUString style;
+    std::vector<ShapeKey> stack;
+    std::vector<std::optional<OUString>> texts;
     try {
         style = CopyPageStyle(document, source, PageStyleAtStart(source));
+        // What the page's own document shows, to mend Writer's insertion of it by; without it
+        // the page is inserted as Writer inserts it.
+        try {
+            stack = StackOf(source);
+            texts = ShownTexts(source);
+        } catch (const uno::Exception&) {
+            stack.clear();
+            texts.clear();
+        }
     } catch (...) {
         Reference<util::XCloseable>(source, UNO_QUERY_THROW)->close(true);
         throw;
     }
     Reference<util::XCloseable>(source, UNO_QUERY_THROW)->close(true);
+    const sal_Int32 before = DrawPage(document)->getCount();
     const Reference<text::XTextCursor> cursor = text->createTextCursorByRange(text->getEnd());
     Reference<document::XDocumentInsertable>(cursor, UNO_QUERY_THROW)
         ->insertDocumentFromURL(Wide(url), {});
+    try {
+        RestoreStack(document, before, stack);
+    } catch (const uno::Exception&) {
+    }
     // The inserted text begins in the paragraph that was last before it.
     const std::vector<Reference<uno::XInterface>> paragraphs = Paragraphs(document);
     const size_t first = count == 0 ? paragraphs.size() - 1 : count - 1;
@@ -601,11 +793,17 @@ OfficeBridge::Fields OfficeBridge::Include(const std::string& number, const std:
     // A file that begins with a section or a table leaves that paragraph empty, before it:
     // Word's break ends the page before it in its place, and the page begins with the file's
     // own first line, where the file has it, not one empty line lower.
+    size_t from = first;
     if (first + 1 < paragraphs.size() && IsEmptyParagraph(start)) {
         Reference<lang::XComponent>(start, UNO_QUERY_THROW)->dispose();
-        start = paragraphs.at(first + 1);
+        start = paragraphs.at(++from);
     }
     Set(start)->setPropertyValue("PageDescName", uno::Any(style));
+    try {
+        if (!texts.empty())
+            RemoveAddedParagraphs(paragraphs, from, texts);
+    } catch (const uno::Exception&) {
+    }
     return {};
 }
 
