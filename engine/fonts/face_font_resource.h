@@ -71,8 +71,8 @@ public:
             record.unicode = codeUnicodes_[index];
             record.text = codeTexts_[index];
             record.fontSize = spacing.fontSize;
-            record.advance =
-                GlyphRecord::Advance(this->GetWidth(record.codes), spacing, record.codes);
+            record.width = this->GetWidth(record.codes);
+            record.advance = GlyphRecord::Advance(record.width, spacing, record.codes);
             textMatrix.Translate(record.advance, 0.0f, true);
         }
         return records;

@@ -11,7 +11,8 @@ GlyphRecord GlyphRecord::Make(FontResource& font, const GlyphSpacing& spacing, s
     record.glyphIndex = font.GetGlyphIndex(codes);
     record.unicode = font.UnicodeOf(codes, record.text);
     record.fontSize = spacing.fontSize;
-    record.advance = Advance(font.GetWidth(codes), spacing, codes);
+    record.width = font.GetWidth(codes);
+    record.advance = Advance(record.width, spacing, codes);
     record.codes = std::move(codes);
     return record;
 }

@@ -37,6 +37,9 @@ struct GlyphRecord {
     char16_t unicode = 0;
     GlyphText text;
     float fontSize = 0.0f;
+    // The font's width of the glyph (text space units per unit of size) and the advance made
+    // of it.
+    float width = 0.0f;
     float advance = 0.0f;
 
     // The record of `codes` in `font` under `spacing`.

@@ -46,10 +46,10 @@ class ShownStrings final : public Testing::RecordingContentAdaptor {
 public:
     ShownStrings() : RecordingContentAdaptor(false) {}
 
-    void SetFont(std::string_view name, float /*size*/) override { font_ = std::string(name); }
+    void SetFont(std::string_view name, double /*size*/) override { font_ = std::string(name); }
     void ShowText(PDFObjectString& text) override { Add(text); }
     void NextLineShowText(PDFObjectString& text) override { Add(text); }
-    void SetSpacingNextLineShowText(float, float, PDFObjectString& text) override { Add(text); }
+    void SetSpacingNextLineShowText(double, double, PDFObjectString& text) override { Add(text); }
     void ShowTextArray(PDFObjectArray& array) override {
         for (size_t i = 0; i < array.GetCount(); ++i) {
             if (PDFObjectString::ClassOf(*array.Get(i)))

@@ -52,10 +52,10 @@ class ShownCodes final : public Testing::RecordingContentAdaptor {
 public:
     ShownCodes() : RecordingContentAdaptor(false) {}
 
-    void SetFont(std::string_view name, float /*size*/) override { font_ = std::string(name); }
+    void SetFont(std::string_view name, double /*size*/) override { font_ = std::string(name); }
     void ShowText(PDFObjectString& text) override { codes[font_] += text.GetValue(); }
     void NextLineShowText(PDFObjectString& text) override { codes[font_] += text.GetValue(); }
-    void SetSpacingNextLineShowText(float, float, PDFObjectString& text) override {
+    void SetSpacingNextLineShowText(double, double, PDFObjectString& text) override {
         codes[font_] += text.GetValue();
     }
     void ShowTextArray(PDFObjectArray& array) override {

@@ -196,13 +196,13 @@ public:
     explicit TextThroughFonts(std::map<std::string, std::shared_ptr<TestSimpleFont>> fonts)
         : RecordingContentAdaptor(false), fonts_(std::move(fonts)) {}
 
-    void SetFont(std::string_view name, float /*size*/) override {
+    void SetFont(std::string_view name, double /*size*/) override {
         const auto found = fonts_.find(std::string(name));
         font_ = found == fonts_.end() ? nullptr : found->second.get();
     }
     void ShowText(PDFObjectString& text) override { Decode(text.GetValue()); }
     void NextLineShowText(PDFObjectString& text) override { Decode(text.GetValue()); }
-    void SetSpacingNextLineShowText(float, float, PDFObjectString& text) override {
+    void SetSpacingNextLineShowText(double, double, PDFObjectString& text) override {
         Decode(text.GetValue());
     }
     void ShowTextArray(PDFObjectArray& array) override {

@@ -67,7 +67,7 @@ void ContentPrinter::SetDash(Core::PDFObjectArray& array, float phase) {
     End("d");
 }
 
-void ContentPrinter::SetFont(std::string_view name, float size) {
+void ContentPrinter::SetFont(std::string_view name, double size) {
     Name(name);
     Real(size);
     End("Tf");
@@ -83,7 +83,7 @@ void ContentPrinter::NextLineShowText(Core::PDFObjectString& text) {
     End("'");
 }
 
-void ContentPrinter::SetSpacingNextLineShowText(float wordSpacing, float charSpacing,
+void ContentPrinter::SetSpacingNextLineShowText(double wordSpacing, double charSpacing,
                                                 Core::PDFObjectString& text) {
     Real(wordSpacing);
     Real(charSpacing);

@@ -26,7 +26,7 @@ public:
 
     void SaveGraphicsState() override { End("q"); }
     void RestoreGraphicsState() override { End("Q"); }
-    void ConcatMatrix(float a, float b, float c, float d, float e, float f) override {
+    void ConcatMatrix(double a, double b, double c, double d, double e, double f) override {
         Reals({a, b, c, d, e, f}, "cm");
     }
     void SetLineWidth(float width) override { Reals({width}, "w"); }
@@ -61,22 +61,22 @@ public:
     void EvenOddClip() override { End("W*"); }
     void BeginText() override { End("BT"); }
     void EndText() override { End("ET"); }
-    void SetCharSpacing(float spacing) override { Reals({spacing}, "Tc"); }
-    void SetWordSpacing(float spacing) override { Reals({spacing}, "Tw"); }
-    void SetHorizontalScaling(float scaling) override { Reals({scaling}, "Tz"); }
-    void SetTextLeading(float leading) override { Reals({leading}, "TL"); }
-    void SetFont(std::string_view name, float size) override;
+    void SetCharSpacing(double spacing) override { Reals({spacing}, "Tc"); }
+    void SetWordSpacing(double spacing) override { Reals({spacing}, "Tw"); }
+    void SetHorizontalScaling(double scaling) override { Reals({scaling}, "Tz"); }
+    void SetTextLeading(double leading) override { Reals({leading}, "TL"); }
+    void SetFont(std::string_view name, double size) override;
     void SetTextRenderMode(int32_t mode) override { Integer(mode, "Tr"); }
     void SetTextRise(float rise) override { Reals({rise}, "Ts"); }
-    void MoveText(float tx, float ty) override { Reals({tx, ty}, "Td"); }
-    void MoveTextSetLeading(float tx, float ty) override { Reals({tx, ty}, "TD"); }
-    void SetTextMatrix(float a, float b, float c, float d, float e, float f) override {
+    void MoveText(double tx, double ty) override { Reals({tx, ty}, "Td"); }
+    void MoveTextSetLeading(double tx, double ty) override { Reals({tx, ty}, "TD"); }
+    void SetTextMatrix(double a, double b, double c, double d, double e, double f) override {
         Reals({a, b, c, d, e, f}, "Tm");
     }
     void NextLine() override { End("T*"); }
     void ShowText(Core::PDFObjectString& text) override;
     void NextLineShowText(Core::PDFObjectString& text) override;
-    void SetSpacingNextLineShowText(float wordSpacing, float charSpacing,
+    void SetSpacingNextLineShowText(double wordSpacing, double charSpacing,
                                     Core::PDFObjectString& text) override;
     void ShowTextArray(Core::PDFObjectArray& array) override;
     void SetCharWidth(float wx, float wy) override { Reals({wx, wy}, "d0"); }
@@ -130,6 +130,13 @@ private:
     void Name(std::string_view name);
     void Object(Core::PDFObject& object);
     void Reals(const std::vector<float>& values, const char* op);
+    // Operands that arrive in double precision print as the floats the elements keep.
+    void Reals(std::initializer_list<double> values, const char* op) {
+        std::vector<float> floats;
+        for (double value : values)
+            floats.push_back(static_cast<float>(value));
+        Reals(floats, op);
+    }
     void Integer(int32_t value, const char* op);
     void Names(std::initializer_list<std::string_view> names, const char* op);
     void Pattern(const std::vector<float>& components, std::string_view name, const char* op);

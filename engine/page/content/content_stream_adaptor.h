@@ -20,9 +20,10 @@ class PDFObjectString;
 // There is no virtual destructor: an implementation is always destroyed as itself.
 class ContentStreamAdaptor {
 public:
-    virtual void SaveGraphicsState() = 0;                                                  // q
-    virtual void RestoreGraphicsState() = 0;                                               // Q
-    virtual void ConcatMatrix(float a, float b, float c, float d, float e, float f) = 0;   // cm
+    virtual void SaveGraphicsState() = 0;     // q
+    virtual void RestoreGraphicsState() = 0;  // Q
+    virtual void ConcatMatrix(double a, double b, double c, double d, double e,
+                              double f) = 0;                                               // cm
     virtual void SetLineWidth(float width) = 0;                                            // w
     virtual void SetLineCap(int32_t cap) = 0;                                              // J
     virtual void SetLineJoin(int32_t join) = 0;                                            // j
@@ -40,31 +41,32 @@ public:
     virtual void ClosePath() = 0;                                                          // h
     virtual void Stroke() = 0;                                                             // S
     virtual void CloseStroke() = 0;                                                        // s
-    virtual void Fill() = 0;                                      // f and F
-    virtual void EvenOddFill() = 0;                               // f*
-    virtual void FillStroke() = 0;                                // B
-    virtual void EvenOddFillStroke() = 0;                         // B*
-    virtual void CloseFillStroke() = 0;                           // b
-    virtual void CloseEvenOddFillStroke() = 0;                    // b*
-    virtual void EndPath() = 0;                                   // n
-    virtual void Clip() = 0;                                      // W
-    virtual void EvenOddClip() = 0;                               // W*
-    virtual void BeginText() = 0;                                 // BT
-    virtual void EndText() = 0;                                   // ET
-    virtual void SetCharSpacing(float spacing) = 0;               // Tc
-    virtual void SetWordSpacing(float spacing) = 0;               // Tw
-    virtual void SetHorizontalScaling(float scaling) = 0;         // Tz
-    virtual void SetTextLeading(float leading) = 0;               // TL
-    virtual void SetFont(std::string_view name, float size) = 0;  // Tf
-    virtual void SetTextRenderMode(int32_t mode) = 0;             // Tr
-    virtual void SetTextRise(float rise) = 0;                     // Ts
-    virtual void MoveText(float tx, float ty) = 0;                // Td
-    virtual void MoveTextSetLeading(float tx, float ty) = 0;      // TD
-    virtual void SetTextMatrix(float a, float b, float c, float d, float e, float f) = 0;  // Tm
-    virtual void NextLine() = 0;                                                           // T*
-    virtual void ShowText(PDFObjectString& text) = 0;                                      // Tj
-    virtual void NextLineShowText(PDFObjectString& text) = 0;                              // '
-    virtual void SetSpacingNextLineShowText(float wordSpacing, float charSpacing,
+    virtual void Fill() = 0;                                       // f and F
+    virtual void EvenOddFill() = 0;                                // f*
+    virtual void FillStroke() = 0;                                 // B
+    virtual void EvenOddFillStroke() = 0;                          // B*
+    virtual void CloseFillStroke() = 0;                            // b
+    virtual void CloseEvenOddFillStroke() = 0;                     // b*
+    virtual void EndPath() = 0;                                    // n
+    virtual void Clip() = 0;                                       // W
+    virtual void EvenOddClip() = 0;                                // W*
+    virtual void BeginText() = 0;                                  // BT
+    virtual void EndText() = 0;                                    // ET
+    virtual void SetCharSpacing(double spacing) = 0;               // Tc
+    virtual void SetWordSpacing(double spacing) = 0;               // Tw
+    virtual void SetHorizontalScaling(double scaling) = 0;         // Tz
+    virtual void SetTextLeading(double leading) = 0;               // TL
+    virtual void SetFont(std::string_view name, double size) = 0;  // Tf
+    virtual void SetTextRenderMode(int32_t mode) = 0;              // Tr
+    virtual void SetTextRise(float rise) = 0;                      // Ts
+    virtual void MoveText(double tx, double ty) = 0;               // Td
+    virtual void MoveTextSetLeading(double tx, double ty) = 0;     // TD
+    virtual void SetTextMatrix(double a, double b, double c, double d, double e,
+                               double f) = 0;                  // Tm
+    virtual void NextLine() = 0;                               // T*
+    virtual void ShowText(PDFObjectString& text) = 0;          // Tj
+    virtual void NextLineShowText(PDFObjectString& text) = 0;  // '
+    virtual void SetSpacingNextLineShowText(double wordSpacing, double charSpacing,
                                             PDFObjectString& text) = 0;  // "
     virtual void ShowTextArray(PDFObjectArray& array) = 0;               // TJ
     virtual void SetCharWidth(float wx, float wy) = 0;                   // d0

@@ -33,6 +33,12 @@ float ClampToFloat(double value) noexcept {
     return static_cast<float>(value);
 }
 
+// The value in double precision within the range of a float: positions are worked out from it
+// as other readers work them out, and a float taken from it is the clamped float.
+double ClampToFloatRange(double value) noexcept {
+    return std::clamp(value, static_cast<double>(-FLT_MAX), static_cast<double>(FLT_MAX));
+}
+
 int64_t ClampToInt64(double value) noexcept {
     // 2^63 is exact in double; anything at or above it saturates.
     if (value >= 9223372036854775808.0) {
@@ -485,10 +491,10 @@ bool ContentStreamLexer::LexNumber(ContentToken& token, size_t position) {
         if (integerDigits > 18) {
             const double approximate = ParseDecimal(begin, p);
             value = ClampToInt64(approximate);
-            token.real = ClampToFloat(approximate);
+            token.real = ClampToFloatRange(approximate);
         } else {
             value = negative ? -static_cast<int64_t>(mantissa) : static_cast<int64_t>(mantissa);
-            token.real = static_cast<float>(value);
+            token.real = static_cast<double>(value);
         }
         SetToken(token, CT_INTEGER, position, static_cast<size_t>(p - begin));
         token.integer = value;
@@ -517,7 +523,7 @@ bool ContentStreamLexer::LexNumber(ContentToken& token, size_t position) {
     }
     const float real = ClampToFloat(value);
     SetToken(token, CT_REAL, position, static_cast<size_t>(p - begin));
-    token.real = real;
+    token.real = ClampToFloatRange(value);
     token.integer = ClampToInt64(real >= 0 ? std::trunc(real + 0.5) : std::trunc(real - 0.5));
     return true;
 }

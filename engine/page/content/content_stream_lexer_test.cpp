@@ -106,7 +106,20 @@ TEST(ContentStreamLexer, NumberValues) {
         lexer.NextToken(token);
         EXPECT_EQ(token.type, c.type);
         EXPECT_EQ(token.integer, c.integer);
-        EXPECT_EQ(token.real, c.real);
+        EXPECT_EQ(static_cast<float>(token.real), c.real);
+    }
+}
+
+TEST(ContentStreamLexer, RealsKeepTheirDecimalsInDoublePrecision) {
+    // A float holds 197.908363 as 197.90836334228516; positions are worked out from the
+    // number as written.
+    for (const char* text : {"197.908363", "-0.000049", "706.067"}) {
+        SCOPED_TRACE(text);
+        ContentStreamInput input(std::string_view(text), ContentStreamInput::Storage::InPlace);
+        ContentStreamLexer lexer(input, nullptr);
+        ContentToken token;
+        lexer.NextToken(token);
+        EXPECT_EQ(token.real, std::stod(text));
     }
 }
 

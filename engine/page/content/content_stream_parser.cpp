@@ -418,7 +418,7 @@ bool ContentStreamParser::Matches(int32_t op, size_t first) const {
     }
 }
 
-float ContentStreamParser::Real(size_t item) {
+double ContentStreamParser::Real(size_t item) {
     return tokens_.Get(items_[item].first).real;
 }
 
@@ -744,7 +744,7 @@ std::unique_ptr<PDFObject> ContentStreamParser::ObjectRule(int32_t nesting) {
         case CT_REAL:
             tokens_.Consume();
             Matched();
-            return std::make_unique<PDFObjectReal>(token.real);
+            return std::make_unique<PDFObjectReal>(static_cast<float>(token.real));
         case CT_NAME:
             tokens_.Consume();
             Matched();

@@ -69,7 +69,7 @@ private:
     void Execute(int32_t op, size_t first, ContentStreamAdaptor& adaptor);
 
     // Values of operands.
-    float Real(size_t item);
+    double Real(size_t item);
     int32_t Integer(size_t item);
     std::string_view NameText(const ContentToken& token, int slot);
     std::string_view ItemName(size_t item, int slot);

@@ -130,8 +130,9 @@ struct ContentToken {
     size_t length = 0;
     // INTEGER: the value, saturated to 64 bits; REAL: the float rounded half away from zero.
     int64_t integer = 0;
-    // INTEGER and REAL: the value as a float.
-    float real = 0;
+    // INTEGER and REAL: the value in double precision, within the range of a float (the
+    // elements keep floats of it; text is placed from the double).
+    double real = 0;
 };
 
 }  // namespace Core

@@ -146,7 +146,7 @@ public:
 
     void SaveGraphicsState() override { Record("SaveGraphicsState"); }
     void RestoreGraphicsState() override { Record("RestoreGraphicsState"); }
-    void ConcatMatrix(float a, float b, float c, float d, float e, float f) override {
+    void ConcatMatrix(double a, double b, double c, double d, double e, double f) override {
         Record("ConcatMatrix", a, b, c, d, e, f);
     }
     void SetLineWidth(float width) override { Record("SetLineWidth", width); }
@@ -191,18 +191,18 @@ public:
     void EvenOddClip() override { Record("EvenOddClip"); }
     void BeginText() override { Record("BeginText"); }
     void EndText() override { Record("EndText"); }
-    void SetCharSpacing(float spacing) override { Record("SetCharSpacing", spacing); }
-    void SetWordSpacing(float spacing) override { Record("SetWordSpacing", spacing); }
-    void SetHorizontalScaling(float scaling) override { Record("SetHorizontalScaling", scaling); }
-    void SetTextLeading(float leading) override { Record("SetTextLeading", leading); }
-    void SetFont(std::string_view name, float size) override {
+    void SetCharSpacing(double spacing) override { Record("SetCharSpacing", spacing); }
+    void SetWordSpacing(double spacing) override { Record("SetWordSpacing", spacing); }
+    void SetHorizontalScaling(double scaling) override { Record("SetHorizontalScaling", scaling); }
+    void SetTextLeading(double leading) override { Record("SetTextLeading", leading); }
+    void SetFont(std::string_view name, double size) override {
         Record("SetFont", Name{name}, size);
     }
     void SetTextRenderMode(int32_t mode) override { Record("SetTextRenderMode", mode); }
     void SetTextRise(float rise) override { Record("SetTextRise", rise); }
-    void MoveText(float tx, float ty) override { Record("MoveText", tx, ty); }
-    void MoveTextSetLeading(float tx, float ty) override { Record("MoveTextSetLeading", tx, ty); }
-    void SetTextMatrix(float a, float b, float c, float d, float e, float f) override {
+    void MoveText(double tx, double ty) override { Record("MoveText", tx, ty); }
+    void MoveTextSetLeading(double tx, double ty) override { Record("MoveTextSetLeading", tx, ty); }
+    void SetTextMatrix(double a, double b, double c, double d, double e, double f) override {
         Record("SetTextMatrix", a, b, c, d, e, f);
     }
     void NextLine() override { Record("NextLine"); }
@@ -212,7 +212,7 @@ public:
     void NextLineShowText(PDFObjectString& text) override {
         Record("NextLineShowText", static_cast<const PDFObject&>(text));
     }
-    void SetSpacingNextLineShowText(float wordSpacing, float charSpacing,
+    void SetSpacingNextLineShowText(double wordSpacing, double charSpacing,
                                     PDFObjectString& text) override {
         Record("SetSpacingNextLineShowText", wordSpacing, charSpacing,
                static_cast<const PDFObject&>(text));
@@ -293,6 +293,8 @@ private:
     };
 
     static void Append(std::string& out, float value) { Number(value, out); }
+    // Operands that arrive in double precision are recorded as the floats the elements keep.
+    static void Append(std::string& out, double value) { Number(static_cast<float>(value), out); }
     static void Append(std::string& out, int32_t value) { out += std::to_string(value); }
     static void Append(std::string& out, Name name) {
         out += '/';

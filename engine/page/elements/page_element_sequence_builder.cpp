@@ -104,21 +104,31 @@ std::shared_ptr<Resource> PageElementSequenceBuilder::Lookup(std::string_view na
 // Graphics state.
 
 void PageElementSequenceBuilder::SaveGraphicsState() {
-    savedStates_.emplace_back(state_, textState_);
+    savedStates_.push_back({state_, textState_, exact_, exactLeading_});
 }
 
 void PageElementSequenceBuilder::RestoreGraphicsState() {
     // More Q than q: there is nothing to restore and the state stays as it is.
     if (savedStates_.empty())
         return;
-    state_ = std::move(savedStates_.back().first);
-    textState_ = std::move(savedStates_.back().second);
+    SavedState& saved = savedStates_.back();
+    state_ = std::move(saved.state);
+    textState_ = std::move(saved.textState);
+    // The text matrix is not part of the graphics state.
+    const Math::ExactMatrix textMatrix = exact_.textMatrix;
+    exact_ = saved.exact;
+    exact_.textMatrix = textMatrix;
+    exactLeading_ = saved.exactLeading;
     savedStates_.pop_back();
 }
 
-void PageElementSequenceBuilder::ConcatMatrix(float a, float b, float c, float d, float e,
-                                              float f) {
-    state_.ctm = Math::Matrix::MatrixFromCoefficients(a, b, c, d, e, f) * state_.ctm;
+void PageElementSequenceBuilder::ConcatMatrix(double a, double b, double c, double d, double e,
+                                              double f) {
+    state_.ctm = Math::Matrix::MatrixFromCoefficients(
+                     static_cast<float>(a), static_cast<float>(b), static_cast<float>(c),
+                     static_cast<float>(d), static_cast<float>(e), static_cast<float>(f)) *
+                 state_.ctm;
+    exact_.ctm = Math::ExactMatrix{{a, b, c, d, e, f}}.Then(exact_.ctm);
 }
 
 void PageElementSequenceBuilder::SetLineWidth(float width) {
@@ -314,6 +324,8 @@ void PageElementSequenceBuilder::CloseTextObject(bool addClip) {
 void PageElementSequenceBuilder::BeginText() {
     textMatrix_ = Math::Matrix();
     textLineMatrix_ = Math::Matrix();
+    exact_.textMatrix = Math::ExactMatrix();
+    exactLineMatrix_ = Math::ExactMatrix();
     OpenTextObject();
 }
 
@@ -327,30 +339,35 @@ TextObject& PageElementSequenceBuilder::TextTarget() {
     return *textObject_;
 }
 
-void PageElementSequenceBuilder::SetCharSpacing(float spacing) {
-    textState_.characterSpacing = spacing;
+void PageElementSequenceBuilder::SetCharSpacing(double spacing) {
+    textState_.characterSpacing = static_cast<float>(spacing);
+    exact_.characterSpacing = spacing;
 }
 
-void PageElementSequenceBuilder::SetWordSpacing(float spacing) {
-    textState_.wordSpacing = spacing;
+void PageElementSequenceBuilder::SetWordSpacing(double spacing) {
+    textState_.wordSpacing = static_cast<float>(spacing);
+    exact_.wordSpacing = spacing;
 }
 
-void PageElementSequenceBuilder::SetHorizontalScaling(float scaling) {
-    textState_.horizontalScaling = scaling;
+void PageElementSequenceBuilder::SetHorizontalScaling(double scaling) {
+    textState_.horizontalScaling = static_cast<float>(scaling);
+    exact_.horizontalScaling = scaling;
 }
 
-void PageElementSequenceBuilder::SetTextLeading(float leading) {
-    textState_.leading = leading;
+void PageElementSequenceBuilder::SetTextLeading(double leading) {
+    textState_.leading = static_cast<float>(leading);
+    exactLeading_ = leading;
 }
 
-void PageElementSequenceBuilder::SetFont(std::string_view name, float size) {
+void PageElementSequenceBuilder::SetFont(std::string_view name, double size) {
     try {
         std::shared_ptr<Resource> resource = Lookup(name, Resource::kFont);
         if (resource == nullptr)
             return;
         auto font = std::static_pointer_cast<FontResource>(resource);
         textState_.font = CCore_Font(font, std::string(name));
-        textState_.font.size = size;
+        textState_.font.size = static_cast<float>(size);
+        exact_.fontSize = size;
         if (font->IsType3())
             font->UpdateGlyphDescription(resources_);
     } catch (const std::runtime_error&) {
@@ -378,24 +395,42 @@ void PageElementSequenceBuilder::SetTextRise(float rise) {
     textState_.rise = rise;
 }
 
-void PageElementSequenceBuilder::MoveText(float tx, float ty) {
-    textLineMatrix_ = Math::Matrix::MatrixFromCoefficients(1, 0, 0, 1, tx, ty) * textLineMatrix_;
+void PageElementSequenceBuilder::MoveText(double tx, double ty) {
+    if (!exactLineMatrix_.Agrees(textLineMatrix_))
+        exactLineMatrix_ = Math::ExactMatrix::Of(textLineMatrix_);
+    exactLineMatrix_.TranslateFirst(tx, ty);
+    exact_.textMatrix = exactLineMatrix_;
+    textLineMatrix_ = Math::Matrix::MatrixFromCoefficients(1, 0, 0, 1, static_cast<float>(tx),
+                                                           static_cast<float>(ty)) *
+                      textLineMatrix_;
     textMatrix_ = textLineMatrix_;
 }
 
-void PageElementSequenceBuilder::MoveTextSetLeading(float tx, float ty) {
-    textState_.leading = -ty;
+void PageElementSequenceBuilder::MoveTextSetLeading(double tx, double ty) {
+    textState_.leading = static_cast<float>(-ty);
+    exactLeading_ = -ty;
     MoveText(tx, ty);
 }
 
-void PageElementSequenceBuilder::SetTextMatrix(float a, float b, float c, float d, float e,
-                                               float f) {
-    textMatrix_ = Math::Matrix::MatrixFromCoefficients(a, b, c, d, e, f);
+void PageElementSequenceBuilder::SetTextMatrix(double a, double b, double c, double d, double e,
+                                               double f) {
+    textMatrix_ = Math::Matrix::MatrixFromCoefficients(
+        static_cast<float>(a), static_cast<float>(b), static_cast<float>(c), static_cast<float>(d),
+        static_cast<float>(e), static_cast<float>(f));
     textLineMatrix_ = textMatrix_;
+    exact_.textMatrix = Math::ExactMatrix{{a, b, c, d, e, f}};
+    exactLineMatrix_ = exact_.textMatrix;
 }
 
 void PageElementSequenceBuilder::NextLine() {
-    MoveText(0.0f, -textState_.leading);
+    if (static_cast<float>(exactLeading_) != textState_.leading)
+        exactLeading_ = textState_.leading;
+    MoveText(0.0, -exactLeading_);
+}
+
+ExactTextPlacement& PageElementSequenceBuilder::ExactPlacement() {
+    exact_.KeepTo(textState_, state_.ctm, textMatrix_);
+    return exact_;
 }
 
 void PageElementSequenceBuilder::EnsureFont() {
@@ -411,6 +446,7 @@ void PageElementSequenceBuilder::EnsureFont() {
         const std::string name = resources_.AddResource(font);
         textState_.font = CCore_Font(font, name);
         textState_.font.size = 0.0f;
+        exact_.fontSize = 0.0;
     } catch (const std::runtime_error&) {
         // Without a default font the run is laid out without glyphs.
     }
@@ -436,7 +472,8 @@ void PageElementSequenceBuilder::ShowRuns(AddRuns&& addRuns) {
 void PageElementSequenceBuilder::ShowText(PDFObjectString& text) {
     ShowRuns([&](TextObject& object) {
         object.Insert(static_cast<int>(object.GetRuns().size()),
-                      std::make_unique<CPhrase>(&object, &text, textMatrix_, textState_, state_));
+                      std::make_unique<CPhrase>(&object, &text, textMatrix_, textState_, state_,
+                                                &ExactPlacement()));
     });
 }
 
@@ -445,7 +482,7 @@ void PageElementSequenceBuilder::NextLineShowText(PDFObjectString& text) {
     ShowText(text);
 }
 
-void PageElementSequenceBuilder::SetSpacingNextLineShowText(float wordSpacing, float charSpacing,
+void PageElementSequenceBuilder::SetSpacingNextLineShowText(double wordSpacing, double charSpacing,
                                                             PDFObjectString& text) {
     SetWordSpacing(wordSpacing);
     SetCharSpacing(charSpacing);
@@ -471,7 +508,8 @@ void PageElementSequenceBuilder::ShowTextArray(PDFObjectArray& array) {
     PDFObjectArray& elements = shown != nullptr ? *shown : array;
     ShowRuns([&](TextObject& object) {
         std::list<std::unique_ptr<CPhrase>> runs;
-        CPhrase::GetPhrases(runs, &object, &elements, textMatrix_, textState_, state_);
+        CPhrase::GetPhrases(runs, &object, &elements, textMatrix_, textState_, state_,
+                            &ExactPlacement());
         // Runs are only appended while the content loads: the count so far numbers the array.
         const auto number = static_cast<uint32_t>(object.GetRuns().size() + 1);
         for (std::unique_ptr<CPhrase>& run : runs) {

@@ -9,6 +9,7 @@
 
 #include "engine/base/geometry/matrix.h"
 #include "engine/page/content/content_stream_adaptor.h"
+#include "engine/page/elements/exact_text_placement.h"
 #include "engine/page/elements/graphics_parameters.h"
 #include "engine/page/elements/text_state.h"
 #include "engine/page/elements/vector_image.h"
@@ -50,7 +51,7 @@ public:
 
     void SaveGraphicsState() override;
     void RestoreGraphicsState() override;
-    void ConcatMatrix(float a, float b, float c, float d, float e, float f) override;
+    void ConcatMatrix(double a, double b, double c, double d, double e, double f) override;
     void SetLineWidth(float width) override;
     void SetLineCap(int32_t cap) override;
     void SetLineJoin(int32_t join) override;
@@ -79,20 +80,20 @@ public:
     void EvenOddClip() override;
     void BeginText() override;
     void EndText() override;
-    void SetCharSpacing(float spacing) override;
-    void SetWordSpacing(float spacing) override;
-    void SetHorizontalScaling(float scaling) override;
-    void SetTextLeading(float leading) override;
-    void SetFont(std::string_view name, float size) override;
+    void SetCharSpacing(double spacing) override;
+    void SetWordSpacing(double spacing) override;
+    void SetHorizontalScaling(double scaling) override;
+    void SetTextLeading(double leading) override;
+    void SetFont(std::string_view name, double size) override;
     void SetTextRenderMode(int32_t mode) override;
     void SetTextRise(float rise) override;
-    void MoveText(float tx, float ty) override;
-    void MoveTextSetLeading(float tx, float ty) override;
-    void SetTextMatrix(float a, float b, float c, float d, float e, float f) override;
+    void MoveText(double tx, double ty) override;
+    void MoveTextSetLeading(double tx, double ty) override;
+    void SetTextMatrix(double a, double b, double c, double d, double e, double f) override;
     void NextLine() override;
     void ShowText(PDFObjectString& text) override;
     void NextLineShowText(PDFObjectString& text) override;
-    void SetSpacingNextLineShowText(float wordSpacing, float charSpacing,
+    void SetSpacingNextLineShowText(double wordSpacing, double charSpacing,
                                     PDFObjectString& text) override;
     void ShowTextArray(PDFObjectArray& array) override;
     void SetCharWidth(float wx, float wy) override;
@@ -184,9 +185,21 @@ private:
     Math::Matrix textMatrix_;
     GraphicsParameters state_;
     TextState textState_;
+    // The same in double precision, as the operands were written: runs are placed from it.
+    ExactTextPlacement exact_;
+    Math::ExactMatrix exactLineMatrix_;
+    double exactLeading_ = 0.0;
     std::unique_ptr<TextObject> textObject_;
     std::unique_ptr<VectorImage> path_;
-    std::vector<std::pair<GraphicsParameters, TextState>> savedStates_;
+    struct SavedState {
+        GraphicsParameters state;
+        TextState textState;
+        ExactTextPlacement exact;
+        double exactLeading;
+    };
+    std::vector<SavedState> savedStates_;
+    // The exact placement with whatever the floats were given apart from it taken from them.
+    ExactTextPlacement& ExactPlacement();
     // Each open group with the target to return to when it ends, and whether optional content
     // hides it.
     struct OpenGroup {

@@ -111,18 +111,26 @@ CPhrase::CPhrase(TextObject* textObject, const TextState& state,
 }
 
 CPhrase::CPhrase(TextObject* textObject, const Math::Matrix& textMatrix, const TextState& state,
-                 const GraphicsParameters& parameters)
+                 const GraphicsParameters& parameters, const ExactTextPlacement* exact)
     : GraphicsObject(parameters), textState_(state), textObject_(textObject) {
     params.ctm = textMatrix * parameters.ctm;
+    if (exact != nullptr) {
+        const Math::ExactMatrix run = exact->textMatrix.Then(exact->ctm);
+        if (run.Agrees(params.ctm)) {
+            exactMatrix_ = run.m;
+            params.ctm = run.ToFloat();
+        }
+    }
     textLinear_ = {textMatrix.a(), textMatrix.b(), textMatrix.c(), textMatrix.d()};
     RefreshGeometry();
 }
 
 CPhrase::CPhrase(TextObject* textObject, PDFObject* string, Math::Matrix& textMatrix,
-                 const TextState& state, const GraphicsParameters& parameters)
-    : CPhrase(textObject, textMatrix, state, parameters) {
+                 const TextState& state, const GraphicsParameters& parameters,
+                 ExactTextPlacement* exact)
+    : CPhrase(textObject, textMatrix, state, parameters, exact) {
     try {
-        Load_String(string, state, textMatrix);
+        Load_String(string, state, textMatrix, exact);
     } catch (const COperand_Exception&) {
         chars_.clear();
         MeasureWidth();
@@ -136,7 +144,8 @@ CPhrase::CPhrase(const CPhrase& other)
       textLinear_(other.textLinear_),
       shownArray_(other.shownArray_),
       width_(other.width_),
-      geometry_(other.geometry_) {
+      geometry_(other.geometry_),
+      exactMatrix_(other.exactMatrix_) {
     chars_.reserve(other.chars_.size());
     for (const std::unique_ptr<PhraseGlyph>& glyph : other.chars_)
         chars_.push_back(std::make_unique<PhraseGlyph>(*glyph));
@@ -148,7 +157,8 @@ CPhrase::CPhrase(const CPhrase& other, WithoutGlyphs)
       textObject_(other.textObject_),
       textLinear_(other.textLinear_),
       shownArray_(other.shownArray_),
-      geometry_(other.geometry_) {}
+      geometry_(other.geometry_),
+      exactMatrix_(other.exactMatrix_) {}
 
 CPhrase::~CPhrase() = default;
 
@@ -158,28 +168,38 @@ std::unique_ptr<CPhrase> CPhrase::CloneEmpty() const {
 
 void CPhrase::GetPhrases(std::list<std::unique_ptr<CPhrase>>& phrases, TextObject* textObject,
                          PDFObject* array, Math::Matrix& textMatrix, const TextState& state,
-                         const GraphicsParameters& parameters) {
+                         const GraphicsParameters& parameters, ExactTextPlacement* exact) {
     auto* elements = array != nullptr && array->GetType() == EPOT_Array
                          ? static_cast<PDFObjectArray*>(array)
                          : nullptr;
     if (elements == nullptr)
         return;
+    double exactPending = 0.0;
     const auto move = [&](float pending) {
         const float tx = -(pending / 1000.0f) * state.font.size * state.horizontalScaling / 100.0f;
         textMatrix.Translate(tx, 0.0f, true);
+        if (exact != nullptr)
+            exact->textMatrix.TranslateFirst(
+                -(exactPending / 1000.0) * exact->fontSize * exact->horizontalScaling / 100.0, 0.0);
+        exactPending = 0.0;
     };
     float pending = 0.0f;
     for (size_t i = 0; i < elements->GetCount(); ++i) {
         PDFObject* element = elements->Get(i);
         if (IsNumber(*element)) {
-            pending += static_cast<float>(static_cast<PDFObjectNumber*>(element)->GetReal());
+            // A kern is kept as a float: it is taken as the decimal that was written.
+            const double kern = Math::IntendedDecimal(
+                static_cast<float>(static_cast<PDFObjectNumber*>(element)->GetReal()));
+            pending += static_cast<float>(kern);
+            exactPending += kern;
         } else if (PDFObjectString::ClassOf(*element)) {
             if (static_cast<PDFObjectString*>(element)->GetValue().empty())
                 continue;
             move(pending);
             pending = 0.0f;
-            auto phrase = std::make_unique<CPhrase>(textObject, textMatrix, state, parameters);
-            phrase->Load_String(element, state, textMatrix);
+            auto phrase =
+                std::make_unique<CPhrase>(textObject, textMatrix, state, parameters, exact);
+            phrase->Load_String(element, state, textMatrix, exact);
             phrases.push_back(std::move(phrase));
         } else {
             CORE_THROW(COperand_Exception, 53, "Load_TJ");
@@ -189,12 +209,13 @@ void CPhrase::GetPhrases(std::list<std::unique_ptr<CPhrase>>& phrases, TextObjec
         move(pending);
 }
 
-void CPhrase::Load_String(PDFObject* string, const TextState& state, Math::Matrix& textMatrix) {
+void CPhrase::Load_String(PDFObject* string, const TextState& state, Math::Matrix& textMatrix,
+                          ExactTextPlacement* exact) {
     if (string == nullptr || !PDFObjectString::ClassOf(*string))
         CORE_THROW(CObjects_Exception, 15, "Text string");
     chars_.clear();
     try {
-        LoadGlyphs(static_cast<PDFObjectString*>(string)->GetValue(), state, textMatrix);
+        LoadGlyphs(static_cast<PDFObjectString*>(string)->GetValue(), state, textMatrix, exact);
     } catch (...) {
         MeasureWidth();
         throw;
@@ -202,23 +223,44 @@ void CPhrase::Load_String(PDFObject* string, const TextState& state, Math::Matri
     MeasureWidth();
 }
 
-void CPhrase::LoadGlyphs(const std::string& bytes, const TextState& state,
-                         Math::Matrix& textMatrix) {
+void CPhrase::LoadGlyphs(const std::string& bytes, const TextState& state, Math::Matrix& textMatrix,
+                         ExactTextPlacement* exact) {
     FontResource* font = state.font.font.get();
     if (font == nullptr) {
         // Without a font nothing can split the bytes: each is a character without width.
+        double advance = 0.0;
         for (char byte : bytes) {
             auto glyph = std::make_unique<PhraseGlyph>(state, std::string(1, byte));
             textMatrix.Translate(glyph->advance, 0.0f, true);
+            advance += glyph->advance;
             chars_.push_back(std::move(glyph));
         }
+        if (exact != nullptr)
+            exact->textMatrix.TranslateFirst(advance, 0.0);
         return;
     }
     const std::vector<GlyphRecord> records =
         font->SplitIntoGlyphs(bytes, SpacingOf(state), textMatrix);
     chars_.reserve(records.size());
-    for (const GlyphRecord& record : records)
+    double advance = 0.0;
+    for (const GlyphRecord& record : records) {
         chars_.push_back(std::make_unique<PhraseGlyph>(record));
+        if (exact == nullptr)
+            continue;
+        // (w × Tfs + Tc + Tw for a space) × Tz, as the float advance but from the operands'
+        // own values; a record whose advance came otherwise keeps its float.
+        double exactAdvance =
+            Math::IntendedDecimal(record.width) * exact->fontSize + exact->characterSpacing;
+        if (record.codes.size() == 1 && record.codes[0] == ' ')
+            exactAdvance += exact->wordSpacing;
+        exactAdvance *= exact->horizontalScaling / 100.0;
+        if (!(std::fabs(exactAdvance - record.advance) <=
+              1e-3 * std::max(1.0, std::fabs(exactAdvance))))
+            exactAdvance = record.advance;
+        advance += exactAdvance;
+    }
+    if (exact != nullptr)
+        exact->textMatrix.TranslateFirst(advance, 0.0);
 }
 
 void CPhrase::MeasureWidth() noexcept {
@@ -680,6 +722,7 @@ CPhrase* CPhrase::SplitAt(size_t index) {
     Math::Point end = GetOrigin();
     end.x += GetSize().width;
     tail->SetPosition(end);
+    tail->PlaceExactlyAfter(*this);
     textObject_->InsertAfter(this, std::move(tail));
     return added;
 }
@@ -711,6 +754,7 @@ std::vector<CPhrase*> CPhrase::SplitAtEach(const std::vector<size_t>& indices) {
         Math::Point origin = piece->GetOrigin();
         origin.x += piece->GetSize().width;
         tail->SetPosition(origin);
+        tail->PlaceExactlyAfter(*piece);
         piece = tail.get();
         added.push_back(piece);
         tails.push_back(std::move(tail));
@@ -751,8 +795,56 @@ void CPhrase::WriteClipContent(OutputBuffer& out, PageResources& resources,
     WriteShown(out);
 }
 
+void CPhrase::PlaceExactlyAfter(const CPhrase& piece) {
+    if (!piece.HasExactMatrix())
+        return;
+    // The advances as loading worked them out, from the numbers as they were written.
+    FontResource* font = textState_.font.font.get();
+    const double size = Math::IntendedDecimal(textState_.font.size);
+    const double characterSpacing = Math::IntendedDecimal(textState_.characterSpacing);
+    const double wordSpacing = Math::IntendedDecimal(textState_.wordSpacing);
+    const double scaling = Math::IntendedDecimal(textState_.horizontalScaling) / 100.0;
+    double advance = 0.0;
+    for (const std::unique_ptr<PhraseGlyph>& glyph : piece.chars_) {
+        double exactAdvance = glyph->advance;
+        if (font != nullptr) {
+            try {
+                const double width = Math::IntendedDecimal(font->GetWidth(glyph->code));
+                const double made =
+                    (width * size + characterSpacing + (glyph->IsSpace() ? wordSpacing : 0.0)) *
+                    scaling;
+                if (std::fabs(made - glyph->advance) <= 1e-3 * std::max(1.0, std::fabs(made)))
+                    exactAdvance = made;
+            } catch (const std::exception&) {
+                // A code the font cannot measure keeps its float advance.
+            }
+        }
+        advance += exactAdvance;
+    }
+    Math::ExactMatrix exact{piece.exactMatrix_};
+    exact.TranslateFirst(advance, 0.0);
+    if (!exact.Agrees(params.ctm))
+        return;
+    exactMatrix_ = exact.m;
+    params.ctm = exact.ToFloat();
+    RefreshGeometry();
+}
+
+bool CPhrase::HasExactMatrix() const noexcept {
+    // Still the run matrix, bit for bit, that the exact one rounds to.
+    const float now[6] = {params.ctm.a(), params.ctm.b(), params.ctm.c(),
+                          params.ctm.d(), params.ctm.e(), params.ctm.f()};
+    for (int i = 0; i < 6; ++i) {
+        if (std::isnan(exactMatrix_[i]) || std::bit_cast<uint32_t>(static_cast<float>(
+                                               exactMatrix_[i])) != std::bit_cast<uint32_t>(now[i]))
+            return false;
+    }
+    return true;
+}
+
 void CPhrase::WriteShown(OutputBuffer& out) const {
-    out.WriteString(params.ctm.ToString());
+    out.WriteString(HasExactMatrix() ? Math::ExactMatrix{exactMatrix_}.ToString()
+                                     : params.ctm.ToString());
     out.WriteString(" Tm\n");
     std::string codes;
     if (FontResource* font = textState_.font.font.get()) {

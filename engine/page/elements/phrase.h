@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <list>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/base/geometry/size.h"
 #include "engine/fonts/font_family_handle.h"
 #include "engine/fonts/glyph_record.h"
+#include "engine/page/elements/exact_text_placement.h"
 #include "engine/page/elements/graphics_object.h"
 #include "engine/page/elements/phrase_glyph.h"
 #include "engine/page/elements/text_state.h"
@@ -46,12 +48,16 @@ public:
     CPhrase(TextObject* textObject, const GraphicsParameters& parameters);
     CPhrase(TextObject* textObject, const TextState& state, const GraphicsParameters& parameters);
     // The run matrix is the text matrix times the parameters' CTM.
+    // With an exact placement, the run matrix is its text matrix times its CTM, kept in double
+    // precision for writing the run back (and rounded for the run's own matrix).
     CPhrase(TextObject* textObject, const Math::Matrix& textMatrix, const TextState& state,
-            const GraphicsParameters& parameters);
+            const GraphicsParameters& parameters, const ExactTextPlacement* exact = nullptr);
     // As above, then the string shown (Tj, ' and "); the text matrix moves past it. A string
     // that is not one leaves the run empty.
+    // An exact placement's text matrix moves past it too.
     CPhrase(TextObject* textObject, PDFObject* string, Math::Matrix& textMatrix,
-            const TextState& state, const GraphicsParameters& parameters);
+            const TextState& state, const GraphicsParameters& parameters,
+            ExactTextPlacement* exact = nullptr);
     CPhrase(const CPhrase& other);
     // The same run without its characters (CloneEmpty).
     struct WithoutGlyphs {};
@@ -72,10 +78,12 @@ public:
     // An element that is neither number nor string throws COperand_Exception 53 "Load_TJ".
     static void GetPhrases(std::list<std::unique_ptr<CPhrase>>& phrases, TextObject* textObject,
                            PDFObject* array, Math::Matrix& textMatrix, const TextState& state,
-                           const GraphicsParameters& parameters);
+                           const GraphicsParameters& parameters,
+                           ExactTextPlacement* exact = nullptr);
     // Replaces the characters with those of the string; the text matrix moves past them. A
     // literal or hexadecimal string only, else CObjects_Exception 15 "Text string".
-    void Load_String(PDFObject* string, const TextState& state, Math::Matrix& textMatrix);
+    void Load_String(PDFObject* string, const TextState& state, Math::Matrix& textMatrix,
+                     ExactTextPlacement* exact = nullptr);
 
     const std::vector<std::unique_ptr<PhraseGlyph>>& GetChars() const noexcept { return chars_; }
     const TextState& GetTextState() const noexcept { return textState_; }
@@ -224,7 +232,8 @@ private:
     Math::Matrix DirectionMatrix() const;
     void CheckGlyphIndex(size_t index) const;
     // The glyphs of the string's bytes appended, the text matrix moved past them.
-    void LoadGlyphs(const std::string& bytes, const TextState& state, Math::Matrix& textMatrix);
+    void LoadGlyphs(const std::string& bytes, const TextState& state, Math::Matrix& textMatrix,
+                    ExactTextPlacement* exact);
     void MeasureWidth() noexcept;
 
     // The measures that laying out a page's text asks of each run again and again, worked out
@@ -282,6 +291,15 @@ private:
     uint32_t shownArray_ = 0;
     float width_ = 0.0f;
     Geometry geometry_;
+    // The run matrix as the content placed it, in double precision; it stands for the run
+    // matrix while that is still its rounding (a run moved or turned is written as it is now).
+    // NaN without one.
+    std::array<double, 6> exactMatrix_{kNoExactMatrix};
+    static constexpr double kNoExactMatrix = std::numeric_limits<double>::quiet_NaN();
+    bool HasExactMatrix() const noexcept;
+    // A run just split off the end of `piece` and placed there: its exact matrix is the
+    // piece's moved by the piece's advances.
+    void PlaceExactlyAfter(const CPhrase& piece);
 };
 
 }  // namespace Core
