@@ -41,6 +41,11 @@ Logger& Logger::Instance() {
 
 Logger::Logger() {
     ScopedLock lock(this);
+    Open();
+}
+
+void Logger::Open() noexcept {
+    pid_ = ::getpid();
     try {
         // Each process logs into the folder of its own user: a privileged process writes into
         // no other user's profile.
@@ -51,12 +56,28 @@ Logger::Logger() {
         fs::create_directories(folder);
         const fs::path program =
             StringHelpers::ToNativePath(PathHelpers::GetModuleFileName(nullptr)).filename();
-        const fs::path file =
-            folder / (program.string() + "_" + std::to_string(::getpid()) + ".log");
+        const fs::path file = folder / (program.string() + "_" + std::to_string(pid_) + ".log");
         fd_ = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     } catch (const std::exception&) {
         fd_ = -1;
     }
+}
+
+// A process made by fork inherits its parent's logger, open on the parent's file: it finds
+// its own folder and file at its first line.
+void Logger::OpenForThisProcess() noexcept {
+    if (pid_ == ::getpid())
+        return;
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    Open();
+}
+
+bool Logger::IsOpen() noexcept {
+    ScopedLock lock(this);
+    OpenForThisProcess();
+    return fd_ >= 0;
 }
 
 Logger::~Logger() {
@@ -66,6 +87,7 @@ Logger::~Logger() {
 
 void Logger::WriteLine(std::u16string_view text) {
     ScopedLock lock(this);
+    OpenForThisProcess();
     if (fd_ < 0)
         return;
     std::string message;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string_view>
 
 #include "common/sync/sync_object.h"
@@ -8,7 +10,8 @@
 // one line per message: "ThreadId = ", the kernel thread id, the local time
 // ("2010-Jan-05 14:03:07") and the message as UTF-8 (at most 4095 bytes of it). Each line is one
 // write on a descriptor opened for appending, so lines of threads and processes never mix. When
-// the file cannot be opened (no folder, a link in its place) the process logs nothing.
+// the file cannot be opened (no folder, a link in its place) the process logs nothing. A process
+// made by fork logs into a file of its own, found at its first line.
 class Logger : public CriticalSection {
 public:
     static Logger& Instance();
@@ -17,7 +20,7 @@ public:
     // local time cannot be had.
     void WriteLine(std::u16string_view text);
 
-    bool IsOpen() const noexcept { return fd_ >= 0; }
+    bool IsOpen() noexcept;
 
     ~Logger() override;
     Logger(const Logger&) = delete;
@@ -25,6 +28,9 @@ public:
 
 private:
     Logger();
+    void Open() noexcept;
+    void OpenForThisProcess() noexcept;
 
     int fd_ = -1;
+    pid_t pid_ = 0;
 };

@@ -127,6 +127,36 @@ TEST(Logger, EachProcessHasItsOwnFile) {
     EXPECT_NE(files[0], files[1]);
 }
 
+TEST(Logger, AProcessMadeByForkLogsIntoAFileOfItsOwn) {
+    ScratchFolder scratch;
+    const fs::path later = scratch / "later";
+    ASSERT_EQ(InChild(scratch / "first",
+                      [&] {
+                          Logger::Instance().WriteLine(u"before the fork");
+                          const int forked = InChild(later, [] {
+                              Logger::Instance().WriteLine(u"in the forked process");
+                              return Logger::Instance().IsOpen() ? 0 : 1;
+                          });
+                          Logger::Instance().WriteLine(u"after the fork");
+                          return forked;
+                      }),
+              0);
+    const std::vector<fs::path> first = LogFiles(scratch / "first/VOZ Uvozurir");
+    const std::vector<fs::path> forked = LogFiles(later / "VOZ Uvozurir");
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(forked.size(), 1u);
+    std::vector<std::string> messages[2];
+    for (int i = 0; i < 2; ++i) {
+        for (const std::string& line : Lines(i == 0 ? first[0] : forked[0])) {
+            std::string message;
+            EXPECT_TRUE(HasLinePrefix(line, &message)) << line;
+            messages[i].push_back(message);
+        }
+    }
+    EXPECT_EQ(messages[0], (std::vector<std::string>{"before the fork", "after the fork"}));
+    EXPECT_EQ(messages[1], std::vector<std::string>{"in the forked process"});
+}
+
 TEST(Logger, LongAndMultiLineMessages) {
     ScratchFolder scratch;
     ASSERT_EQ(InChild(scratch.Path(),
