@@ -110,6 +110,16 @@ MarkupDialogWindow::MarkupDialogWindow(DocumentView& view)
         SetActiveLook(true);
     });
     closeButton_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnClose(); });
+    // The window manager's close (Alt+F4 in the note) closes the note as its close button does:
+    // the window belongs to the view's pool, and destroyed here it would be used again.
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+        if (!event.CanVeto()) {
+            event.Skip();
+            return;
+        }
+        event.Veto();
+        OnClose();
+    });
     SetColor(kDefaultColor);
 }
 

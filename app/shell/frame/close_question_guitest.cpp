@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/annotations/markup_dialog_window.h"
 #include "app/document/model/pdf_document.h"
 #include "app/ribbon/bar/edit_control.h"
 #include "app/ribbon/bar/ribbon_builder.h"
@@ -110,6 +111,17 @@ TEST_F(CloseQuestion, ReturnTakesYesAndSavesTheTabsChanges) {
 TEST_F(CloseQuestion, ReturnAtTheWindowsCloseSavesTheChanges) {
     OpenCopy(Original(), "window.pdf");
     ShellTesting::PlaceNote(*view_, window_, Math::Point(300.0f, 500.0f));
+    // The new note's pop-up takes the keys, on a loaded machine some time after the click: the
+    // keys go to the window once the pop-up has had them, or Alt+F4 would close the pop-up.
+    ASSERT_TRUE(GuiTest::PumpUntilHolds(
+        [] {
+            for (wxWindow* top : wxTopLevelWindows)
+                if (auto* popup = dynamic_cast<MarkupDialogWindow*>(top);
+                    popup != nullptr && popup->IsShown() && popup->IsActive())
+                    return true;
+            return false;
+        },
+        "the note's pop-up takes the keys"));
     wxWeakRef<MainFrame> frame = GetMainFrame();
     GuiTest::Drive([&] {
         GuiTest::Key(window_, "alt+F4");

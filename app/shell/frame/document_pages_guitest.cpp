@@ -9,6 +9,7 @@
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -100,7 +101,8 @@ protected:
         TheApp().CreateMainFrame();
         GetMainFrame()->SetSize(wxRect(0, 0, 1200, 700));
         GetMainFrame()->Show();
-        GuiTest::Drive([this] { window_ = GuiTest::WaitForWindow("^Vorla PDF", 15s); });
+        // The frame's own window: the frame of an earlier test may still carry the name.
+        window_ = GuiTest::OwnWindow(*GetMainFrame(), 15s);
     }
     void TearDown() override {
         PageDialog::SetAnswerer(nullptr);
@@ -494,19 +496,33 @@ protected:
         GuiTest::SettleFromDriver();
     }
     // Runs the ribbon's Insert with the driver in its dialog; the driver gets the dialog's
-    // window and ends it.
+    // window and ends it. The wait for the dialog starts with the click on Insert (on a loaded
+    // machine the ribbon's tab may take its own clicks again first), and a click that brought no
+    // dialog (the window manager moved the window under it) is given again.
     void Insert(const std::function<void(const std::string& window)>& driver) {
+        std::atomic<bool> clicked{false};
+        std::atomic<bool> abandoned{false};
+        std::atomic<bool> shown{false};
         GuiTest::DriverThread thread([&] {
-            const std::string window = GuiTest::WaitForWindow("^Insert$", 15s);
+            GuiTest::WaitUntil([&] { return clicked || abandoned; }, 180s);
+            if (abandoned)
+                return;
+            const std::string window = GuiTest::WaitForWindow("^Insert$", 60s);
             if (window.empty()) {
                 ADD_FAILURE() << "no insert dialog";
                 GuiTest::EndAllModal();
                 return;
             }
+            shown = true;
             GuiTest::Activate(window);
             GuiTest::SettleFromDriver();
             driver(window);
         });
+        // An assertion that ends the set-up early lets the driver go before the thread is joined.
+        struct Abandon {
+            std::atomic<bool>& flag;
+            ~Abandon() { flag = true; }
+        } abandon{abandoned};
         // A click right after the document opened can go astray: the tab is clicked again.
         PDFRibbonBar* ribbon = RibbonBuilder::Instance().GetRibbon();
         for (int attempt = 0; attempt < 3 && ribbon->GetSelectedTabId() != 2203; ++attempt)
@@ -517,13 +533,18 @@ protected:
         ASSERT_NE(button, nullptr);
         wxRibbonButtonBar* bar = button->GetBar()->window;
         ASSERT_TRUE(GuiTest::PumpUntil([&] { return bar->IsShownOnScreen() && Enabled(kInsert); }));
-        const wxRect rect = bar->GetItemRect(static_cast<int>(kInsert));
-        const wxPoint at = bar->ClientToScreen(rect.GetPosition() + rect.GetSize() / 2);
-        GuiTest::Drive([&] {
-            GuiTest::Activate(window_);
-            GuiTest::ClickAt(at.x, at.y);
-        });
-        thread.Join();
+        for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+            const wxRect rect = bar->GetItemRect(static_cast<int>(kInsert));
+            const wxPoint at = bar->ClientToScreen(rect.GetPosition() + rect.GetSize() / 2);
+            // The click's dialog runs its modal loop inside the GUI thread's wait for this driver.
+            GuiTest::Drive([&] {
+                GuiTest::Activate(window_);
+                GuiTest::ClickAt(at.x, at.y);
+                clicked = true;
+            });
+            GuiTest::PumpUntil([&] { return shown.load(); }, 15s);
+        }
+        thread.Join(120s);
         GuiTest::Settle();
     }
     // Ctrl+S, and the saved file once the document is no longer modified.

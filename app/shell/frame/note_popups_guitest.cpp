@@ -7,6 +7,7 @@
 #include <wx/aui/auibook.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
+#include <wx/weakref.h>
 
 #include <chrono>
 #include <filesystem>
@@ -88,6 +89,38 @@ TEST_F(NotePopups, ANewNoteTakesTheKeysAndCtrlSInItsTextSavesTheDocument) {
                                             "Ctrl+S in the note saves", 15s));
         EXPECT_EQ(SavedNoteText(scratch_, scratch_ / name), "Check cargo");
     }
+}
+
+// Alt+F4 while typing in a new note's pop-up: the window manager closes the pop-up, which
+// hides as its own close button hides it; the note and its text stay, the program's window stays,
+// and Ctrl+S from the window saves the note with its text.
+TEST_F(NotePopups, AltF4InANotesPopupHidesItAndTheNoteKeepsItsText) {
+    OpenCopy(ViewTesting::MakePdf("note-alt-f4", ViewTesting::Letters(1)), "alt-f4.pdf");
+    ShellTesting::PlaceNote(*view_, window_, Math::Point(200.0f, 600.0f));
+    ASSERT_TRUE(GuiTest::PumpUntilHolds([&] { return ShownPopups(view_).size() == 1; },
+                                        "the new note's pop-up"));
+    wxWeakRef<wxWindow> popup = ShownPopups(view_).front();
+    GuiTest::Drive([] {
+        TypeOn("Check cargo");
+        GuiTest::SettleFromDriver();
+    });
+    ASSERT_TRUE(GuiTest::PumpUntilHolds(
+        [&] {
+            auto* shown = dynamic_cast<MarkupDialogWindow*>(popup.get());
+            return shown != nullptr && shown->GetEdit()->GetValue() == "Check cargo";
+        },
+        "the text in the pop-up"));
+    GuiTest::Drive([] {
+        KeyOn("alt+F4");
+        GuiTest::SettleFromDriver();
+    });
+    EXPECT_TRUE(
+        GuiTest::PumpUntilHolds([&] { return ShownPopups(view_).empty(); }, "the pop-up hides"));
+    EXPECT_NE(popup.get(), nullptr) << "the pop-up window was destroyed under its note";
+    EXPECT_NE(GetMainFrame(), nullptr);
+    ASSERT_EQ(view_->GetTextAnnotations().GetCount(), 1u);
+    const std::filesystem::path saved = Save();
+    EXPECT_EQ(SavedNoteText(scratch_, saved), "Check cargo");
 }
 
 // A note whose pop-up the file keeps open, in a tab behind: its view makes its objects anew

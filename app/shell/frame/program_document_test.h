@@ -67,7 +67,8 @@ protected:
         TheApp().CreateMainFrame();
         GetMainFrame()->SetSize(wxRect(0, 0, 1200, 700));
         GetMainFrame()->Show();
-        GuiTest::Drive([this] { window_ = GuiTest::WaitForWindow("^Vorla PDF", 15s); });
+        // The frame's own window: the frame of an earlier test may still carry the name.
+        window_ = GuiTest::OwnWindow(*GetMainFrame(), 15s);
     }
     // A copy of `source`, named `name` in the scratch folder, opened by the program and shown
     // as the active document.

@@ -1,5 +1,6 @@
 #include "app/shell/gui_test_support/gui_driver.h"
 
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
@@ -8,6 +9,7 @@
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -394,6 +396,28 @@ bool WaitShown(wxWindow& window, std::chrono::milliseconds timeout) {
         seen = now;
         client = clientNow;
     }
+}
+
+std::string OwnWindow(wxWindow& window, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    if (!PumpUntil([&] { return window.IsShownOnScreen(); }, timeout))
+        return {};
+    GdkWindow* gdk = gtk_widget_get_window(window.GetHandle());
+    if (gdk == nullptr)
+        return {};
+    const std::string id = std::to_string(gdk_x11_window_get_xid(gdk));
+    const auto listed = [&] {
+        std::istringstream out(Xdotool({"search", "--onlyvisible", "--name", "."}));
+        for (std::string each; out >> each;)
+            if (each == id)
+                return true;
+        return false;
+    };
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (!PumpUntil(listed, std::max(left, std::chrono::milliseconds(0))))
+        return {};
+    return id;
 }
 
 void PastDoubleClickTime() {

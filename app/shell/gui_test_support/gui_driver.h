@@ -102,6 +102,11 @@ void SettleFromDriver();
 // On the GUI thread: waits until the window is on the screen (mapped by the window manager) and
 // settled; false when it was not shown within the time.
 bool WaitShown(wxWindow& window, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+// On the GUI thread: the id of the top-level window's own X window, as xdotool names it, once
+// the window is on the screen and xdotool finds it among the visible windows; empty after the
+// timeout. A window of an earlier test that still carries the same name is never taken for it.
+std::string OwnWindow(wxWindow& window,
+                      std::chrono::milliseconds timeout = std::chrono::seconds(15));
 // Waits out the toolkit's double-click time (the desktop's setting), so that the next press
 // counts as a press of its own. A wait on the toolkit's own timing.
 void PastDoubleClickTime();

@@ -246,8 +246,9 @@ PDFActionJavaScript::PDFActionJavaScript(CPDF_Root* catalog, const CPDF_Dictiona
         return;
     }
     PDFObject* value = const_cast<PDFObject*>(js)->Resolve(File());
-    if (value->GetType() == EPOT_Literal) {
-        script_ = static_cast<const PDFObjectLiteral*>(value)->GetValue();
+    // A hex string is a string as a literal one is; encrypting writers give scripts so.
+    if (value->GetType() == EPOT_Literal || value->GetType() == EPOT_HexString) {
+        script_ = static_cast<const PDFObjectString*>(value)->GetValue();
     } else if (value->GetType() == EPOT_Stream) {
         try {
             script_ = static_cast<PDFObjectStream*>(value)->GetDecodedData(File());

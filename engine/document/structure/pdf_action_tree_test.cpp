@@ -246,7 +246,8 @@ TEST_F(PDFActionTreeTest, ScriptsLaunchParametersAndFiles) {
           {12, "<</S /JavaScript /JS <6170702E62656570>>>"},
           {13, "<</S /Launch /Win <</F (notepad.exe) /P (readme.txt) /D (C:\\\\)>> /F (ignored)>>"},
           {14, "<</S /Launch /F <</Type /Filespec /F (tools/run.sh)>>>>"}});
-    const std::string scripts[] = {"app.beep(0);", ""};
+    // A hex string holds the script as a literal string does.
+    const std::string scripts[] = {"app.beep(0);", "app.beep"};
     for (uint32_t number : {11u, 12u}) {
         tree_->Clear();
         LoadChain(number);
@@ -254,7 +255,8 @@ TEST_F(PDFActionTreeTest, ScriptsLaunchParametersAndFiles) {
         ASSERT_NE(script, nullptr);
         EXPECT_EQ(script->GetScript(), scripts[number - 11]);
     }
-    EXPECT_EQ(SavedChain(), (std::vector<std::string>{"<</JS()/S/JavaScript/Type/Action>>"}));
+    EXPECT_EQ(SavedChain(),
+              (std::vector<std::string>{"<</JS(app.beep)/S/JavaScript/Type/Action>>"}));
 
     tree_->Clear();
     LoadChain(13);
