@@ -115,6 +115,9 @@ const Damage kStrayTokens[] = {
     {"a stray word inside marked content",
      "/P <</MCID 0>> BDC BT /F1 24 Tf 72 700 Td (Alpha page one) Tj ET junk BT /F2 24 Tf 72 650 "
      "Td (apples inside the mark) Tj ET EMC"},
+    {"an inline image whose data end at a space before EI",
+     "BT /F1 24 Tf 72 700 Td (Alpha page one) Tj ET q 40 0 0 40 72 600 cm BI /W 2 /H 2 /BPC 8 "
+     "/CS /G ID \x10\x80\xc0\xff EI Q BT /F2 24 Tf 72 650 Td (apples after the picture) Tj ET"},
 };
 
 class DamagedContent : public ::testing::Test {
@@ -217,6 +220,9 @@ TEST_F(DamagedContent, ALostOperationNamesThePage) {
         {"a string running to the end of the content",
          "BT /F1 24 Tf 72 700 Td (Alpha page one) Tj ET BT /F2 24 Tf 72 650 Td (apples) Tj ET BT "
          "72 600 Td (never closed"},
+        {"an inline image the content ends in",
+         "BT /F1 24 Tf 72 700 Td (Alpha page one) Tj ET BT /F2 24 Tf 72 650 Td (apples) Tj ET q 40 "
+         "0 0 40 72 600 cm BI /W 2 /H 2 /BPC 8 /CS /G ID \x10\x80\xc0\xff Q"},
     };
     for (const Damage& damage : lost) {
         SCOPED_TRACE(damage.what);

@@ -523,7 +523,9 @@ TEST_F(JobTest, TheResultIsMailedWholeWhileTheJobEndsAndTheServerWaitsForTheMail
     // server.
     EXPECT_TRUE(Succeeded(u"mail"));
     ASSERT_TRUE(WaitUntil([&] { return mail.Log().find("begin") != std::string::npos; }));
-    EXPECT_EQ(mail.Log().find("end"), std::string::npos);
+    // The log holds the line "end" once the mail program has ended; the paths in it may hold
+    // those letters too.
+    EXPECT_EQ(mail.Log().find("\nend\n"), std::string::npos);
     EXPECT_EQ(lock_.count.load(), 1);
     EXPECT_EQ(AttachedPath(mail.Log()), target.string());
     mail.LetEnd();
@@ -556,7 +558,7 @@ TEST_F(JobTest, ASecondMailWaitsUntilTheFirstMailProgramHasEnded) {
     EXPECT_TRUE(Succeeded(u"second"));
     // begin, end, begin, end: never two at once.
     const std::string done = mail.Log();
-    const std::size_t firstEnd = done.find("end\n");
+    const std::size_t firstEnd = done.find("\nend\n");
     ASSERT_NE(firstEnd, std::string::npos);
     EXPECT_GT(done.rfind("begin"), firstEnd) << done;
 }

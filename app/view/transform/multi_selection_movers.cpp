@@ -1,6 +1,7 @@
 #include "app/view/transform/multi_selection_movers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "app/view/transform/text_block_transformer.h"
@@ -73,6 +74,10 @@ TextBlockMover::Measure TextBlockMover::MeasureBlock(const Core::TextBlock& bloc
     const float w1 = r1.right - r1.left;
     const float h1 = r1.top - r1.bottom;
     measure.scale = w0 != 0.0f ? w1 / w0 : 1.0f;
+    // A moved frame's width differs from the one it had by the rounding of its new edges
+    // alone; that is no scale.
+    if (std::fabs(measure.scale - 1.0f) < 1e-5f)
+        measure.scale = 1.0f;
     Math::Point offset(r1.left - r0.left, r1.bottom - r0.bottom);
     if (measure.scale != 1.0f) {
         // The block keeps its relative place in the frame.

@@ -63,6 +63,12 @@ TEST(ContentStreamLexer, TokensAndLexicalErrors) {
         {"% comment\r/A %\n/B", "NAME(A) NAME(B)", 0},
         {"ID \0\1\nEI\n"sv, "INLINEDATA(\0\1) 'EI'"sv, 0},
         {"ID\r\nEI\r\nEI", "INLINEDATA(EI) 'EI'", 0},
+        // Data ended by a space before "EI" leave the operators after it to be read.
+        {"ID \x10\x80 EI Q", "INLINEDATA(\x10\x80) 'EI' 'Q'", 0},
+        {"ID 0fe0> EI\nQ", "INLINEDATA(0fe0>) 'EI' 'Q'", 0},
+        // A line break before "EI" still wins over an earlier space.
+        {"ID a EI b\nEI Q", "INLINEDATA(a EI b) 'EI' 'Q'", 0},
+        {"ID abc", "INLINEDATA(abc)", 0},
         {"(abc", "", 1},
         {"\x80 } { ~", "", 4},
         {"SCN SC S scn sc sh s cm cs c d0 d1 d f* f g gs",

@@ -726,9 +726,14 @@ void ContentStreamParser::InlineImage(ContentStreamAdaptor& adaptor) {
     } else {
         bytes.length = 0;
     }
-    if (MatchToken(CT_EI, kRuleEnd) == kMatchFailed) {
+    const int64_t end = MatchToken(CT_EI, kRuleEnd);
+    if (end == kMatchFailed) {
         Recover(RecoverySet());
         return;
+    }
+    if (end == kMatchConjured) {
+        // Data that run to the end of the content may hold operations meant to follow them.
+        state_->NoteLoss();
     }
     adaptor.DrawInlineImage(*dictionary,
                             std::span<const uint8_t>(data_ + bytes.start, bytes.length));

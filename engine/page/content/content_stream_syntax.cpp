@@ -25,6 +25,15 @@ size_t FindInlineDataEnd(const uint8_t* data, size_t size, size_t start) noexcep
             return i;
         }
     }
+    // Many writers put a space, not a line break, before "EI". Without this the image would
+    // take the rest of the content with it, as data.
+    for (size_t i = start; i + 2 < size; ++i) {
+        const bool before = EndsInlineData(data[i]) || data[i] == '>';
+        if (before && data[i + 1] == 'E' && data[i + 2] == 'I' &&
+            (i + 3 == size || EndsInlineData(data[i + 3]))) {
+            return data[i] == '>' ? i + 1 : i;
+        }
+    }
     return size;
 }
 

@@ -61,7 +61,9 @@ inline int HexValue(uint8_t c) noexcept {
 
 // Where the data of an inline image that begins at `start` end: at the end of the bytes, at
 // CR LF "EI", or at CR or LF followed by "EI" and white space (SP, HT, LF, VT, FF, CR) or by
-// the end. The line break is not part of the data.
+// the end. The line break is not part of the data. Where none of those comes, the data end at
+// the first "EI" between white space (or after the ">" that ends ASCII-encoded data) and white
+// space or the end, as other readers take it: the white space is not part of the data.
 size_t FindInlineDataEnd(const uint8_t* data, size_t size, size_t start) noexcept;
 
 // Appends the bytes of a name's text (after the slash): "#" and two hexadecimal digits give
