@@ -5,8 +5,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 
+#include "app/document/model/pdf_document.h"
 #include "app/shell/frame/program_document_test.h"
 #include "app/shell/frame/saved_annotations_test.h"
 #include "app/shell/gui_test_support/gui_driver.h"
@@ -51,22 +54,36 @@ std::string PriceForm() {
 
 class CalculatedFields : public ShellTesting::ProgramDocumentTest {
 protected:
-    void SetUp() override { ShowMainFrame(); }
+    void SetUp() override {
+        ShowMainFrame();
+        passwordAsk_ = PDFDocument::GetServices().askPassword;
+    }
+    void TearDown() override {
+        ShellTesting::ProgramDocumentTest::TearDown();
+        PDFDocument::GetServices().askPassword = passwordAsk_;
+    }
+
+    // Clicks into Price, types 105 over its value as a user does and leaves the field by Tab.
+    void TypeThePrice() {
+        const wxPoint price = ShellTesting::OnScreen(*view_, Math::Point(250.0f, 725.0f));
+        GuiTest::Drive([&] {
+            GuiTest::Activate(window_);
+            GuiTest::ClickAt(price.x, price.y);
+            GuiTest::SettleFromDriver();
+            GuiTest::Xdotool({"key", "--clearmodifiers", "ctrl+a"});
+            GuiTest::Xdotool({"type", "--delay", "40", "105"});
+            GuiTest::Xdotool({"key", "--clearmodifiers", "Tab"});
+        });
+    }
+
+    std::function<std::optional<std::u16string>(const std::u16string&)> passwordAsk_;
 };
 
 // The total is 125 once the price is 105: the window and every reader of the saved file show
 // "125.00", as its format says; the value kept in the file is the calculated 125.
 TEST_F(CalculatedFields, TheSavedTotalShowsItsFormatAsTheWindowDoes) {
     OpenCopy(scratch_.Write("form.pdf", PriceForm()), "prices.pdf");
-    const wxPoint price = ShellTesting::OnScreen(*view_, Math::Point(250.0f, 725.0f));
-    GuiTest::Drive([&] {
-        GuiTest::Activate(window_);
-        GuiTest::ClickAt(price.x, price.y);
-        GuiTest::SettleFromDriver();
-        GuiTest::Xdotool({"key", "--clearmodifiers", "ctrl+a"});
-        GuiTest::Xdotool({"type", "--delay", "40", "105"});
-        GuiTest::Xdotool({"key", "--clearmodifiers", "Tab"});
-    });
+    TypeThePrice();
     const std::shared_ptr<Core::AcroForm> form = Document().GetAcroForm();
     ASSERT_NE(form, nullptr);
     const std::shared_ptr<Core::FormField> total = form->FindField("Total");
@@ -79,6 +96,35 @@ TEST_F(CalculatedFields, TheSavedTotalShowsItsFormatAsTheWindowDoes) {
     EXPECT_NE(text.out.find("125.00"), std::string::npos) << text.out;
     const CodecInterop::ToolResult json =
         CodecInterop::RunTool(scratch_, {"qpdf", "--json=2", "--json-key=qpdf", saved.string()});
+    EXPECT_NE(json.out.find("\"/V\": \"u:125\""), std::string::npos) << json.out;
+}
+
+// The same form encrypted with a user password (every string of it, the scripts too, stored
+// as encrypted hex strings): once opened with the password it calculates as the plain one.
+TEST_F(CalculatedFields, AnEncryptedFormCalculatesAsThePlainOne) {
+    const fs::path plain = scratch_.Write("plain.pdf", PriceForm());
+    const fs::path encrypted = scratch_ / "encrypted.pdf";
+    ASSERT_EQ(CodecInterop::RunTool(scratch_, {"qpdf", "--encrypt", "secret", "owner", "256", "--",
+                                               plain.string(), encrypted.string()})
+                  .exitCode,
+              0);
+    PDFDocument::GetServices().askPassword = [](const std::u16string&) {
+        return std::optional<std::u16string>(u"secret");
+    };
+    OpenCopy(encrypted, "encrypted-prices.pdf");
+    TypeThePrice();
+    const std::shared_ptr<Core::AcroForm> form = Document().GetAcroForm();
+    ASSERT_NE(form, nullptr);
+    const std::shared_ptr<Core::FormField> total = form->FindField("Total");
+    ASSERT_NE(total, nullptr);
+    ASSERT_TRUE(GuiTest::PumpUntilHolds([&] { return total->GetValue() == u"125"; },
+                                        "the total of the encrypted form is calculated"));
+    const fs::path saved = Save();
+    const CodecInterop::ToolResult text = CodecInterop::RunTool(
+        scratch_, {"pdftotext", "-upw", "secret", "-layout", saved.string(), "-"});
+    EXPECT_NE(text.out.find("125.00"), std::string::npos) << text.out;
+    const CodecInterop::ToolResult json = CodecInterop::RunTool(
+        scratch_, {"qpdf", "--password=secret", "--json=2", "--json-key=qpdf", saved.string()});
     EXPECT_NE(json.out.find("\"/V\": \"u:125\""), std::string::npos) << json.out;
 }
 
