@@ -757,6 +757,54 @@ TEST_F(RealText, SubAndSuperscriptsStandApartFromTheTextAfterThemAsPdftotextRead
     EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
 }
 
+TEST_F(RealText, MatrixRowsOfAFontWithTallBoxesKeepTheirEntriesApart) {
+    // A math font whose ascent and descent are twice its size (as some OpenType math faces
+    // have) puts the rows of a matrix around the baseline of its opening delimiter on one line
+    // by their boxes, with graph labels far left on that baseline too. Each entry stands under
+    // the one above it: joined after it, "3" and the "1" below read "31". pdftotext reads every
+    // entry as a word of its own.
+    const int rows[5][7] = {{3, 1, 1, 0, 2, 1, 1},
+                            {1, 3, 0, 1, 2, 1, 1},
+                            {1, 0, 3, 1, 1, 2, 1},
+                            {0, 1, 1, 2, 1, 1, 1},
+                            {2, 2, 1, 1, 4, 0, 0}};
+    std::string content =
+        "BT /F1 10 Tf 72 439.7 Td (F) Tj ET BT /F1 10 Tf 170 439.7 Td (C) Tj ET "
+        "BT /F1 10 Tf 290 439.7 Td (\\() Tj ET\n";
+    for (int r = 0; r < 5; ++r) {
+        for (int k = 0; k < 7; ++k) {
+            char entry[80];
+            std::snprintf(entry, sizeof entry, "BT /F1 10 Tf %d %.1f Td (%d) Tj ET\n", 300 + 15 * k,
+                          446.0 - 12.6 * r, rows[r][k]);
+            content += entry;
+        }
+    }
+    content += "BT /F1 10 Tf 72 300 Td (The end of the page.) Tj ET";
+    std::string widths;
+    for (int i = 32; i <= 126; ++i)
+        widths += " 556";
+    const fs::path pdf = scratch_.Write(
+        "matrix.pdf",
+        PdfOf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+               "/Resources << /Font << /F1 5 0 R >> >> >>",
+               "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                   "\nendstream",
+               "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 32 /LastChar 126 "
+               "/Widths [" +
+                   widths + "] /FontDescriptor 6 0 R >>",
+               "<< /Type /FontDescriptor /FontName /Helvetica /Flags 32 /FontBBox [-1000 -2000 "
+               "2000 2000] /ItalicAngle 0 /Ascent 2000 /Descent -2000 /CapHeight 700 /StemV 80 "
+               ">>"}));
+    std::vector<std::string> reference = Words(Poppler(pdf));
+    ASSERT_EQ(std::count(reference.begin(), reference.end(), "1"), 19);
+    std::vector<std::string> ours = Words(Ours(pdf, 1, 1));
+    // pdftotext reads the matrix column by column.
+    std::sort(reference.begin(), reference.end());
+    std::sort(ours.begin(), ours.end());
+    EXPECT_EQ(ours, reference);
+}
+
 TEST_F(RealText, LogoOnALineARaisedMarkStartsReadsAsOneWord) {
     // A title page's author line as LaTeX sets it: the footnote mark after the author stands
     // higher than anything else on its line, so the line is found from it; the raised A and the

@@ -307,15 +307,24 @@ LineCandidates::iterator FindShiftedRight(LineCandidates& candidates, const Text
     return best;
 }
 
+// Whether the store stands above or below the line's last run by less than its size, as a
+// logo's letter does: the entries of a matrix's next row, on the line by the tall boxes of its
+// delimiters, stand a line apart.
+bool RaisedWithinItsSize(const PhrasesStoreWrapper& store, const CPhrase& last) {
+    const float size = std::max(store.GetFirstPhrase()->GetFontSize(), last.GetFontSize());
+    return std::fabs(store.GetFirstBaseline() - last.GetOrigin().y) < 0.6f * size;
+}
+
 // The shifted store kerned over both the line's end and the text that follows on the baseline
 // (the raised A of the LaTeX logo in a face whose L reaches under it, over the T): it starts
 // within the line's text or a quarter space after it, and a store on the line that goes on past
 // the line's end starts under it and ends past it (a label under an arrow of many pieces
 // reaches past the piece after it). It is a letter or two, no taller or wider than the line is
 // tall, and reaches into the text after it by less than half that text's height (a subtitle
-// under a title set large is no such letter). The one furthest left; or the end.
+// under a title set large is no such letter), and it stands off the line's last run by less than
+// its size (RaisedWithinItsSize). The one furthest left; or the end.
 LineCandidates::iterator FindShiftedBetween(LineCandidates& candidates, const TextLineLayout& line,
-                                            float right) {
+                                            float right, const CPhrase& last) {
     const float height = line.bounds.Height();
     auto best = candidates.end();
     for (auto it = candidates.begin(); it != candidates.end(); ++it) {
@@ -327,6 +336,7 @@ LineCandidates::iterator FindShiftedBetween(LineCandidates& candidates, const Te
         if (!(box.left > line.bounds.left && box.left <= right + 0.25f * g &&
               box.top > line.bounds.bottom && box.bottom < line.bounds.top &&
               box.Width() <= height && box.Height() <= height) ||
+            !RaisedWithinItsSize(*it->store, last) ||
             (best != candidates.end() && box.left >= best->store->GetBounds().left))
             continue;
         const bool kernedOver =
@@ -440,6 +450,14 @@ LineCandidates::iterator FindRightNeighbour(LineCandidates& candidates, const Te
         const float back = std::min(right, levelRight);
         if (!(box.left >= back - 3.0f && box.left > back - g))
             continue;
+        // Reaching back past the line's end is for text set after a raised letter kerned over
+        // it, which starts right of where that letter starts. A store that starts under the
+        // line's last text (the next row of a matrix whose glyph boxes are tall enough to put
+        // both rows on one baseline) is no such text.
+        const Math::Rectangle& lastBox = last.GetBounds();
+        if (!(box.left >= right - 3.0f && box.left > right - g) &&
+            box.left <= lastBox.left + 0.25f * lastBox.Width())
+            continue;
         if (box.left > right + 2.0f * g + e) {
             if (best == candidates.end() && last.ShownInOneArrayWith(first))
                 best = it;
@@ -478,7 +496,7 @@ LineCandidates::iterator NextLeft(LineCandidates& candidates, const TextLineLayo
 LineCandidates::iterator NextRight(LineCandidates& candidates, const TextLineLayout& line,
                                    float right, float levelRight, const CPhrase& last,
                                    bool& between) {
-    const auto kerned = FindShiftedBetween(candidates, line, right);
+    const auto kerned = FindShiftedBetween(candidates, line, right, last);
     between = kerned != candidates.end();
     if (between)
         return kerned;
