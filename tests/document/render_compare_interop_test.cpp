@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "tests/document/picture_measure.h"
+#include "tests/support/pdf_from_objects.h"
 #include "tests/support/test_scratch_folder.h"
 #include "tests/support/tool_runner.h"
 
@@ -257,25 +258,6 @@ TEST(RenderThinLines, BordersThinnerThanAPixelAreAsDarkAsPopplerDrawsThem) {
     }
 }
 
-// A PDF of the objects, numbered from 1 (the first the catalog), with its cross-reference table.
-std::string HandWrittenPdf(const std::vector<std::string>& objects) {
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (const size_t offset : offsets) {
-        std::string number = std::to_string(offset);
-        pdf += std::string(10 - number.size(), '0') + number + " 00000 n \n";
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
-           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
-}
-
 std::string Stream(const std::string& content, const std::string& entries = "") {
     return "<< /Length " + std::to_string(content.size()) + " " + entries + " >>\nstream\n" +
            content + "\nendstream";
@@ -326,11 +308,11 @@ TEST(RenderThinLines, LinesThinnerThanAPixelTakeThePixelPopplerGivesThem) {
                                         " 20 m " + at + " 35 l S";
             const fs::path file =
                 s.Write(std::string("line-") + width + "-" + past + ".pdf",
-                        HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>",
-                                        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                                        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 40 40] "
-                                        "/Contents 4 0 R >>",
-                                        Stream(content)}));
+                        PdfFromObjects::Write({"<< /Type /Catalog /Pages 2 0 R >>",
+                                               "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 40 40] "
+                                               "/Contents 4 0 R >>",
+                                               Stream(content)}));
             SCOPED_TRACE(std::string("width ") + width + ", centre at " + at);
             const auto [mine, popplers] = DrawnBoth(s, file, "72");
             ASSERT_GT(mine.width, 0);
@@ -361,11 +343,11 @@ TEST(RenderPageSize, APartOfAPixelAtTheEdgeIsAPixelOfTheImage) {
         const fs::path file =
             s.Write(std::string("size-") + c.dpi + "-" +
                         std::to_string(std::hash<std::string>()(c.box)) + ".pdf",
-                    HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>",
-                                    "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                                    std::string("<< /Type /Page /Parent 2 0 R /MediaBox [") +
-                                        c.box + "] /Contents 4 0 R >>",
-                                    Stream("0.4 w 0.2 0.2 m 0.2 1000 l S")}));
+                    PdfFromObjects::Write({"<< /Type /Catalog /Pages 2 0 R >>",
+                                           "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                           std::string("<< /Type /Page /Parent 2 0 R /MediaBox [") +
+                                               c.box + "] /Contents 4 0 R >>",
+                                           Stream("0.4 w 0.2 0.2 m 0.2 1000 l S")}));
         const auto [mine, popplers] = DrawnBoth(s, file, c.dpi);
         ASSERT_GT(popplers.width, 0);
         EXPECT_EQ(mine.width, popplers.width);
@@ -400,7 +382,7 @@ TEST(RenderThinLines, LettersOutlinedThinnerThanAPixelKeepTheirFillColour) {
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 120] /Resources << /Font << /F1 5 0 R "
         ">> >> /Contents 4 0 R >>",
         Stream(content), "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold >>"};
-    const std::string pdf = HandWrittenPdf(objects);
+    const std::string pdf = PdfFromObjects::Write(objects);
     const fs::path file = s.Write("outlined.pdf", pdf);
     const fs::path ours = s / "ours.png";
     const ToolResult rendered =
@@ -446,7 +428,7 @@ TEST(RenderThinLines, OutlinedLettersSizedByTheTextMatrixKeepAUserSpacePen) {
         const ScratchFolder s;
         const std::string content = std::string("0 G 0.75 w BT /F1 1 Tf 1 Tr ") + c.matrix +
                                     " 60 40 Tm (" + c.text + ") Tj 0 Tr ET";
-        const std::string pdf = HandWrittenPdf(
+        const std::string pdf = PdfFromObjects::Write(
             {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
              "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 120] /Resources << /Font << /F1 "
              "5 0 R >> >> /Contents 4 0 R >>",
@@ -481,7 +463,7 @@ TEST(RenderFadedShadings, ShadingsPaintWithTheFillAlpha) {
         "0 0 0 rg 10 10 100 70 re f "
         "q /G gs 10 10 100 30 re W n 1 0 0 1 10 10 cm /Fm Do Q "
         "q /G gs 10 50 100 30 re W n 1 0 0 1 10 50 cm /Sh sh Q";
-    const std::string pdf = HandWrittenPdf(
+    const std::string pdf = PdfFromObjects::Write(
         {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 120 90] /Resources << /ExtGState << /G "
          "<< /ca 0.5 /CA 0.5 >> >> /XObject << /Fm 5 0 R >> /Shading << /Sh " +
@@ -561,7 +543,7 @@ std::string BallsPdf() {
             content += "q " + std::to_string(ball.scale) + " 0 0 " + std::to_string(ball.scale) +
                        " " + std::to_string(ball.x) + " " + std::to_string(ball.y) +
                        " cm /Fm Do Q\n";
-    return HandWrittenPdf(
+    return PdfFromObjects::Write(
         {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 320 140] /Resources << /XObject << /Fm 5 "
          "0 R >> >> /Contents 4 0 R >>",
@@ -694,7 +676,7 @@ TEST(RenderBlendModes, FillsAndStrokesCompositeWithTheBlendMode) {
         "0.5 g 70 10 30 30 re f q /S gs 0.2 0.4 0.6 rg 85 20 30 30 re f Q "
         "0 0.5 1 rg 10 60 40 30 re f q /M gs 1 0.5 0.5 RG 8 w 0 75 m 60 75 l S Q "
         "0.8 0.8 0.2 rg 110 60 40 30 re f q 1 0 0 1 130 60 cm /Fm Do Q";
-    const std::string pdf = HandWrittenPdf(
+    const std::string pdf = PdfFromObjects::Write(
         {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 160 100] /Resources << /ExtGState << "
          "/M << /BM /Multiply >> /S << /BM [/Screen] >> >> /XObject << /Fm 5 0 R >> >> "
@@ -765,17 +747,17 @@ TEST(RenderBlendModes, EveryModeBlendsOverTheBarePageAndOverAFill) {
     const ScratchFolder s;
     const fs::path file = s.Write(
         "modes.pdf",
-        HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>",
-                        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 320 200] /Resources << "
-                        "/ExtGState << " +
-                            states +
-                            ">> /XObject << /Im 5 0 R >> /Font << /F << /Type /Font /Subtype "
-                            "/Type1 /BaseFont /Helvetica-Bold >> >> >> /Contents 4 0 R >>",
-                        Stream(content),
-                        Stream("@\xC0\x80",
-                               "/Type /XObject /Subtype /Image /Width 1 /Height 1 "
-                               "/ColorSpace /DeviceRGB /BitsPerComponent 8")}));
+        PdfFromObjects::Write(
+            {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 320 200] /Resources << "
+             "/ExtGState << " +
+                 states +
+                 ">> /XObject << /Im 5 0 R >> /Font << /F << /Type /Font /Subtype "
+                 "/Type1 /BaseFont /Helvetica-Bold >> >> >> /Contents 4 0 R >>",
+             Stream(content),
+             Stream("@\xC0\x80",
+                    "/Type /XObject /Subtype /Image /Width 1 /Height 1 "
+                    "/ColorSpace /DeviceRGB /BitsPerComponent 8")}));
     const auto [mine, popplers] = DrawnBoth(s, file, "72");
     ASSERT_EQ(mine.width, popplers.width);
     ASSERT_EQ(mine.height, popplers.height);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/document/model/pdf_document.h"
 #include "app/shell/frame/program_document_test.h"
@@ -76,6 +77,29 @@ protected:
         });
     }
 
+    // Types the price, waits for the total of 125, saves, and reads the saved file back with
+    // pdftotext and qpdf (opened with `password` where the file has one).
+    void TypeThePriceAndExpectTheTotalSaved(const std::string& password = {}) {
+        TypeThePrice();
+        const std::shared_ptr<Core::AcroForm> form = Document().GetAcroForm();
+        ASSERT_NE(form, nullptr);
+        const std::shared_ptr<Core::FormField> total = form->FindField("Total");
+        ASSERT_NE(total, nullptr);
+        ASSERT_TRUE(GuiTest::PumpUntilHolds([&] { return total->GetValue() == u"125"; },
+                                            "the total is calculated"));
+        const fs::path saved = Save();
+        std::vector<std::string> text = {"pdftotext", "-layout", saved.string(), "-"};
+        std::vector<std::string> json = {"qpdf", "--json=2", "--json-key=qpdf", saved.string()};
+        if (!password.empty()) {
+            text.insert(text.begin() + 1, {"-upw", password});
+            json.insert(json.begin() + 1, "--password=" + password);
+        }
+        const CodecInterop::ToolResult shown = CodecInterop::RunTool(scratch_, text);
+        EXPECT_NE(shown.out.find("125.00"), std::string::npos) << shown.out;
+        const CodecInterop::ToolResult kept = CodecInterop::RunTool(scratch_, json);
+        EXPECT_NE(kept.out.find("\"/V\": \"u:125\""), std::string::npos) << kept.out;
+    }
+
     std::function<std::optional<std::u16string>(const std::u16string&)> passwordAsk_;
 };
 
@@ -83,20 +107,7 @@ protected:
 // "125.00", as its format says; the value kept in the file is the calculated 125.
 TEST_F(CalculatedFields, TheSavedTotalShowsItsFormatAsTheWindowDoes) {
     OpenCopy(scratch_.Write("form.pdf", PriceForm()), "prices.pdf");
-    TypeThePrice();
-    const std::shared_ptr<Core::AcroForm> form = Document().GetAcroForm();
-    ASSERT_NE(form, nullptr);
-    const std::shared_ptr<Core::FormField> total = form->FindField("Total");
-    ASSERT_NE(total, nullptr);
-    ASSERT_TRUE(GuiTest::PumpUntilHolds([&] { return total->GetValue() == u"125"; },
-                                        "the total is calculated"));
-    const fs::path saved = Save();
-    const CodecInterop::ToolResult text =
-        CodecInterop::RunTool(scratch_, {"pdftotext", "-layout", saved.string(), "-"});
-    EXPECT_NE(text.out.find("125.00"), std::string::npos) << text.out;
-    const CodecInterop::ToolResult json =
-        CodecInterop::RunTool(scratch_, {"qpdf", "--json=2", "--json-key=qpdf", saved.string()});
-    EXPECT_NE(json.out.find("\"/V\": \"u:125\""), std::string::npos) << json.out;
+    TypeThePriceAndExpectTheTotalSaved();
 }
 
 // The same form encrypted with a user password (every string of it, the scripts too, stored
@@ -112,20 +123,7 @@ TEST_F(CalculatedFields, AnEncryptedFormCalculatesAsThePlainOne) {
         return std::optional<std::u16string>(u"secret");
     };
     OpenCopy(encrypted, "encrypted-prices.pdf");
-    TypeThePrice();
-    const std::shared_ptr<Core::AcroForm> form = Document().GetAcroForm();
-    ASSERT_NE(form, nullptr);
-    const std::shared_ptr<Core::FormField> total = form->FindField("Total");
-    ASSERT_NE(total, nullptr);
-    ASSERT_TRUE(GuiTest::PumpUntilHolds([&] { return total->GetValue() == u"125"; },
-                                        "the total of the encrypted form is calculated"));
-    const fs::path saved = Save();
-    const CodecInterop::ToolResult text = CodecInterop::RunTool(
-        scratch_, {"pdftotext", "-upw", "secret", "-layout", saved.string(), "-"});
-    EXPECT_NE(text.out.find("125.00"), std::string::npos) << text.out;
-    const CodecInterop::ToolResult json = CodecInterop::RunTool(
-        scratch_, {"qpdf", "--password=secret", "--json=2", "--json-key=qpdf", saved.string()});
-    EXPECT_NE(json.out.find("\"/V\": \"u:125\""), std::string::npos) << json.out;
+    TypeThePriceAndExpectTheTotalSaved("secret");
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "engine/base/runtime/core_exception.h"
 #include "engine/document/structure/file_info.h"
 #include "tests/support/page_screenshot.h"
+#include "tests/support/pdf_from_objects.h"
 
 namespace {
 
@@ -227,20 +228,7 @@ TEST(DocumentViewWindow, BlendModesOverTheBarePageShowAsPdftoppmDrawsThem) {
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /ExtGState << " +
             states + ">> >> /Contents 4 0 R >>",
         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"};
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (const size_t offset : offsets) {
-        const std::string number = std::to_string(offset);
-        pdf += std::string(10 - number.size(), '0') + number + " 00000 n \n";
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
-           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    const std::string pdf = PdfFromObjects::Write(objects);
     const fs::path path = scratch.Write("blended.pdf", pdf);
     // The view places its picture a part of a pixel otherwise than pdftoppm, so the edges of
     // the bars (25 of a row's 816 pixels) differ; their middles are compared one by one.
