@@ -549,10 +549,10 @@ void RebaseCandidates(LineCandidates& candidates, const TextLineLayout& line) {
 
 // Where the text of the joined stores that is level with the baseline ends; without such text,
 // `right` (a line of raised text only).
-float LevelRight(const std::vector<const PhrasesStoreWrapper*>& stores, float baseline,
+float LevelRight(const std::vector<std::shared_ptr<PhrasesStoreWrapper>>& stores, float baseline,
                  float right) {
     float end = -std::numeric_limits<float>::infinity();
-    for (const PhrasesStoreWrapper* store : stores) {
+    for (const std::shared_ptr<PhrasesStoreWrapper>& store : stores) {
         if (Level(*store, baseline))
             end = std::max(end, store->GetPlainRight());
     }
@@ -643,7 +643,8 @@ TextLineLayout SeedLine(TextStorePool& pool, size_t index) {
     float left = line.bounds.left;
     // The gutter left of the line's first text, where the line starts a column.
     float gap = seed->GetColumnGap();
-    std::vector<const PhrasesStoreWrapper*> stores = {seed.get()};
+    // Held here: a joined store leaves the candidates, which may have been its last owner.
+    std::vector<std::shared_ptr<PhrasesStoreWrapper>> stores = {seed};
     for (auto next = NextLeft(candidates, line, left, *runs.front(), gap); next != candidates.end();
          next = NextLeft(candidates, line, left, *runs.front(), gap)) {
         gap = next->store->GetColumnGap();
@@ -664,7 +665,7 @@ TextLineLayout SeedLine(TextStorePool& pool, size_t index) {
         right = std::max(right, next->store->GetPlainRight());
         const std::vector<CPhrase*>& joined = next->store->GetPhrases();
         runs.insert(runs.begin(), joined.begin(), joined.end());
-        stores.push_back(next->store.get());
+        stores.push_back(next->store);
         candidates.erase(next);
     }
     float levelRight = LevelRight(stores, line.baseline, right);
@@ -678,7 +679,7 @@ TextLineLayout SeedLine(TextStorePool& pool, size_t index) {
          next = NextRight(candidates, line, right, std::min(levelRight, kernedLeft), *runs.back(),
                           between)) {
         const bool onLine = OnLine(*next, line);
-        stores.push_back(next->store.get());
+        stores.push_back(next->store);
         kernedLeft =
             between ? next->store->GetBounds().left + 3.0f : std::numeric_limits<float>::infinity();
         if (JoinBounds(line, *next, onLine, Level(*next->store, line.baseline)) && !onLine) {
