@@ -267,16 +267,21 @@ bool AcrossColumnGap(float right, float gap) {
     return !std::isnan(gap) && right <= gap + 0.5f;
 }
 
+// Whether the candidate joins as a raised or lowered store and stands within the line's height:
+// what every search for a shifted store beside the line asks first.
+bool ShiftedWithinLine(const LineCandidate& candidate, const TextLineLayout& line) {
+    return JoinsShifted(candidate, line) &&
+           WithinLineHeight(*candidate.store, line.baseline, line.bounds.Height());
+}
+
 // The shifted store that touches the line's left end (it reaches past it and leaves no word gap
 // before it), the one furthest right; or the end.
 LineCandidates::iterator FindShiftedLeft(LineCandidates& candidates, const TextLineLayout& line,
                                          float gap) {
     const float left = line.bounds.left;
-    const float height = line.bounds.Height();
     auto best = candidates.end();
     for (auto it = candidates.begin(); it != candidates.end(); ++it) {
-        if (!JoinsShifted(*it, line) || !WithinLineHeight(*it->store, line.baseline, height) ||
-            AcrossColumnGap(it->store->GetPlainRight(), gap))
+        if (!ShiftedWithinLine(*it, line) || AcrossColumnGap(it->store->GetPlainRight(), gap))
             continue;
         const Math::Rectangle& box = it->store->GetBounds();
         const float g = RunSpaceWidth(*it->store->GetLastPhrase());
@@ -291,11 +296,9 @@ LineCandidates::iterator FindShiftedLeft(LineCandidates& candidates, const TextL
 // The same at the line's right end (`right`, where its text ends), the one furthest left.
 LineCandidates::iterator FindShiftedRight(LineCandidates& candidates, const TextLineLayout& line,
                                           float right) {
-    const float height = line.bounds.Height();
     auto best = candidates.end();
     for (auto it = candidates.begin(); it != candidates.end(); ++it) {
-        if (!JoinsShifted(*it, line) || !WithinLineHeight(*it->store, line.baseline, height) ||
-            AcrossColumnGap(right, it->store->GetColumnGap()))
+        if (!ShiftedWithinLine(*it, line) || AcrossColumnGap(right, it->store->GetColumnGap()))
             continue;
         const Math::Rectangle& box = it->store->GetBounds();
         const float g = RunSpaceWidth(*it->store->GetFirstPhrase());
@@ -328,8 +331,7 @@ LineCandidates::iterator FindShiftedBetween(LineCandidates& candidates, const Te
     const float height = line.bounds.Height();
     auto best = candidates.end();
     for (auto it = candidates.begin(); it != candidates.end(); ++it) {
-        if (!JoinsShifted(*it, line) || !WithinLineHeight(*it->store, line.baseline, height) ||
-            AcrossColumnGap(right, it->store->GetColumnGap()))
+        if (!ShiftedWithinLine(*it, line) || AcrossColumnGap(right, it->store->GetColumnGap()))
             continue;
         const Math::Rectangle& box = it->store->GetBounds();
         const float g = RunSpaceWidth(*it->store->GetFirstPhrase());
