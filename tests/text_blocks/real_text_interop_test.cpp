@@ -757,6 +757,23 @@ TEST_F(RealText, SubAndSuperscriptsStandApartFromTheTextAfterThemAsPdftotextRead
     EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
 }
 
+TEST_F(RealText, ScriptsOfAFormulaAloneOnItsLineStandApartAsPdftotextReadsThem) {
+    // A numerator or a label set in display has no word gap: pdftotext measures its gaps
+    // against the narrowest one. A script that touches its letter stands apart from the letter
+    // after it ("d2 y", "gm vπ"); one that stands off both letters alike stays in its word
+    // ("∂2G", "∂2f").
+    const fs::path pdf = Latex(
+        "display", Document("\\pagestyle{empty}\n",
+                            "\\[ \\frac{d^2y}{dx^2} \\]\n\\[ \\frac{\\partial^2 G}{\\partial "
+                            "T\\partial P} \\]\n\\[ g_m v_\\pi \\]\n\\[ \\frac{\\partial^2 "
+                            "f}{\\partial x^2} \\]\n\\[ \\frac{a_i}{b} \\]"));
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::vector<std::string> reference = Words(Poppler(pdf));
+    for (const char* word : {"d2", "gm", "∂2G"})
+        ASSERT_NE(std::find(reference.begin(), reference.end(), word), reference.end()) << word;
+    EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
+}
+
 TEST_F(RealText, MatrixRowsOfAFontWithTallBoxesKeepTheirEntriesApart) {
     // A math font whose ascent and descent are twice its size (as some OpenType math faces
     // have) puts the rows of a matrix around the baseline of its opening delimiter on one line

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "engine/base/runtime/unicode_library.h"
@@ -164,10 +165,13 @@ float CjkWordGap(const CPhrase& current, const CPhrase& following) {
 // The least gap that opens a word between a run on the line's baseline and one set on another
 // baseline or in another size (a superscript and the letter after it, a subscript and the sign
 // after it): a thirtieth of the larger size, as pdftotext reads them, where a gap between runs
-// of one baseline and size opens a word only at a quarter space. Infinite between runs of one
-// baseline and size, and between two scripts (pdftotext reads a subscript and the superscript
-// after it as one word or two as the other gaps of the line make it).
-float ShiftedWordGap(const CPhrase& current, const CPhrase& following, float baseline) {
+// of one baseline and size opens a word only at a quarter space. On a line of single letters
+// set apart (`letterGap`, see SingleLetterGap) it is a third more than the narrowest of their
+// gaps, at most 0.4 of the size. Infinite between runs of one baseline and size, and between two
+// scripts (pdftotext reads a subscript and the superscript after it as one word or two as the
+// other gaps of the line make it).
+float ShiftedWordGap(const CPhrase& current, const CPhrase& following, float baseline,
+                     float letterGap) {
     const float a = current.GetFontSize();
     const float b = following.GetFontSize();
     const float size = std::max(a, b);
@@ -185,27 +189,54 @@ float ShiftedWordGap(const CPhrase& current, const CPhrase& following, float bas
         return infinite;
     const bool apart = std::fabs(current.GetOrigin().y - following.GetOrigin().y) > tolerance;
     const bool sized = std::fabs(a - b) > tolerance;
-    return apart || sized ? size / 30.0f : infinite;
+    if (!apart && !sized)
+        return infinite;
+    // A gap of a rounding error is none.
+    if (letterGap > 0.001f * size)
+        return std::min(1.3f * letterGap, 0.4f * size);
+    return size / 30.0f;
 }
 
-// Whether the line holds a space or a gap of a word between two runs. Only then do the small
-// gaps between runs on baselines apart open words (ShiftedWordGap): pdftotext reads a piece of
-// a formula that is a line of its own (the numerator "d2y" of a fraction) without spaces.
-bool HasWordGap(const std::vector<CPhrase*>& runs) {
-    for (size_t i = 0; i < runs.size(); ++i) {
-        if (IsOneSpace(*runs[i]))
-            return true;
-        if (i > 0 && runs[i]->GetOrigin().x - RunPlainEnd(*runs[i - 1]) >
-                         1.001f * 0.25f * WordGapSpace(*runs[i - 1], *runs[i]))
-            return true;
+// The narrowest gap between the pieces of a line whose every piece is a single glyph, where a
+// piece is what one size and baseline sets without a gap of a tenth of its size: a formula's
+// letters and scripts alone on their line ("d", "2", "y" of a numerator). pdftotext measures
+// the gaps of such a line against the narrowest of them, and reads the numerator "∂2G" whose
+// script stands off both letters alike in one word, but "d2 y" where the script touches its
+// letter. 0 where some piece holds more glyphs, or no two pieces stand apart by more than a
+// rounding error.
+float SingleLetterGap(const std::vector<CPhrase*>& runs) {
+    float least = std::numeric_limits<float>::infinity();
+    const CPhrase* previous = nullptr;
+    bool spaced = false;
+    for (const CPhrase* run : runs) {
+        if (IsOneSpace(*run)) {
+            spaced = true;
+            continue;
+        }
+        if (run->GetChars().size() != 1)
+            return 0.0f;
+        if (previous != nullptr) {
+            const float gap = run->GetOrigin().x - RunPlainEnd(*previous);
+            const float size = previous->GetFontSize();
+            const bool sameSize = std::fabs(run->GetFontSize() - size) <= 0.001f * size;
+            const bool sameBaseline =
+                std::fabs(run->GetOrigin().y - previous->GetOrigin().y) <= 0.5f;
+            if (!spaced && sameSize && sameBaseline && gap <= 0.1f * size)
+                return 0.0f;
+            least = std::min(least, gap);
+        }
+        previous = run;
+        spaced = false;
     }
-    return false;
+    return std::isinf(least) || !(least > 0.0f) ? 0.0f : least;
 }
 
 // The next word, as TakeWord takes it, with the letter spacing of the runs' arrays (one entry
-// per run of the list, or none).
+// per run of the list, or none). With the line's SingleLetterGap, scripts open words by
+// ShiftedWordGap.
 Word TakeSpacedWord(float baseline, std::vector<CPhrase*>& runs, size_t& next,
-                    const std::vector<float>& letterSpacing, bool shiftedGaps = false);
+                    const std::vector<float>& letterSpacing,
+                    std::optional<float> letterGap = std::nullopt);
 
 // A store found beside the seed: on its baseline, or raised or lowered within the line's height
 // (a superscript, the letters of the TeX logos), which joins only where it touches the line.
@@ -810,7 +841,7 @@ PageElement* RunAfter(const CPhrase& run) {
 }
 
 Word TakeSpacedWord(float baseline, std::vector<CPhrase*>& runs, size_t& next,
-                    const std::vector<float>& letterSpacing, bool shiftedGaps) {
+                    const std::vector<float>& letterSpacing, std::optional<float> letterGap) {
     CPhrase* first = runs.at(next++);
     if (IsSpaceGlyph(*first, 0))
         return Word(WordSpace(first->GetOrigin().y - baseline, first));
@@ -835,8 +866,8 @@ Word TakeSpacedWord(float baseline, std::vector<CPhrase*>& runs, size_t& next,
         const float spaced = next < letterSpacing.size() ? letterSpacing[next] : 0.0f;
         float wordGap = std::max(1.001f * 0.25f * WordGapSpace(*current, *following),
                                  CjkWordGap(*current, *following));
-        if (shiftedGaps)
-            wordGap = std::min(wordGap, ShiftedWordGap(*current, *following, baseline));
+        if (letterGap)
+            wordGap = std::min(wordGap, ShiftedWordGap(*current, *following, baseline, *letterGap));
         // A space too narrow to be seen after the gap (set at a hundredth of a point) is the
         // word's space, however far off it stands, not a word of its own.
         const bool hidden = IsOneSpace(*following) &&
@@ -873,10 +904,10 @@ std::vector<Word> MakeWords(float baseline, std::vector<CPhrase*> runs) {
     if (runs.empty())
         return words;
     const std::vector<float> letterSpacing = ArrayLetterSpacing(runs);
-    const bool shiftedGaps = HasWordGap(runs);
-    words.push_back(TakeSpacedWord(baseline, runs, next, letterSpacing, shiftedGaps));
+    const float letterGap = SingleLetterGap(runs);
+    words.push_back(TakeSpacedWord(baseline, runs, next, letterSpacing, letterGap));
     while (next < runs.size()) {
-        Word word = TakeSpacedWord(baseline, runs, next, letterSpacing, shiftedGaps);
+        Word word = TakeSpacedWord(baseline, runs, next, letterSpacing, letterGap);
         WordSpace& previous = words.back().GetSpace();
         previous.SetSpacing(word.GetBounds().left - previous.GetSymbol().GetGlyphBox().right);
         words.push_back(std::move(word));
