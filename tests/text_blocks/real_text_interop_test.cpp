@@ -774,6 +774,27 @@ TEST_F(RealText, ScriptsOfAFormulaAloneOnItsLineStandApartAsPdftotextReadsThem) 
     EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
 }
 
+TEST_F(RealText, AScriptAfterANormBarDrawnInPiecesStaysOnItsLine) {
+    // A norm bar around a formula with an accent is drawn in three pieces, the lowest a little
+    // under the text's baseline: the line found from that piece is as tall as its text only once
+    // that text joins, and the superscript of "Rn" at its end belongs to it still.
+    const fs::path pdf = Latex(
+        "norm", Document("\\usepackage{amssymb}\n\\pagestyle{empty}\n",
+                         "A first line for $\\left\\|\\vphantom{\\widetilde{Du}}Du\\right\\|$-a.e. "
+                         "in $\\mathbb{R}^n$\n\n\\[ \\left\\|\\vphantom{\\widetilde{Du}}Du\\right\\| "
+                         "\\text{-a.e. in } \\mathbb{R}^n \\]\n\nand a last line."));
+    ASSERT_TRUE(fs::exists(pdf));
+    const auto scripted = [](const std::vector<std::string>& words) {
+        std::vector<std::string> found;
+        std::copy_if(words.begin(), words.end(), std::back_inserter(found),
+                     [](const std::string& word) { return word.find("Rn") != std::string::npos; });
+        return found;
+    };
+    const std::vector<std::string> reference = scripted(Words(Poppler(pdf)));
+    ASSERT_EQ(reference, (std::vector<std::string>{"Rn", "−a.e.inRn"}));
+    EXPECT_EQ(scripted(Words(Ours(pdf, 1, 1))), reference);
+}
+
 TEST_F(RealText, MatrixRowsOfAFontWithTallBoxesKeepTheirEntriesApart) {
     // A math font whose ascent and descent are twice its size (as some OpenType math faces
     // have) puts the rows of a matrix around the baseline of its opening delimiter on one line

@@ -166,9 +166,9 @@ float CjkWordGap(const CPhrase& current, const CPhrase& following) {
 // baseline or in another size (a superscript and the letter after it, a subscript and the sign
 // after it): a thirtieth of the larger size, as pdftotext reads them, where a gap between runs
 // of one baseline and size opens a word only at a quarter space. On a line of single letters
-// set apart (`letterGap`, see SingleLetterGap) it is a third more than the narrowest of their
-// gaps, at most 0.4 of the size. Infinite between runs of one baseline and size, and between two
-// scripts (pdftotext reads a subscript and the superscript after it as one word or two as the
+// without a word gap (`letterGap`, see SingleLetterGap) it is a third more than the narrowest of
+// their gaps, at most 0.4 of the size. Infinite between runs of one baseline and size, and between
+// two scripts (pdftotext reads a subscript and the superscript after it as one word or two as the
 // other gaps of the line make it).
 float ShiftedWordGap(const CPhrase& current, const CPhrase& following, float baseline,
                      float letterGap) {
@@ -229,6 +229,19 @@ float SingleLetterGap(const std::vector<CPhrase*>& runs) {
         spaced = false;
     }
     return std::isinf(least) || !(least > 0.0f) ? 0.0f : least;
+}
+
+// Whether the line holds a space or a gap of a word between two runs: then scripts open words
+// at a thirtieth of the size whatever the line's narrowest gap (SingleLetterGap).
+bool HasWordGap(const std::vector<CPhrase*>& runs) {
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (IsOneSpace(*runs[i]))
+            return true;
+        if (i > 0 && runs[i]->GetOrigin().x - RunPlainEnd(*runs[i - 1]) >
+                         1.001f * 0.25f * WordGapSpace(*runs[i - 1], *runs[i]))
+            return true;
+    }
+    return false;
 }
 
 // The next word, as TakeWord takes it, with the letter spacing of the runs' arrays (one entry
@@ -631,6 +644,8 @@ TextLineLayout SeedLine(TextStorePool& pool, size_t index) {
     // that line (the E of a TeX logo beside the mark) belongs to it too.
     float lineHeight = line.bounds.Height();
     float tallestBaseline = line.baseline;
+    // Whether a store found made the line taller than its seed.
+    bool grown = false;
     LineCandidates candidates;
     size_t examined = 0;
     size_t scanned = 0;
@@ -652,7 +667,29 @@ TextLineLayout SeedLine(TextStorePool& pool, size_t index) {
             if (h > lineHeight) {
                 lineHeight = h;
                 tallestBaseline = store.GetFirstBaseline();
+                grown = true;
             }
+        }
+    }
+    // A script that ends the line, scanned before the store that makes the line as tall as it
+    // is (a superscript left over from a line seeded above, back in front of the pool, beside a
+    // line seeded by the lowest piece of a bar drawn in pieces), is measured by that height too.
+    // One with text of the line after it stays as the scan found it: an exponent raised over a
+    // line found from a subscript is a line of its own, as pdftotext reads it.
+    if (grown) {
+        float end = -std::numeric_limits<float>::infinity();
+        for (const LineCandidate& candidate : candidates) {
+            if (candidate.onBaseline)
+                end = std::max(end, candidate.store->GetBounds().right);
+        }
+        end = std::max(end, line.bounds.right);
+        for (size_t i = 0; i < scanned; ++i) {
+            const PhrasesStoreWrapper& store = *pool[i];
+            if (taken[i] || store.GetBounds().left < end - 0.5f ||
+                !WithinLineHeight(store, line.baseline, lineHeight))
+                continue;
+            taken[i] = true;
+            candidates.push_back({pool[i], false});
         }
     }
     // The candidates leave the pool in one pass over what was scanned.
@@ -904,7 +941,7 @@ std::vector<Word> MakeWords(float baseline, std::vector<CPhrase*> runs) {
     if (runs.empty())
         return words;
     const std::vector<float> letterSpacing = ArrayLetterSpacing(runs);
-    const float letterGap = SingleLetterGap(runs);
+    const float letterGap = HasWordGap(runs) ? 0.0f : SingleLetterGap(runs);
     words.push_back(TakeSpacedWord(baseline, runs, next, letterSpacing, letterGap));
     while (next < runs.size()) {
         Word word = TakeSpacedWord(baseline, runs, next, letterSpacing, letterGap);
