@@ -318,14 +318,33 @@ bool ShiftedWithinLine(const LineCandidate& candidate, const TextLineLayout& lin
            WithinLineHeight(*candidate.store, line.baseline, line.bounds.Height());
 }
 
+// Whether the store stands above or below the line's last run by less than its size, as a
+// logo's letter does: the entries of a matrix's next row, on the line by the tall boxes of its
+// delimiters, stand a line apart.
+bool RaisedWithinItsSize(const PhrasesStoreWrapper& store, const CPhrase& last) {
+    const float size = std::max(store.GetFirstPhrase()->GetFontSize(), last.GetFontSize());
+    return std::fabs(store.GetFirstBaseline() - last.GetOrigin().y) < 0.6f * size;
+}
+
+// Whether the store stands above or below the line's baseline by less than its size or that of
+// the line's text level with the baseline (`levelSize`): a line of smaller text a line under
+// words set large is no script of theirs.
+bool ShiftedWithinSize(const PhrasesStoreWrapper& store, const TextLineLayout& line,
+                       float levelSize) {
+    const float size = std::max(store.GetFirstPhrase()->GetFontSize(), levelSize);
+    return std::fabs(store.GetFirstBaseline() - line.baseline) < 0.6f * size;
+}
+
 // The shifted store that touches the line's left end (it reaches past it and leaves no word gap
-// before it), the one furthest right; or the end.
+// before it) and stands off the line's baseline by less than its size (ShiftedWithinSize), the
+// one furthest right; or the end.
 LineCandidates::iterator FindShiftedLeft(LineCandidates& candidates, const TextLineLayout& line,
-                                         float gap) {
+                                         float gap, float levelSize) {
     const float left = line.bounds.left;
     auto best = candidates.end();
     for (auto it = candidates.begin(); it != candidates.end(); ++it) {
-        if (!ShiftedWithinLine(*it, line) || AcrossColumnGap(it->store->GetPlainRight(), gap))
+        if (!ShiftedWithinLine(*it, line) || AcrossColumnGap(it->store->GetPlainRight(), gap) ||
+            !ShiftedWithinSize(*it->store, line, levelSize))
             continue;
         const Math::Rectangle& box = it->store->GetBounds();
         const float g = RunSpaceWidth(*it->store->GetLastPhrase());
@@ -339,10 +358,11 @@ LineCandidates::iterator FindShiftedLeft(LineCandidates& candidates, const TextL
 
 // The same at the line's right end (`right`, where its text ends), the one furthest left.
 LineCandidates::iterator FindShiftedRight(LineCandidates& candidates, const TextLineLayout& line,
-                                          float right) {
+                                          float right, float levelSize) {
     auto best = candidates.end();
     for (auto it = candidates.begin(); it != candidates.end(); ++it) {
-        if (!ShiftedWithinLine(*it, line) || AcrossColumnGap(right, it->store->GetColumnGap()))
+        if (!ShiftedWithinLine(*it, line) || AcrossColumnGap(right, it->store->GetColumnGap()) ||
+            !ShiftedWithinSize(*it->store, line, levelSize))
             continue;
         const Math::Rectangle& box = it->store->GetBounds();
         const float g = RunSpaceWidth(*it->store->GetFirstPhrase());
@@ -352,14 +372,6 @@ LineCandidates::iterator FindShiftedRight(LineCandidates& candidates, const Text
             best = it;
     }
     return best;
-}
-
-// Whether the store stands above or below the line's last run by less than its size, as a
-// logo's letter does: the entries of a matrix's next row, on the line by the tall boxes of its
-// delimiters, stand a line apart.
-bool RaisedWithinItsSize(const PhrasesStoreWrapper& store, const CPhrase& last) {
-    const float size = std::max(store.GetFirstPhrase()->GetFontSize(), last.GetFontSize());
-    return std::fabs(store.GetFirstBaseline() - last.GetOrigin().y) < 0.6f * size;
 }
 
 // The shifted store kerned over both the line's end and the text that follows on the baseline
@@ -522,10 +534,11 @@ LineCandidates::iterator FindRightNeighbour(LineCandidates& candidates, const Te
 
 // The store that joins the line next on one side: the neighbour on the baseline, or a shifted
 // store that touches the line nearer to it in reading order.
+// `levelSize` is the size of the line's text level with its baseline (LevelSize).
 LineCandidates::iterator NextLeft(LineCandidates& candidates, const TextLineLayout& line,
-                                  float left, const CPhrase& first, float gap) {
+                                  float left, const CPhrase& first, float gap, float levelSize) {
     const auto regular = FindLeftNeighbour(candidates, line, left, first, gap);
-    const auto shifted = FindShiftedLeft(candidates, line, gap);
+    const auto shifted = FindShiftedLeft(candidates, line, gap, levelSize);
     if (shifted == candidates.end())
         return regular;
     // Of the two, the one that reads later joins first: the one that ends further right, or one
@@ -541,13 +554,13 @@ LineCandidates::iterator NextLeft(LineCandidates& candidates, const TextLineLayo
 // `between` tells whether the store is one kerned over the line's end and the text after it.
 LineCandidates::iterator NextRight(LineCandidates& candidates, const TextLineLayout& line,
                                    float right, float levelRight, const CPhrase& last,
-                                   bool& between) {
+                                   float levelSize, bool& between) {
     const auto kerned = FindShiftedBetween(candidates, line, right, last);
     between = kerned != candidates.end();
     if (between)
         return kerned;
     const auto regular = FindRightNeighbour(candidates, line, right, levelRight, last);
-    const auto shifted = FindShiftedRight(candidates, line, right);
+    const auto shifted = FindShiftedRight(candidates, line, right, levelSize);
     if (shifted == candidates.end())
         return regular;
     if (regular == candidates.end() ||
@@ -603,6 +616,16 @@ float LevelRight(const std::vector<std::shared_ptr<PhrasesStoreWrapper>>& stores
             end = std::max(end, store->GetPlainRight());
     }
     return std::isinf(end) ? right : end;
+}
+
+// The largest size of the joined stores' text level with the baseline; 0 without such text.
+float LevelSize(const std::vector<std::shared_ptr<PhrasesStoreWrapper>>& stores, float baseline) {
+    float size = 0.0f;
+    for (const auto& store : stores) {
+        if (Level(*store, baseline))
+            size = std::max(size, store->GetFirstPhrase()->GetFontSize());
+    }
+    return size;
 }
 
 // A space of its own behind the run, outside the content, where the run ends.
@@ -715,8 +738,10 @@ TextLineLayout SeedLine(TextStorePool& pool, size_t index) {
     float gap = seed->GetColumnGap();
     // Held here: a joined store leaves the candidates, which may have been its last owner.
     std::vector<std::shared_ptr<PhrasesStoreWrapper>> stores = {seed};
-    for (auto next = NextLeft(candidates, line, left, *runs.front(), gap); next != candidates.end();
-         next = NextLeft(candidates, line, left, *runs.front(), gap)) {
+    for (auto next =
+             NextLeft(candidates, line, left, *runs.front(), gap, LevelSize(stores, line.baseline));
+         next != candidates.end(); next = NextLeft(candidates, line, left, *runs.front(), gap,
+                                                   LevelSize(stores, line.baseline))) {
         gap = next->store->GetColumnGap();
         const bool onLine = OnLine(*next, line);
         // A smaller letter raised or lowered by less than the tolerance of the baseline (the A
@@ -744,10 +769,10 @@ TextLineLayout SeedLine(TextStorePool& pool, size_t index) {
     float kernedLeft = std::numeric_limits<float>::infinity();
     bool between = false;
     for (auto next = NextRight(candidates, line, right, std::min(levelRight, kernedLeft),
-                               *runs.back(), between);
+                               *runs.back(), LevelSize(stores, line.baseline), between);
          next != candidates.end();
          next = NextRight(candidates, line, right, std::min(levelRight, kernedLeft), *runs.back(),
-                          between)) {
+                          LevelSize(stores, line.baseline), between)) {
         const bool onLine = OnLine(*next, line);
         stores.push_back(next->store);
         kernedLeft =
