@@ -551,6 +551,48 @@ TEST_F(WordShownTextInterop, EveryPageOfATurnedDeckShowsItsWordsOverItsPicture) 
     }
 }
 
+// A title slide whose author lines end each name in a raised institute mark, printed turned a
+// quarter on an A4 page (pdflatex and pdfpages), as the beamer manual's conference talk opens.
+constexpr const char* kTitleSlide = R"(\documentclass{beamer}
+\setbeamertemplate{navigation symbols}{}
+\title{On the Complexity of Block Partitioning}
+\author{Jens Gramm\inst{1} \and Tzvika Hartman\inst{2} \and Roded Sharan\inst{3}}
+\institute{\inst{1}Universität Tübingen \and \inst{2}Bar-Ilan University \and
+\inst{3}Tel-Aviv University}
+\date{2006}
+\begin{document}
+\begin{frame}
+\titlepage
+\end{frame}
+\end{document}
+)";
+
+TEST_F(WordShownTextInterop, TurnedAuthorLinesShowTheirLettersWhole) {
+    for (const auto& [name, content] :
+         {std::pair{"slides.tex", kTitleSlide}, std::pair{"turned-title.tex", kTurnedOnA4}}) {
+        const fs::path tex = scratch_.Write(name, content);
+        RunTool(scratch_, {"pdflatex", "-interaction=batchmode",
+                           "-output-directory=" + scratch_.Path().string(), tex.string()});
+    }
+    const fs::path source = scratch_ / "turned-title.pdf";
+    ASSERT_EQ(PageCount(source), 1) << "pdflatex made no turned slide";
+    const std::vector<std::string> words = {"Jens", "Tzvika", "Roded", "Complexity"};
+    const auto want = ConverterInterop::WordContrast(scratch_, source, 1, words);
+    for (const bool own : {false, true}) {
+        SCOPED_TRACE(own ? "package" : "word processor");
+        const fs::path pdf =
+            ToPdf(Word(source, own ? "turned-title-own.docx" : "turned-title.docx", own));
+        ASSERT_EQ(PageCount(pdf), 1);
+        const auto got = ConverterInterop::WordContrast(scratch_, pdf, 1, words);
+        for (const std::string& word : words) {
+            SCOPED_TRACE(word);
+            ASSERT_EQ(got.count(word), 1u);
+            // About the ink the source's letters have: none cut along the line.
+            EXPECT_GE(got.at(word).first, 0.7 * want.at(word).first);
+        }
+    }
+}
+
 // Two Darmstadt slides, the second full down to the button at its foot, as the beamer
 // manual's conference talk has them (made with pdflatex).
 constexpr const char* kFullSlides = R"(\documentclass{beamer}
