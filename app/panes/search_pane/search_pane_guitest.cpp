@@ -25,6 +25,8 @@
 #include "app/panes/tree_view/tree_label_markup.h"
 #include "app/panes/tree_view/tree_view.h"
 #include "app/shell/frame/frame_document_test.h"
+#include "engine/syntax/parser/indirect_object_store.h"
+#include "engine/syntax/parser/pdf_file.h"
 #include "engine/syntax/parser/test_pdf_builder.h"
 
 namespace {
@@ -252,9 +254,9 @@ TEST_F(SearchPaneTest, NoHitsCaseClearAllAndAClosedDocumentsGroups) {
 }
 
 // Pages of manual-like text, written directly: 50 lines each, the first `alphas` of them with
-// one "alpha".
+// one "alpha", and `links` link annotations on each page, each an object of its own.
 std::filesystem::path LongFile(const Core::Testing::ScratchFolder& scratch, int kPages = 600,
-                               int alphas = 50) {
+                               int alphas = 50, int links = 0) {
     Core::Testing::PdfBuilder pdf;
     std::string kids;
     for (int i = 0; i < kPages; ++i)
@@ -270,13 +272,41 @@ std::filesystem::path LongFile(const Core::Testing::ScratchFolder& scratch, int 
                        " of the shell reads the commands of line " + std::to_string(line) + ") '\n";
         content += "ET";
         const auto number = static_cast<uint32_t>(10 + 2 * i);
+        std::string annots;
+        for (int link = 0; link < links; ++link) {
+            const auto linkNumber = static_cast<uint32_t>(10 + 2 * kPages + i * links + link);
+            pdf.Object(linkNumber, "<< /Type /Annot /Subtype /Link /Rect [72 " +
+                                       std::to_string(740 - 12 * link) + " 300 " +
+                                       std::to_string(750 - 12 * link) +
+                                       "] /Border [0 0 0] /Dest [10 0 R /Fit] >>");
+            annots += std::to_string(linkNumber) + " 0 R ";
+        }
         pdf.Object(number, "<< /Type /Page /Parent 2 0 R /Contents " + std::to_string(number + 1) +
-                               " 0 R >>");
+                               " 0 R" + (links > 0 ? " /Annots [" + annots + "]" : "") + " >>");
         pdf.Object(number + 1, Core::Testing::PdfBuilder::Stream("", content));
     }
-    const int64_t xref =
-        pdf.Xref(pdf.Objects(), "/Size " + std::to_string(12 + 2 * kPages) + " /Root 1 0 R");
+    const int64_t xref = pdf.Xref(
+        pdf.Objects(), "/Size " + std::to_string(10 + (2 + links) * kPages) + " /Root 1 0 R");
     return scratch.Write("long.pdf", pdf.Finish(xref));
+}
+
+// A search of a document whose every page holds links reads their text, not their links: after
+// it, and after Clear All, the file keeps few more objects than it did with the document open.
+TEST_F(SearchPaneTest, ASearchAndClearAllLeaveThePagesLinksUnread) {
+    view_->DetachDocument();
+    constexpr int kPages = 200;
+    constexpr int kLinks = 40;
+    Open(LongFile(scratch_, kPages, 2, kLinks));
+    const Core::IndirectObjectStore& store = *document_->GetFile().GetObjectStore();
+    const size_t open = store.CountLoaded();
+    TypeSearchText("alpha");
+    NewSearch();
+    ASSERT_EQ(pane_->GetHitCount(LastGroup()), static_cast<size_t>(kPages) * 2);
+    Click(Middle(pane_->GetClearButton()));
+    ASSERT_EQ(pane_->GetRoot()->GetFirstChild(), nullptr);
+    // Each page searched read its page object and content at most; the pages shown may have
+    // read their links.
+    EXPECT_LT(store.CountLoaded() - open, static_cast<size_t>(kPages) * 3) << store.CountLoaded();
 }
 
 TEST_F(SearchPaneTest, StopEndsTheSearchWithOneSummaryInItsOwnGroup) {

@@ -101,7 +101,7 @@ public:
             bool loadedHere = false;
             try {
                 loadedHere = releasing_ && !WasLoadedBefore(next_);
-                page = pages_.GetLoadedPage(next_);
+                page = pages_.GetTextPage(next_);
                 if (page != nullptr && !page->AreTextBlocksBuilt())
                     page->BuildTextBlocks();
             } catch (const CCore_Exception& failure) {

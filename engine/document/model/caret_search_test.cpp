@@ -18,6 +18,8 @@
 #include "engine/document/model/test_document.h"
 #include "engine/document/model/test_text_pages.h"
 #include "engine/edit/undo/undo_history.h"
+#include "engine/forms/annotations_manager.h"
+#include "engine/syntax/parser/pdf_file.h"
 
 namespace Core {
 namespace {
@@ -415,6 +417,44 @@ TEST_F(CaretSearchPagesTest, AnAccentThatReadsAsNothingIsPassedOverInsideAMatch)
 }
 
 // "profile and find" with the fi ligature of Helvetica's StandardEncoding (\256).
+TEST_F(CaretSearchTest, ASearchReadsThePagesTextNotTheirLinks) {
+    // Each page holds a word and 150 links, each an object of its own: a search reads the words
+    // and the text around its hits, and leaves the links unread until they are asked for.
+    constexpr int kLinks = 150;
+    std::map<uint32_t, std::string> objects = {
+        {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+        {2,
+         "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /MediaBox [0 0 612 792] "
+         "/Resources << /Font << /F1 6 0 R >> >> >>"},
+        {6, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
+        {7, Testing::PdfBuilder::Stream("", "BT /F1 12 Tf 72 700 Td (the first page) Tj ET")},
+        {8, Testing::PdfBuilder::Stream("", "BT /F1 12 Tf 72 700 Td (the second page) Tj ET")},
+    };
+    for (uint32_t page : {3u, 4u}) {
+        std::string annots;
+        for (int i = 0; i < kLinks; ++i) {
+            const uint32_t number = page * 1000 + static_cast<uint32_t>(i);
+            objects[number] = "<< /Type /Annot /Subtype /Link /Rect [10 " + std::to_string(i) +
+                              " 20 " + std::to_string(i + 1) +
+                              "] /Border [0 0 0] /Dest [3 0 R /Fit] >>";
+            annots += std::to_string(number) + " 0 R ";
+        }
+        objects[page] = "<< /Type /Page /Parent 2 0 R /Contents " + std::to_string(page + 4) +
+                        " 0 R /Annots [" + annots + "] >>";
+    }
+    document = Open(objects);
+    PDFFile& file = document->GetFile();
+    const uint64_t before = file.GetParseCount();
+    const auto found = Search(u"page", false);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[1]->textBefore, u"second ");
+    EXPECT_LT(file.GetParseCount() - before, static_cast<uint64_t>(kLinks));
+    // Asked for, the links are there.
+    EXPECT_EQ(
+        document->GetPageRepository().GetLoadedPage(1)->GetAnnotationsManager().GetLinks().size(),
+        static_cast<size_t>(kLinks));
+}
+
 class CaretSearchLigatureTest : public CaretSearchTest {
 protected:
     void SetUp() override {

@@ -82,6 +82,14 @@ Page* PageRepository::GetLoadedPage(int64_t index) const {
     return page;
 }
 
+Page* PageRepository::GetTextPage(int64_t index) const {
+    Page* page = Find(index);
+    if (page != nullptr && !page->IsLoaded()) {
+        page->Load(Page::LoadParts::kContent);
+    }
+    return page;
+}
+
 int64_t PageRepository::IndexOf(const Page* page) const {
     if (page == nullptr) {
         return -1;

@@ -27,6 +27,10 @@ public:
     Page* GetPage(int64_t index) const;
     // The page at the index, loaded; null out of range.
     Page* GetLoadedPage(int64_t index) const;
+    // The same for a reader of its text: a page not loaded yet loads its content alone, and its
+    // annotations are read when first asked for. A search through a document of many links
+    // would otherwise read and keep every page's annotations.
+    Page* GetTextPage(int64_t index) const;
     // Without asking for a load; null out of range.
     Page* Find(int64_t index) const;
     // The position of the page by identity, -1 when it is not here.

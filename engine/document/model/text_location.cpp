@@ -131,7 +131,7 @@ bool TextLocation::IsEnd() const {
 Page& TextLocation::PageAt(int32_t page) const {
     if (repository_ == nullptr)
         ThrowOutOfRange();
-    Page* found = repository_->GetLoadedPage(static_cast<int64_t>(CheckedIndex(page)));
+    Page* found = repository_->GetTextPage(static_cast<int64_t>(CheckedIndex(page)));
     if (found == nullptr)
         ThrowOutOfRange();
     if (!found->AreTextBlocksBuilt())
