@@ -90,7 +90,10 @@ public:
         encoding_ = custom ? LoadEncoding(description, glyphSource_, *entry, context)
                            : DefaultEncoding(description, glyphSource_);
 
-        Widths widths = descriptor != nullptr || description == nullptr
+        // A standard font without a descriptor keeps widths of its own where it has them, as
+        // every reader lays it out; the built-in metrics stand in only where it has none.
+        const bool ownWidths = FontEntries::Optional(dictionary, file, "Widths") != nullptr;
+        Widths widths = descriptor != nullptr || description == nullptr || ownWidths
                             ? LoadWidths(dictionary, context, encoding_)
                             : DefaultWidths(description, baseFont, encoding_);
         ScaleWidths(GetFontMatrix(glyphSource_), widths);
