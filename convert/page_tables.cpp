@@ -24,6 +24,8 @@ void ExtractPageTables(PageContext& context, OwnedParts& ownedParts,
     Core::ElementWrapperList wrappers;
     int32_t vectorWrappers = 0;
     Core::ObjectsForTableExtractor extractor(&groups, &wrappers, &ownedParts, &vectorWrappers);
+    if (context.page != nullptr)
+        extractor.SetPageBox(context.page->GetCropBox());
     extractor.VisitSequence(context.elements);
     if (vectorWrappers != 0 && wrappers.size() < Core::kMaxTableDetectionObjects)
         FindTables(wrappers, context, groups);

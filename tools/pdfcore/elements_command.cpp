@@ -108,7 +108,7 @@ int RunElements(const std::vector<std::string>& given, std::ostream& out, std::o
         return 1;
     std::lock_guard content(page->GetContentLock());
     if (wrappers) {
-        PrintWrappers(page->GetContent(), out);
+        PrintWrappers(page->GetContent(), page->GetCropBox(), out);
     } else {
         for (const auto& child : page->GetContent().GetChildren())
             Print(out, *child, 0);

@@ -162,7 +162,8 @@ private:
     std::ostream& out_;
 };
 
-void DetectOnPage(const Core::PageElementSequence& content, std::ostream& out) {
+void DetectOnPage(const Core::PageElementSequence& content, const Math::Rectangle& pageBox,
+                  std::ostream& out) {
     Converter::WorkingSequence working;
     Converter::CollectPageElements(content, working);
     std::vector<Core::TextGroupMap> groups;
@@ -170,6 +171,7 @@ void DetectOnPage(const Core::PageElementSequence& content, std::ostream& out) {
     std::vector<std::unique_ptr<Core::PageElement>> ownedParts;
     int32_t vectorWrappers = 0;
     Core::ObjectsForTableExtractor extractor(&groups, &wrappers, &ownedParts, &vectorWrappers);
+    extractor.SetPageBox(pageBox);
     extractor.VisitSequence(working);
     if (vectorWrappers == 0) {
         out << "no detection: no table geometry\n";
@@ -340,7 +342,7 @@ int RunTables(const std::vector<std::string>& given, std::ostream& out, std::ost
         {
             std::lock_guard content(page->GetContentLock());
             if (regions) {
-                DetectOnPage(page->GetContent(), out);
+                DetectOnPage(page->GetContent(), page->GetCropBox(), out);
             } else {
                 PipelineOnPage(*page, number - 1, out);
             }

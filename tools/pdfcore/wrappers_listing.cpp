@@ -87,7 +87,8 @@ std::string Geometry(const Core::VectorImageGeometry& geometry) {
 
 }  // namespace
 
-void PrintWrappers(const Core::PageElementSequence& content, std::ostream& out) {
+void PrintWrappers(const Core::PageElementSequence& content, const Math::Rectangle& pageBox,
+                   std::ostream& out) {
     Converter::WorkingSequence working;
     Converter::CollectPageElements(content, working);
     std::vector<Core::TextGroupMap> groups;
@@ -95,6 +96,7 @@ void PrintWrappers(const Core::PageElementSequence& content, std::ostream& out) 
     std::vector<std::unique_ptr<Core::PageElement>> ownedParts;
     int32_t vectorWrappers = 0;
     ListingExtractor extractor(&groups, &wrappers, &ownedParts, &vectorWrappers);
+    extractor.SetPageBox(pageBox);
     extractor.VisitSequence(working);
 
     std::map<const Core::ElementWrapper*, Core::TextGroupKey> keys;

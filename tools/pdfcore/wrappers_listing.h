@@ -2,6 +2,8 @@
 
 #include <iosfwd>
 
+#include "engine/base/geometry/rectangle.h"
+
 namespace Core {
 class PageElementSequence;
 }
@@ -11,6 +13,7 @@ namespace PdfcoreTool {
 // Runs table detection's extraction over a working copy of the page's elements and lists its
 // wrappers, a line each (id, kind, box; for a path its number in the page, its outcome and
 // geometry counts; for a text store its text object, key and text), then the text group maps.
-void PrintWrappers(const Core::PageElementSequence& content, std::ostream& out);
+void PrintWrappers(const Core::PageElementSequence& content, const Math::Rectangle& pageBox,
+                   std::ostream& out);
 
 }  // namespace PdfcoreTool

@@ -1,5 +1,7 @@
 #include "engine/analysis/tables/objects_for_table_extractor.h"
 
+#include <algorithm>
+
 #include "engine/analysis/tables/page_element_wrapper.h"
 #include "engine/analysis/tables/vector_image_wrapper.h"
 #include "engine/page/elements/inline_image.h"
@@ -20,6 +22,27 @@ ObjectsForTableExtractor::ObjectsForTableExtractor(
       ownedParts_(ownedParts),
       vectorWrapperCount_(vectorWrapperCount) {
     groups_->emplace_back();
+}
+
+namespace {
+
+// A fill that reaches every edge of the page (to within the grid's tolerance) paints the paper.
+bool CoversPage(const VectorImage& element, const Math::Rectangle& page) {
+    const int32_t paint = element.GetPaintOperation();
+    if (paint < VectorImage::Fill || paint > VectorImage::CloseEvenOddFillStroke)
+        return false;
+    constexpr float kTolerance = 1.0f;
+    const Math::Rectangle box = element.GetBoundingBox();
+    return std::min(box.left, box.right) <= std::min(page.left, page.right) + kTolerance &&
+           std::max(box.left, box.right) >= std::max(page.left, page.right) - kTolerance &&
+           std::min(box.bottom, box.top) <= std::min(page.bottom, page.top) + kTolerance &&
+           std::max(box.bottom, box.top) >= std::max(page.bottom, page.top) - kTolerance;
+}
+
+}  // namespace
+
+void ObjectsForTableExtractor::SetPageBox(const Math::Rectangle& box) {
+    pageBox_ = box;
 }
 
 void ObjectsForTableExtractor::Add(std::shared_ptr<ElementWrapper> wrapper) {
@@ -105,6 +128,10 @@ std::vector<VectorImage*> ObjectsForTableExtractor::PlaceParts(std::vector<Vecto
 
 void ObjectsForTableExtractor::VisitVectorImage(VectorImage& element) {
     OpenGroup();
+    if (pageBox_.has_value() && !pageBox_->IsEmpty() && CoversPage(element, *pageBox_)) {
+        WrapElement(element);
+        return;
+    }
     PathAnalysis analysis = AnalysePath(element);
     std::vector<bool> table;
     switch (analysis.outcome) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/analysis/tables/element_wrapper.h"
@@ -28,6 +29,10 @@ public:
                              int32_t* vectorWrapperCount);
 
     void Add(std::shared_ptr<ElementWrapper> wrapper) override;
+
+    // The page's crop box. A fill that covers it is the page's background: the paper, whose
+    // edges are no ruling; it is kept whole. Without a box every path is analysed.
+    void SetPageBox(const Math::Rectangle& box);
 
     // The walk: each element of the sequence in turn, the count read again each time, so that
     // the walk goes on behind parts put in place of a path.
@@ -59,6 +64,7 @@ private:
     PageElementSequence* currentSequence_ = nullptr;
     size_t* currentIndex_ = nullptr;
     int32_t nextId_ = 0;
+    std::optional<Math::Rectangle> pageBox_;
     // A path replaced by its parts, destroyed once the walk has left it.
     std::unique_ptr<PageElement> replaced_;
 };

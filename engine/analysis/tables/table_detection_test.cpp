@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 #include "engine/analysis/tables/base_table_regions.h"
 #include "engine/analysis/tables/layer_finder_test_support.h"
@@ -89,6 +90,58 @@ TEST(DetectTablesTest, ABoxClosedAfterATablesLinesStaysApart) {
     static_cast<const VectorImage*>(content.GetChild(0))->GetPath()->CollectPoints(points);
     EXPECT_EQ(points,
               (std::vector<Math::Point>{{300, 20}, {360, 20}, {360, 0}, {300, 0}, {300, 20}}));
+}
+
+// The tables of a slide 362.83 by 272.13 drawn on a white fill the size of the page, with a
+// dashed frame round a picture standing in its lower right corner, as slide themes draw them.
+TableList SlideTables(const std::string& background, const std::string& more) {
+    Testing::ContentPage page;
+    PageElementSequence& content = page.Load(
+        "1 g " + background +
+        " 0.95 g 0 G 0.4 w [3 3] 0 d 221.1 0 141.73 158.75 re B [] 0 d "
+        "0 g BT /F1 11 Tf 28 240 Td (New commands and environments) Tj 0 -40 Td (The image "
+        "will be anchored here) Tj 0 -60 Td (You can print the title page) Tj ET " +
+        more);
+    std::vector<TextGroupMap> groups;
+    ElementWrapperList wrappers;
+    std::vector<std::unique_ptr<PageElement>> ownedParts;
+    int32_t vectorWrappers = 0;
+    ObjectsForTableExtractor extractor(&groups, &wrappers, &ownedParts, &vectorWrappers);
+    extractor.SetPageBox(Math::Rectangle(0, 272.13f, 362.83f, 0));
+    extractor.VisitSequence(content);
+    TableList tables;
+    DetectTables(wrappers, tables, content, groups);
+    return tables;
+}
+
+// The page's background fill is the paper, not ruling: with the frame it made a table of the
+// whole page, in front of which nothing of the slide could be seen.
+TEST(DetectTablesTest, APageBackgroundAndAFrameInItsCornerMakeNoTable) {
+    for (const std::string background :
+         {"0 0 362.83 272.13 re f", "0 0 m 362.83 0 l 362.83 272.13 l 0 272.13 l h f",
+          "-72 -72 506.83 416.13 re f"}) {
+        SCOPED_TRACE(background);
+        EXPECT_EQ(SlideTables(background, "").size(), 0u);
+    }
+}
+
+TEST(DetectTablesTest, ARuledTableOnAPageBackgroundIsStillFound) {
+    // Three rows of two cells, ruled by a stroked grid, each cell holding a word.
+    const std::string grid =
+        "0 G 0.5 w 28 20 m 188 20 l 28 45 m 188 45 l 28 70 m 188 70 l 28 95 m 188 95 l "
+        "28 20 m 28 95 l 108 20 m 108 95 l 188 20 m 188 95 l S "
+        "BT /F1 9 Tf 32 78 Td (Region) Tj 80 0 Td (Sales) Tj -80 -25 Td (North) Tj 80 0 Td (120) "
+        "Tj -80 -25 Td (South) Tj 80 0 Td (98) Tj ET";
+    for (const std::string background :
+         {"0 0 362.83 272.13 re f", "0 0 m 362.83 0 l 362.83 272.13 l 0 272.13 l h f"}) {
+        SCOPED_TRACE(background);
+        const TableList tables = SlideTables(background, grid);
+        ASSERT_EQ(tables.size(), 1u);
+        EXPECT_EQ(tables[0]->GetPosition(), Math::Rectangle(28, 95, 188, 20));
+        std::vector<Math::Rectangle> cells;
+        tables[0]->CollectCellRectangles(cells);
+        EXPECT_EQ(cells.size(), 6u);
+    }
 }
 
 TEST(FindBaseTableRegionsTest, RefusedStripOfAUsedPathIsDrawnAgain) {
