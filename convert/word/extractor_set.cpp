@@ -88,7 +88,8 @@ ExtractorSet::ObjectList ExtractorSet::ExtractColontitles(Core::Page& page,
 
 void ExtractorSet::ExtractTexts(const Preprocessing::ExtractionResult& result,
                                 const std::vector<const Core::TextBlock*>& blocks,
-                                const Math::Matrix& matrix, int32_t rotation, ObjectMap& objects) {
+                                const Math::Matrix& matrix, int32_t rotation,
+                                Common::FileLocker& locker, ObjectMap& objects) {
     for (const Core::TextBlock* block : blocks) {
         std::vector<Preprocessing::TextRange> ranges;
         try {
@@ -97,8 +98,14 @@ void ExtractorSet::ExtractTexts(const Preprocessing::ExtractionResult& result,
             // A block without runs, or with one the drawing did not reach, has no place.
             continue;
         }
-        for (const Preprocessing::TextRange& range : ranges)
+        for (const Preprocessing::TextRange& range : ranges) {
+            if (TallGlyphExtractor::Takes(range)) {
+                if (auto picture = TallGlyphExtractor().Extract(range, matrix, rotation, locker))
+                    objects.emplace(range.orderKey, std::move(picture));
+                continue;
+            }
             objects.emplace(range.orderKey, text_->Extract(range, matrix, rotation));
+        }
     }
 }
 
@@ -112,7 +119,7 @@ ExtractorSet::ObjectList ExtractorSet::RunExtractors(
         if (object != nullptr)
             objects.emplace(key, std::move(object));
     };
-    ExtractTexts(result, blocks, matrix, rotation, objects);
+    ExtractTexts(result, blocks, matrix, rotation, locker, objects);
     for (const auto& [key, table] : result.tables)
         keep(key, tables_->Extract(*table, matrix, rotation));
     for (const auto& [key, element] : result.rasterImages)

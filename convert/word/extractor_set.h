@@ -69,7 +69,7 @@ private:
 
     void ExtractTexts(const Preprocessing::ExtractionResult& result,
                       const std::vector<const Core::TextBlock*>& blocks, const Math::Matrix& matrix,
-                      int32_t rotation, ObjectMap& objects);
+                      int32_t rotation, Common::FileLocker& locker, ObjectMap& objects);
 
     float cmPerPoint_ = 0.0352777f;
     std::shared_ptr<PageElementExtractor> elements_;

@@ -1,7 +1,9 @@
 #include "convert/word/page_element_extractors.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "common/filelock/file_locker.h"
 #include "convert/preprocessing/image_renderer.h"
@@ -9,11 +11,16 @@
 #include "engine/base/geometry/tetragon.h"
 #include "engine/document/model/page.h"
 #include "engine/document/startup/pdf_core.h"
+#include "engine/fonts/font_resource.h"
 #include "engine/page/elements/graphics_object.h"
+#include "engine/page/elements/phrase.h"
+#include "engine/page/elements/phrase_glyph.h"
 #include "engine/page/elements/shading_image.h"
 #include "engine/page/elements/vector_image.h"
 #include "engine/page/resources/shading.h"
 #include "engine/render/graphics/image.h"
+#include "engine/render/graphics/path.h"
+#include "engine/text/blocks/text_block.h"
 
 namespace Converter::WordConverter {
 
@@ -43,6 +50,64 @@ ObjectPlacement Unturned(const Math::Rectangle& rectangle) {
     ObjectPlacement placement;
     placement.bounds = rectangle;
     return placement;
+}
+
+// Taller than this many ems, a sign cannot stand for itself as a letter of its run's size: TeX's
+// extension font has its parentheses at 1.2, 1.8, 2.4 and 3 em, its display integral at 2.2.
+constexpr float kTallGlyphEms = 1.5f;
+// Pixels of the picture for each unit of the page: sharp at the zoom a reader uses.
+constexpr float kGlyphPicturePercent = 800.0f;
+// Ink a picture keeps round the outline's box, in page units (antialiased edges).
+constexpr float kGlyphPictureMargin = 0.5f;
+
+bool OnlySpaces(const Core::CPhrase& run) {
+    return std::all_of(run.GetChars().begin(), run.GetChars().end(),
+                       [](const std::unique_ptr<Core::PhraseGlyph>& glyph) {
+                           return glyph->unicode == 0 || glyph->IsSpaceChar();
+                       });
+}
+
+// The outline of the run's glyphs as its font gives it, in the run's own space; none for a font
+// without outlines (the boxes that stand in for them say nothing of the ink).
+std::shared_ptr<Graphics::Path> FontOutline(const Core::CPhrase& run) {
+    Core::FontResource* font = run.GetTextState().font.font.get();
+    return font != nullptr ? font->GetPhraseOutline(run.MakeGlyphRun()) : nullptr;
+}
+
+// The page box of the run's ink; false without outline points.
+bool InkBox(const Core::CPhrase& run, Math::Rectangle& box) {
+    const std::shared_ptr<Graphics::Path> outline = FontOutline(run);
+    if (outline == nullptr)
+        return false;
+    outline->TransformPoints(run.params.ctm);
+    const std::vector<Math::Point> points = outline->GetPoints();
+    if (points.empty())
+        return false;
+    box = Math::Rectangle(points.front().x, points.front().y, points.front().x, points.front().y);
+    for (const Math::Point& point : points) {
+        box.left = std::min(box.left, point.x);
+        box.right = std::max(box.right, point.x);
+        box.bottom = std::min(box.bottom, point.y);
+        box.top = std::max(box.top, point.y);
+    }
+    return true;
+}
+
+// How many ems the run's ink stands across its baseline.
+float InkEms(const Core::CPhrase& run) {
+    const float size = run.GetFontSize();
+    const std::shared_ptr<Graphics::Path> outline = FontOutline(run);
+    if (outline == nullptr || size <= 0.0f)
+        return 0.0f;
+    const std::vector<Math::Point> points = outline->GetPoints();
+    if (points.empty())
+        return 0.0f;
+    const auto [low, high] =
+        std::minmax_element(points.begin(), points.end(),
+                            [](const Math::Point& a, const Math::Point& b) { return a.y < b.y; });
+    Math::Rectangle unit(0.0f, 1.0f, 1.0f, 0.0f);
+    run.GetUnrotatedMatrix().TransformRectangle(unit);
+    return (high->y - low->y) * std::fabs(unit.Height()) / size;
 }
 
 }  // namespace
@@ -144,6 +209,72 @@ std::shared_ptr<ExtractedObject> VectorImageExtractor::Extract(Core::GraphicsObj
     object->SetGraphicsParametrs(element.params, paint);
     object->TransformCommands(page, element.params.ctm, rotation);
     return object;
+}
+
+bool TallGlyphExtractor::Takes(const Preprocessing::TextRange& range) {
+    std::vector<const Core::FontResource*> tallFonts;
+    std::vector<const Core::CPhrase*> others;
+    for (Core::TextBlockIterator at = range.start; !at.Equals(range.end); at.Next()) {
+        const Core::CPhrase& run = *at.GetPhrase();
+        if (OnlySpaces(run))
+            continue;
+        if (InkEms(run) > kTallGlyphEms)
+            tallFonts.push_back(run.GetTextState().font.font.get());
+        else
+            others.push_back(&run);
+    }
+    // A tall sign's pieces (the straight middle of a long parenthesis) are short ones.
+    return !tallFonts.empty() &&
+           std::all_of(others.begin(), others.end(), [&tallFonts](const Core::CPhrase* run) {
+               return std::find(tallFonts.begin(), tallFonts.end(),
+                                run->GetTextState().font.font.get()) != tallFonts.end();
+           });
+}
+
+std::shared_ptr<ExtractedObject> TallGlyphExtractor::Extract(const Preprocessing::TextRange& range,
+                                                             const Math::Matrix& page,
+                                                             int32_t rotation,
+                                                             Common::FileLocker& locker) const {
+    std::vector<Core::PageElement*> runs;
+    Math::Rectangle drawn;
+    bool found = false;
+    for (Core::TextBlockIterator at = range.start; !at.Equals(range.end); at.Next()) {
+        Core::CPhrase* run = at.GetPhrase();
+        Math::Rectangle ink;
+        if (OnlySpaces(*run) || !InkBox(*run, ink))
+            continue;
+        runs.push_back(run);
+        if (found)
+            drawn.Unite(ink);
+        else
+            drawn = ink;
+        found = true;
+    }
+    if (!found)
+        return nullptr;
+    drawn.left -= kGlyphPictureMargin;
+    drawn.bottom -= kGlyphPictureMargin;
+    drawn.right += kGlyphPictureMargin;
+    drawn.top += kGlyphPictureMargin;
+    // The page's turn about the ink's box, y downward from the picture's corner.
+    Math::Matrix toPicture;
+    toPicture.RotateBox(static_cast<float>(rotation), drawn, false);
+    toPicture.ScalePercent(kGlyphPicturePercent, true);
+    Math::Rectangle placed = drawn;
+    toPicture.TransformRectangle(placed);
+    Math::Matrix flip;
+    flip.Translate(0.0f, placed.Height(), false);
+    flip.Flip(false, true, true);
+    flip.Translate(-placed.left, -std::min(placed.bottom, placed.top), true);
+    const std::shared_ptr<Graphics::Image> image = Preprocessing::DrawOnBitmap(
+        runs, toPicture * flip, std::ceil(placed.Width()), std::ceil(std::fabs(placed.Height())));
+    if (image == nullptr)
+        return nullptr;
+    Math::Rectangle box = drawn;
+    page.TransformRectangle(box);
+    if (box.bottom < box.top)
+        std::swap(box.bottom, box.top);
+    return SaveToFile(*image, Unturned(box), u"png", locker);
 }
 
 std::shared_ptr<ExtractedObject> ShadingImageExtractor::Extract(Core::ShadingImage& element,

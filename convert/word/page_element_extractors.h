@@ -5,6 +5,7 @@
 
 #include "convert/preprocessing/image_data_source.h"
 #include "convert/preprocessing/page_element_extractor.h"
+#include "convert/preprocessing/text_range.h"
 #include "convert/word/extracted_object.h"
 #include "engine/base/geometry/matrix.h"
 
@@ -66,6 +67,20 @@ class ShadingImageExtractor {
 public:
     std::shared_ptr<ExtractedObject> Extract(Core::ShadingImage& element, const Math::Matrix& page,
                                              Core::Page& pdfPage, Common::FileLocker& locker) const;
+};
+
+// Text whose every sign stands far taller than its font's em: the big delimiters, roots and
+// integrals of TeX's extension font, which hang from a baseline near their top. Set as text in
+// the run's size and a stand-in face, such a sign would be a small one on the line above, read
+// with the words there; it is drawn as a picture over the place and size its ink has.
+class TallGlyphExtractor {
+public:
+    // Whether the range holds a sign over one and a half em tall and nothing but such signs,
+    // spaces and other signs of their font.
+    static bool Takes(const Preprocessing::TextRange& range);
+    std::shared_ptr<ExtractedObject> Extract(const Preprocessing::TextRange& range,
+                                             const Math::Matrix& page, int32_t rotation,
+                                             Common::FileLocker& locker) const;
 };
 
 }  // namespace Converter::WordConverter

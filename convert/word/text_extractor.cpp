@@ -377,6 +377,18 @@ std::shared_ptr<ExtractedObject> TextExtractor::BuildTextObject(
     if (Upright(angle_) && !paragraphs.empty()) {
         current_->GetBounds().top = paragraphs.front().top;
         current_->GetBounds().bottom = paragraphs.back().top + paragraphs.back().height;
+    } else if (!paragraphs.empty()) {
+        // Text on end spans its paragraphs across the reading direction too: the range's
+        // extent reaches only as far as its last run's box, and a line ending in a raised
+        // mark in a smaller size would have its letters cut along the line.
+        Math::Rectangle& bounds = current_->GetBounds();
+        for (const auto& paragraph : paragraphs) {
+            const bool leadOnRight = NearQuarter(angle_);
+            const float near = leadOnRight ? paragraph.top - paragraph.height : paragraph.top;
+            const float far = leadOnRight ? paragraph.top : paragraph.top + paragraph.height;
+            bounds.left = std::min(bounds.left, near);
+            bounds.right = std::max(bounds.right, far);
+        }
     }
     pieces_.clear();
     current_ = nullptr;

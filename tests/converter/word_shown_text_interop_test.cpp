@@ -7,9 +7,9 @@
 // with pdflatex); a block under a soft shadow (written object by object); lines
 // turned a quarter each way, as slides printed on portrait pages stand (drawn with cairo), and
 // a whole deck of such pages (pdflatex and pdfpages); a deck whose second slide is full down
-// to its foot (pdflatex). LibreOffice's PDF of each result is read with
-// pdftotext (each word of the source where it stood) and drawn with pdftoppm (each word shows ink
-// on paper); the package's own text is read with python-docx.
+// to its foot (pdflatex); a matrix between tall parentheses (pdflatex). LibreOffice's PDF of each
+// result is read with pdftotext (each word of the source where it stood) and drawn with pdftoppm
+// (each word shows ink on paper); the package's own text is read with python-docx.
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -551,6 +551,48 @@ TEST_F(WordShownTextInterop, EveryPageOfATurnedDeckShowsItsWordsOverItsPicture) 
     }
 }
 
+// A title slide whose author lines end each name in a raised institute mark, printed turned a
+// quarter on an A4 page (pdflatex and pdfpages), as the beamer manual's conference talk opens.
+constexpr const char* kTitleSlide = R"(\documentclass{beamer}
+\setbeamertemplate{navigation symbols}{}
+\title{On the Complexity of Block Partitioning}
+\author{Jens Gramm\inst{1} \and Tzvika Hartman\inst{2} \and Roded Sharan\inst{3}}
+\institute{\inst{1}Universität Tübingen \and \inst{2}Bar-Ilan University \and
+\inst{3}Tel-Aviv University}
+\date{2006}
+\begin{document}
+\begin{frame}
+\titlepage
+\end{frame}
+\end{document}
+)";
+
+TEST_F(WordShownTextInterop, TurnedAuthorLinesShowTheirLettersWhole) {
+    for (const auto& [name, content] :
+         {std::pair{"slides.tex", kTitleSlide}, std::pair{"turned-title.tex", kTurnedOnA4}}) {
+        const fs::path tex = scratch_.Write(name, content);
+        RunTool(scratch_, {"pdflatex", "-interaction=batchmode",
+                           "-output-directory=" + scratch_.Path().string(), tex.string()});
+    }
+    const fs::path source = scratch_ / "turned-title.pdf";
+    ASSERT_EQ(PageCount(source), 1) << "pdflatex made no turned slide";
+    const std::vector<std::string> words = {"Jens", "Tzvika", "Roded", "Complexity"};
+    const auto want = ConverterInterop::WordContrast(scratch_, source, 1, words);
+    for (const bool own : {false, true}) {
+        SCOPED_TRACE(own ? "package" : "word processor");
+        const fs::path pdf =
+            ToPdf(Word(source, own ? "turned-title-own.docx" : "turned-title.docx", own));
+        ASSERT_EQ(PageCount(pdf), 1);
+        const auto got = ConverterInterop::WordContrast(scratch_, pdf, 1, words);
+        for (const std::string& word : words) {
+            SCOPED_TRACE(word);
+            ASSERT_EQ(got.count(word), 1u);
+            // About the ink the source's letters have: none cut along the line.
+            EXPECT_GE(got.at(word).first, 0.7 * want.at(word).first);
+        }
+    }
+}
+
 // Two Darmstadt slides, the second full down to the button at its foot, as the beamer
 // manual's conference talk has them (made with pdflatex).
 constexpr const char* kFullSlides = R"(\documentclass{beamer}
@@ -599,6 +641,114 @@ TEST_F(WordShownTextInterop, EachSlideOfADeckStaysOnePageWithItsFootLine) {
         for (int page = 1; page <= 2; ++page) {
             SCOPED_TRACE(page);
             ExpectContains(PageWords(pdf, page), PageWords(source, page));
+        }
+    }
+}
+
+// A slide whose list item ends in a small matrix between tall parentheses, as the beamer
+// manual's conference talk has it (made with pdflatex): TeX sets each parenthesis as one glyph
+// of its extension font, three ems tall, hanging from a baseline at the matrix's top row.
+constexpr const char* kMatrixSlide = R"(\documentclass{beamer}
+\setbeamertemplate{navigation symbols}{}
+\begin{document}
+\begin{frame}{Rows of the matrix}
+\begin{enumerate}
+\item Build a matrix with a column for each vertex.
+\item For each edge of $G$ add four rows inducing
+  the submatrix $\left(\begin{smallmatrix} 0&0\\0&1\\1&0\\1&1 \end{smallmatrix}\right)$.
+\item The columns lie in different phylogenies.
+\end{enumerate}
+\end{frame}
+\end{document}
+)";
+
+// The share of dark pixels of each PDF's first page in the lower half of every sign the
+// source's page has that stands over twice its font size tall, where the source has it: the
+// boxes of mutool's structured text.
+constexpr const char* kTallSignInk = R"py(
+import sys, subprocess
+import xml.etree.ElementTree as ET
+from PIL import Image
+source = sys.argv[1]
+text = subprocess.run(['mutool', 'draw', '-F', 'stext', '-o', '-', source, '1'],
+                      capture_output=True, text=True).stdout
+boxes = []
+for font in ET.fromstring(text).iter('font'):
+    size = float(font.get('size'))
+    for char in font.iter('char'):
+        q = [float(v) for v in char.get('quad').split()]
+        x0, x1, y0, y1 = min(q[0::2]), max(q[0::2]), min(q[1::2]), max(q[1::2])
+        if y1 - y0 > 2 * size:
+            boxes.append((x0, (y0 + y1) / 2, x1, y1))
+for pdf in sys.argv[1:]:
+    subprocess.run(['pdftoppm', '-r', '150', '-f', '1', '-l', '1', '-png', '-singlefile', '-gray',
+                    pdf, pdf + '-ink'], check=True)
+    image = Image.open(pdf + '-ink.png').convert('L')
+    shares = []
+    for x0, y0, x1, y1 in boxes:
+        crop = image.crop(tuple(int(v * 150 / 72) for v in (x0, y0, x1, y1)))
+        pixels = list(crop.getdata())
+        shares.append(sum(1 for p in pixels if p < 128) / max(len(pixels), 1))
+    print(' '.join(str(round(share, 4)) for share in shares))
+)py";
+
+TEST_F(WordShownTextInterop, TallParenthesesOfAMatrixStandAtTheirSizeApartFromTheWords) {
+    const fs::path tex = scratch_.Write("matrix.tex", kMatrixSlide);
+    RunTool(scratch_, {"pdflatex", "-interaction=batchmode",
+                       "-output-directory=" + scratch_.Path().string(), tex.string()});
+    const fs::path source = scratch_ / "matrix.pdf";
+    ASSERT_EQ(PageCount(source), 1) << "pdflatex made no slide";
+    // pdftotext reads each parenthesis of the source as a control character of the font's code
+    // and each matrix row as one word: the words are the source's others, and the rows' digits
+    // come in their order, whatever the gap between the columns.
+    const auto digits = [this](const fs::path& pdf) {
+        std::string all;
+        for (const char c : RunTool(scratch_, {"pdftotext", pdf.string(), "-"}).out)
+            all += std::isdigit(static_cast<unsigned char>(c)) != 0 ? std::string(1, c) : "";
+        return all;
+    };
+    std::multiset<std::string> want;
+    for (const std::string& word : PageWords(source, 1)) {
+        if (std::all_of(word.begin(), word.end(), [](char c) {
+                return static_cast<unsigned char>(c) >= 0x20 && std::isdigit(c) == 0;
+            }))
+            want.insert(word);
+    }
+    ASSERT_EQ(want.count("submatrix"), 1u);
+    ASSERT_EQ(digits(source), "12000110113");
+    const fs::path script = scratch_.Write("ink.py", kTallSignInk);
+    const auto shares = [&](const fs::path& pdf) {
+        const auto ink =
+            RunTool(scratch_, {"/usr/bin/python3", script.string(), source.string(), pdf.string()});
+        EXPECT_EQ(ink.exitCode, 0) << ink.err;
+        std::istringstream lines(ink.out);
+        std::vector<std::vector<double>> both(2);
+        for (auto& shares : both) {
+            std::string line;
+            std::getline(lines, line);
+            std::istringstream values(line);
+            for (double share = 0; values >> share;)
+                shares.push_back(share);
+        }
+        return both;
+    };
+    for (const bool own : {false, true}) {
+        SCOPED_TRACE(own ? "package" : "word processor");
+        const fs::path pdf = ToPdf(Word(source, own ? "matrix-own.docx" : "matrix.docx", own));
+        const std::multiset<std::string> got = PageWords(pdf, 1);
+        ExpectContains(got, want);
+        EXPECT_EQ(digits(pdf), digits(source));
+        // The parentheses are no letters on a line beside its words.
+        for (const std::string& word : got)
+            EXPECT_EQ(word.find_first_of("()"), std::string::npos) << word;
+        const auto ink = shares(pdf);
+        ASSERT_EQ(ink[0].size(), 2u) << "the source has no two tall parentheses";
+        ASSERT_EQ(ink[1].size(), 2u);
+        for (size_t sign = 0; sign < 2; ++sign) {
+            SCOPED_TRACE(sign);
+            ASSERT_GT(ink[0][sign], 0.02);
+            // Each parenthesis reaches down to the matrix's last row, as in the source.
+            EXPECT_GE(ink[1][sign], 0.5 * ink[0][sign]);
         }
     }
 }

@@ -757,6 +757,45 @@ TEST_F(RealText, SubAndSuperscriptsStandApartFromTheTextAfterThemAsPdftotextRead
     EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
 }
 
+TEST_F(RealText, ScriptsOfAFormulaAloneOnItsLineStandApartAsPdftotextReadsThem) {
+    // A numerator or a label set in display has no word gap: pdftotext measures its gaps
+    // against the narrowest one. A script that touches its letter stands apart from the letter
+    // after it ("d2 y", "gm vπ"); one that stands off both letters alike stays in its word
+    // ("∂2G", "∂2f").
+    const fs::path pdf =
+        Latex("display", Document("\\pagestyle{empty}\n",
+                                  "\\[ \\frac{d^2y}{dx^2} \\]\n\\[ \\frac{\\partial^2 G}{\\partial "
+                                  "T\\partial P} \\]\n\\[ g_m v_\\pi \\]\n\\[ \\frac{\\partial^2 "
+                                  "f}{\\partial x^2} \\]\n\\[ \\frac{a_i}{b} \\]"));
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::vector<std::string> reference = Words(Poppler(pdf));
+    for (const char* word : {"d2", "gm", "∂2G"})
+        ASSERT_NE(std::find(reference.begin(), reference.end(), word), reference.end()) << word;
+    EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
+}
+
+TEST_F(RealText, AScriptAfterANormBarDrawnInPiecesStaysOnItsLine) {
+    // A norm bar around a formula with an accent is drawn in three pieces, the lowest a little
+    // under the text's baseline: the line found from that piece is as tall as its text only once
+    // that text joins, and the superscript of "Rn" at its end belongs to it still.
+    const fs::path pdf =
+        Latex("norm",
+              Document("\\usepackage{amssymb}\n\\pagestyle{empty}\n",
+                       "A first line for $\\left\\|\\vphantom{\\widetilde{Du}}Du\\right\\|$-a.e. "
+                       "in $\\mathbb{R}^n$\n\n\\[ \\left\\|\\vphantom{\\widetilde{Du}}Du\\right\\| "
+                       "\\text{-a.e. in } \\mathbb{R}^n \\]\n\nand a last line."));
+    ASSERT_TRUE(fs::exists(pdf));
+    const auto scripted = [](const std::vector<std::string>& words) {
+        std::vector<std::string> found;
+        std::copy_if(words.begin(), words.end(), std::back_inserter(found),
+                     [](const std::string& word) { return word.find("Rn") != std::string::npos; });
+        return found;
+    };
+    const std::vector<std::string> reference = scripted(Words(Poppler(pdf)));
+    ASSERT_EQ(reference, (std::vector<std::string>{"Rn", "−a.e.inRn"}));
+    EXPECT_EQ(scripted(Words(Ours(pdf, 1, 1))), reference);
+}
+
 TEST_F(RealText, MatrixRowsOfAFontWithTallBoxesKeepTheirEntriesApart) {
     // A math font whose ascent and descent are twice its size (as some OpenType math faces
     // have) puts the rows of a matrix around the baseline of its opening delimiter on one line
@@ -798,6 +837,86 @@ TEST_F(RealText, MatrixRowsOfAFontWithTallBoxesKeepTheirEntriesApart) {
                ">>"}));
     std::vector<std::string> reference = Words(Poppler(pdf));
     ASSERT_EQ(std::count(reference.begin(), reference.end(), "1"), 19);
+    std::vector<std::string> ours = Words(Ours(pdf, 1, 1));
+    // pdftotext reads the matrix column by column.
+    std::sort(reference.begin(), reference.end());
+    std::sort(ours.begin(), ours.end());
+    EXPECT_EQ(ours, reference);
+}
+
+// A page whose fonts /F1 and /F2 set every glyph 0.556 em wide, with the font boxes given
+// (FontBBox, ascent and descent, in thousandths of an em): TeX's faces have boxes taller than
+// their letters, a big delimiter's piece one far below its baseline.
+std::string PageOfBoxedFaces(const std::string& content, const std::string& box1,
+                             const std::string& box2) {
+    std::string widths;
+    for (int i = 32; i <= 126; ++i)
+        widths += " 556";
+    const auto font = [&](int descriptor) {
+        return "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 32 /LastChar 126 "
+               "/Widths [" +
+               widths + "] /FontDescriptor " + std::to_string(descriptor) + " 0 R >>";
+    };
+    const auto descriptor = [](const std::string& box) {
+        std::istringstream in(box);
+        std::string left, bottom, right, top;
+        in >> left >> bottom >> right >> top;
+        return "<< /Type /FontDescriptor /FontName /Helvetica /Flags 32 /FontBBox [" + box +
+               "] /ItalicAngle 0 /Ascent " + top + " /Descent " + bottom +
+               " /CapHeight 700 /StemV 80 >>";
+    };
+    return PdfOf(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+         "/Resources << /Font << /F1 5 0 R /F2 7 0 R >> >> >>",
+         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+         font(6), descriptor(box1), font(8), descriptor(box2)});
+}
+
+TEST_F(RealText, TextSetLargeOnALineLeavesTheLineBelowItAlone) {
+    // A slide's "Hello, World!" at 17 points among 10-point text, in a face whose box is taller
+    // than its letters: the 10-point line below ends just under its start, within the height of
+    // its box. That line is no script of the large words: pdftotext reads both lines whole.
+    const fs::path pdf = scratch_.Write(
+        "large.pdf",
+        PageOfBoxedFaces(
+            "BT /F1 10 Tf 72 700 Td (A first line of plain text above the others.) Tj ET "
+            "BT /F1 10 Tf 72 661 Td (in the preamble every page shows) Tj ET "
+            "BT /F1 17.2 Tf 253 661 Td (Hello, World!) Tj ET "
+            "BT /F1 10 Tf 381 661 Td (before the title,) Tj ET "
+            "BT /F1 10 Tf 72 649 Td (and a circle with radius 1em at it) Tj ET "
+            "BT /F1 10 Tf 72 620 Td (The last line of the page.) Tj ET",
+            "-200 -380 1200 900", "-200 -380 1200 900"));
+    std::vector<std::string> reference = Words(Poppler(pdf));
+    ASSERT_EQ(reference.size(), 34u);
+    std::vector<std::string> ours = Words(Ours(pdf, 1, 1));
+    // pdftotext reads the large words and what follows them as a column of their own.
+    std::sort(reference.begin(), reference.end());
+    std::sort(ours.begin(), ours.end());
+    EXPECT_EQ(ours, reference);
+}
+
+TEST_F(RealText, RowsOfAMatrixBesideATallDelimiterPieceKeepTheirEntriesApart) {
+    // A matrix's parenthesis drawn from a piece whose box reaches three rows down, on a
+    // baseline between two rows (as a row-operations matrix beside its arrows sets it): the
+    // row under the piece's baseline is no lowered text of the row above, "5" and the "9"
+    // under it are two entries. pdftotext reads every entry as a word of its own.
+    std::string content =
+        "BT /F1 10.91 Tf 72 720 Td (A matrix:) Tj ET "
+        "BT /F2 10.91 Tf 316.43 659.68 Td (\\() Tj ET\n";
+    for (int r = 0; r < 4; ++r) {
+        for (int k = 0; k < 4; ++k) {
+            char entry[80];
+            std::snprintf(entry, sizeof entry, "BT /F1 10.91 Tf %d %.2f Td (%d) Tj ET\n",
+                          330 + 21 * k, 677.28 - 13.55 * r, 4 * r + k + 1);
+            content += entry;
+        }
+    }
+    content += "BT /F1 10.91 Tf 72 560 Td (The end of the page.) Tj ET";
+    const fs::path pdf = scratch_.Write(
+        "delimiter.pdf", PageOfBoxedFaces(content, "-200 -380 1200 900", "-100 -3200 900 500"));
+    std::vector<std::string> reference = Words(Poppler(pdf));
+    ASSERT_EQ(std::count(reference.begin(), reference.end(), "13"), 1);
     std::vector<std::string> ours = Words(Ours(pdf, 1, 1));
     // pdftotext reads the matrix column by column.
     std::sort(reference.begin(), reference.end());

@@ -126,4 +126,20 @@ TEST_F(CalculatedFields, AnEncryptedFormCalculatesAsThePlainOne) {
     TypeThePriceAndExpectTheTotalSaved("secret");
 }
 
+// A second form opened in a tab of its own after a field of the first was typed into, its
+// price field under the pointer where the first one's was: the click there takes it and the
+// keys typed go into it, not into the first form, and its total is saved.
+TEST_F(CalculatedFields, ASecondFormInATabOfItsOwnTakesTheKeysTypedIntoIt) {
+    OpenCopy(scratch_.Write("form.pdf", PriceForm()), "first.pdf");
+    TypeThePrice();
+    PDFDocument& first = Document();
+    const std::shared_ptr<Core::FormField> firstPrice = first.GetAcroForm()->FindField("Price");
+    ASSERT_TRUE(GuiTest::PumpUntilHolds([&] { return firstPrice->GetValue() == u"105"; },
+                                        "the first form takes the price"));
+    OpenCopy(scratch_.Write("second-form.pdf", PriceForm()), "second.pdf");
+    ASSERT_NE(&Document(), &first);
+    TypeThePriceAndExpectTheTotalSaved();
+    EXPECT_EQ(firstPrice->GetValue(), u"105");
+}
+
 }  // namespace

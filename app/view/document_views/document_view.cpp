@@ -124,7 +124,13 @@ bool DocumentView::Create(wxWindow* parent, PDFDocument* document,
         SetFocus();
         // A click in the document ends what a slid-out pane left pending (its tab's mark).
         PaneManager::Instance().RunDeferredAction();
-        OnLButtonDown(MouseFlags(event), POINT{event.GetX(), event.GetY()});
+        // A press where no move was seen (the view came up under a pointer that stayed, as
+        // in a tab opened or switched to) is first a move there: the widgets and tools take
+        // a press only where the pointer entered them.
+        const POINT point{event.GetX(), event.GetY()};
+        if (point.x != lastMousePoint_.x || point.y != lastMousePoint_.y)
+            OnMouseMove(MouseFlags(event) & ~kLeftButtonFlag, point);
+        OnLButtonDown(MouseFlags(event), point);
     });
     Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& event) {
         OnLButtonDblClk(MouseFlags(event), POINT{event.GetX(), event.GetY()});

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "engine/base/runtime/unicode_library.h"
@@ -164,10 +165,13 @@ float CjkWordGap(const CPhrase& current, const CPhrase& following) {
 // The least gap that opens a word between a run on the line's baseline and one set on another
 // baseline or in another size (a superscript and the letter after it, a subscript and the sign
 // after it): a thirtieth of the larger size, as pdftotext reads them, where a gap between runs
-// of one baseline and size opens a word only at a quarter space. Infinite between runs of one
-// baseline and size, and between two scripts (pdftotext reads a subscript and the superscript
-// after it as one word or two as the other gaps of the line make it).
-float ShiftedWordGap(const CPhrase& current, const CPhrase& following, float baseline) {
+// of one baseline and size opens a word only at a quarter space. On a line of single letters
+// without a word gap (`letterGap`, see SingleLetterGap) it is a third more than the narrowest of
+// their gaps, at most 0.4 of the size. Infinite between runs of one baseline and size, and between
+// two scripts (pdftotext reads a subscript and the superscript after it as one word or two as the
+// other gaps of the line make it).
+float ShiftedWordGap(const CPhrase& current, const CPhrase& following, float baseline,
+                     float letterGap) {
     const float a = current.GetFontSize();
     const float b = following.GetFontSize();
     const float size = std::max(a, b);
@@ -185,12 +189,50 @@ float ShiftedWordGap(const CPhrase& current, const CPhrase& following, float bas
         return infinite;
     const bool apart = std::fabs(current.GetOrigin().y - following.GetOrigin().y) > tolerance;
     const bool sized = std::fabs(a - b) > tolerance;
-    return apart || sized ? size / 30.0f : infinite;
+    if (!apart && !sized)
+        return infinite;
+    // A gap of a rounding error is none.
+    if (letterGap > 0.001f * size)
+        return std::min(1.3f * letterGap, 0.4f * size);
+    return size / 30.0f;
 }
 
-// Whether the line holds a space or a gap of a word between two runs. Only then do the small
-// gaps between runs on baselines apart open words (ShiftedWordGap): pdftotext reads a piece of
-// a formula that is a line of its own (the numerator "d2y" of a fraction) without spaces.
+// The narrowest gap between the pieces of a line whose every piece is a single glyph, where a
+// piece is what one size and baseline sets without a gap of a tenth of its size: a formula's
+// letters and scripts alone on their line ("d", "2", "y" of a numerator). pdftotext measures
+// the gaps of such a line against the narrowest of them, and reads the numerator "∂2G" whose
+// script stands off both letters alike in one word, but "d2 y" where the script touches its
+// letter. 0 where some piece holds more glyphs, or no two pieces stand apart by more than a
+// rounding error.
+float SingleLetterGap(const std::vector<CPhrase*>& runs) {
+    float least = std::numeric_limits<float>::infinity();
+    const CPhrase* previous = nullptr;
+    bool spaced = false;
+    for (const CPhrase* run : runs) {
+        if (IsOneSpace(*run)) {
+            spaced = true;
+            continue;
+        }
+        if (run->GetChars().size() != 1)
+            return 0.0f;
+        if (previous != nullptr) {
+            const float gap = run->GetOrigin().x - RunPlainEnd(*previous);
+            const float size = previous->GetFontSize();
+            const bool sameSize = std::fabs(run->GetFontSize() - size) <= 0.001f * size;
+            const bool sameBaseline =
+                std::fabs(run->GetOrigin().y - previous->GetOrigin().y) <= 0.5f;
+            if (!spaced && sameSize && sameBaseline && gap <= 0.1f * size)
+                return 0.0f;
+            least = std::min(least, gap);
+        }
+        previous = run;
+        spaced = false;
+    }
+    return std::isinf(least) || !(least > 0.0f) ? 0.0f : least;
+}
+
+// Whether the line holds a space or a gap of a word between two runs: then scripts open words
+// at a thirtieth of the size whatever the line's narrowest gap (SingleLetterGap).
 bool HasWordGap(const std::vector<CPhrase*>& runs) {
     for (size_t i = 0; i < runs.size(); ++i) {
         if (IsOneSpace(*runs[i]))
@@ -203,9 +245,11 @@ bool HasWordGap(const std::vector<CPhrase*>& runs) {
 }
 
 // The next word, as TakeWord takes it, with the letter spacing of the runs' arrays (one entry
-// per run of the list, or none).
+// per run of the list, or none). With the line's SingleLetterGap, scripts open words by
+// ShiftedWordGap.
 Word TakeSpacedWord(float baseline, std::vector<CPhrase*>& runs, size_t& next,
-                    const std::vector<float>& letterSpacing, bool shiftedGaps = false);
+                    const std::vector<float>& letterSpacing,
+                    std::optional<float> letterGap = std::nullopt);
 
 // A store found beside the seed: on its baseline, or raised or lowered within the line's height
 // (a superscript, the letters of the TeX logos), which joins only where it touches the line.
@@ -274,14 +318,33 @@ bool ShiftedWithinLine(const LineCandidate& candidate, const TextLineLayout& lin
            WithinLineHeight(*candidate.store, line.baseline, line.bounds.Height());
 }
 
+// Whether the store stands above or below the line's last run by less than its size, as a
+// logo's letter does: the entries of a matrix's next row, on the line by the tall boxes of its
+// delimiters, stand a line apart.
+bool RaisedWithinItsSize(const PhrasesStoreWrapper& store, const CPhrase& last) {
+    const float size = std::max(store.GetFirstPhrase()->GetFontSize(), last.GetFontSize());
+    return std::fabs(store.GetFirstBaseline() - last.GetOrigin().y) < 0.6f * size;
+}
+
+// Whether the store stands above or below the line's baseline by less than its size or that of
+// the line's text level with the baseline (`levelSize`): a line of smaller text a line under
+// words set large is no script of theirs.
+bool ShiftedWithinSize(const PhrasesStoreWrapper& store, const TextLineLayout& line,
+                       float levelSize) {
+    const float size = std::max(store.GetFirstPhrase()->GetFontSize(), levelSize);
+    return std::fabs(store.GetFirstBaseline() - line.baseline) < 0.6f * size;
+}
+
 // The shifted store that touches the line's left end (it reaches past it and leaves no word gap
-// before it), the one furthest right; or the end.
+// before it) and stands off the line's baseline by less than its size (ShiftedWithinSize), the
+// one furthest right; or the end.
 LineCandidates::iterator FindShiftedLeft(LineCandidates& candidates, const TextLineLayout& line,
-                                         float gap) {
+                                         float gap, float levelSize) {
     const float left = line.bounds.left;
     auto best = candidates.end();
     for (auto it = candidates.begin(); it != candidates.end(); ++it) {
-        if (!ShiftedWithinLine(*it, line) || AcrossColumnGap(it->store->GetPlainRight(), gap))
+        if (!ShiftedWithinLine(*it, line) || AcrossColumnGap(it->store->GetPlainRight(), gap) ||
+            !ShiftedWithinSize(*it->store, line, levelSize))
             continue;
         const Math::Rectangle& box = it->store->GetBounds();
         const float g = RunSpaceWidth(*it->store->GetLastPhrase());
@@ -295,10 +358,11 @@ LineCandidates::iterator FindShiftedLeft(LineCandidates& candidates, const TextL
 
 // The same at the line's right end (`right`, where its text ends), the one furthest left.
 LineCandidates::iterator FindShiftedRight(LineCandidates& candidates, const TextLineLayout& line,
-                                          float right) {
+                                          float right, float levelSize) {
     auto best = candidates.end();
     for (auto it = candidates.begin(); it != candidates.end(); ++it) {
-        if (!ShiftedWithinLine(*it, line) || AcrossColumnGap(right, it->store->GetColumnGap()))
+        if (!ShiftedWithinLine(*it, line) || AcrossColumnGap(right, it->store->GetColumnGap()) ||
+            !ShiftedWithinSize(*it->store, line, levelSize))
             continue;
         const Math::Rectangle& box = it->store->GetBounds();
         const float g = RunSpaceWidth(*it->store->GetFirstPhrase());
@@ -308,14 +372,6 @@ LineCandidates::iterator FindShiftedRight(LineCandidates& candidates, const Text
             best = it;
     }
     return best;
-}
-
-// Whether the store stands above or below the line's last run by less than its size, as a
-// logo's letter does: the entries of a matrix's next row, on the line by the tall boxes of its
-// delimiters, stand a line apart.
-bool RaisedWithinItsSize(const PhrasesStoreWrapper& store, const CPhrase& last) {
-    const float size = std::max(store.GetFirstPhrase()->GetFontSize(), last.GetFontSize());
-    return std::fabs(store.GetFirstBaseline() - last.GetOrigin().y) < 0.6f * size;
 }
 
 // The shifted store kerned over both the line's end and the text that follows on the baseline
@@ -478,10 +534,11 @@ LineCandidates::iterator FindRightNeighbour(LineCandidates& candidates, const Te
 
 // The store that joins the line next on one side: the neighbour on the baseline, or a shifted
 // store that touches the line nearer to it in reading order.
+// `levelSize` is the size of the line's text level with its baseline (LevelSize).
 LineCandidates::iterator NextLeft(LineCandidates& candidates, const TextLineLayout& line,
-                                  float left, const CPhrase& first, float gap) {
+                                  float left, const CPhrase& first, float gap, float levelSize) {
     const auto regular = FindLeftNeighbour(candidates, line, left, first, gap);
-    const auto shifted = FindShiftedLeft(candidates, line, gap);
+    const auto shifted = FindShiftedLeft(candidates, line, gap, levelSize);
     if (shifted == candidates.end())
         return regular;
     // Of the two, the one that reads later joins first: the one that ends further right, or one
@@ -497,13 +554,13 @@ LineCandidates::iterator NextLeft(LineCandidates& candidates, const TextLineLayo
 // `between` tells whether the store is one kerned over the line's end and the text after it.
 LineCandidates::iterator NextRight(LineCandidates& candidates, const TextLineLayout& line,
                                    float right, float levelRight, const CPhrase& last,
-                                   bool& between) {
+                                   float levelSize, bool& between) {
     const auto kerned = FindShiftedBetween(candidates, line, right, last);
     between = kerned != candidates.end();
     if (between)
         return kerned;
     const auto regular = FindRightNeighbour(candidates, line, right, levelRight, last);
-    const auto shifted = FindShiftedRight(candidates, line, right);
+    const auto shifted = FindShiftedRight(candidates, line, right, levelSize);
     if (shifted == candidates.end())
         return regular;
     if (regular == candidates.end() ||
@@ -561,6 +618,16 @@ float LevelRight(const std::vector<std::shared_ptr<PhrasesStoreWrapper>>& stores
     return std::isinf(end) ? right : end;
 }
 
+// The largest size of the joined stores' text level with the baseline; 0 without such text.
+float LevelSize(const std::vector<std::shared_ptr<PhrasesStoreWrapper>>& stores, float baseline) {
+    float size = 0.0f;
+    for (const auto& store : stores) {
+        if (Level(*store, baseline))
+            size = std::max(size, store->GetFirstPhrase()->GetFontSize());
+    }
+    return size;
+}
+
 // A space of its own behind the run, outside the content, where the run ends.
 std::shared_ptr<CPhrase> MadeSpace(const CPhrase& run) {
     std::shared_ptr<CPhrase> space = MakeSpaceRun(run);
@@ -600,6 +667,8 @@ TextLineLayout SeedLine(TextStorePool& pool, size_t index) {
     // that line (the E of a TeX logo beside the mark) belongs to it too.
     float lineHeight = line.bounds.Height();
     float tallestBaseline = line.baseline;
+    // Whether a store found made the line taller than its seed.
+    bool grown = false;
     LineCandidates candidates;
     size_t examined = 0;
     size_t scanned = 0;
@@ -621,7 +690,29 @@ TextLineLayout SeedLine(TextStorePool& pool, size_t index) {
             if (h > lineHeight) {
                 lineHeight = h;
                 tallestBaseline = store.GetFirstBaseline();
+                grown = true;
             }
+        }
+    }
+    // A script that ends the line, scanned before the store that makes the line as tall as it
+    // is (a superscript left over from a line seeded above, back in front of the pool, beside a
+    // line seeded by the lowest piece of a bar drawn in pieces), is measured by that height too.
+    // One with text of the line after it stays as the scan found it: an exponent raised over a
+    // line found from a subscript is a line of its own, as pdftotext reads it.
+    if (grown) {
+        float end = -std::numeric_limits<float>::infinity();
+        for (const LineCandidate& candidate : candidates) {
+            if (candidate.onBaseline)
+                end = std::max(end, candidate.store->GetBounds().right);
+        }
+        end = std::max(end, line.bounds.right);
+        for (size_t i = 0; i < scanned; ++i) {
+            const PhrasesStoreWrapper& store = *pool[i];
+            if (taken[i] || store.GetBounds().left < end - 0.5f ||
+                !WithinLineHeight(store, line.baseline, lineHeight))
+                continue;
+            taken[i] = true;
+            candidates.push_back({pool[i], false});
         }
     }
     // The candidates leave the pool in one pass over what was scanned.
@@ -647,8 +738,10 @@ TextLineLayout SeedLine(TextStorePool& pool, size_t index) {
     float gap = seed->GetColumnGap();
     // Held here: a joined store leaves the candidates, which may have been its last owner.
     std::vector<std::shared_ptr<PhrasesStoreWrapper>> stores = {seed};
-    for (auto next = NextLeft(candidates, line, left, *runs.front(), gap); next != candidates.end();
-         next = NextLeft(candidates, line, left, *runs.front(), gap)) {
+    for (auto next =
+             NextLeft(candidates, line, left, *runs.front(), gap, LevelSize(stores, line.baseline));
+         next != candidates.end(); next = NextLeft(candidates, line, left, *runs.front(), gap,
+                                                   LevelSize(stores, line.baseline))) {
         gap = next->store->GetColumnGap();
         const bool onLine = OnLine(*next, line);
         // A smaller letter raised or lowered by less than the tolerance of the baseline (the A
@@ -676,10 +769,10 @@ TextLineLayout SeedLine(TextStorePool& pool, size_t index) {
     float kernedLeft = std::numeric_limits<float>::infinity();
     bool between = false;
     for (auto next = NextRight(candidates, line, right, std::min(levelRight, kernedLeft),
-                               *runs.back(), between);
+                               *runs.back(), LevelSize(stores, line.baseline), between);
          next != candidates.end();
          next = NextRight(candidates, line, right, std::min(levelRight, kernedLeft), *runs.back(),
-                          between)) {
+                          LevelSize(stores, line.baseline), between)) {
         const bool onLine = OnLine(*next, line);
         stores.push_back(next->store);
         kernedLeft =
@@ -810,7 +903,7 @@ PageElement* RunAfter(const CPhrase& run) {
 }
 
 Word TakeSpacedWord(float baseline, std::vector<CPhrase*>& runs, size_t& next,
-                    const std::vector<float>& letterSpacing, bool shiftedGaps) {
+                    const std::vector<float>& letterSpacing, std::optional<float> letterGap) {
     CPhrase* first = runs.at(next++);
     if (IsSpaceGlyph(*first, 0))
         return Word(WordSpace(first->GetOrigin().y - baseline, first));
@@ -835,8 +928,8 @@ Word TakeSpacedWord(float baseline, std::vector<CPhrase*>& runs, size_t& next,
         const float spaced = next < letterSpacing.size() ? letterSpacing[next] : 0.0f;
         float wordGap = std::max(1.001f * 0.25f * WordGapSpace(*current, *following),
                                  CjkWordGap(*current, *following));
-        if (shiftedGaps)
-            wordGap = std::min(wordGap, ShiftedWordGap(*current, *following, baseline));
+        if (letterGap)
+            wordGap = std::min(wordGap, ShiftedWordGap(*current, *following, baseline, *letterGap));
         // A space too narrow to be seen after the gap (set at a hundredth of a point) is the
         // word's space, however far off it stands, not a word of its own.
         const bool hidden = IsOneSpace(*following) &&
@@ -873,10 +966,10 @@ std::vector<Word> MakeWords(float baseline, std::vector<CPhrase*> runs) {
     if (runs.empty())
         return words;
     const std::vector<float> letterSpacing = ArrayLetterSpacing(runs);
-    const bool shiftedGaps = HasWordGap(runs);
-    words.push_back(TakeSpacedWord(baseline, runs, next, letterSpacing, shiftedGaps));
+    const float letterGap = HasWordGap(runs) ? 0.0f : SingleLetterGap(runs);
+    words.push_back(TakeSpacedWord(baseline, runs, next, letterSpacing, letterGap));
     while (next < runs.size()) {
-        Word word = TakeSpacedWord(baseline, runs, next, letterSpacing, shiftedGaps);
+        Word word = TakeSpacedWord(baseline, runs, next, letterSpacing, letterGap);
         WordSpace& previous = words.back().GetSpace();
         previous.SetSpacing(word.GetBounds().left - previous.GetSymbol().GetGlyphBox().right);
         words.push_back(std::move(word));
