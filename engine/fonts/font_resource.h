@@ -116,6 +116,10 @@ public:
     // that a font embedded whole can be written as a subset of them. Any thread.
     std::set<char16_t> GetEncodedCharacters() const;
     int32_t GetProgramSource() const noexcept { return programSource_; }
+    // An installed face the editor took for letters a document's font lacks: it sets those
+    // letters on the document font's lines without raising or lowering them.
+    bool IsStandIn() const noexcept { return standIn_; }
+    void MarkStandIn() noexcept { standIn_ = true; }
 
     // Empty without a map, or when it did not load.
     const std::shared_ptr<FontCMap>& GetToUnicode() const noexcept { return toUnicode_; }
@@ -142,6 +146,7 @@ private:
     mutable std::set<char16_t> encoded_;
     float wordSpaceWidth_ = -1.0f;  // until the font has loaded
     int32_t programSource_ = kProgramSourceOwn;
+    bool standIn_ = false;
 };
 
 }  // namespace Core

@@ -90,9 +90,21 @@ public:
         encoding_ = custom ? LoadEncoding(description, glyphSource_, *entry, context)
                            : DefaultEncoding(description, glyphSource_);
 
+        // A standard font without a descriptor keeps widths of its own where it has them, as
+        // every reader lays it out; the built-in metrics stand in where it has none or they
+        // cannot be read.
+        const auto standardWidths = [&]() -> Widths {
+            if (FontEntries::Optional(dictionary, file, "Widths") != nullptr) {
+                try {
+                    return LoadWidths(dictionary, context, encoding_);
+                } catch (const std::exception&) {
+                }
+            }
+            return DefaultWidths(description, baseFont, encoding_);
+        };
         Widths widths = descriptor != nullptr || description == nullptr
                             ? LoadWidths(dictionary, context, encoding_)
-                            : DefaultWidths(description, baseFont, encoding_);
+                            : standardWidths();
         ScaleWidths(GetFontMatrix(glyphSource_), widths);
         widths_ = std::move(widths);
     }

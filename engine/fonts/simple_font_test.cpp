@@ -275,8 +275,17 @@ TEST_F(SimpleFontTest, WidthsFromTheStandardDescriptionWithoutADescriptor) {
     font->standardWidths = standard;
     auto object = ObjectText::Parse(
         "<< /Subtype /Type1 /BaseFont /Times-Roman /FirstChar 65 /LastChar 65 /Widths [/x] >>");
-    font->Load(object.get(), &context_);  // /Widths are not read at all
+    font->Load(object.get(), &context_);  // unreadable /Widths give way to the standard ones
     EXPECT_FLOAT_EQ(font->GetWidth("A"), 0.722f);
+
+    // Readable /Widths of its own count without a descriptor too.
+    auto own = std::make_shared<TestSimpleFont>(freeType_);
+    own->standardDescription = std::make_shared<FontDescription>();
+    own->standardWidths = standard;
+    auto withWidths = ObjectText::Parse(
+        "<< /Subtype /Type1 /BaseFont /Times-Roman /FirstChar 65 /LastChar 65 /Widths [500] >>");
+    own->Load(withWidths.get(), &context_);
+    EXPECT_FLOAT_EQ(own->GetWidth("A"), 0.5f);
 
     // With a descriptor the dictionary's widths count.
     auto described = std::make_shared<TestSimpleFont>(freeType_);

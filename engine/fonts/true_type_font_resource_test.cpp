@@ -74,11 +74,14 @@ TEST_F(TrueTypeFontTest, WithoutDescriptorTheStandardFaceOfTheName) {
     EXPECT_NE(courier->GetGlyphIndex("A"), 0);
     EXPECT_EQ(courier->GetName().kind, kFamilyKindTrueType);
 
-    // Widths of Helvetica-Oblique, even over /Widths of the dictionary.
+    // The dictionary's own /Widths over those of Helvetica-Oblique; without them, the face's.
     auto italic = Load(
         "<< /Subtype /TrueType /BaseFont /Arial,Italic /FirstChar 65 /LastChar 65 /Widths [1] >>");
-    EXPECT_FLOAT_EQ(italic->GetWidth("A"), 0.667f);
-    EXPECT_FLOAT_EQ(italic->GetWidth("i"), 0.222f);
+    EXPECT_FLOAT_EQ(italic->GetWidth("A"), 0.001f);
+    EXPECT_FLOAT_EQ(italic->GetWidth("i"), 0.0f);
+    auto plain = Load("<< /Subtype /TrueType /BaseFont /Arial,Italic >>");
+    EXPECT_FLOAT_EQ(plain->GetWidth("A"), 0.667f);
+    EXPECT_FLOAT_EQ(plain->GetWidth("i"), 0.222f);
     EXPECT_EQ(italic->GetStyle(), kStyleItalic);
 
     EXPECT_EQ(LoadError("<< /Subtype /TrueType /BaseFont /ZapfDingbats >>"), "Not standard font.");

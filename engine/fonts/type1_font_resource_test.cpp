@@ -47,9 +47,10 @@ TEST_F(Type1FontTest, StandardFaceWithoutDescriptor) {
         EXPECT_EQ(font->GetGlyphSource()->PostScriptName(),
                   PostScriptNameOf(ProgramOf(kHelvetica)));
         EXPECT_EQ(font->GetProgramSource(), kProgramSourceOwn);
-        // The standard widths through the program's own encoding, not the dictionary's /Widths.
-        EXPECT_FLOAT_EQ(font->GetWidth("A"), 0.667f);
-        EXPECT_FLOAT_EQ(font->GetWidth(" "), 0.278f);
+        // The dictionary's own /Widths, as readers lay the text out; a code beyond them has
+        // the face's missing width.
+        EXPECT_FLOAT_EQ(font->GetWidth("A"), 1.0f);
+        EXPECT_FLOAT_EQ(font->GetWidth(" "), 0.0f);
         EXPECT_FLOAT_EQ(font->GetWidth("\x01"), 0.0f) << "Helvetica's missing width";
         EXPECT_EQ(font->GetEncoding()->encodingMap.at(0x41), "A");
         EXPECT_NE(font->GetGlyphIndex("A"), font->GetGlyphIndex("B"));

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -324,6 +325,141 @@ TEST(RenderThinLines, LinesThinnerThanAPixelTakeThePixelPopplerGivesThem) {
             ASSERT_EQ(columns.size(), 1u);
             EXPECT_EQ(DarkAlong(mine, false, 15, 0, 18), columns);
         }
+    }
+}
+
+// The places along a cut where the picture has any ink at all, and whether each is dark: a
+// line smoothed over two pixel rows shows as two pale rows, which DarkAlong would not see.
+std::vector<std::pair<int, bool>> InkAlong(const Picture& picture, bool down, int at, int from,
+                                           int to) {
+    std::vector<std::pair<int, bool>> ink;
+    for (int i = from; i < to; ++i) {
+        const int x = down ? at : i;
+        const int y = down ? i : at;
+        if (x >= picture.width || y >= picture.height)
+            break;
+        const uint32_t p = picture.pixels[static_cast<size_t>(y) * picture.width + x];
+        const int darkest = std::min({(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF});
+        if (darkest < 240)
+            ink.emplace_back(i, darkest < 64);
+    }
+    return ink;
+}
+
+// Lines one pixel wide and wider, along the pixel rows and columns, centred on a pixel edge and
+// a quarter, a half and three quarters past it, at 72 dpi: pdftoppm puts their edges on whole
+// pixels and draws them dark (a 1-point line on y = 20.0 is one black row, not two grey ones);
+// each takes the rows and columns it takes there, as dark, whatever its caps and corners
+// (square caps and bevelled corners of a frame, butt caps of a rule).
+TEST(RenderThinLines, LinesOfAPixelAndWiderLieOnThePixelsPopplerGivesThem) {
+    const ScratchFolder s;
+    for (const char* width : {"1", "1.5", "2", "3"}) {
+        for (const char* past : {"0", "0.25", "0.5", "0.75"}) {
+            const double at = 20.0 + std::stod(past);
+            const std::string a = std::to_string(at);
+            const std::string content = std::string(width) + " w 0 0 0 RG 5 " + a + " m 35 " + a +
+                                        " l S " + a + " 5 m " + a + " 35 l S 2 J 2 j 3 36 m 3 " +
+                                        a + " l 37 " + a + " l 37 36 l h S";
+            const fs::path file =
+                s.Write(std::string("rule-") + width + "-" + past + ".pdf",
+                        PdfFromObjects::Write({"<< /Type /Catalog /Pages 2 0 R >>",
+                                               "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 40 40] "
+                                               "/Contents 4 0 R >>",
+                                               Stream(content)}));
+            SCOPED_TRACE(std::string("width ") + width + ", centre at " + a);
+            const auto [mine, popplers] = DrawnBoth(s, file, "72");
+            ASSERT_GT(mine.width, 0);
+            ASSERT_GT(popplers.width, 0);
+            // The rule across the page and the frame's lower side, cut at x = 25 and x = 38.5;
+            // the upright line and the frame's sides, cut at y = 10.
+            for (const auto& [down, cut] : {std::pair{true, 25}, std::pair{false, 10}}) {
+                const auto theirs = InkAlong(popplers, down, cut, 12, 28);
+                ASSERT_FALSE(theirs.empty());
+                for (const auto& [place, dark] : theirs)
+                    ASSERT_TRUE(dark) << "pdftoppm's line is pale at " << place;
+                EXPECT_EQ(InkAlong(mine, down, cut, 12, 28), theirs) << (down ? "rows" : "columns");
+            }
+            const auto frameSide = InkAlong(popplers, false, 10, 0, 8);
+            ASSERT_FALSE(frameSide.empty());
+            EXPECT_EQ(InkAlong(mine, false, 10, 0, 8), frameSide) << "the frame's left side";
+        }
+    }
+}
+
+// The column spans of ink in a band of rows: where each glyph of a line stands.
+std::vector<std::pair<int, int>> InkSpans(const Picture& picture, int top, int bottom) {
+    std::vector<std::pair<int, int>> spans;
+    bool inside = false;
+    for (int x = 0; x < picture.width; ++x) {
+        bool ink = false;
+        for (int y = top; y < bottom && y < picture.height && !ink; ++y) {
+            const uint32_t p = picture.pixels[static_cast<size_t>(y) * picture.width + x];
+            ink = ((p >> 16) & 0xFF) < 128 || ((p >> 8) & 0xFF) < 128 || (p & 0xFF) < 128;
+        }
+        if (ink && !inside)
+            spans.emplace_back(x, x);
+        if (ink)
+            spans.back().second = x;
+        inside = ink;
+    }
+    return spans;
+}
+
+// A standard font that is not embedded and gives widths of its own (every glyph 1000 units,
+// Helvetica's are 278 to 667) is laid out with them, as pdftoppm and pdftotext lay it out: each
+// glyph stands one em after the one before it on the picture, and the words found stand where
+// pdftotext's boxes put them. Without /Widths the face's own widths stay.
+TEST(RenderStandardFonts, AStandardFontsOwnWidthsPlaceItsGlyphsAsPopplerPlacesThem) {
+    const ScratchFolder s;
+    std::string widths;
+    for (int code = 32; code <= 126; ++code)
+        widths += " 1000";
+    for (const bool own : {true, false}) {
+        SCOPED_TRACE(own ? "widths of its own" : "no widths");
+        const std::string font =
+            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica " +
+            (own ? "/FirstChar 32 /LastChar 126 /Widths [" + widths + "] " : std::string()) + ">>";
+        const fs::path file = s.Write(
+            own ? "own-widths.pdf" : "face-widths.pdf",
+            PdfFromObjects::Write({"<< /Type /Catalog /Pages 2 0 R >>",
+                                   "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 100] "
+                                   "/Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
+                                   Stream("BT /F1 20 Tf 10 50 Td (Hill wall) Tj ET"), font}));
+        const auto [mine, popplers] = DrawnBoth(s, file, "72");
+        ASSERT_GT(mine.width, 0);
+        ASSERT_GT(popplers.width, 0);
+        // The rows of the glyphs, from the baseline at y = 50 up to the cap height.
+        const auto theirs = InkSpans(popplers, 34, 50);
+        const auto ours = InkSpans(mine, 34, 50);
+        ASSERT_EQ(ours.size(), theirs.size());
+        for (size_t i = 0; i < theirs.size(); ++i) {
+            EXPECT_NEAR(ours[i].first, theirs[i].first, 2) << "glyph " << i;
+            EXPECT_NEAR(ours[i].second, theirs[i].second, 2) << "glyph " << i;
+        }
+        // pdftotext's box of "wall" beside the one `find` gives (y up, from the page's foot).
+        const auto boxes = RunTool(s, {"pdftotext", "-bbox", file.string(), "-"});
+        ASSERT_EQ(boxes.exitCode, 0) << boxes.err;
+        const size_t word = boxes.out.find(">wall<");
+        ASSERT_NE(word, std::string::npos) << boxes.out;
+        const size_t tag = boxes.out.rfind("<word", word);
+        const auto attribute = [&](const std::string& name) {
+            const size_t at = boxes.out.find(name + "=\"", tag);
+            return std::stod(boxes.out.substr(at + name.size() + 2));
+        };
+        const auto found = RunTool(s, {kPdfcore, "find", file.string(), "wall"});
+        ASSERT_EQ(found.exitCode, 0) << found.err;
+        double left = 0;
+        double bottom = 0;
+        double right = 0;
+        double top = 0;
+        ASSERT_EQ(std::sscanf(found.out.c_str(), "page 1 box %lf %lf %lf %lf", &left, &bottom,
+                              &right, &top),
+                  4)
+            << found.out;
+        EXPECT_NEAR(left, attribute("xMin"), 0.5) << found.out;
+        EXPECT_NEAR(right, attribute("xMax"), 0.5) << found.out;
     }
 }
 

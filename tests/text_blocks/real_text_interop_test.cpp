@@ -1137,22 +1137,42 @@ TEST_F(RealText, ColumnsReadOneAfterTheOther) {
     EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
 }
 
+// Filler text of long words and short sentences: justified in narrow columns, its lines stretch
+// their spaces, and a line of the right-hand column may start with a short word before a
+// sentence's space wider than two spaces.
+const char* const kFiller =
+    "Lorem ipsum dolor sit amet, consectetuer adipiscing elit. Ut purus elit, vestibulum ut, "
+    "placerat ac, adipiscing vitae, felis. Curabitur dictum gravida mauris. Nam arcu libero, "
+    "nonummy eget, consectetuer id, vulputate a, magna. Donec vehicula augue eu neque. "
+    "Pellentesque habitant morbi tristique senectus et netus et malesuada fames ac turpis "
+    "egestas. Mauris ut leo. Cras viverra metus rhoncus sem. Nulla et lectus vestibulum urna "
+    "fringilla ultrices. Phasellus eu tellus sit amet tortor gravida placerat. Integer sapien "
+    "est, iaculis in, pretium quis, viverra ac, nunc. Praesent eget sem vel leo ultrices "
+    "bibendum. Aenean faucibus. Morbi dolor nulla, malesuada eu, pulvinar at, mollis ac, nulla.";
+
 TEST_F(RealText, ColumnsAGutterOfThreeSpacesApartReadOneAfterTheOther) {
     // LaTeX sets two columns 10 points apart whatever the size of their text: three spaces of
-    // 10-point text, two and three quarters of 11-point text. The lines of the two columns
-    // stand on common baselines; pdftotext reads the left column, then the right one.
-    for (const char* size : {"10pt", "11pt"}) {
-        SCOPED_TRACE(size);
+    // 10-point text, two and three quarters of 11-point text, two and a half of 12-point text.
+    // The lines of the two columns stand on common baselines; pdftotext reads the left column,
+    // then the right one, and joins the words broken at the ends of the lines of each.
+    struct Case {
+        const char* size;
+        const char* prose;
+        int paragraphs;
+    };
+    for (const Case& c :
+         {Case{"10pt", kProse, 16}, Case{"11pt", kProse, 16}, Case{"12pt", kFiller, 6}}) {
+        SCOPED_TRACE(c.size);
         std::string body = "\\pagestyle{empty}\n";
-        for (int i = 0; i < 16; ++i)
-            body += std::string(kProse) + "\n\n";
+        for (int i = 0; i < c.paragraphs; ++i)
+            body += std::string(c.prose) + "\n\n";
         const fs::path pdf =
-            Latex(std::string("columns-") + size, "\\documentclass[twocolumn," + std::string(size) +
-                                                      "]{article}\n\\begin{document}\n" + body +
-                                                      "\\end{document}\n");
+            Latex(std::string("columns-") + c.size,
+                  "\\documentclass[twocolumn," + std::string(c.size) +
+                      "]{article}\n\\begin{document}\n" + body + "\\end{document}\n");
         ASSERT_TRUE(fs::exists(pdf));
         const std::vector<std::string> reference = Words(Poppler(pdf));
-        ASSERT_GT(reference.size(), 500u);
+        ASSERT_GT(reference.size(), 400u);
         EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
     }
 }

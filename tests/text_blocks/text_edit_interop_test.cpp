@@ -1112,6 +1112,39 @@ TEST_F(LineRewrap, ALineHoldingAnInstalledFacesLetterStaysOnTheParagraphsBaselin
     EXPECT_NEAR(after.back(), before.back() + static_cast<double>(gained) * pitch, 0.05);
 }
 
+// A heading of one line in a LibreOffice report, two of its words typed over with letters its
+// subset lacks ("R", "ü"), set in the installed face of its font, which rises higher: the
+// words of the heading stand on the baseline LibreOffice gave them (pdftotext's word bottoms,
+// of the words whose letters the subset draws).
+TEST_F(LineRewrap, AOneLineHeadingKeepsItsBaselineWhenAnInstalledFaceSetsALetter) {
+    if (!HasFace("Liberation Serif:style=Regular"))
+        GTEST_SKIP() << "Liberation Serif is not installed";
+    const fs::path pdf = LibreOfficePdf(
+        "quarterly",
+        "<text:p text:style-name=\"P1\">Quarterly report for the harbour</text:p>"
+        "<text:p text:style-name=\"P1\"/>"
+        "<text:p text:style-name=\"P1\">The pilots worked long hours this week because the fog "
+        "stayed over the bay.</text:p>");
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::vector<Box> original = Boxes(pdf);
+    ASSERT_GE(original.size(), 5u);
+    ASSERT_EQ(original[0].text, "Quarterly");
+    const double bottom = original[0].yMax;
+    for (const char* replaced : {"report f\xc3\xbcr", "Report f\xc3\xbcr"}) {
+        SCOPED_TRACE(replaced);
+        const fs::path saved = scratch_ / "saved.pdf";
+        RunPdfcore(scratch_,
+                   {"replace", pdf.string(), saved.string(), "1", "report for", replaced});
+        const std::string fonts = RunTool(scratch_, {"pdffonts", saved.string()}).out;
+        ASSERT_NE(fonts.find("CID TrueType"), std::string::npos) << "an installed face: " << fonts;
+        const std::vector<Box> boxes = Boxes(saved);
+        ASSERT_GE(boxes.size(), 4u);
+        ASSERT_EQ(boxes[2].text, "f\xc3\xbcr");
+        for (const size_t word : {0, 2, 3})
+            EXPECT_NEAR(boxes[word].yMax, bottom, 0.05) << boxes[word].text;
+    }
+}
+
 // A pdfTeX paragraph in OT1 encoding, whose umlauts are built with \accent: a diaeresis drawn
 // over the u, a glyph kerned back over it. Its first line typed longer, so that the paragraph
 // wraps: every word keeps the width it had (pdftotext's boxes), its accents over their letters

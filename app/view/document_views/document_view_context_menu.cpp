@@ -439,6 +439,8 @@ bool DocumentView::DeleteKey(Core::Document& document, int32_t key) {
     if (key != kKeyDelete) {
         return false;
     }
+    // A tip tells of what is under the pointer; what the key deletes must not stay told.
+    toolTip_.Hide();
     if (editMode_ == kClip && activeTransformer_) {
         // The grabbed clip of the image goes, as one undoable edit.
         if (AskPermission(kModifyContent) && clipping_.DeleteGrabbed(document)) {

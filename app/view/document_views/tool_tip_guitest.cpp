@@ -93,6 +93,45 @@ TEST(ViewToolTip, ANotesTipShowsItsAuthorAndTextGoesWhenLeftAndPassesItsClickOn)
         << "the click on the tip did not reach the page";
 }
 
+// A note deleted with its tip on screen takes the tip with it: the tip told of a note that is
+// gone, and the pointer resting where it stood would keep it there.
+TEST(ViewToolTip, ANotesTipGoesWhenTheNoteIsDeleted) {
+    ViewWindow window(NoteOverImage());
+    DocumentView& view = window.View();
+    WaitForFrame(view);
+    view.SetZoom(100.0f);
+    view.OnVScroll(6, 0);
+    view.SetEditMode(DocumentView::kEdit);
+    window.Document().GetPage(0)->Load();
+    ViewTesting::Redrawn(view);
+    ToolTip& tip = view.GetToolTip();
+    ASSERT_EQ(view.GetTextAnnotations().GetCount(), 1u);
+
+    const wxPoint onNote = ScreenPixel(window, {190.0f, 450.0f});
+    MoveTo(window, onNote);
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return tip.IsShown(); }, 5s)) << "no tip over the note";
+    GuiTest::Drive([&] {
+        GuiTest::Xdotool({"click", "1"});
+        GuiTest::SettleFromDriver();
+    });
+    ASSERT_TRUE(GuiTest::PumpUntil(
+        [&] {
+            return view.GetActiveTransformer() != nullptr &&
+                   view.GetActiveTransformer()->IsActive();
+        },
+        5s))
+        << "the click did not select the note";
+    MoveTo(window, onNote + wxPoint(1, 1));
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return tip.IsShown(); }, 5s))
+        << "no tip over the selected note";
+
+    // The Delete key, as the view's key handler passes it on.
+    ASSERT_TRUE(view.DeleteKey(window.Document(), DocumentView::kKeyDelete));
+    ASSERT_EQ(view.GetActiveTransformer(), nullptr) << "the note was not deleted";
+    EXPECT_TRUE(GuiTest::PumpUntil([&] { return !tip.IsShown(); }, 5s))
+        << "the deleted note's tip stays on screen";
+}
+
 // A text field at (100, 600)-(300, 630) whose tip is "Your full name".
 std::filesystem::path FieldWithTip(const Core::Testing::ScratchFolder& scratch) {
     const std::string content = "BT /F1 14 Tf 100 650 Td (Name:) Tj ET";

@@ -37,6 +37,34 @@ std::pair<size_t, size_t> Within(const std::vector<Placed>& placed, float low, f
             static_cast<size_t>(last - placed.begin())};
 }
 
+// How far the text of the store's line reaches from where the store starts: the stores after
+// it on its line continue it where each starts less than two spaces after the text before it
+// ends (a sentence's wider space after a short word splits the line of a column into stores;
+// a gutter is two spaces wide at least).
+float LineWidthFrom(const std::vector<Placed>& placed, const Placed& s) {
+    const Math::Rectangle& box = s.store->GetBounds();
+    const float h = box.Height();
+    const float reach = 2.0f * RunSpaceWidth(*s.store->GetLastPhrase());
+    const auto [first, last] = Within(placed, s.baseline - 0.2f * h, s.baseline + 0.2f * h);
+    const PhrasesStoreWrapper* end = s.store;
+    float right = s.store->GetPlainRight();
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (size_t i = first; i < last; ++i) {
+            const PhrasesStoreWrapper* t = placed[i].store;
+            const float start = t->GetBounds().left;
+            if (start > right - 0.5f && t->GetPlainRight() > right &&
+                (start < right + reach ||
+                 end->GetLastPhrase()->ShownInOneArrayWith(*t->GetFirstPhrase()))) {
+                right = t->GetPlainRight();
+                end = t;
+                grown = true;
+            }
+        }
+    }
+    return right - box.left;
+}
+
 }  // namespace
 
 void MarkColumnGaps(TextStorePool& pool) {
@@ -53,7 +81,7 @@ void MarkColumnGaps(TextStorePool& pool) {
         const Math::Rectangle& box = s.store->GetBounds();
         const float h = box.Height();
         // Lines of a column, not the cells of a table (short items set apart by a few spaces).
-        if (!(h > 0.0f) || box.Width() < kLineWidth * h)
+        if (!(h > 0.0f) || LineWidthFrom(placed, s) < kLineWidth * h)
             continue;
         // The text left of the store on its line, nearest first.
         const auto [rowFirst, rowLast] =
@@ -103,7 +131,7 @@ void MarkColumnGaps(TextStorePool& pool) {
                 r.blocked = true;
             // A line of the column, or the indented first line of a paragraph.
             if (other.left >= box.left - tolerance && other.left <= box.left + 2.0f * h &&
-                other.Width() >= kLineWidth * h)
+                LineWidthFrom(placed, placed[i]) >= kLineWidth * h)
                 r.starts = true;
             if (t->GetPlainRight() <= left + tolerance && t->GetPlainRight() >= left - 2.0f * space)
                 r.endsLeft = true;

@@ -1,6 +1,7 @@
 #include "engine/edit/text/text_block_merge_actions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -154,7 +155,23 @@ std::optional<TextBlock> BlockOfWords(const std::vector<WordShape>& words,
     if (!box)
         return std::nullopt;
     const CPhrase& first = *copyOf[words.front().space.entry];
-    const Math::Point origin(box->left, box->top);
+    // The top of the first line as the layout will claim it: a letter set in a stand-in face
+    // may reach higher than its line's own faces, and would lift the block.
+    float top = box->top;
+    if (paragraph.GetWordCount() != 0 && first.GetAngle() == 0.0f) {
+        const auto baseline = [&](size_t w) {
+            const Word& word = paragraph.GetWord(w);
+            return word.GetPartCount() != 0
+                       ? word.GetPart(0).GetPhrase()->GetOrigin().y - word.GetPart(0).GetRise()
+                       : word.GetSpace().GetPhrase()->GetOrigin().y - word.GetSpace().GetRise();
+        };
+        const float firstBaseline = baseline(0);
+        size_t end = 1;
+        while (end < paragraph.GetWordCount() && std::fabs(baseline(end) - firstBaseline) < 0.5f)
+            ++end;
+        top = std::min(top, firstBaseline + paragraph.GetLineAscent(0, end));
+    }
+    const Math::Point origin(box->left, top);
     paragraph.SetPosition(origin);
     TextBlock block(origin, box->right - box->left, RoundToTenth(first.GetAngle()),
                     first.IsFlipped());

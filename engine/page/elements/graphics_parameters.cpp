@@ -258,6 +258,7 @@ std::shared_ptr<Graphics::Pen> GraphicsParameters::MakePen(DrawContext* context)
     pen->SetMiterLimit(miterLimit);
     pen->SetLineCap(lineCap);
     pen->SetLineJoin(lineJoin);
+    pen->SetOnWholePixels(true);
     if (!dashArray.empty()) {
         // The pen measures dashes and their offset in pen widths; an odd array repeats once.
         const size_t count = dashArray.size();

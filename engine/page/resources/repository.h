@@ -84,6 +84,7 @@ public:
     // first, then the faces of the name's family (the name up to its first "-" or ",", blanks
     // aside) in the style. None when no such face is installed or none has the glyph. A subset
     // holds only the glyphs its text used; the system's file of the same font has the others.
+    // The face is marked a stand-in (FontResource::IsStandIn).
     std::shared_ptr<FontResource> GetInstalledFontWithGlyph(const std::string& name, int32_t style,
                                                             char16_t character);
     // The same face, whatever glyphs it has.

@@ -240,7 +240,10 @@ std::shared_ptr<FontResource> Repository::FindFontByFamily(const FontFamilyHandl
 std::shared_ptr<FontResource> Repository::GetInstalledFontWithGlyph(const std::string& name,
                                                                     int32_t style,
                                                                     char16_t character) {
-    return InstalledFace(name, style, character);
+    std::shared_ptr<FontResource> font = InstalledFace(name, style, character);
+    if (font != nullptr)
+        font->MarkStandIn();
+    return font;
 }
 
 std::shared_ptr<FontResource> Repository::GetInstalledFont(const std::string& name, int32_t style) {

@@ -42,6 +42,46 @@ void MoveOntoPeerPixel(cairo_t* cr, double deviceWidth) {
     cairo_path_destroy(path);
 }
 
+// Whether the current path, in device space when this is called, holds only straight segments
+// along the pixel rows and columns (rules, frames, table lines): the peers draw the edges of
+// such a stroke on whole pixels.
+bool AlongPixelAxes(cairo_t* cr) {
+    constexpr double kStraight = 1.0 / 256.0;
+    cairo_path_t* path = cairo_copy_path(cr);
+    bool along = path != nullptr && path->status == CAIRO_STATUS_SUCCESS && path->num_data > 0;
+    double startX = 0.0;
+    double startY = 0.0;
+    double atX = 0.0;
+    double atY = 0.0;
+    const auto straight = [&](double x, double y) {
+        return std::fabs(x - atX) < kStraight || std::fabs(y - atY) < kStraight;
+    };
+    for (int i = 0; along && i < path->num_data; i += path->data[i].header.length) {
+        const cairo_path_data_t* element = &path->data[i];
+        switch (element->header.type) {
+            case CAIRO_PATH_MOVE_TO:
+                startX = atX = element[1].point.x;
+                startY = atY = element[1].point.y;
+                break;
+            case CAIRO_PATH_LINE_TO:
+                along = straight(element[1].point.x, element[1].point.y);
+                atX = element[1].point.x;
+                atY = element[1].point.y;
+                break;
+            case CAIRO_PATH_CLOSE_PATH:
+                along = straight(startX, startY);
+                atX = startX;
+                atY = startY;
+                break;
+            default:
+                along = false;
+                break;
+        }
+    }
+    cairo_path_destroy(path);
+    return along;
+}
+
 }  // namespace
 
 CairoPen::CairoPen(uint32_t argb, float width) : color_(argb), width_(width) {}
@@ -201,6 +241,18 @@ bool CairoPen::PrepareStroke(cairo_t* cr, const cairo_matrix_t& userToDevice) co
         // Dashes keep their length on the device.
         unit = width == 0.0 ? 1.0 : deviceWidth;
     } else {
+        // A stroke of straight segments along the pixel axes, with corners and ends that are
+        // not round, has its edges on the pixel edges their positions round to, as the peers
+        // draw it: a one-pixel line centred on a pixel edge is one dark row, not two pale ones.
+        // Unsmoothed, the band covers the pixels whose centres it holds; the 1/64 past the
+        // edge makes an edge half way through a pixel take it, as rounding does.
+        cairo_identity_matrix(cr);
+        if (onWholePixels_ && deviceWidth >= 1.0 && startCap_ != kCapRound &&
+            endCap_ != kCapRound && (dashes_.empty() || dashCap_ != kCapRound) &&
+            join_ != kJoinRound && AlongPixelAxes(cr)) {
+            MoveOntoPeerPixel(cr, 1.0);
+            cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        }
         cairo_set_matrix(cr, &combined);
         cairo_set_line_width(cr, width);
     }

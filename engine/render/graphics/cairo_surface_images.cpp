@@ -119,7 +119,7 @@ cairo_surface_t* CairoSurface::AdjustedSurface(
 
 void CairoSurface::CompositeSurface(cairo_surface_t* source, double dw, double dh, double alpha,
                                     int32_t mode, cairo_filter_t filter) {
-    if (mode >= kBlendMultiply && mode <= kBlendExclusion) {
+    if (mode >= kBlendMultiply && mode <= kBlendExclusion && !PaperBackdrop::IsVector(target_)) {
         // Blended over the paper itself where the page is drawn onto opaque white.
         if (!PaperBackdrop::ComposesOverWhite(mode) && !PaperBackdrop::IsTransparent(target_)) {
             PaperBackdrop::NoteBackdropNeeded(target_);
@@ -135,12 +135,25 @@ void CairoSurface::CompositeSurface(cairo_surface_t* source, double dw, double d
         sh <= 0) {
         return;
     }
-    // The non-separable modes are cairo's own operators.
-    DrawScope scope(*this, nullptr, false, mode > kBlendExclusion && mode == blendMode);
+    // The non-separable modes are cairo's own operators, and so is every mode on a vector
+    // target.
+    DrawScope scope(*this, nullptr, false, mode != kBlendNormal && mode == blendMode);
     if (!scope.ok()) {
         return;
     }
     cairo_save(cr_);
+    if (mode != kBlendNormal && PaperBackdrop::IsVector(target_) && alpha >= 1.0 &&
+        std::max(sw, sh) <= 4096) {
+        // Filled rather than clipped: the vector writer forgets the blend mode it set when a
+        // clip of its own ends, and would paint the image under the mode as Normal.
+        cairo_scale(cr_, dw / sw, dh / sh);
+        if (SetSourceSurface(cr_, source, 0, 0, filter, CAIRO_EXTEND_PAD)) {
+            cairo_rectangle(cr_, 0, 0, sw, sh);
+            cairo_fill(cr_);
+        }
+        cairo_restore(cr_);
+        return;
+    }
     cairo_rectangle(cr_, 0, 0, dw, dh);
     cairo_clip(cr_);
     cairo_scale(cr_, dw / sw, dh / sh);

@@ -43,7 +43,7 @@ void Clear(Surface& surface) {
 
 void Flatten(Surface& surface, uint32_t paper) {
     cairo_surface_t* target = TargetOf(surface);
-    if (!IsTransparent(target)) {
+    if (!Marked(target, kTransparentPage)) {
         return;
     }
     {
@@ -61,7 +61,23 @@ void Flatten(Surface& surface, uint32_t paper) {
 }
 
 bool IsTransparent(cairo_surface_t* target) {
-    return Marked(target, kTransparentPage);
+    return Marked(target, kTransparentPage) || IsVector(target);
+}
+
+bool IsVector(cairo_surface_t* target) {
+    if (target == nullptr) {
+        return false;
+    }
+    switch (cairo_surface_get_type(target)) {
+        case CAIRO_SURFACE_TYPE_PDF:
+        case CAIRO_SURFACE_TYPE_PS:
+        case CAIRO_SURFACE_TYPE_SVG:
+        case CAIRO_SURFACE_TYPE_RECORDING:
+        case CAIRO_SURFACE_TYPE_SCRIPT:
+            return true;
+        default:
+            return false;
+    }
 }
 
 bool IsTransparent(Surface& surface) {

@@ -25,9 +25,16 @@ void Clear(Surface& surface);
 // Paints the paper under what the surface holds; the surface is opaque again.
 void Flatten(Surface& surface, uint32_t paper = 0xFFFFFFFFu);
 
-// Whether the surface's target was cleared by Clear and not flattened since.
+// Whether the surface's target was cleared by Clear and not flattened since, or is a vector
+// page (a printer's or a file's, IsVector).
 bool IsTransparent(cairo_surface_t* target);
 bool IsTransparent(Surface& surface);
+
+// A vector target (PDF, PostScript, SVG or a recording of one) keeps every blend mode in what
+// it writes: the reader that draws it composites the page over a transparent backdrop as we
+// do, and a mode it cannot write the drawing library draws there as an image of its own. Its
+// paints need no backdrop from us and its pixels cannot be read back.
+bool IsVector(cairo_surface_t* target);
 
 // On opaque paper only the blend modes whose result over white is the paint's own colour
 // (Multiply, Darken) blend; a paint under any other mode paints as Normal and records that the

@@ -56,9 +56,15 @@ public:
     void SetKeepsThinWidth(bool keeps) { keepsThinWidth_ = keeps; }
     bool KeepsThinWidth() const { return keepsThinWidth_; }
 
+    // Straight strokes along the pixel axes have their edges on whole pixels, as the peers
+    // draw a page's rules and frames; the program's own drawing keeps its smoothed lines.
+    void SetOnWholePixels(bool whole) { onWholePixels_ = whole; }
+    bool OnWholePixels() const { return onWholePixels_; }
+
 protected:
     Math::Matrix matrix_;
     bool keepsThinWidth_ = false;
+    bool onWholePixels_ = false;
 };
 
 }  // namespace Graphics

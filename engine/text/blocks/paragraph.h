@@ -95,6 +95,9 @@ public:
     // From the first word, the words that fit the room (their parts less than 0.01 beyond it;
     // the first word always).
     void FitLine(size_t first, float room, ParagraphLine& line) const;
+    // The ascent the layout gives a line of the words from `first` to `end`: a stand-in face
+    // rises no higher than the line's own faces at its size.
+    float GetLineAscent(size_t first, size_t end) const;
     // Places the line's words from the line start (x, top), aligned within the room.
     void PlaceLine(size_t first, const ParagraphLine& line, const Math::Point& start, float room);
     const std::vector<int32_t>& GetLineStarts() const noexcept { return lineStarts_; }

@@ -6,7 +6,10 @@
 #include <cmath>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
+#include "engine/fonts/font_resource.h"
+#include "engine/page/elements/phrase.h"
 #include "engine/text/blocks/checked_index.h"
 #include "engine/text/blocks/paragraph.h"
 #include "engine/text/blocks/text_block.h"
@@ -17,6 +20,49 @@ namespace {
 
 // A word whose parts end less than this beyond the room still fits its line.
 constexpr float kFitTolerance = 0.01f;
+
+// The font of a run, when it has one that rises above its baseline.
+FontResource* RisingFont(const CPhrase* run) {
+    FontResource* font = run != nullptr ? run->GetTextState().font.font.get() : nullptr;
+    return font != nullptr && font->GetAscent() > 0.0f ? font : nullptr;
+}
+
+// The ascent the words from `first` to `end` claim on their line. A letter a document's font
+// lacks is set in an installed stand-in face, whose ascent may differ at the same size: the
+// stand-in rises no higher than the line's own faces would at its size, so that the letter
+// leaves the line where it stood; the document's faces claim what they always did. A bigger
+// size or a raised run still takes its room, and a line of stand-in letters alone rises as
+// they do.
+float LineAscent(const std::vector<Word>& words, size_t first, size_t end) {
+    // The tallest of the line's own faces, per unit of size.
+    float own = 0.0f;
+    const auto note = [&own](const CPhrase* run) {
+        const FontResource* font = RisingFont(run);
+        if (font != nullptr && !font->IsStandIn())
+            own = std::max(own, font->GetAscent());
+    };
+    for (size_t i = first; i < end; ++i) {
+        note(words[i].GetSpace().GetPhrase());
+        for (const WordPart& part : words[i].GetParts())
+            note(part.GetPhrase());
+    }
+    // An element's ascent less what a stand-in face rises above the line's own faces.
+    const auto claimed = [own](const CPhrase* run, float ascent) {
+        const FontResource* font = RisingFont(run);
+        if (own <= 0.0f || font == nullptr || !font->IsStandIn() || font->GetAscent() <= own)
+            return ascent;
+        return ascent - run->GetAscent() * (1.0f - own / font->GetAscent());
+    };
+    float ascent = 0.0f;
+    for (size_t i = first; i < end; ++i) {
+        const Word& word = words[i];
+        float height = claimed(word.GetSpace().GetPhrase(), word.GetSpace().GetAscent());
+        for (const WordPart& part : word.GetParts())
+            height = std::max(height, claimed(part.GetPhrase(), part.GetAscent()));
+        ascent = i == first ? height : std::max(ascent, height);
+    }
+    return ascent;
+}
 
 }  // namespace
 
@@ -94,7 +140,6 @@ void Paragraph::Layout(float availableWidth) {
 void Paragraph::FitLine(size_t first, float room, ParagraphLine& line) const {
     const Word& opening = GetWord(first);
     float width = opening.GetSize().width + opening.GetSpace().GetAdvance();
-    float ascent = opening.GetAscent();
     float descent = opening.GetDescent();
     size_t end = first + 1;
     for (; end < words_.size(); ++end) {
@@ -104,14 +149,17 @@ void Paragraph::FitLine(size_t first, float room, ParagraphLine& line) const {
         const float reach = width + parts;
         if (reach > room && reach - room >= kFitTolerance)
             break;
-        ascent = std::max(ascent, word.GetAscent());
         descent = std::min(descent, word.GetDescent());
         width += parts + word.GetSpace().GetAdvance();
     }
     line.end = end;
-    line.ascent = ascent;
+    line.ascent = GetLineAscent(first, end);
     line.descent = descent;
     line.width = std::fabs(width);
+}
+
+float Paragraph::GetLineAscent(size_t first, size_t end) const {
+    return LineAscent(words_, first, std::min(end, words_.size()));
 }
 
 void Paragraph::PlaceLine(size_t first, const ParagraphLine& line, const Math::Point& start,

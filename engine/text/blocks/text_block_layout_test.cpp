@@ -24,8 +24,9 @@ protected:
     }
 
     // The font of those widths whose box reaches up to `top` per mille, its program object
-    // `number` of the file.
-    std::shared_ptr<FontResource> MeasuredFont(uint32_t number, int16_t top) {
+    // `number` of the file, named `name`.
+    std::shared_ptr<FontResource> MeasuredFont(uint32_t number, int16_t top,
+                                               const std::string& name = "Measured") {
         Testing::TrueTypeSpec spec;
         spec.charmaps.push_back({3, 1, {{'a', 1}, {'W', 2}, {' ', 3}}});
         spec.box[1] = -200;
@@ -36,10 +37,9 @@ protected:
         for (int code = 32; code <= 122; ++code)
             widths += code == 32 ? "250 " : code == 'W' ? "1000 " : "500 ";
         dictionaries_.push_back(Testing::ObjectText::Parse(
-            "<< /Type /Font /Subtype /TrueType /BaseFont /Measured /FirstChar 32 "
-            "/LastChar 122 /Widths [" +
-            widths + "] /FontDescriptor << /FontName /Measured /Flags 32 /FontFile2 " +
-            std::to_string(number) + " 0 R >> >>"));
+            "<< /Type /Font /Subtype /TrueType /BaseFont /" + name +
+            " /FirstChar 32 /LastChar 122 /Widths [" + widths + "] /FontDescriptor << /FontName /" +
+            name + " /Flags 32 /FontFile2 " + std::to_string(number) + " 0 R >> >>"));
         std::shared_ptr<FontResource> measured =
             CreateFontResource(&context_, freeType_, dictionaries_.back().get());
         measured->Load(dictionaries_.back().get(), &context_);
@@ -52,6 +52,17 @@ protected:
         WordPart part(0.0f, Run(std::string(static_cast<size_t>(letters), 'a')));
         part.SetSpacing(spacing);
         word.AppendPart(part);
+        return word;
+    }
+    // A word of six letters "a" after one letter "a" in the font at the size, raised by `rise`.
+    Word OpenedIn(const std::shared_ptr<FontResource>& font, float size, float rise = 0.0f) {
+        Word word = Letters(6);
+        TextState other = state;
+        other.font = CCore_Font(font, "F2");
+        other.font.size = size;
+        std::swap(state, other);
+        word.InsertPart(0, WordPart(rise, Run("a")));
+        std::swap(state, other);
         return word;
     }
     static Paragraph Laid(std::vector<Word> words, float spaceBefore = 0, float left = 0,
@@ -142,36 +153,33 @@ TEST_F(TextBlockLayoutTest, LineSpacingKindsSetTheLineHeight) {
 
 // Exactly spaced lines stand on a grid of baselines: a word in a face that rises higher at the
 // same size (ascent 12 where the others have 10) leaves its line where the spacing puts it,
-// on the first line and on a later one; naturally spaced, its line drops by the difference.
+// on the first line and on a later one. Naturally spaced, a stand-in face (an installed face
+// setting a letter the document's font lacks) rises no higher than the others, and the lines
+// stay 12 apart; a document's face drops its line by the difference.
 TEST_F(TextBlockLayoutTest, ExactlySpacedLinesKeepTheirBaselinesWhateverTheirFacesRise) {
     const std::shared_ptr<FontResource> taller = MeasuredFont(10, 1200);
-    const auto risen = [&] {
-        Word word = Letters(6);
-        TextState tall = state;
-        tall.font = CCore_Font(taller, "F2");
-        tall.font.size = 10.0f;
-        std::swap(state, tall);
-        word.InsertPart(0, WordPart(0.0f, Run("a")));
-        std::swap(state, tall);
-        return word;
-    };
+    taller->MarkStandIn();
+    const std::shared_ptr<FontResource> other = MeasuredFont(11, 1200, "Other");
     const struct {
         const char* name;
         size_t risenLine;
         int32_t kind;
         float spacing;
+        bool otherName;
         float baselines[3];
     } cases[] = {
-        {"exact, the first line risen", 0, 1, 14.0f, {90.0f, 76.0f, 62.0f}},
-        {"exact, the second line risen", 1, 1, 14.0f, {90.0f, 76.0f, 62.0f}},
-        {"exact, the last line risen", 2, 1, 14.0f, {90.0f, 76.0f, 62.0f}},
-        {"natural, the second line risen", 1, 0, 1.0f, {90.0f, 76.0f, 64.0f}},
+        {"exact, the first line risen", 0, 1, 14.0f, false, {90.0f, 76.0f, 62.0f}},
+        {"exact, the second line risen", 1, 1, 14.0f, false, {90.0f, 76.0f, 62.0f}},
+        {"exact, the last line risen", 2, 1, 14.0f, false, {90.0f, 76.0f, 62.0f}},
+        {"natural, the second line risen", 1, 0, 1.0f, false, {90.0f, 78.0f, 66.0f}},
+        {"natural, the second line in a document's face", 1, 0, 1.0f, true, {90.0f, 76.0f, 64.0f}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<Word> words;
         for (size_t line = 0; line < 3; ++line)
-            words.push_back(line == c.risenLine ? risen() : Letters(6));
+            words.push_back(line == c.risenLine ? OpenedIn(c.otherName ? other : taller, 10.0f)
+                                                : Letters(6));
         TextBlock block(Math::Point(0, 100), 40, 0, false);
         block.AppendParagraph(Laid(words, 0, 0, 0, 0, c.kind, c.spacing));
         block.Layout();
@@ -181,6 +189,53 @@ TEST_F(TextBlockLayoutTest, ExactlySpacedLinesKeepTheirBaselinesWhateverTheirFac
             EXPECT_NEAR(word.GetPart(word.GetPartCount() - 1).GetPhrase()->GetOrigin().y,
                         c.baselines[line], 1e-3)
                 << "line " << line;
+        }
+    }
+}
+
+// A block of one line, top 100, its letters of ascent 10: a letter set in a stand-in face that
+// rises higher (12 per size) or lower (8) keeps the baseline at 90; a bigger size, a raised
+// letter or a taller face of the document still take the room they need.
+TEST_F(TextBlockLayoutTest, OneLineKeepsItsBaselineWhenAStandInFaceSetsALetter) {
+    const std::shared_ptr<FontResource> taller = MeasuredFont(10, 1200);
+    taller->MarkStandIn();
+    const std::shared_ptr<FontResource> lower = MeasuredFont(12, 800);
+    lower->MarkStandIn();
+    const std::shared_ptr<FontResource> other = MeasuredFont(11, 1200, "Other");
+    const std::shared_ptr<FontResource> same = state.font.font;
+    const struct {
+        const char* name;
+        std::shared_ptr<FontResource> font;
+        float size;
+        float rise;
+        float baseline;
+    } cases[] = {
+        {"a taller stand-in", taller, 10.0f, 0.0f, 90.0f},
+        {"a lower stand-in", lower, 10.0f, 0.0f, 90.0f},
+        {"the font itself", same, 10.0f, 0.0f, 90.0f},
+        {"the font at 12", same, 12.0f, 0.0f, 88.0f},
+        {"a taller stand-in at 12", taller, 12.0f, 0.0f, 88.0f},
+        {"a taller stand-in raised by 3", taller, 10.0f, 3.0f, 87.0f},
+        {"a taller face of the document", other, 10.0f, 0.0f, 88.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const int32_t kind : {0, 2}) {
+            TextBlock block(Math::Point(0, 100), 200, 0, false);
+            block.AppendParagraph(
+                Laid({Letters(3), OpenedIn(c.font, c.size, c.rise), Letters(2)}, 0, 0, 0, 0, kind));
+            block.Layout();
+            ASSERT_EQ(block.GetParagraph(0).GetLineStarts().size(), 1u);
+            for (size_t word = 0; word < 3; ++word)
+                EXPECT_NEAR(block.GetParagraph(0)
+                                .GetWord(word)
+                                .GetParts()
+                                .back()
+                                .GetPhrase()
+                                ->GetOrigin()
+                                .y,
+                            c.baseline, 1e-3)
+                    << "kind " << kind << ", word " << word;
         }
     }
 }
