@@ -144,18 +144,11 @@ std::shared_ptr<RasterImageObject> TextExtractor::DrawAsPicture(
     }
     if (!found)
         return nullptr;
-    // The page's turn about the runs' box, two pixels a unit, y downward from the corner.
-    Math::Matrix toPicture;
-    toPicture.RotateBox(static_cast<float>(rotation), drawn, false);
-    toPicture.ScalePercent(200.0f, true);
-    Math::Rectangle placed = drawn;
-    toPicture.TransformRectangle(placed);
-    Math::Matrix flip;
-    flip.Translate(0.0f, placed.Height(), false);
-    flip.Flip(false, true, true);
-    flip.Translate(-placed.left, -std::min(placed.bottom, placed.top), true);
+    // Two pixels a unit.
+    Math::Rectangle placed;
+    const Math::Matrix toPicture = Preprocessing::BoxToPicture(drawn, rotation, 200.0f, placed);
     const std::shared_ptr<Graphics::Image> image = Preprocessing::DrawOnBitmap(
-        runs, toPicture * flip, std::trunc(placed.Width()), std::trunc(placed.Height()));
+        runs, toPicture, std::trunc(placed.Width()), std::trunc(placed.Height()));
     if (image == nullptr)
         return nullptr;
     Math::Rectangle rectangle = drawn;

@@ -216,6 +216,20 @@ RenderedImage RenderElements(const std::vector<Core::GraphicsObject*>& elements,
     return result;
 }
 
+Math::Matrix BoxToPicture(const Math::Rectangle& box, int32_t rotation, float percent,
+                          Math::Rectangle& placed) {
+    Math::Matrix toPicture;
+    toPicture.RotateBox(static_cast<float>(rotation), box, false);
+    toPicture.ScalePercent(percent, true);
+    placed = box;
+    toPicture.TransformRectangle(placed);
+    Math::Matrix flip;
+    flip.Translate(0.0f, placed.Height(), false);
+    flip.Flip(false, true, true);
+    flip.Translate(-placed.left, -std::min(placed.bottom, placed.top), true);
+    return toPicture * flip;
+}
+
 std::shared_ptr<Graphics::Image> DrawOnBitmap(const std::vector<Core::PageElement*>& elements,
                                               const Math::Matrix& toBitmap, double width,
                                               double height) {

@@ -78,6 +78,11 @@ std::shared_ptr<Graphics::Image> RenderArea(Core::GraphicsObject& element,
 RenderedImage RenderElements(const std::vector<Core::GraphicsObject*>& elements,
                              const Math::Matrix& transform, int32_t angle);
 
+// The matrix from page space onto a picture of the box: the page's turn by the rotation about
+// the box, scaled by the percent, y downward from the picture's corner. `placed` is the box so
+// turned and scaled (its width and height the picture's size in pixels).
+Math::Matrix BoxToPicture(const Math::Rectangle& box, int32_t rotation, float percent,
+                          Math::Rectangle& placed);
 // The elements drawn in order onto a transparent bitmap of width x height pixels under the
 // matrix from page space; none when a side truncates to 0.
 std::shared_ptr<Graphics::Image> DrawOnBitmap(const std::vector<Core::PageElement*>& elements,

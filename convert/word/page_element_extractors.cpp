@@ -83,13 +83,7 @@ bool InkBox(const Core::CPhrase& run, Math::Rectangle& box) {
     const std::vector<Math::Point> points = outline->GetPoints();
     if (points.empty())
         return false;
-    box = Math::Rectangle(points.front().x, points.front().y, points.front().x, points.front().y);
-    for (const Math::Point& point : points) {
-        box.left = std::min(box.left, point.x);
-        box.right = std::max(box.right, point.x);
-        box.bottom = std::min(box.bottom, point.y);
-        box.top = std::max(box.top, point.y);
-    }
+    box = Math::Rectangle::RectangleFromPointList(points);
     return true;
 }
 
@@ -102,12 +96,10 @@ float InkEms(const Core::CPhrase& run) {
     const std::vector<Math::Point> points = outline->GetPoints();
     if (points.empty())
         return 0.0f;
-    const auto [low, high] =
-        std::minmax_element(points.begin(), points.end(),
-                            [](const Math::Point& a, const Math::Point& b) { return a.y < b.y; });
+    const Math::Rectangle ink = Math::Rectangle::RectangleFromPointList(points);
     Math::Rectangle unit(0.0f, 1.0f, 1.0f, 0.0f);
     run.GetUnrotatedMatrix().TransformRectangle(unit);
-    return (high->y - low->y) * std::fabs(unit.Height()) / size;
+    return (ink.top - ink.bottom) * std::fabs(unit.Height()) / size;
 }
 
 }  // namespace
@@ -256,18 +248,11 @@ std::shared_ptr<ExtractedObject> TallGlyphExtractor::Extract(const Preprocessing
     drawn.bottom -= kGlyphPictureMargin;
     drawn.right += kGlyphPictureMargin;
     drawn.top += kGlyphPictureMargin;
-    // The page's turn about the ink's box, y downward from the picture's corner.
-    Math::Matrix toPicture;
-    toPicture.RotateBox(static_cast<float>(rotation), drawn, false);
-    toPicture.ScalePercent(kGlyphPicturePercent, true);
-    Math::Rectangle placed = drawn;
-    toPicture.TransformRectangle(placed);
-    Math::Matrix flip;
-    flip.Translate(0.0f, placed.Height(), false);
-    flip.Flip(false, true, true);
-    flip.Translate(-placed.left, -std::min(placed.bottom, placed.top), true);
+    Math::Rectangle placed;
+    const Math::Matrix toPicture =
+        Preprocessing::BoxToPicture(drawn, rotation, kGlyphPicturePercent, placed);
     const std::shared_ptr<Graphics::Image> image = Preprocessing::DrawOnBitmap(
-        runs, toPicture * flip, std::ceil(placed.Width()), std::ceil(std::fabs(placed.Height())));
+        runs, toPicture, std::ceil(placed.Width()), std::ceil(std::fabs(placed.Height())));
     if (image == nullptr)
         return nullptr;
     Math::Rectangle box = drawn;

@@ -49,8 +49,8 @@ void MoveTo(ViewWindow& window, wxPoint at) {
     });
 }
 
-TEST(ViewToolTip, ANotesTipShowsItsAuthorAndTextGoesWhenLeftAndPassesItsClickOn) {
-    ViewWindow window(NoteOverImage());
+// The window's first page at 100 %, scrolled to the note, in the Edit tool.
+void ShowInTheEditTool(ViewWindow& window) {
     DocumentView& view = window.View();
     WaitForFrame(view);
     view.SetZoom(100.0f);
@@ -58,6 +58,12 @@ TEST(ViewToolTip, ANotesTipShowsItsAuthorAndTextGoesWhenLeftAndPassesItsClickOn)
     view.SetEditMode(DocumentView::kEdit);
     window.Document().GetPage(0)->Load();
     ViewTesting::Redrawn(view);
+}
+
+TEST(ViewToolTip, ANotesTipShowsItsAuthorAndTextGoesWhenLeftAndPassesItsClickOn) {
+    ViewWindow window(NoteOverImage());
+    DocumentView& view = window.View();
+    ShowInTheEditTool(window);
     ToolTip& tip = view.GetToolTip();
 
     MoveTo(window, ScreenPixel(window, {190.0f, 450.0f}));
@@ -98,12 +104,7 @@ TEST(ViewToolTip, ANotesTipShowsItsAuthorAndTextGoesWhenLeftAndPassesItsClickOn)
 TEST(ViewToolTip, ANotesTipGoesWhenTheNoteIsDeleted) {
     ViewWindow window(NoteOverImage());
     DocumentView& view = window.View();
-    WaitForFrame(view);
-    view.SetZoom(100.0f);
-    view.OnVScroll(6, 0);
-    view.SetEditMode(DocumentView::kEdit);
-    window.Document().GetPage(0)->Load();
-    ViewTesting::Redrawn(view);
+    ShowInTheEditTool(window);
     ToolTip& tip = view.GetToolTip();
     ASSERT_EQ(view.GetTextAnnotations().GetCount(), 1u);
 

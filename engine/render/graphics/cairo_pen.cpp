@@ -246,12 +246,14 @@ bool CairoPen::PrepareStroke(cairo_t* cr, const cairo_matrix_t& userToDevice) co
         // draw it: a one-pixel line centred on a pixel edge is one dark row, not two pale ones.
         // Unsmoothed, the band covers the pixels whose centres it holds; the 1/64 past the
         // edge makes an edge half way through a pixel take it, as rounding does.
-        cairo_identity_matrix(cr);
         if (onWholePixels_ && deviceWidth >= 1.0 && startCap_ != kCapRound &&
             endCap_ != kCapRound && (dashes_.empty() || dashCap_ != kCapRound) &&
-            join_ != kJoinRound && AlongPixelAxes(cr)) {
-            MoveOntoPeerPixel(cr, 1.0);
-            cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+            join_ != kJoinRound) {
+            cairo_identity_matrix(cr);
+            if (AlongPixelAxes(cr)) {
+                MoveOntoPeerPixel(cr, 1.0);
+                cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+            }
         }
         cairo_set_matrix(cr, &combined);
         cairo_set_line_width(cr, width);
