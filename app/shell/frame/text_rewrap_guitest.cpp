@@ -22,6 +22,7 @@
 #include "app/shell/frame/frame_document_test.h"
 #include "app/shell/frame/program_document_test.h"
 #include "app/shell/frame/ribbon_mouse_driver.h"
+#include "app/shell/gui_test_support/bound_letters.h"
 #include "app/view/layout/page_manager.h"
 #include "app/view/layout/page_view.h"
 #include "engine/document/model/caret.h"
@@ -314,6 +315,9 @@ protected:
     }
     // Types the text into the view, each key an entry of the history.
     void Type(const std::string& text) {
+        // Letters no key has get keys of their own first, as a keyboard with them types them.
+        const GuiTest::BoundLetters bound(text);
+        ASSERT_TRUE(bound.IsBound());
         const size_t before = Entries();
         GuiTest::Drive([&] {
             GuiTest::Activate(window_);
