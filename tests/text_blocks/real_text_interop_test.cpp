@@ -924,6 +924,53 @@ TEST_F(RealText, RowsOfAMatrixBesideATallDelimiterPieceKeepTheirEntriesApart) {
     EXPECT_EQ(ours, reference);
 }
 
+TEST_F(RealText, AListSymbolWithATallGlyphBoxStaysOffTheHeadingBelowIt) {
+    // A list of symbols as a thesis sets it: each symbol of a math font whose glyph box is many
+    // lines tall (an ascent and descent of three and two and a half sizes) beside its name and
+    // page, and the next list's heading 37 points under the last symbol, which its box reaches.
+    // pdftotext reads the symbol and the heading as words of their own.
+    const char* const rows[][3] = {{"h", "Height", "20"},     {"p", "Pressure", "20"},
+                                   {"v", "Velocity", "20"},   {nullptr, nullptr, nullptr},
+                                   {"f", "Roll angle", "21"}, {"y", "Yaw angle", "21"}};
+    std::string content =
+        "BT /F1 12 Tf 85 700 Td (Roman symbols) Tj ET\n"
+        "BT /F1 12 Tf 85 592 Td (Greek symbols) Tj ET\n";
+    for (int r = 0; r < 6; ++r) {
+        if (rows[r][0] == nullptr)
+            continue;
+        const int y = r < 3 ? 665 - 18 * r : 611 - 18 * r;
+        content += "BT /F2 12 Tf 85 " + std::to_string(y) + " Td (" + rows[r][0] +
+                   ") Tj ET BT /F3 12 Tf 147 " + std::to_string(y) + " Td (" + rows[r][1] +
+                   ") Tj 380 0 Td (" + rows[r][2] + ") Tj ET\n";
+    }
+    std::string widths;
+    for (int i = 32; i <= 126; ++i)
+        widths += " 500";
+    const fs::path pdf = scratch_.Write(
+        "symbols.pdf",
+        PdfOf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources "
+               "<< /Font << /F1 5 0 R /F2 6 0 R /F3 8 0 R >> >> >>",
+               "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                   "\nendstream",
+               "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding "
+               "/WinAnsiEncoding >>",
+               "<< /Type /Font /Subtype /Type1 /BaseFont /MathItalic /FirstChar 32 /LastChar 126 "
+               "/Widths [" +
+                   widths + "] /FontDescriptor 7 0 R >>",
+               "<< /Type /FontDescriptor /FontName /MathItalic /Flags 6 /FontBBox [0 -2500 600 "
+               "3200] /ItalicAngle -15 /Ascent 3200 /Descent -2500 /CapHeight 700 /StemV 80 >>",
+               "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding "
+               "/WinAnsiEncoding >>"}));
+    std::vector<std::string> reference = Words(Poppler(pdf));
+    ASSERT_EQ(reference.size(), 21u);
+    std::vector<std::string> ours = Words(Ours(pdf, 1, 1));
+    // pdftotext reads the symbols of a list, then their names, then their pages.
+    std::sort(reference.begin(), reference.end());
+    std::sort(ours.begin(), ours.end());
+    EXPECT_EQ(ours, reference);
+}
+
 TEST_F(RealText, LogoOnALineARaisedMarkStartsReadsAsOneWord) {
     // A title page's author line as LaTeX sets it: the footnote mark after the author stands
     // higher than anything else on its line, so the line is found from it; the raised A and the

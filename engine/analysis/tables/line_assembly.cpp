@@ -336,15 +336,18 @@ bool ShiftedWithinSize(const PhrasesStoreWrapper& store, const TextLineLayout& l
 }
 
 // The shifted store that touches the line's left end (it reaches past it and leaves no word gap
-// before it) and stands off the line's baseline by less than its size (ShiftedWithinSize), the
-// one furthest right; or the end.
+// before it) and stands off the line's baseline by less than its size (ShiftedWithinSize) and
+// off the line's first run by less than its size (RaisedWithinItsSize: a glyph of a math font
+// whose box is many lines tall reaches the heading under it), the one furthest right; or the
+// end.
 LineCandidates::iterator FindShiftedLeft(LineCandidates& candidates, const TextLineLayout& line,
-                                         float gap, float levelSize) {
+                                         float gap, float levelSize, const CPhrase& first) {
     const float left = line.bounds.left;
     auto best = candidates.end();
     for (auto it = candidates.begin(); it != candidates.end(); ++it) {
         if (!ShiftedWithinLine(*it, line) || AcrossColumnGap(it->store->GetPlainRight(), gap) ||
-            !ShiftedWithinSize(*it->store, line, levelSize))
+            !ShiftedWithinSize(*it->store, line, levelSize) ||
+            !RaisedWithinItsSize(*it->store, first))
             continue;
         const Math::Rectangle& box = it->store->GetBounds();
         const float g = RunSpaceWidth(*it->store->GetLastPhrase());
@@ -356,13 +359,15 @@ LineCandidates::iterator FindShiftedLeft(LineCandidates& candidates, const TextL
     return best;
 }
 
-// The same at the line's right end (`right`, where its text ends), the one furthest left.
+// The same at the line's right end (`right`, where its text ends, with the run `last`), the one
+// furthest left.
 LineCandidates::iterator FindShiftedRight(LineCandidates& candidates, const TextLineLayout& line,
-                                          float right, float levelSize) {
+                                          float right, float levelSize, const CPhrase& last) {
     auto best = candidates.end();
     for (auto it = candidates.begin(); it != candidates.end(); ++it) {
         if (!ShiftedWithinLine(*it, line) || AcrossColumnGap(right, it->store->GetColumnGap()) ||
-            !ShiftedWithinSize(*it->store, line, levelSize))
+            !ShiftedWithinSize(*it->store, line, levelSize) ||
+            !RaisedWithinItsSize(*it->store, last))
             continue;
         const Math::Rectangle& box = it->store->GetBounds();
         const float g = RunSpaceWidth(*it->store->GetFirstPhrase());
@@ -538,7 +543,7 @@ LineCandidates::iterator FindRightNeighbour(LineCandidates& candidates, const Te
 LineCandidates::iterator NextLeft(LineCandidates& candidates, const TextLineLayout& line,
                                   float left, const CPhrase& first, float gap, float levelSize) {
     const auto regular = FindLeftNeighbour(candidates, line, left, first, gap);
-    const auto shifted = FindShiftedLeft(candidates, line, gap, levelSize);
+    const auto shifted = FindShiftedLeft(candidates, line, gap, levelSize, first);
     if (shifted == candidates.end())
         return regular;
     // Of the two, the one that reads later joins first: the one that ends further right, or one
@@ -560,7 +565,7 @@ LineCandidates::iterator NextRight(LineCandidates& candidates, const TextLineLay
     if (between)
         return kerned;
     const auto regular = FindRightNeighbour(candidates, line, right, levelRight, last);
-    const auto shifted = FindShiftedRight(candidates, line, right, levelSize);
+    const auto shifted = FindShiftedRight(candidates, line, right, levelSize, last);
     if (shifted == candidates.end())
         return regular;
     if (regular == candidates.end() ||
