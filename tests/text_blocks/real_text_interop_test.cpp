@@ -971,6 +971,40 @@ TEST_F(RealText, AListSymbolWithATallGlyphBoxStaysOffTheHeadingBelowIt) {
     EXPECT_EQ(ours, reference);
 }
 
+TEST_F(RealText, LabelsOfAPictureSetOverOneAnotherReadAsWordsOfTheirOwn) {
+    // The anchors of a key drawn as a picture: a label set larger and a little higher starts
+    // nearly a size back over the end of the label left of it, and its own end reaches over the
+    // label right of it. pdftotext reads each label as a word of its own.
+    const std::string content =
+        "BT /F1 9.96 Tf 295.7 282.99 Td (keyREPLAY.center) Tj ET\n"
+        "BT /F1 9.96 Tf 249.14 267.49 Td (keyREPLAYleft) Tj ET\n"
+        "BT /F1 9.96 Tf 355.37 267.49 Td (keyREPLAYright) Tj ET\n"
+        "BT /F1 16.06 Tf 1.18 0 0 1 307.65 272.7 Tm (REPLAY) Tj ET\n"
+        "BT /F1 9.96 Tf 303.56 226.67 Td (keyREPLAYdown) Tj ET\n"
+        "BT /F1 9.96 Tf 100 150 Td (Figure 3: the anchors of the key.) Tj ET";
+    std::string widths;
+    for (int i = 32; i <= 126; ++i)
+        widths += " 525";
+    const fs::path pdf = scratch_.Write(
+        "labels.pdf",
+        PdfOf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources "
+               "<< /Font << /F1 5 0 R >> >> >>",
+               "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                   "\nendstream",
+               "<< /Type /Font /Subtype /Type1 /BaseFont /MonoLabels /FirstChar 32 /LastChar 126 "
+               "/Widths [" +
+                   widths + "] /FontDescriptor 6 0 R >>",
+               "<< /Type /FontDescriptor /FontName /MonoLabels /Flags 1 /FontBBox [-451 -316 731 "
+               "1016] /ItalicAngle 0 /Ascent 1016 /Descent -316 /CapHeight 611 /StemV 69 >>"}));
+    std::vector<std::string> reference = Words(Poppler(pdf));
+    ASSERT_EQ(reference.size(), 12u);
+    std::vector<std::string> ours = Words(Ours(pdf, 1, 1));
+    std::sort(reference.begin(), reference.end());
+    std::sort(ours.begin(), ours.end());
+    EXPECT_EQ(ours, reference);
+}
+
 TEST_F(RealText, LogoOnALineARaisedMarkStartsReadsAsOneWord) {
     // A title page's author line as LaTeX sets it: the footnote mark after the author stands
     // higher than anything else on its line, so the line is found from it; the raised A and the

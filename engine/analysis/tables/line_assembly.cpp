@@ -281,12 +281,16 @@ bool WithinLineHeight(const PhrasesStoreWrapper& store, float baseline, float he
 }
 
 // Whether a raised or lowered store stands beside the line rather than on the line above or
-// below: the boxes overlap in height, and it reaches into the line (by `overlap`) no more than
-// kerned letters do, less than half the taller one's height and three quarters of its own
-// width.
-bool Touches(const Math::Rectangle& box, const Math::Rectangle& line, float overlap) {
+// below: the boxes overlap in height, and it reaches into the line's run `run` beside it (by
+// `overlap`) no more than kerned letters do, less than half the taller one's height, half the
+// larger size of the two (a label of a picture set over the end of another reaches further)
+// and three quarters of its own width.
+bool Touches(const PhrasesStoreWrapper& store, const CPhrase& storeRun, const Math::Rectangle& line,
+             const CPhrase& run, float overlap) {
+    const Math::Rectangle& box = store.GetBounds();
     return box.top > line.bottom && box.bottom < line.top && overlap < 0.75f * box.Width() &&
-           overlap < 0.5f * std::max(line.Height(), box.Height());
+           overlap < 0.5f * std::max(line.Height(), box.Height()) &&
+           overlap < 0.5f * std::max(storeRun.GetFontSize(), run.GetFontSize());
 }
 
 // Whether the store's baseline is the line's, to the tolerance of the runs of one store (a
@@ -352,7 +356,8 @@ LineCandidates::iterator FindShiftedLeft(LineCandidates& candidates, const TextL
         const Math::Rectangle& box = it->store->GetBounds();
         const float g = RunSpaceWidth(*it->store->GetLastPhrase());
         if (box.left < left && box.right >= left - 0.25f * g &&
-            Touches(box, line.bounds, box.right - left) &&
+            Touches(*it->store, *it->store->GetLastPhrase(), line.bounds, first,
+                    box.right - left) &&
             (best == candidates.end() || box.right > best->store->GetBounds().right))
             best = it;
     }
@@ -372,7 +377,8 @@ LineCandidates::iterator FindShiftedRight(LineCandidates& candidates, const Text
         const Math::Rectangle& box = it->store->GetBounds();
         const float g = RunSpaceWidth(*it->store->GetFirstPhrase());
         if (box.right > right && box.left <= right + 0.25f * g &&
-            Touches(box, line.bounds, right - box.left) &&
+            Touches(*it->store, *it->store->GetFirstPhrase(), line.bounds, last,
+                    right - box.left) &&
             (best == candidates.end() || box.left < best->store->GetBounds().left))
             best = it;
     }
