@@ -971,6 +971,60 @@ TEST_F(RealText, AListSymbolWithATallGlyphBoxStaysOffTheHeadingBelowIt) {
     EXPECT_EQ(ours, reference);
 }
 
+TEST_F(RealText, ADelimiterHangingFromItsBaselineStaysOnTheLineItsInkReaches) {
+    // A binomial's parentheses in TeX's extension font, whose glyphs hang from their baseline,
+    // in the font as newtx's extension font describes it: no ascent or descent, a box reaching
+    // 1.44 em above the baseline. The box of the parenthesis before "64000" reaches up past the
+    // line above, whose TeX logo stands over it; its ink lies within its own line. pdftotext
+    // reads "TEX" and "64000" as words of their own.
+    const fs::path made = Latex(
+        "hanging",
+        "\\pdfobjcompresslevel=0\n" +
+            Document("\\usepackage{txfonts}\n\\pagestyle{empty}\n",
+                     "\\ttfamily\\font\\ex=cmex10 at 9.96pt\\font\\sm=txtt at 7.57pt\n"
+                     "\\setlength{\\unitlength}{1pt}\n"
+                     "\\begin{picture}(400,60)\n"
+                     "\\put(0,48){cases, the computation will end up in a low-level \\TeX\\ "
+                     "error after a long time.}\n"
+                     "\\put(0,36.04){It turns out that}\n"
+                     "\\put(88,43.64){\\ex\\char0}\\put(91.1,40.47){\\sm 65000}"
+                     "\\put(91.1,32.61){\\sm 32500}\\put(115,43.64){\\ex\\char1}\n"
+                     "\\put(120,36.04){has 19565 digits and the next}\n"
+                     "\\put(246.4,43.64){\\ex\\char0}\\put(249.5,40.47){\\sm 64000}"
+                     "\\put(249.5,32.61){\\sm 32000}\\put(273.4,43.64){\\ex\\char1}\n"
+                     "\\put(278.4,36.04){has 19264 digits.}\n"
+                     "\\put(0,24.08){The latter can be evaluated, this takes a long long time.}\n"
+                     "\\end{picture}"));
+    std::ifstream in(made, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The same number of bytes, so that the cross-reference table stays right.
+    const std::string was =
+        "/FontBBox [-24 -2960 1454 772]\n/Ascent 40\n/CapHeight 0\n/Descent -600\n";
+    const std::string now =
+        "/FontBBox [-24 -2960 990 1444]\n/Ascent 0 \n/CapHeight 0\n/Descent 0   \n";
+    const size_t at = bytes.find(was);
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, was.size(), now);
+    const fs::path pdf = scratch_.Write("hanging-box.pdf", bytes);
+    std::vector<std::string> reference = Words(Poppler(pdf));
+    ASSERT_EQ(std::count(reference.begin(), reference.end(), "TEX"), 1);
+    ASSERT_EQ(std::count(reference.begin(), reference.end(), "64000"), 1);
+    // pdftotext reads the parentheses as nothing, we read them as "(" and ")" before and after
+    // the rows: those are left out here. A parenthesis inside a word is a fault.
+    std::vector<std::string> ours;
+    for (std::string word : Words(Ours(pdf, 1, 1))) {
+        while (!word.empty() && word.front() == '(')
+            word.erase(word.begin());
+        while (!word.empty() && word.back() == ')')
+            word.pop_back();
+        if (!word.empty())
+            ours.push_back(word);
+    }
+    std::sort(reference.begin(), reference.end());
+    std::sort(ours.begin(), ours.end());
+    EXPECT_EQ(ours, reference);
+}
+
 TEST_F(RealText, LabelsOfAPictureSetOverOneAnotherReadAsWordsOfTheirOwn) {
     // The anchors of a key drawn as a picture: a label set larger and a little higher starts
     // nearly a size back over the end of the label left of it, and its own end reaches over the

@@ -340,18 +340,15 @@ bool ShiftedWithinSize(const PhrasesStoreWrapper& store, const TextLineLayout& l
 }
 
 // The shifted store that touches the line's left end (it reaches past it and leaves no word gap
-// before it) and stands off the line's baseline by less than its size (ShiftedWithinSize) and
-// off the line's first run by less than its size (RaisedWithinItsSize: a glyph of a math font
-// whose box is many lines tall reaches the heading under it), the one furthest right; or the
-// end.
+// before it) and stands off the line's baseline by less than its size (ShiftedWithinSize), the
+// one furthest right; or the end.
 LineCandidates::iterator FindShiftedLeft(LineCandidates& candidates, const TextLineLayout& line,
                                          float gap, float levelSize, const CPhrase& first) {
     const float left = line.bounds.left;
     auto best = candidates.end();
     for (auto it = candidates.begin(); it != candidates.end(); ++it) {
         if (!ShiftedWithinLine(*it, line) || AcrossColumnGap(it->store->GetPlainRight(), gap) ||
-            !ShiftedWithinSize(*it->store, line, levelSize) ||
-            !RaisedWithinItsSize(*it->store, first))
+            !ShiftedWithinSize(*it->store, line, levelSize))
             continue;
         const Math::Rectangle& box = it->store->GetBounds();
         const float g = RunSpaceWidth(*it->store->GetLastPhrase());
@@ -371,8 +368,7 @@ LineCandidates::iterator FindShiftedRight(LineCandidates& candidates, const Text
     auto best = candidates.end();
     for (auto it = candidates.begin(); it != candidates.end(); ++it) {
         if (!ShiftedWithinLine(*it, line) || AcrossColumnGap(right, it->store->GetColumnGap()) ||
-            !ShiftedWithinSize(*it->store, line, levelSize) ||
-            !RaisedWithinItsSize(*it->store, last))
+            !ShiftedWithinSize(*it->store, line, levelSize))
             continue;
         const Math::Rectangle& box = it->store->GetBounds();
         const float g = RunSpaceWidth(*it->store->GetFirstPhrase());
