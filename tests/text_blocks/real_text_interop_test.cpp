@@ -777,23 +777,42 @@ TEST_F(RealText, ScriptsOfAFormulaAloneOnItsLineStandApartAsPdftotextReadsThem) 
 TEST_F(RealText, AScriptAfterANormBarDrawnInPiecesStaysOnItsLine) {
     // A norm bar around a formula with an accent is drawn in three pieces, the lowest a little
     // under the text's baseline: the line found from that piece is as tall as its text only once
-    // that text joins, and the superscript of "Rn" at its end belongs to it still.
-    const fs::path pdf =
-        Latex("norm",
-              Document("\\usepackage{amssymb}\n\\pagestyle{empty}\n",
-                       "A first line for $\\left\\|\\vphantom{\\widetilde{Du}}Du\\right\\|$-a.e. "
-                       "in $\\mathbb{R}^n$\n\n\\[ \\left\\|\\vphantom{\\widetilde{Du}}Du\\right\\| "
-                       "\\text{-a.e. in } \\mathbb{R}^n \\]\n\nand a last line."));
-    ASSERT_TRUE(fs::exists(pdf));
+    // that text joins, and the superscript of "Rn" belongs to it still, at the line's end and
+    // with the sentence going on after it.
+    struct Case {
+        const char* name;
+        const char* body;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"norm",
+         "A first line for $\\left\\|\\vphantom{\\widetilde{Du}}Du\\right\\|$-a.e. "
+         "in $\\mathbb{R}^n$\n\n\\[ \\left\\|\\vphantom{\\widetilde{Du}}Du\\right\\| "
+         "\\text{-a.e. in } \\mathbb{R}^n \\]\n\nand a last line.",
+         {"Rn", "−a.e.inRn"}},
+        {"norm-sentence",
+         "Since the measure is finite, we find that $\\left\\|\\widetilde{Du}\\right\\|$-a.e. "
+         "in $\\mathbb{R}^n$. Since $\\nu$ is arbitrary, by Remarks 7.2 and 7.3 the restriction "
+         "of $f$ to the affine space is differentiable for "
+         "$\\left\\|\\widetilde{Du}\\right\\|$-almost every $x\\in\\mathbb{R}^n$ and the "
+         "formula holds.\n\nA last line.",
+         {"Rn", "Rn"}},
+    };
     const auto scripted = [](const std::vector<std::string>& words) {
         std::vector<std::string> found;
         std::copy_if(words.begin(), words.end(), std::back_inserter(found),
                      [](const std::string& word) { return word.find("Rn") != std::string::npos; });
         return found;
     };
-    const std::vector<std::string> reference = scripted(Words(Poppler(pdf)));
-    ASSERT_EQ(reference, (std::vector<std::string>{"Rn", "−a.e.inRn"}));
-    EXPECT_EQ(scripted(Words(Ours(pdf, 1, 1))), reference);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path pdf =
+            Latex(c.name, Document("\\usepackage{amssymb}\n\\pagestyle{empty}\n", c.body));
+        ASSERT_TRUE(fs::exists(pdf));
+        const std::vector<std::string> reference = scripted(Words(Poppler(pdf)));
+        ASSERT_EQ(reference, c.expected);
+        EXPECT_EQ(scripted(Words(Ours(pdf, 1, 1))), reference);
+    }
 }
 
 TEST_F(RealText, MatrixRowsOfAFontWithTallBoxesKeepTheirEntriesApart) {

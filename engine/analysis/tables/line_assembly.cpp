@@ -705,7 +705,9 @@ TextLineLayout SeedLine(TextStorePool& pool, size_t index) {
     // is (a superscript left over from a line seeded above, back in front of the pool, beside a
     // line seeded by the lowest piece of a bar drawn in pieces), is measured by that height too.
     // One with text of the line after it stays as the scan found it: an exponent raised over a
-    // line found from a subscript is a line of its own, as pdftotext reads it.
+    // line found from a subscript is a line of its own, as pdftotext reads it. A superscript set
+    // straight after the line's text on its baseline, where that text ends, is measured so too,
+    // whatever follows it ("Rn ." after a norm bar).
     if (grown) {
         float end = -std::numeric_limits<float>::infinity();
         for (const LineCandidate& candidate : candidates) {
@@ -713,9 +715,19 @@ TextLineLayout SeedLine(TextStorePool& pool, size_t index) {
                 end = std::max(end, candidate.store->GetBounds().right);
         }
         end = std::max(end, line.bounds.right);
+        const auto setAfterBase = [&](const PhrasesStoreWrapper& store) {
+            const float left = store.GetBounds().left;
+            const float size = store.GetFirstPhrase()->GetFontSize();
+            return store.GetLowestBaseline() > line.baseline &&
+                   std::any_of(
+                       candidates.begin(), candidates.end(), [&](const LineCandidate& candidate) {
+                           return candidate.onBaseline &&
+                                  std::fabs(candidate.store->GetPlainRight() - left) <= 0.1f * size;
+                       });
+        };
         for (size_t i = 0; i < scanned; ++i) {
             const PhrasesStoreWrapper& store = *pool[i];
-            if (taken[i] || store.GetBounds().left < end - 0.5f ||
+            if (taken[i] || (store.GetBounds().left < end - 0.5f && !setAfterBase(store)) ||
                 !WithinLineHeight(store, line.baseline, lineHeight))
                 continue;
             taken[i] = true;
