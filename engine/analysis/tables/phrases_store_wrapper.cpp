@@ -63,6 +63,10 @@ Math::Rectangle InkHighBounds(const CPhrase& run) {
     if (points.empty())
         return box;
     const Math::Rectangle ink = Math::Rectangle::RectangleFromPointList(points);
+    // Only ink that hangs from the baseline: a math letter of a font with tall boxes stands on
+    // it, and its box is the line's.
+    if (ink.top > run.GetOrigin().y + 0.15f * size)
+        return box;
     const float top = std::min(box.top, ink.top);
     const float bottom = std::max(box.bottom, ink.bottom);
     if (!(top - bottom > 0.1f * size) || top - bottom >= 0.5f * box.Height())
