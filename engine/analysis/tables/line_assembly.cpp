@@ -77,7 +77,7 @@ float LetterSpacingOf(std::vector<float>& gaps, float space) {
 // run, the spacing its array puts before it, 0 for the first run of an array and for runs of
 // other arrays. Between such letters a gap opens a word only where it is wider than the
 // letter spacing by what opens one between plain letters. An array counts when three quarters
-// of its runs hold one glyph each, five of them a letter or digit (code set in columns wider
+// of its runs hold one glyph each, three of them a letter or digit (code set in columns wider
 // than its glyphs has its braces and signs among them; a thin space between the letters of
 // "Mac OS X" is a word gap still, and the dots of a leader are no letters).
 std::vector<float> ArrayLetterSpacing(const std::vector<CPhrase*>& runs) {
@@ -94,10 +94,7 @@ std::vector<float> ArrayLetterSpacing(const std::vector<CPhrase*>& runs) {
         const auto glyphs = static_cast<size_t>(std::count_if(first, last, [](const CPhrase* run) {
             return run->GetChars().size() == 1 && !IsSpaceGlyph(*run, 0);
         }));
-        // A word of four letters alone in its array (a keyword coloured apart in a listing)
-        // counts when its three gaps are alike.
-        const bool word = letters == 4 && count == 4;
-        if ((letters >= 5 || word) && 4 * glyphs >= 3 * count) {
+        if (letters >= 3 && 4 * glyphs >= 3 * count) {
             // The spacing is that of the letters: a leader's dots set apart alike beside them
             // are not letter-spaced text.
             gaps.clear();
@@ -105,11 +102,14 @@ std::vector<float> ArrayLetterSpacing(const std::vector<CPhrase*>& runs) {
                 if (IsOneLetter(runs[i - 1]) && IsOneLetter(runs[i]))
                     gaps.push_back(runs[i]->GetOrigin().x - RunPlainEnd(*runs[i - 1]));
             }
+            // Fewer than four gaps between letters (a keyword coloured apart in a listing, a
+            // short name before its brackets: "tau", "xbar)", "beta[i]") count when they are
+            // all alike.
             const float space = RunSpaceWidth(*runs[start]);
-            if (gaps.size() < (word ? 3u : 4u) ||
-                (word && *std::max_element(gaps.begin(), gaps.end()) -
-                                 *std::min_element(gaps.begin(), gaps.end()) >
-                             0.25f * space))
+            const bool few = gaps.size() < 4;
+            if (gaps.size() < 2 || (few && *std::max_element(gaps.begin(), gaps.end()) -
+                                                   *std::min_element(gaps.begin(), gaps.end()) >
+                                               0.25f * space))
                 gaps.clear();
             const float letterSpacing = LetterSpacingOf(gaps, space);
             for (size_t i = start + 1; i < end; ++i)

@@ -313,6 +313,12 @@ TEST(LineAssembly, LetterSpacedArraysOpenWordsOnlyAtTheirWordGaps) {
         {"a word of four letters alone in its array", "[(t) -90 (i) -90 (k) -90 (z)]", "tikz |"},
         {"four single letters a space apart", "[(a) -278 (b) -278 (c) -278 (d)]", "a |b |c |d |"},
         {"four letters set apart unevenly", "[(t) -90 (i) -90 (k) -200 (z)]", "t |i |k |z |"},
+        // Short names of a listing set in columns, as pdftotext and mutool read them.
+        {"a word of three letters alone in its array", "[(t) -89 (a) -89 (u)]", "tau |"},
+        {"four letters before a bracket", "[(x) -85 (b) -85 (a) -85 (r) -190 (\\))]", "xbar |) |"},
+        {"a name before its brackets",
+         "[(b) -102 (e) -102 (t) -103 (a) -263 ([) -322 (i) -322 (])]", "beta |[ |i |] |"},
+        {"three single letters a space apart", "[(a) -278 (b) -278 (c)]", "a |b |c |"},
         {"kerned letters between words",
          "[(far) -333 (a) 28 (w) 27 (a) 28 (y) -333 (land,) -333 (a) -667 (5)]",
          "far |away |land, |a |5 |"},
