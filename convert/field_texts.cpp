@@ -13,6 +13,8 @@
 #include "engine/page/elements/raster_image.h"
 #include "engine/page/elements/text_object.h"
 #include "engine/page/elements/x_object_form.h"
+#include "engine/page/resources/soft_mask.h"
+#include "engine/render/colour/color.h"
 
 namespace Converter {
 
@@ -108,6 +110,22 @@ FormContent SplitForm(const std::string& resourceName, std::shared_ptr<Core::XOb
 FormContent SplitFormContent(const std::string& resourceName, std::shared_ptr<Core::XObject> form,
                              const Core::GraphicsParameters& parameters) {
     return SplitForm(resourceName, std::move(form), parameters, false);
+}
+
+std::vector<std::unique_ptr<Core::TextObject>> ReadMaskText(const Core::SoftMask& mask) {
+    std::vector<std::unique_ptr<Core::TextObject>> texts;
+    const auto* group = dynamic_cast<const Core::XObjectForm*>(mask.group.get());
+    if (group == nullptr || mask.transfer != nullptr)
+        return texts;
+    // A luminosity mask lets through what its group paints light over the backdrop: black
+    // unless the mask names another.
+    if (mask.luminosity && mask.backdrop != nullptr && (mask.backdrop->ToRGB(0) & 0xFFFFFF) != 0)
+        return texts;
+    FormTextCollector collector(texts);
+    collector.ReadForm(*group, mask.matrix);
+    if (collector.DrawsGraphics())
+        texts.clear();
+    return texts;
 }
 
 std::vector<FormContent> CollectFieldContent(Core::Page& page) {

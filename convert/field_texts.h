@@ -9,6 +9,7 @@
 namespace Core {
 class Page;
 class RasterImage;
+class SoftMask;
 class TextObject;
 class XObject;
 }  // namespace Core
@@ -30,6 +31,13 @@ struct FormContent {
 // as it is). The caller holds the page's content lock.
 FormContent SplitFormContent(const std::string& resourceName, std::shared_ptr<Core::XObject> form,
                              const Core::GraphicsParameters& parameters);
+
+// The text a soft mask is made of, when its group draws nothing but text and the letters are
+// what it lets through (a heading filled with a shading through the shape of its words):
+// copies of the group's text objects placed on the page as the mask lies there, read only.
+// None for a mask whose group draws anything else, that lets through all but the letters (a
+// light backdrop) or that maps its values through a transfer function.
+std::vector<std::unique_ptr<Core::TextObject>> ReadMaskText(const Core::SoftMask& mask);
 
 // What the page shows in its form fields: the content of each visible widget's current
 // appearance, as the page draws it over its content, in the order of the page's widgets; a

@@ -1,6 +1,7 @@
 // What the converters read of a form XObject the page draws: the form's text as text objects
 // of the page's working sequence, placed where the form draws them, after the form drawn as a
-// picture without its text.
+// picture without its text. What a soft mask of letters lets through is those letters as text,
+// in the colour they show on paper.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "engine/page/elements/phrase.h"
 #include "engine/page/elements/raster_image.h"
 #include "engine/page/elements/text_object.h"
+#include "engine/render/colour/color.h"
 #include "engine/render/graphics/image.h"
 
 namespace Converter::Preprocessing {
@@ -123,6 +125,40 @@ TEST(FormContentTest, AFormWithoutTextStaysAsThePageDrawsItAndTextAloneIsNoPictu
     EXPECT_EQ(&box.Graphic(0), PagesOwnForm(box));
     Page bare("/Fm3 Do");
     EXPECT_EQ(Kinds(bare), "Bare");
+}
+
+// The colour of the text object's first run as the converters read it, 0xRRGGBB.
+uint32_t RunColour(Core::PageElement& element) {
+    const auto& text = static_cast<Core::TextObject&>(element);
+    return text.GetRuns().front()->params.fillColor->ToRGB(0) & 0xFFFFFF;
+}
+
+TEST(FormContentTest, WhatAMaskOfLettersLetsThroughIsThoseLettersInTheColourTheyShow) {
+    // A blue fill through a mask of "Faded" in white: blue letters, not the mask's white.
+    Page blue("q /Letters gs 0 0 1 rg 0 0 300 300 re f Q");
+    ASSERT_EQ(Kinds(blue), "Faded");
+    const uint32_t colour = RunColour(*blue.At(0));
+    EXPECT_LE(Core::GetRed(colour), 8);
+    EXPECT_LE(Core::GetGreen(colour), 8);
+    EXPECT_EQ(Core::GetBlue(colour), 255);
+    // Where the mask's group draws them: from 10, 10, as tall as 20-unit letters.
+    const Math::Rectangle box =
+        static_cast<Core::TextObject&>(*blue.At(0)).GetRuns().front()->GetBoundingBox();
+    EXPECT_NEAR(box.left, 10, 1);
+    EXPECT_NEAR(std::min(box.bottom, box.top), 6, 5);
+    EXPECT_NEAR(std::max(box.bottom, box.top), 28, 5);
+    // A shading and a stroke through one mask, then a black box: the letters once, the box
+    // as it is.
+    Page two("q /Letters gs /Sh1 sh 0 0 0 RG 0 0 m 300 300 l S Q 0 g 200 200 20 20 re f");
+    EXPECT_EQ(Kinds(two), "Faded other");
+}
+
+TEST(FormContentTest, AMaskThatLetsMoreThanLettersThroughStaysAPicture) {
+    for (const char* state : {"Box", "LightLetters"}) {
+        SCOPED_TRACE(state);
+        Page page(std::string("q /") + state + " gs 0 0 1 rg 0 0 300 300 re f Q");
+        EXPECT_EQ(Kinds(page), "other");
+    }
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 // 100 grey), graphics states /Multiply and /Screen that set those blend modes, an axial
 // shading /Sh1, the font /F1 (Helvetica), a form /Fm1 (a blue box from 20,20 to 80,50 in a
 // 100 x 100 box) and a form /Fm2 (the same box with "Boxed" in black, 10 units high, from 30,30)
-// and /Fm3 (nothing but "Bare" at 10,10).
+// and /Fm3 (nothing but "Bare" at 10,10), and graphics states of luminosity soft masks: /Letters
+// (its group "Faded" in white, 20 units high, from 10,10), /LightLetters (the same group over
+// a white backdrop) and /Box (a white box from 0,0 to 50,50).
 
 #include <filesystem>
 #include <string>
@@ -34,7 +36,10 @@ inline std::string OnePagePdf(const std::string& content,
             std::to_string(rotate) +
             " /Contents 4 0 R /Resources <</XObject <</Im1 5 0 R /Big 6 0 R /Fm1 9 0 R /Fm2 10 0 R "
             "/Fm3 11 0 R>> "
-            "/ExtGState <</Multiply <</BM /Multiply>> /Screen <</BM /Screen>>>> "
+            "/ExtGState <</Multiply <</BM /Multiply>> /Screen <</BM /Screen>> "
+            "/Letters <</SMask <</S /Luminosity /G 12 0 R>>>> "
+            "/LightLetters <</SMask <</S /Luminosity /G 12 0 R /BC [1]>>>> "
+            "/Box <</SMask <</S /Luminosity /G 13 0 R>>>>>> "
             "/Shading <</Sh1 7 0 R>> /Font <</F1 8 0 R>>>>>>");
     // /Fm1 is added to the XObjects below.
     pdf.Object(4, Core::Testing::PdfBuilder::Stream("", content));
@@ -61,7 +66,13 @@ inline std::string OnePagePdf(const std::string& content,
                        "/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources <</Font "
                        "<</F1 8 0 R>>>>",
                        "BT /F1 10 Tf 10 10 Td (Bare) Tj ET"));
-    const int64_t xref = pdf.Xref(pdf.Objects(), "/Size 12 /Root 1 0 R");
+    const std::string group =
+        "/Type /XObject /Subtype /Form /BBox [0 0 300 300] /Group <</S /Transparency /CS "
+        "/DeviceGray>> /Resources <</Font <</F1 8 0 R>>>>";
+    pdf.Object(
+        12, Core::Testing::PdfBuilder::Stream(group, "0.8 g BT /F1 20 Tf 10 10 Td (Faded) Tj ET"));
+    pdf.Object(13, Core::Testing::PdfBuilder::Stream(group, "1 g 0 0 50 50 re f"));
+    const int64_t xref = pdf.Xref(pdf.Objects(), "/Size 14 /Root 1 0 R");
     return pdf.Finish(xref);
 }
 

@@ -3,7 +3,8 @@
 // that exist; the text boxes of a LibreOffice page stand where pdftotext finds their first words;
 // Chromium shows a page of pictures and ruled tables as pdftoppm draws the PDF page; the words of
 // a slide's boxes drawn in form XObjects (made with reportlab) are text of the page, shown on
-// their boxes as Chromium prints it.
+// their boxes as Chromium prints it; a heading shaded through a fading of its letters (TikZ,
+// pdflatex) is text in the grey the page shows it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -321,6 +322,84 @@ TEST(HtmlSiteInterop, TheWordsOfBoxesDrawnInFormsAreTextShownOnTheirBoxes) {
     const std::vector<std::string> boxed = {"Theorem", "bounded", "main(void)"};
     ConverterInterop::ExpectShown(ConverterInterop::WordContrast(scratch, printed, 1, boxed),
                                   boxed);
+}
+
+// A heading painted as a shading through a soft mask of its letters at 80 %, as TikZ fades text
+// (made with pdflatex), over a line of plain words.
+constexpr const char* kFadedHeading = R"(\documentclass{article}
+\usepackage{tikz}
+\usetikzlibrary{fadings}
+\begin{tikzfadingfrompicture}[name=heading]
+\node[text=transparent!20] {\Large Diplomas and awards};
+\end{tikzfadingfrompicture}
+\pagestyle{empty}
+\begin{document}
+\noindent\begin{tikzpicture}
+\shade[path fading=heading, fit fading=false, left color=black, right color=gray]
+  (-3.5,-0.5) rectangle (3.5,0.5);
+\end{tikzpicture}
+
+\medskip
+\noindent The body of the page follows its heading in plain black words.
+\end{document}
+)";
+
+TEST(HtmlSiteInterop, AHeadingShadedThroughItsLettersIsTextInTheGreyThePageShows) {
+    ScratchFolder scratch;
+    const fs::path tex = scratch.Write("faded.tex", kFadedHeading);
+    RunTool(scratch, {"pdflatex", "-interaction=batchmode",
+                      "-output-directory=" + scratch.Path().string(), tex.string()});
+    const fs::path source = scratch / "faded.pdf";
+    ASSERT_TRUE(fs::exists(source)) << "pdflatex made no page";
+    const fs::path site = scratch / "site";
+    ASSERT_EQ(Html(scratch, {source.string(), site.string()}).exitCode, 0);
+    const ToolResult read =
+        RunTool(scratch, {"/usr/bin/python3", "-c",
+                          "import sys, html5lib\n"
+                          "tree = html5lib.parse(open(sys.argv[1], 'rb').read().decode('utf-16'))\n"
+                          "print(''.join(tree.itertext()).replace('\\xa0', ' '))\n",
+                          (site / "pg_0001.htm").string()});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    std::istringstream shown(read.out);
+    const std::vector<std::string> words((std::istream_iterator<std::string>(shown)),
+                                         std::istream_iterator<std::string>());
+    std::istringstream sourceWords(RunTool(scratch, {"pdftotext", source.string(), "-"}).out);
+    int count = 0;
+    for (std::string word; sourceWords >> word; ++count)
+        EXPECT_TRUE(std::find(words.begin(), words.end(), word) != words.end()) << word;
+    ASSERT_GT(count, 10) << "pdftotext reads no heading and body";
+    // The shading from black to half grey shows through 80 % of the letters on white paper:
+    // a grey from 0.8 x 0 + 0.2 x 255 = 51 to 0.8 x 128 + 51 = 153.
+    const std::string page = Text(site / "pg_0001.htm");
+    std::smatch colour;
+    ASSERT_TRUE(std::regex_search(page, colour,
+                                  std::regex("color:#([0-9a-f]{2})([0-9a-f]{2})([0-9a-f]{2})\">"
+                                             "Diplomas")));
+    for (int channel = 1; channel <= 3; ++channel) {
+        const int value = std::stoi(colour[channel].str(), nullptr, 16);
+        EXPECT_GE(value, 51 - 6);
+        EXPECT_LE(value, 153 + 6);
+    }
+    const fs::path printed = scratch / "printed.pdf";
+    const ToolResult print =
+        RunTool(scratch, {"chromium", "--headless", "--no-sandbox", "--disable-gpu",
+                          "--user-data-dir=" + (scratch / "chromium").string(),
+                          "--no-pdf-header-footer", "--print-to-pdf=" + printed.string(),
+                          "file://" + (site / "pg_0001.htm").string()});
+    ASSERT_TRUE(fs::exists(printed)) << print.err;
+    const std::vector<std::string> heading = {"Diplomas", "awards"};
+    // Darker than the paper by a fifth: the heading's grey.
+    constexpr int kGreyInk = 204;
+    const auto sourceInk = ConverterInterop::WordContrast(scratch, source, 1, heading, kGreyInk);
+    for (const std::string& word : heading)
+        ASSERT_GE(sourceInk.at(word).first, 0.05) << word;
+    // Grey letters on paper, as many as the source shows.
+    const auto got = ConverterInterop::WordContrast(scratch, printed, 1, heading, kGreyInk);
+    for (const std::string& word : heading) {
+        ASSERT_EQ(got.count(word), 1u) << word;
+        EXPECT_GE(got.at(word).first, 0.5 * sourceInk.at(word).first) << word << " shows no ink";
+        EXPECT_GE(got.at(word).second, 0.3) << word << " shows no paper";
+    }
 }
 
 }  // namespace

@@ -18,13 +18,15 @@
 
 namespace ConverterInterop {
 
-// For each word given, the share of its box's pixels that are darker than the middle grey by
-// a third and the share lighter by a third, of its first place on the page.
+// For each word given, the share of its box's pixels that are darker than the ink level (the
+// middle grey less a third, unless told) and the share lighter than the middle grey by a third,
+// of its first place on the page.
 constexpr const char* kWordContrast = R"py(
 import sys, re, subprocess
 from PIL import Image
 pdf, page, dpi, png = sys.argv[1], sys.argv[2], float(sys.argv[3]), sys.argv[4]
-words = sys.argv[5:]
+ink = float(sys.argv[5])
+words = sys.argv[6:]
 boxes = subprocess.run(['pdftotext', '-f', page, '-l', page, '-bbox', pdf, '-'],
                        capture_output=True, text=True).stdout
 image = Image.open(png).convert('L')
@@ -41,7 +43,7 @@ for word in words:
     crop = image.crop((int(x0 * scale), int(y0 * scale), int(x1 * scale) + 1,
                        int(y1 * scale) + 1))
     pixels = list(crop.getdata())
-    dark = sum(1 for p in pixels if p < 85) / max(len(pixels), 1)
+    dark = sum(1 for p in pixels if p < ink) / max(len(pixels), 1)
     light = sum(1 for p in pixels if p > 170) / max(len(pixels), 1)
     print(word, round(dark, 3), round(light, 3))
 )py";
@@ -85,10 +87,10 @@ c.save()
 )";
 
 // Each word's dark and light shares on the page of the PDF ({-1, -1} for a word pdftotext does
-// not find there).
+// not find there). Grey words are measured with a lighter ink level.
 inline std::map<std::string, std::pair<double, double>> WordContrast(
     const Core::Testing::ScratchFolder& scratch, const std::filesystem::path& pdf, int page,
-    const std::vector<std::string>& words) {
+    const std::vector<std::string>& words, int inkBelow = 85) {
     const std::filesystem::path stem = scratch / ("contrast-" + pdf.stem().string());
     EXPECT_EQ(CodecInterop::RunTool(scratch, {"pdftoppm", "-r", "150", "-f", std::to_string(page),
                                               "-l", std::to_string(page), "-png", "-singlefile",
@@ -100,7 +102,8 @@ inline std::map<std::string, std::pair<double, double>> WordContrast(
                                         pdf.string(),
                                         std::to_string(page),
                                         "150",
-                                        stem.string() + ".png"};
+                                        stem.string() + ".png",
+                                        std::to_string(inkBelow)};
     command.insert(command.end(), words.begin(), words.end());
     const auto run = CodecInterop::RunTool(scratch, command);
     EXPECT_EQ(run.exitCode, 0) << run.err;

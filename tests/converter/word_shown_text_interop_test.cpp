@@ -4,7 +4,8 @@
 // second page begins with two columns; text drawn in form XObjects over filled boxes, as slide
 // makers draw their blocks (made with reportlab); the title bars, head line and balls of the
 // beamer manual's conference talk; the rounded theorem and proof blocks of a Warsaw slide (made
-// with pdflatex); a block under a soft shadow (written object by object); lines
+// with pdflatex); a block under a soft shadow (written object by object); a heading shaded
+// through a fading of its letters (TikZ, pdflatex); lines
 // turned a quarter each way, as slides printed on portrait pages stand (drawn with cairo), and
 // a whole deck of such pages (pdflatex and pdfpages); a deck whose second slide is full down
 // to its foot (pdflatex); a matrix between tall parentheses (pdflatex). LibreOffice's PDF of each
@@ -403,6 +404,62 @@ TEST_F(WordShownTextInterop, ASoftShadowDoesNotBlackenTheBlockUnderIt) {
         ExpectContains(PageWords(pdf, 1), PageWords(source, 1));
         ConverterInterop::ExpectShown(ConverterInterop::WordContrast(scratch_, pdf, 1, words),
                                       words);
+    }
+}
+
+// A heading painted as a shading through a soft mask of its letters at 80 %, as TikZ fades text
+// (made with pdflatex), over a line of plain words.
+constexpr const char* kFadedHeading = R"(\documentclass{article}
+\usepackage{tikz}
+\usetikzlibrary{fadings}
+\begin{tikzfadingfrompicture}[name=heading]
+\node[text=transparent!20] {\Large Diplomas and awards};
+\end{tikzfadingfrompicture}
+\pagestyle{empty}
+\begin{document}
+\noindent\begin{tikzpicture}
+\shade[path fading=heading, fit fading=false, left color=black, right color=gray]
+  (-3.5,-0.5) rectangle (3.5,0.5);
+\end{tikzpicture}
+
+\medskip
+\noindent The body of the page follows its heading in plain black words.
+\end{document}
+)";
+
+TEST_F(WordShownTextInterop, AHeadingShadedThroughItsLettersIsTextShownOnThePage) {
+    const fs::path tex = scratch_.Write("faded.tex", kFadedHeading);
+    RunTool(scratch_, {"pdflatex", "-interaction=batchmode",
+                       "-output-directory=" + scratch_.Path().string(), tex.string()});
+    const fs::path source = scratch_ / "faded.pdf";
+    ASSERT_EQ(PageCount(source), 1) << "pdflatex made no page";
+    const std::multiset<std::string> want = PageWords(source, 1);
+    ASSERT_EQ(want.count("Diplomas"), 1u);
+    const std::vector<std::string> heading = {"Diplomas", "awards"};
+    // Darker than the paper by a fifth: the heading's grey.
+    constexpr int kGreyInk = 204;
+    const auto sourceInk = ConverterInterop::WordContrast(scratch_, source, 1, heading, kGreyInk);
+    for (const std::string& word : heading)
+        ASSERT_GE(sourceInk.at(word).first, 0.05) << word;
+    for (const bool own : {false, true}) {
+        SCOPED_TRACE(own ? "package" : "word processor");
+        const fs::path docx = Word(source, own ? "faded-own.docx" : "faded.docx", own);
+        if (own) {
+            const auto read =
+                RunTool(scratch_, {"/usr/bin/python3", "-c", kDocumentText, docx.string()});
+            ASSERT_EQ(read.exitCode, 0) << read.err;
+            ExpectContains(Split(read.out), want);
+        }
+        const fs::path pdf = ToPdf(docx);
+        ExpectContains(PageWords(pdf, 1), want);
+        // Grey letters on paper, as many as the source shows.
+        const auto got = ConverterInterop::WordContrast(scratch_, pdf, 1, heading, kGreyInk);
+        for (const std::string& word : heading) {
+            ASSERT_EQ(got.count(word), 1u) << word;
+            EXPECT_GE(got.at(word).first, 0.5 * sourceInk.at(word).first)
+                << word << " shows no ink";
+            EXPECT_GE(got.at(word).second, 0.3) << word << " shows no paper";
+        }
     }
 }
 

@@ -1119,22 +1119,50 @@ TEST_F(RealText, ColumnsReadOneAfterTheOther) {
     // Two columns on common baselines, their lines 13 points apart (too far apart to be found
     // under one another, so each line is a block), each with a word broken over two lines, and
     // a heading across the page above: pdftotext reads the heading, the left column, then the
-    // right one, and so joins the broken words.
+    // right one, and so joins the broken words. So also where the heading crosses the gutter
+    // and a note stands beside it on its line (a poster's title beside the name of a box):
+    // pdftotext reads the note after the columns, as a column of its own, `text` after the
+    // heading, as its line.
+    struct Case {
+        const char* name;
+        const char* above;
+        std::vector<std::string> note;
+    };
+    const Case cases[] = {
+        {"a heading above",
+         "BT /F1 10 Tf 72 720 Td (A heading set across the page, over both columns.) Tj ET",
+         {}},
+        {"a heading across the gutter beside a note",
+         "BT /F1 14 Tf 72 720 Td (A heading set across the page, over both columns.) Tj ET "
+         "BT /F1 10 Tf 480 720 Td (Page 1) Tj ET",
+         {"Page", "1"}},
+    };
     const char* const left[] = {"The left column begins", "here and its words are hy-",
                                 "phenated at the end of", "a line like this one."};
     const char* const right[] = {"The right column stands", "beside it with one more",
                                  "word broken over two lin-", "es of its own."};
-    std::string content;
-    for (int i = 0; i < 4; ++i) {
-        const std::string y = std::to_string(700 - 13 * i);
-        content += "BT /F1 10 Tf 72 " + y + " Td (" + left[i] + ") Tj ET BT /F1 10 Tf 320 " + y +
-                   " Td (" + right[i] + ") Tj ET ";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string content;
+        for (int i = 0; i < 4; ++i) {
+            const std::string y = std::to_string(700 - 13 * i);
+            content += "BT /F1 10 Tf 72 " + y + " Td (" + left[i] + ") Tj ET BT /F1 10 Tf 320 " +
+                       y + " Td (" + right[i] + ") Tj ET ";
+        }
+        content += c.above;
+        const fs::path pdf = scratch_.Write("columns.pdf", PageWithForm(content, ""));
+        std::vector<std::string> reference = Words(Poppler(pdf));
+        ASSERT_EQ(reference.size(), 45u + c.note.size());
+        std::vector<std::string> ours = Words(Ours(pdf, 1, 1));
+        if (!c.note.empty()) {
+            ASSERT_TRUE(std::equal(c.note.begin(), c.note.end(), reference.end() - 2));
+            reference.erase(reference.end() - 2, reference.end());
+            ASSERT_GE(ours.size(), 11u);
+            EXPECT_EQ(std::vector<std::string>(ours.begin() + 9, ours.begin() + 11), c.note);
+            ours.erase(ours.begin() + 9, ours.begin() + 11);
+        }
+        EXPECT_EQ(ours, reference);
     }
-    content += "BT /F1 10 Tf 72 720 Td (A heading set across the page, over both columns.) Tj ET";
-    const fs::path pdf = scratch_.Write("columns.pdf", PageWithForm(content, ""));
-    const std::vector<std::string> reference = Words(Poppler(pdf));
-    ASSERT_EQ(reference.size(), 45u);
-    EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
 }
 
 // Filler text of long words and short sentences: justified in narrow columns, its lines stretch

@@ -105,6 +105,12 @@ void ReadColumnByColumn(std::vector<BuiltBlock>& built) {
     const auto middle = heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2);
     std::nth_element(heights.begin(), middle, heights.end());
     const float gap = 0.75f * *middle;
+    // Blocks over the gutter before the columns begin (a poster's title beside a note on its
+    // line) join the strips of the columns into one: a run that reads as one column is tried
+    // again from its next lines, a few of them (the lines of a title), then passed over.
+    constexpr size_t kLeadingLines = 4;
+    size_t skipped = 0;
+    size_t passed = 0;
     for (size_t first = 0; first + 1 < built.size();) {
         // Columns start side by side: the first two blocks of a run start on one line.
         const Math::Rectangle& a = built[first].head;
@@ -147,7 +153,8 @@ void ReadColumnByColumn(std::vector<BuiltBlock>& built) {
             if (column[i] == spans)
                 column[i] = i > 0 ? column[i - 1] : 0;
         }
-        if (end - first >= 3 && count >= 2) {
+        const bool read = end - first >= 3 && count >= 2;
+        if (read) {
             std::stable_sort(built.begin() + static_cast<std::ptrdiff_t>(first),
                              built.begin() + static_cast<std::ptrdiff_t>(end),
                              [&](const BuiltBlock& a, const BuiltBlock& b) {
@@ -155,7 +162,21 @@ void ReadColumnByColumn(std::vector<BuiltBlock>& built) {
                                         column[columns.IndexOf(b.block.GetOrigin().x)];
                              });
         }
-        first = end;
+        if (!read && skipped < kLeadingLines && first + 2 < end) {
+            if (skipped++ == 0)
+                passed = end;
+            // The next try starts on the next line: a run that starts beside a line's first
+            // block (a legend's text between its pictures) takes the line below as a column.
+            const Math::Rectangle& head = built[first].head;
+            ++first;
+            while (first + 2 < end && built[first].head.bottom < head.top &&
+                   head.bottom < built[first].head.top)
+                ++first;
+            continue;
+        }
+        first = read ? end : std::max(end, passed);
+        skipped = 0;
+        passed = 0;
     }
 }
 
