@@ -321,9 +321,14 @@ void WriteTextBox(const WriteContext& context, WideStream& stream, const std::u1
     const bool turned = rounded == 90 || rounded == -270 || rounded == 270 || rounded == -90;
     // A box of turned text is a shape of its own path in the page documents handed to Writer
     // too, and Writer keeps its margin inside it there as well: a box only as wide as its line
-    // cut each letter along the line.
-    SetUpTextBox(properties,
-                 context.packageOutput || turned ? WidenedForWriter(frame, false) : frame, zIndex);
+    // cut each letter along the line. There the line runs from the box's top to its bottom,
+    // and a line that fills the box less Writer's inset there wraps its last letter.
+    Math::Rectangle box = context.packageOutput || turned ? WidenedForWriter(frame, false) : frame;
+    if (turned && !context.packageOutput) {
+        box.top = frame.top - kWriterTurnedLineInset;
+        box.bottom = frame.bottom + kWriterTurnedLineInset;
+    }
+    SetUpTextBox(properties, box, zIndex);
     SetTextFlowByAngle(properties, angle);
     GenerateTextBox(properties, content);
 }

@@ -46,6 +46,9 @@ inline constexpr float kWriterTextBoxInset = 0.15f;
 // The frame grown by that inset on every side (a table's only at the top and the bottom), so
 // that the word processor sets the text where the frame has it.
 Math::Rectangle WidenedForWriter(const Math::Rectangle& frame, bool table);
+// Writer keeps a tenth of an inch inside the ends of a line in a box of vertical flow that it
+// joins from the page documents, more than the inset above.
+inline constexpr float kWriterTurnedLineInset = 0.254f;
 
 // Nothing for empty content. The package's straight text boxes and table boxes are widened
 // for Writer as the page documents handed to it are; boxes of turned text (a quarter either

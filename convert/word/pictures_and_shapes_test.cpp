@@ -160,11 +160,13 @@ TEST(PicturesAndShapes, TextBoxesFlowByTheirAngle) {
         EXPECT_EQ(text.find("bottom-to-top") != std::string::npos,
                   c.angle == 270.0f || c.angle == -90.4f)
             << c.angle;
-        // The frame grows by 0.05 cm each way; a turned one by Writer's inset of 0.15 cm on
-        // every side as well, which it keeps inside a turned box of its own path.
+        // The frame grows by 0.05 cm each way; a turned one by Writer's inset of 0.15 cm
+        // across its line as well, which it keeps inside a turned box of its own path, and by
+        // the 0.254 cm (a tenth of an inch) Writer keeps inside the line's ends, at the frame's
+        // top and bottom.
         const bool turned = c.angle != 45.0f;
-        EXPECT_NE(text.find(turned ? "left:0.85000cm; top:1.85000cm; width:3.35000cm; "
-                                     "height:1.35000cm;"
+        EXPECT_NE(text.find(turned ? "left:0.85000cm; top:1.74600cm; width:3.35000cm; "
+                                     "height:1.55800cm;"
                                    : "left:1.00000cm; top:2.00000cm; width:3.05000cm; "
                                      "height:1.05000cm;"),
                   std::string::npos)

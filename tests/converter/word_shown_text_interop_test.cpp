@@ -650,6 +650,55 @@ TEST_F(WordShownTextInterop, TurnedAuthorLinesShowTheirLettersWhole) {
     }
 }
 
+// Three Darmstadt slides whose head line names their sections, printed turned a quarter on A4
+// pages (pdflatex and pdfpages), as the beamer manual's conference talk is printed: each
+// section's name is a short turned line, its box about as long as the word.
+constexpr const char* kSectionSlides = R"(\documentclass{beamer}
+\usetheme{Darmstadt}
+\setbeamertemplate{navigation symbols}{}
+\begin{document}
+\section{Introduction}
+\begin{frame}{The ferries}
+The ferries cross the lakes twice a day in summer.
+\end{frame}
+\section{Results}
+\begin{frame}{Timetables}
+Boats leave the harbour every morning at seven.
+\end{frame}
+\section{Summary}
+\begin{frame}{Fares}
+Children travel free with their parents.
+\end{frame}
+\end{document}
+)";
+
+TEST_F(WordShownTextInterop, TurnedHeadLineWordsStayWholeOnTheirLine) {
+    const fs::path slides = scratch_.Write("slides.tex", kSectionSlides);
+    for (int run = 0; run < 2; ++run)
+        RunTool(scratch_, {"pdflatex", "-interaction=batchmode",
+                           "-output-directory=" + scratch_.Path().string(), slides.string()});
+    const fs::path turned = scratch_.Write("turned-sections.tex", kTurnedOnA4);
+    RunTool(scratch_, {"pdflatex", "-interaction=batchmode",
+                       "-output-directory=" + scratch_.Path().string(), turned.string()});
+    const fs::path source = scratch_ / "turned-sections.pdf";
+    ASSERT_EQ(PageCount(source), 3) << "pdflatex made no turned deck";
+    ASSERT_EQ(PageWords(source, 3).count("Summary"), 1u);
+    for (const bool own : {false, true}) {
+        SCOPED_TRACE(own ? "package" : "word processor");
+        const fs::path pdf =
+            ToPdf(Word(source, own ? "turned-sections-own.docx" : "turned-sections.docx", own));
+        ASSERT_EQ(PageCount(pdf), 3);
+        for (int page = 1; page <= 3; ++page) {
+            SCOPED_TRACE(page);
+            // Every word whole: "Summar" and "y" on two lines are words the source has not.
+            const std::multiset<std::string> got = PageWords(pdf, page);
+            ExpectContains(got, PageWords(source, page));
+            for (const char* name : {"Introduction", "Results", "Summary"})
+                EXPECT_EQ(got.count(name), 1u) << name;
+        }
+    }
+}
+
 // Two Darmstadt slides, the second full down to the button at its foot, as the beamer
 // manual's conference talk has them (made with pdflatex).
 constexpr const char* kFullSlides = R"(\documentclass{beamer}

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -383,6 +384,64 @@ TEST(RenderThinLines, LinesOfAPixelAndWiderLieOnThePixelsPopplerGivesThem) {
             const auto frameSide = InkAlong(popplers, false, 10, 0, 8);
             ASSERT_FALSE(frameSide.empty());
             EXPECT_EQ(InkAlong(mine, false, 10, 0, 8), frameSide) << "the frame's left side";
+        }
+    }
+}
+
+// Filled rectangles along the pixel axes, as TeX sets its rules, fraction bars and table
+// lines (`x y w h re f`), 0.4, 1 and 2.3 points thick, at a pixel edge and at fractions past
+// it, at 50, 72, 96 and 150 dpi: pdftoppm puts each edge on the pixel edge it rounds to (a rule
+// whose edges round to one edge takes the pixel after it) and fills those pixels solid. Each
+// rule takes the rows and columns it takes there, as dark: across the page, upright, and drawn
+// as four lines from its top under a scaling matrix.
+TEST(RenderThinRules, FilledRulesOnPixelEdgesTakeThePixelsPopplerGivesThem) {
+    const ScratchFolder s;
+    for (const char* dpi : {"50", "72", "96", "150"}) {
+        const double scale = std::stod(dpi) / 72.0;
+        for (const char* thickness : {"0.4", "1", "2.3"}) {
+            for (const char* past : {"0", "0.2", "0.37", "0.5", "0.71"}) {
+                const double at = 20.0 + std::stod(past);
+                const double t = std::stod(thickness);
+                const std::string a = std::to_string(at);
+                const std::string top = std::to_string((at + t) / 2.0);
+                const std::string content =
+                    "0 0 0 rg 3 " + a + " 15 " + thickness + " re f " + a + " 3 " + thickness +
+                    " 12 re f q 1 0 0 2 0 0 cm 22 " + top + " m 37 " + top + " l 37 " +
+                    std::to_string(at / 2.0) + " l 22 " + std::to_string(at / 2.0) + " l h f Q";
+                const std::string name = std::string("rule-") + dpi + "-" + thickness + "-" + past;
+                const fs::path file =
+                    s.Write(name + ".pdf",
+                            PdfFromObjects::Write({"<< /Type /Catalog /Pages 2 0 R >>",
+                                                   "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 "
+                                                   "40 40] /Contents 4 0 R >>",
+                                                   Stream(content)}));
+                SCOPED_TRACE(std::string(dpi) + " dpi, " + thickness + " pt from y = " + a);
+                const auto [mine, popplers] = DrawnBoth(s, file, dpi);
+                ASSERT_GT(mine.width, 0);
+                ASSERT_GT(popplers.width, 0);
+                const auto pixel = [scale](double points) {
+                    return static_cast<int>(points * scale);
+                };
+                // Rows from the top about the rules across, columns about the upright one.
+                const int fromRow = pixel(40.0 - at - 4.0);
+                const int toRow = pixel(40.0 - at + 4.0) + 1;
+                const int fromColumn = pixel(at - 4.0);
+                const int toColumn = pixel(at + 4.0) + 1;
+                // The rule across cut at x = 10, the four-line one at x = 30, the upright one
+                // at y = 8 (32 points from the top).
+                for (const auto& [down, cut, what] :
+                     {std::tuple{true, pixel(10), "across"}, std::tuple{true, pixel(30), "drawn"},
+                      std::tuple{false, pixel(32), "upright"}}) {
+                    const int from = down ? fromRow : fromColumn;
+                    const int to = down ? toRow : toColumn;
+                    const auto theirs = InkAlong(popplers, down, cut, from, to);
+                    ASSERT_FALSE(theirs.empty()) << what;
+                    for (const auto& [place, dark] : theirs)
+                        ASSERT_TRUE(dark) << "pdftoppm's rule is pale at " << place << ", " << what;
+                    EXPECT_EQ(InkAlong(mine, down, cut, from, to), theirs) << what;
+                }
+            }
         }
     }
 }

@@ -1,7 +1,8 @@
 // A page printed to a file through the print job's page drawing, read back by pdftoppm beside
 // pdftoppm's drawing of the page itself: paints under blend modes whose result over white is
 // not their own colour (Screen, Difference, Exclusion, Lighten, Hue) come out on the sheet as
-// they look on the screen, over other paint and over the bare page, for fills and images.
+// they look on the screen, over other paint and over the bare page, for fills and images, for
+// an image painted half transparent and for paints of one mode on either side of a clip.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -74,6 +75,57 @@ DocumentInterop::Raster Drawn(const ScratchFolder& s, const fs::path& pdf) {
         RunTool(s, {"pdftoppm", "-r", "72", "-singlefile", pdf.string(), stem.string()});
     EXPECT_EQ(drawn.exitCode, 0) << drawn.err;
     return DocumentInterop::ReadPpm(stem.string() + ".ppm");
+}
+
+// Under Difference: three filled squares over the red band and the page above it, one before
+// a clip, one inside it, one after it has ended; then an image of two pixels (yellow, cyan) at
+// half opacity over the band.
+std::string ClippedAndFadedPage() {
+    const std::string content =
+        "1 0 0 rg 0 0 200 100 re f\n"
+        "q /D gs 0.2 0.4 0.9 rg 80 60 30 80 re f\n"
+        "q 120 0 40 200 re W n 120 60 30 80 re f Q\n"
+        "160 60 30 80 re f Q\n"
+        "q /F gs 60 0 0 30 10 15 cm /Im Do Q\n";
+    const std::string pixels("\xFF\xFF\x00\x00\xFF\xFF", 6);
+    return PdfFromObjects::Write(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Resources << "
+         "/ExtGState << /F << /Type /ExtGState /BM /Difference /ca 0.5 /CA 0.5 >> /D << /Type "
+         "/ExtGState /BM /Difference >> >> /XObject << /Im 5 0 R >> >> >>",
+         Stream(content),
+         Stream(pixels,
+                "/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace "
+                "/DeviceRGB /BitsPerComponent 8")});
+}
+
+TEST(PrintedBlendModes, AFadedImageAndPaintsOnEitherSideOfAClipPrintAsPopplerDrawsThePage) {
+    const ScratchFolder s;
+    const fs::path input = s.Write("clipped.pdf", ClippedAndFadedPage());
+    const fs::path printed = s / "clipped-printed.pdf";
+    ASSERT_TRUE(PrintToFile(input, printed));
+    const DocumentInterop::Raster page = Drawn(s, input);
+    const DocumentInterop::Raster sheet = Drawn(s, printed);
+    ASSERT_EQ(page.width, 200);
+    ASSERT_NEAR(sheet.width, 200, 1);
+    ASSERT_NEAR(sheet.height, 200, 1);
+    for (const auto& [px, py, what] :
+         {std::tuple{25, 200 - 30, "faded image's left pixel"},
+          std::tuple{55, 200 - 30, "faded image's right pixel"},
+          std::tuple{95, 200 - 80, "fill before the clip, over red"},
+          std::tuple{95, 200 - 125, "fill before the clip, on paper"},
+          std::tuple{135, 200 - 80, "fill inside the clip, over red"},
+          std::tuple{135, 200 - 125, "fill inside the clip, on paper"},
+          std::tuple{175, 200 - 80, "fill after the clip, over red"},
+          std::tuple{175, 200 - 125, "fill after the clip, on paper"}}) {
+        const std::vector<int> want = page.At(px, py);
+        const std::vector<int> got = sheet.At(px, py);
+        for (size_t channel = 0; channel < 3; ++channel) {
+            EXPECT_NEAR(got[channel], want[channel], 12)
+                << what << ", channel " << channel << ": printed " << got[0] << " " << got[1] << " "
+                << got[2] << ", pdftoppm " << want[0] << " " << want[1] << " " << want[2];
+        }
+    }
 }
 
 TEST(PrintedBlendModes, ScreenDifferenceAndTheOtherModesPrintAsPopplerDrawsThePage) {

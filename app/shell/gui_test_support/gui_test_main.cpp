@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/thread.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/shell/gui_test_support/gui_driver.h"
 
@@ -14,6 +17,21 @@ class TestApp : public wxApp {
 public:
     bool OnInit() override { return true; }
 };
+
+// A failed check of the toolkit fails the running test. The toolkit's own answer, a dialog
+// that waits for a click, would hold the test until the driver's timeout ends it without a
+// word. Off the GUI thread the toolkit only prints the failure, and so does this.
+void ToolkitAssertionFails(const wxString& file, int line, const wxString& function,
+                           const wxString& condition, const wxString& message) {
+    const std::string where = file.utf8_string() + ":" + std::to_string(line) + " in " +
+                              function.utf8_string() + ": " + condition.utf8_string() + " (" +
+                              message.utf8_string() + ")";
+    if (!wxThread::IsMain()) {
+        fprintf(stderr, "toolkit check failed off the GUI thread: %s\n", where.c_str());
+        return;
+    }
+    ADD_FAILURE() << "toolkit check failed: " << where;
+}
 
 }  // namespace
 
@@ -31,6 +49,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "the GUI toolkit could not start (is DISPLAY set?)\n");
         return 1;
     }
+    wxSetAssertHandler(ToolkitAssertionFails);
     GuiTest::ReadToolkitSettings();
     int result = RUN_ALL_TESTS();
     wxTheApp->OnExit();

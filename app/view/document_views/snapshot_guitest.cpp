@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/clipbrd.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
 
@@ -89,7 +90,19 @@ TEST(ClipboardExchange, AClipboardOfAnotherProgramHoldingOnlyAPngGivesNoTextAndK
     picture.SetRGB(wxRect(0, 0, 4, 4), 10, 200, 30);
     const fs::path png = scratch / "only.png";
     ASSERT_TRUE(picture.SaveFile(wxString(png.string()), wxBITMAP_TYPE_PNG));
-    // xclip stays behind to serve the clipboard until another owner takes it.
+    // The clipboard emptied first: it offers a picture only once xclip has taken it (a picture
+    // an earlier copy of ours left there would be read in its place). Taken from no owner, it
+    // sends this program no notice of its loss, which the toolkit would take for an answer to
+    // a request of its own that it is not waiting for, and fail its check.
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->Clear();
+    wxTheClipboard->Close();
+    ASSERT_EQ(ClipboardExchange::ContentKind(), 0);
+    // xclip stays behind to serve the clipboard until another owner takes it: taking the
+    // clipboard back at the end, however the test ends, lets it go.
+    struct TakeBack {
+        ~TakeBack() { ClipboardExchange::CopyText(u"done", ""); }
+    } takeBack;
     const std::string command = "xclip -selection clipboard -t image/png -i '" + png.string() +
                                 "' >/dev/null 2>&1 </dev/null &";
     ASSERT_EQ(std::system(command.c_str()), 0);
@@ -97,10 +110,10 @@ TEST(ClipboardExchange, AClipboardOfAnotherProgramHoldingOnlyAPngGivesNoTextAndK
     EXPECT_EQ(ClipboardExchange::GetText(), u"");
     const wxImage back = ClipboardExchange::GetBitmap();
     ASSERT_TRUE(back.IsOk());
+    ASSERT_EQ(back.GetWidth(), 4);
+    ASSERT_EQ(back.GetHeight(), 4);
     EXPECT_EQ(back.GetRed(2, 2), 10);
     EXPECT_EQ(back.GetGreen(2, 2), 200);
-    // Taking the clipboard back lets xclip go.
-    ClipboardExchange::CopyText(u"done", "");
 }
 
 // The clipboard's PNG, read by xclip and decoded.

@@ -161,7 +161,10 @@ void VectorImage::DrawInternal(DrawContext* context, const CancelFlag&) {
         const bool evenOdd = paintOperation_ == EvenOddFill ||
                              paintOperation_ == EvenOddFillStroke ||
                              paintOperation_ == CloseEvenOddFillStroke;
-        surface.SetBrush(params.MakeBrush(context));
+        std::shared_ptr<Graphics::Brush> brush = params.MakeBrush(context);
+        if (brush != nullptr)
+            brush->SetOnWholePixels(true);
+        surface.SetBrush(brush);
         path->SetFillMode(!evenOdd);
         surface.FillPath(*path);
     }

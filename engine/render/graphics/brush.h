@@ -24,8 +24,14 @@ public:
     Math::Matrix& Transform() { return matrix_; }
     const Math::Matrix& GetTransform() const { return matrix_; }
 
+    // A rectangle along the pixel axes filled with this brush has its edges on whole pixels,
+    // as the peers fill a page's rules; the program's own drawing keeps its smoothed edges.
+    void SetOnWholePixels(bool whole) { onWholePixels_ = whole; }
+    bool OnWholePixels() const { return onWholePixels_; }
+
 protected:
     Math::Matrix matrix_;
+    bool onWholePixels_ = false;
 };
 
 }  // namespace Graphics

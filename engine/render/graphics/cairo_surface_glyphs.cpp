@@ -236,6 +236,7 @@ void CairoSurface::ShowOutlineGlyphs(std::span<const PlacedGlyph> glyphs,
             // The glyphs stand for no text: a PDF target marks them so, where it would map each
             // to the replacement character.
             const cairo_text_cluster_t noText{0, static_cast<int>(run.size())};
+            CairoSurfaceInternal::RenewBlendMode(cr_);
             cairo_show_text_glyphs(cr_, "", 0, run.data(), static_cast<int>(run.size()), &noText, 1,
                                    cairo_text_cluster_flags_t{});
             run.clear();

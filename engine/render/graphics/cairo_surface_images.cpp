@@ -47,6 +47,7 @@ void PaintSource(cairo_t* cr, cairo_surface_t* source, cairo_filter_t filter, do
         if (!SetSourceSurface(cr, surface, x, y, filter, CAIRO_EXTEND_PAD)) {
             return;
         }
+        CairoSurfaceInternal::RenewBlendMode(cr);
         if (alpha < 1.0) {
             cairo_paint_with_alpha(cr, std::max(0.0, alpha));
         } else {
@@ -142,18 +143,6 @@ void CairoSurface::CompositeSurface(cairo_surface_t* source, double dw, double d
         return;
     }
     cairo_save(cr_);
-    if (mode != kBlendNormal && PaperBackdrop::IsVector(target_) && alpha >= 1.0 &&
-        std::max(sw, sh) <= 4096) {
-        // Filled rather than clipped: the vector writer forgets the blend mode it set when a
-        // clip of its own ends, and would paint the image under the mode as Normal.
-        cairo_scale(cr_, dw / sw, dh / sh);
-        if (SetSourceSurface(cr_, source, 0, 0, filter, CAIRO_EXTEND_PAD)) {
-            cairo_rectangle(cr_, 0, 0, sw, sh);
-            cairo_fill(cr_);
-        }
-        cairo_restore(cr_);
-        return;
-    }
     cairo_rectangle(cr_, 0, 0, dw, dh);
     cairo_clip(cr_);
     cairo_scale(cr_, dw / sw, dh / sh);

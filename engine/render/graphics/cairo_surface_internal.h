@@ -78,6 +78,24 @@ inline cairo_operator_t PaintBlendOperator(int32_t mode, cairo_surface_t* target
     return CAIRO_OPERATOR_OVER;
 }
 
+// Makes the next paint on a vector target write its blend mode again. The drawing library
+// (1.16) writes a mode once and takes it as still set after it has ended a clip of its own,
+// which restores the state of the page before the mode: the next paint under the same mode
+// would print as Normal. A paint of nothing under another mode, within the same clip, makes it
+// write the mode afresh.
+inline void RenewBlendMode(cairo_t* cr) {
+    const cairo_operator_t mode = cairo_get_operator(cr);
+    if (mode == CAIRO_OPERATOR_OVER || !PaperBackdrop::IsVector(cairo_get_target(cr))) {
+        return;
+    }
+    cairo_save(cr);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0);
+    cairo_set_operator(
+        cr, mode == CAIRO_OPERATOR_MULTIPLY ? CAIRO_OPERATOR_SCREEN : CAIRO_OPERATOR_MULTIPLY);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
 inline void SetFontOptions(cairo_t* cr) {
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
@@ -134,6 +152,7 @@ public:
             cairo_pop_group_to_source(cr);
             cairo_identity_matrix(cr);
             cairo_set_operator(cr, operator_);
+            CairoSurfaceInternal::RenewBlendMode(cr);
             cairo_mask_surface(cr, surface_.clipMask_.get(), 0, 0);
         }
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);

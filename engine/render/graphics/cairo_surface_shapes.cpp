@@ -2,6 +2,7 @@
 // inverted on the target's pixels.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <mutex>
 #include <optional>
@@ -20,10 +21,107 @@ namespace Graphics {
 
 using CairoSurfaceInternal::Invertible;
 using CairoSurfaceInternal::OwnSurface;
+using CairoSurfaceInternal::RenewBlendMode;
 using CairoSurfaceInternal::RoundHalfAway;
 using CairoSurfaceInternal::ToCairo;
 
 // ---- Shapes
+
+namespace {
+
+// The corners of the current path, in device space, when it is one rectangle along the pixel
+// axes (a move, three or four lines and perhaps a close, each line along a row or a column).
+std::optional<std::array<double, 4>> AxisRectangle(cairo_t* cr) {
+    constexpr double kStraight = 1.0 / 256.0;
+    cairo_path_t* path = cairo_copy_path(cr);
+    std::optional<std::array<double, 4>> box;
+    if (path == nullptr || path->status != CAIRO_STATUS_SUCCESS) {
+        cairo_path_destroy(path);
+        return box;
+    }
+    double xs[6];
+    double ys[6];
+    int corners = 0;
+    bool closed = false;
+    bool shaped = true;
+    for (int i = 0; shaped && i < path->num_data; i += path->data[i].header.length) {
+        const cairo_path_data_t* element = &path->data[i];
+        switch (element->header.type) {
+            case CAIRO_PATH_MOVE_TO:
+                // The drawing library opens a figure at the start again after a close.
+                shaped = corners == 0 || (closed && i + element->header.length == path->num_data);
+                if (corners == 0) {
+                    xs[corners] = element[1].point.x;
+                    ys[corners++] = element[1].point.y;
+                }
+                break;
+            case CAIRO_PATH_LINE_TO:
+                shaped = corners > 0 && corners < 5 && !closed;
+                if (shaped) {
+                    xs[corners] = element[1].point.x;
+                    ys[corners++] = element[1].point.y;
+                }
+                break;
+            case CAIRO_PATH_CLOSE_PATH:
+                shaped = !closed;
+                closed = true;
+                break;
+            default:
+                shaped = false;
+                break;
+        }
+    }
+    cairo_path_destroy(path);
+    // A fourth line is the close drawn out: it ends where the figure began.
+    if (shaped && corners == 5 && std::fabs(xs[4] - xs[0]) < kStraight &&
+        std::fabs(ys[4] - ys[0]) < kStraight) {
+        corners = 4;
+    }
+    if (!shaped || corners != 4) {
+        return box;
+    }
+    const auto same = [](double a, double b) { return std::fabs(a - b) < kStraight; };
+    const bool rowFirst =
+        same(ys[0], ys[1]) && same(xs[1], xs[2]) && same(ys[2], ys[3]) && same(xs[3], xs[0]);
+    const bool columnFirst =
+        same(xs[0], xs[1]) && same(ys[1], ys[2]) && same(xs[2], xs[3]) && same(ys[3], ys[0]);
+    if (rowFirst || columnFirst) {
+        box = std::array<double, 4>{std::min(xs[0], xs[2]), std::min(ys[0], ys[2]),
+                                    std::max(xs[0], xs[2]), std::max(ys[0], ys[2])};
+    }
+    return box;
+}
+
+// A rectangle along the pixel axes has each edge on the pixel edge its position rounds to, and
+// covers a whole row or column where both round to one, as the peers fill TeX's rules and table
+// lines: a 0.4-point rule is one dark row, not two pale ones. A rectangle with no breadth to
+// speak of keeps its smoothed edges.
+void MoveOntoWholePixels(cairo_t* cr) {
+    constexpr double kNoBreadth = 1.0 / 32.0;
+    cairo_matrix_t user;
+    cairo_get_matrix(cr, &user);
+    cairo_identity_matrix(cr);
+    const std::optional<std::array<double, 4>> box = AxisRectangle(cr);
+    if (box && (*box)[2] - (*box)[0] >= kNoBreadth && (*box)[3] - (*box)[1] >= kNoBreadth &&
+        std::fabs((*box)[0]) < 1.0e7 && std::fabs((*box)[1]) < 1.0e7 &&
+        std::fabs((*box)[2]) < 1.0e7 && std::fabs((*box)[3]) < 1.0e7) {
+        double edges[4];
+        for (int i = 0; i < 4; ++i) {
+            edges[i] = std::floor((*box)[i] + 0.5);
+        }
+        if (edges[2] == edges[0]) {
+            edges[2] += 1.0;
+        }
+        if (edges[3] == edges[1]) {
+            edges[3] += 1.0;
+        }
+        cairo_new_path(cr);
+        cairo_rectangle(cr, edges[0], edges[1], edges[2] - edges[0], edges[3] - edges[1]);
+    }
+    cairo_set_matrix(cr, &user);
+}
+
+}  // namespace
 
 void CairoSurface::FillData(const PathData& data, bool winding, const Brush* brush) {
     auto* cairoBrush = dynamic_cast<const CairoBrush*>(brush);
@@ -32,8 +130,12 @@ void CairoSurface::FillData(const PathData& data, bool winding, const Brush* bru
     }
     cairo_new_path(cr_);
     data.AppendTo(cr_);
+    if (brush->OnWholePixels() && !PaperBackdrop::IsVector(target_)) {
+        MoveOntoWholePixels(cr_);
+    }
     cairo_set_fill_rule(cr_, winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
     cairo_set_source(cr_, cairoBrush->GetPattern());
+    RenewBlendMode(cr_);
     cairo_fill(cr_);
 }
 
@@ -49,6 +151,7 @@ void CairoSurface::StrokeData(const PathData& data, const Pen* pen,
     // A pen thinner than a pixel strokes unsmoothed; the smoothing of the rest stays.
     const cairo_antialias_t antialias = cairo_get_antialias(cr_);
     if (cairoPen->PrepareStroke(cr_, userToTarget)) {
+        RenewBlendMode(cr_);
         cairo_stroke(cr_);
     }
     cairo_set_antialias(cr_, antialias);
@@ -293,6 +396,7 @@ void CairoSurface::FillRegion(const Region& region, const BrushPtr& brush,
     MaskPtr mask = OwnSurface(
         RegionShape::Rasterize(shape, toMask, box.x1 - box.x0, box.y1 - box.y0, Antialias()));
     cairo_identity_matrix(cr_);
+    RenewBlendMode(cr_);
     cairo_mask_surface(cr_, mask.get(), box.x0, box.y0);
 }
 
