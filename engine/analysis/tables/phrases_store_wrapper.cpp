@@ -63,9 +63,9 @@ Math::Rectangle InkHighBounds(const CPhrase& run) {
     if (points.empty())
         return box;
     const Math::Rectangle ink = Math::Rectangle::RectangleFromPointList(points);
-    // Only ink that hangs from the baseline: a math letter of a font with tall boxes stands on
-    // it, and its box is the line's.
-    if (ink.top > run.GetOrigin().y + 0.15f * size)
+    // Only a delimiter's ink, at least an em tall and hanging from the baseline: a math letter,
+    // a dot or a bar of a font with tall boxes keeps its box, which is the line's.
+    if (ink.top > run.GetOrigin().y + 0.15f * size || ink.top - ink.bottom < size)
         return box;
     const float top = std::min(box.top, ink.top);
     const float bottom = std::max(box.bottom, ink.bottom);
