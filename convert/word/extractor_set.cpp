@@ -1,6 +1,9 @@
 #include "convert/word/extractor_set.h"
 
+#include <algorithm>
+#include <climits>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "convert/preprocessing/page_transform.h"
 #include "engine/document/model/colontitle.h"
@@ -90,6 +93,22 @@ void ExtractorSet::ExtractTexts(const Preprocessing::ExtractionResult& result,
                                 const std::vector<const Core::TextBlock*>& blocks,
                                 const Math::Matrix& matrix, int32_t rotation,
                                 Common::FileLocker& locker, ObjectMap& objects) {
+    // A delimiter TeX sets in pieces is one picture, and the pieces leave the lines of text
+    // they were read with (a matrix's rows beside its parentheses).
+    std::unordered_set<const Core::CPhrase*> pieces;
+    for (const std::vector<Core::CPhrase*>& stack : TallGlyphExtractor::FindStacks(blocks)) {
+        int32_t key = INT32_MAX;
+        for (Core::CPhrase* run : stack) {
+            pieces.insert(run);
+            const auto order = result.phraseOrder.find(run);
+            if (order != result.phraseOrder.end())
+                key = std::min(key, order->second);
+        }
+        if (key == INT32_MAX)
+            continue;
+        if (auto picture = TallGlyphExtractor().Extract(stack, matrix, rotation, locker))
+            objects.emplace(key, std::move(picture));
+    }
     for (const Core::TextBlock* block : blocks) {
         std::vector<Preprocessing::TextRange> ranges;
         try {
@@ -98,13 +117,17 @@ void ExtractorSet::ExtractTexts(const Preprocessing::ExtractionResult& result,
             // A block without runs, or with one the drawing did not reach, has no place.
             continue;
         }
-        for (const Preprocessing::TextRange& range : ranges) {
-            if (TallGlyphExtractor::Takes(range)) {
-                if (auto picture = TallGlyphExtractor().Extract(range, matrix, rotation, locker))
-                    objects.emplace(range.orderKey, std::move(picture));
-                continue;
+        for (const Preprocessing::TextRange& whole : ranges) {
+            for (const Preprocessing::TextRange& range :
+                 TallGlyphExtractor::WithoutRuns(whole, pieces, result)) {
+                if (TallGlyphExtractor::Takes(range)) {
+                    if (auto picture =
+                            TallGlyphExtractor().Extract(range, matrix, rotation, locker))
+                        objects.emplace(range.orderKey, std::move(picture));
+                    continue;
+                }
+                objects.emplace(range.orderKey, text_->Extract(range, matrix, rotation));
             }
-            objects.emplace(range.orderKey, text_->Extract(range, matrix, rotation));
         }
     }
 }

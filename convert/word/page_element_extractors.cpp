@@ -1,6 +1,7 @@
 #include "convert/word/page_element_extractors.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -59,6 +60,10 @@ constexpr float kTallGlyphEms = 1.5f;
 constexpr float kGlyphPicturePercent = 800.0f;
 // Ink a picture keeps round the outline's box, in page units (antialiased edges).
 constexpr float kGlyphPictureMargin = 0.5f;
+// The pieces of a delimiter are as wide as one another and touch, within this share of the
+// narrower one's width and this many ems.
+constexpr float kStackOverlap = 0.5f;
+constexpr float kStackRoom = 0.25f;
 
 bool OnlySpaces(const Core::CPhrase& run) {
     return std::all_of(run.GetChars().begin(), run.GetChars().end(),
@@ -85,6 +90,12 @@ bool InkBox(const Core::CPhrase& run, Math::Rectangle& box) {
         return false;
     box = Math::Rectangle::RectangleFromPointList(points);
     return true;
+}
+
+// The box with its left below its right and its bottom below its top.
+Math::Rectangle Ordered(const Math::Rectangle& box) {
+    return Math::Rectangle(std::min(box.left, box.right), std::max(box.bottom, box.top),
+                           std::max(box.left, box.right), std::min(box.bottom, box.top));
 }
 
 // How many ems the run's ink stands across its baseline.
@@ -223,17 +234,133 @@ bool TallGlyphExtractor::Takes(const Preprocessing::TextRange& range) {
            });
 }
 
+std::vector<std::vector<Core::CPhrase*>> TallGlyphExtractor::FindStacks(
+    const std::vector<const Core::TextBlock*>& blocks) {
+    struct Sign {
+        Core::CPhrase* run;
+        Math::Rectangle ink;
+        const Core::FontResource* font;
+        bool tall;
+    };
+    std::vector<Sign> signs;
+    std::unordered_set<const Core::CPhrase*> seen;
+    for (const Core::TextBlock* block : blocks) {
+        for (Core::TextBlockIterator at = block->Begin(); !at.Equals(block->End()); at.Next()) {
+            Core::CPhrase* run = at.GetPhrase();
+            Math::Rectangle ink;
+            if (run == nullptr || !seen.insert(run).second || OnlySpaces(*run) ||
+                !InkBox(*run, ink))
+                continue;
+            signs.push_back({run, Ordered(ink), run->GetTextState().font.font.get(),
+                             InkEms(*run) > kTallGlyphEms});
+        }
+    }
+    std::vector<std::vector<Core::CPhrase*>> stacks;
+    std::vector<bool> stacked(signs.size(), false);
+    for (size_t first = 0; first < signs.size(); ++first) {
+        if (!signs[first].tall || stacked[first])
+            continue;
+        std::vector<size_t> members = {first};
+        Math::Rectangle box = signs[first].ink;
+        // The pieces of a delimiter touch; a little room for the rounding of their places.
+        const float room = kStackRoom * signs[first].run->GetFontSize();
+        for (bool grown = true; grown;) {
+            grown = false;
+            for (size_t other = 0; other < signs.size(); ++other) {
+                const Sign& sign = signs[other];
+                if (stacked[other] || sign.font != signs[first].font ||
+                    std::find(members.begin(), members.end(), other) != members.end())
+                    continue;
+                const float overlap =
+                    std::min(box.right, sign.ink.right) - std::max(box.left, sign.ink.left);
+                const float narrower = std::min(box.Width(), sign.ink.Width());
+                if (overlap < kStackOverlap * narrower || sign.ink.bottom > box.top + room ||
+                    sign.ink.top < box.bottom - room)
+                    continue;
+                members.push_back(other);
+                box.Unite(sign.ink);
+                box = Ordered(box);
+                grown = true;
+            }
+        }
+        if (members.size() < 2)
+            continue;
+        std::vector<Core::CPhrase*> stack;
+        for (const size_t member : members) {
+            stacked[member] = true;
+            stack.push_back(signs[member].run);
+        }
+        stacks.push_back(std::move(stack));
+    }
+    return stacks;
+}
+
+std::vector<Preprocessing::TextRange> TallGlyphExtractor::WithoutRuns(
+    const Preprocessing::TextRange& range, const std::unordered_set<const Core::CPhrase*>& runs,
+    const Preprocessing::ExtractionResult& result) {
+    bool any = false;
+    for (Core::TextBlockIterator at = range.start; !any && !at.Equals(range.end); at.Next())
+        any = runs.count(at.GetPhrase()) != 0;
+    if (!any)
+        return {range};
+    std::vector<Preprocessing::TextRange> parts;
+    bool open = false;
+    bool shown = false;
+    Preprocessing::TextRange part = range;
+    const auto close = [&](const Core::TextBlockIterator& end) {
+        if (open && shown) {
+            part.end = end;
+            parts.push_back(part);
+        }
+        open = false;
+    };
+    for (Core::TextBlockIterator at = range.start; !at.Equals(range.end); at.Next()) {
+        const Core::CPhrase* run = at.GetPhrase();
+        if (runs.count(run) != 0) {
+            close(at);
+            continue;
+        }
+        if (!open) {
+            part.start = at;
+            part.orderKey = INT32_MAX;
+            open = true;
+            shown = false;
+        }
+        shown = shown || !OnlySpaces(*run);
+        if (!at.IsAtSpace()) {
+            const auto key = result.phraseOrder.find(run);
+            if (key != result.phraseOrder.end())
+                part.orderKey = std::min(part.orderKey, key->second);
+        }
+    }
+    close(range.end);
+    for (Preprocessing::TextRange& each : parts) {
+        if (each.orderKey == INT32_MAX)
+            each.orderKey = range.orderKey;
+    }
+    return parts;
+}
+
 std::shared_ptr<ExtractedObject> TallGlyphExtractor::Extract(const Preprocessing::TextRange& range,
                                                              const Math::Matrix& page,
                                                              int32_t rotation,
                                                              Common::FileLocker& locker) const {
+    std::vector<Core::CPhrase*> runs;
+    for (Core::TextBlockIterator at = range.start; !at.Equals(range.end); at.Next())
+        runs.push_back(at.GetPhrase());
+    return Extract(runs, page, rotation, locker);
+}
+
+std::shared_ptr<ExtractedObject> TallGlyphExtractor::Extract(
+    const std::vector<Core::CPhrase*>& signs, const Math::Matrix& page, int32_t rotation,
+    Common::FileLocker& locker) const {
     std::vector<Core::PageElement*> runs;
     Math::Rectangle drawn;
     bool found = false;
-    for (Core::TextBlockIterator at = range.start; !at.Equals(range.end); at.Next()) {
-        Core::CPhrase* run = at.GetPhrase();
+    for (Core::CPhrase* run : signs) {
         Math::Rectangle ink;
-        if (OnlySpaces(*run) || !InkBox(*run, ink))
+        if (OnlySpaces(*run) || !InkBox(*run, ink) ||
+            std::find(runs.begin(), runs.end(), run) != runs.end())
             continue;
         runs.push_back(run);
         if (found)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "convert/preprocessing/image_data_source.h"
@@ -14,10 +15,12 @@ class FileLocker;
 }
 
 namespace Core {
+class CPhrase;
 class Document;
 class GraphicsObject;
 class Page;
 class ShadingImage;
+class TextBlock;
 }  // namespace Core
 
 namespace Converter::WordConverter {
@@ -78,7 +81,22 @@ public:
     // Whether the range holds a sign over one and a half em tall and nothing but such signs,
     // spaces and other signs of their font.
     static bool Takes(const Preprocessing::TextRange& range);
+    // The signs of the blocks that TeX stacks into one tall delimiter: each sign over one and a
+    // half em tall with the signs of its font set on it above and below (a long parenthesis's
+    // top, straight middle pieces and bottom), every stack of two signs or more, in the order
+    // of their tall signs.
+    static std::vector<std::vector<Core::CPhrase*>> FindStacks(
+        const std::vector<const Core::TextBlock*>& blocks);
+    // The parts of the range without the runs given, each in the drawing order of its earliest
+    // run; parts of spaces alone are left out, and a range without such runs is its own part.
+    static std::vector<Preprocessing::TextRange> WithoutRuns(
+        const Preprocessing::TextRange& range, const std::unordered_set<const Core::CPhrase*>& runs,
+        const Preprocessing::ExtractionResult& result);
     std::shared_ptr<ExtractedObject> Extract(const Preprocessing::TextRange& range,
+                                             const Math::Matrix& page, int32_t rotation,
+                                             Common::FileLocker& locker) const;
+    // The runs drawn as one picture of their ink.
+    std::shared_ptr<ExtractedObject> Extract(const std::vector<Core::CPhrase*>& runs,
                                              const Math::Matrix& page, int32_t rotation,
                                              Common::FileLocker& locker) const;
 };

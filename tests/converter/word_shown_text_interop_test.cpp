@@ -7,10 +7,11 @@
 // with pdflatex); a block under a soft shadow (written object by object); a heading shaded
 // through a fading of its letters (TikZ, pdflatex); lines
 // turned a quarter each way, as slides printed on portrait pages stand (drawn with cairo), and
-// a whole deck of such pages (pdflatex and pdfpages); a deck whose second slide is full down
-// to its foot (pdflatex); a matrix between tall parentheses (pdflatex). LibreOffice's PDF of each
-// result is read with pdftotext (each word of the source where it stood) and drawn with pdftoppm
-// (each word shows ink on paper); the package's own text is read with python-docx.
+// a whole deck of such pages (pdflatex and pdfpages); a deck whose second slide is full down to its
+// foot (pdflatex); a matrix between tall parentheses and one between parentheses set in pieces
+// (pdflatex). LibreOffice's PDF of each result is read with pdftotext (each word of the source
+// where it stood) and drawn with pdftoppm (each word shows ink on paper); the package's own text is
+// read with python-docx.
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -855,6 +856,79 @@ TEST_F(WordShownTextInterop, TallParenthesesOfAMatrixStandAtTheirSizeApartFromTh
             ASSERT_GT(ink[0][sign], 0.02);
             // Each parenthesis reaches down to the matrix's last row, as in the source.
             EXPECT_GE(ink[1][sign], 0.5 * ink[0][sign]);
+        }
+    }
+}
+
+// Whether the UTF-8 word holds a character of the private use area, U+E000 to U+F8FF (EE 80 80
+// to EF A3 BF), where TeX's extension font has its pieces.
+bool HasPrivateCode(const std::string& word) {
+    for (size_t i = 0; i + 1 < word.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(word[i]);
+        const auto next = static_cast<unsigned char>(word[i + 1]);
+        if (lead == 0xEE || (lead == 0xEF && next >= 0x80 && next <= 0xA3))
+            return true;
+    }
+    return false;
+}
+
+// A display of a matrix of four rows between parentheses, each of which TeX builds of pieces of
+// its extension font: a top, straight middle pieces and a bottom (made with pdflatex).
+constexpr const char* kPiecedMatrix = R"(\documentclass{article}
+\usepackage{amsmath}
+\pagestyle{empty}
+\begin{document}
+The rows of the matrix below are read beside its parentheses.
+\[
+\begin{pmatrix} D_1t & -a_{12}t_2 & \dots & -a_{1n}t_n \\
+-a_{21}t_1 & D_2t & \dots & -a_{2n}t_n \\
+\hdotsfor[2]{4} \\
+-a_{n1}t_1 & -a_{n2}t_2 & \dots & D_nt \end{pmatrix}
+\]
+\end{document}
+)";
+
+TEST_F(WordShownTextInterop, APiecedParenthesisIsOnePictureBesideTheRowsOfItsMatrix) {
+    const fs::path tex = scratch_.Write("pieced.tex", kPiecedMatrix);
+    RunTool(scratch_, {"pdflatex", "-interaction=batchmode",
+                       "-output-directory=" + scratch_.Path().string(), tex.string()});
+    const fs::path source = scratch_ / "pieced.pdf";
+    ASSERT_EQ(PageCount(source), 1) << "pdflatex made no page";
+    // pdftotext reads the pieces as characters of the font's private codes: the words are the
+    // source's others.
+    std::multiset<std::string> want;
+    for (const std::string& word : PageWords(source, 1)) {
+        if (!HasPrivateCode(word))
+            want.insert(word);
+    }
+    ASSERT_EQ(want.count("D1"), 1u);
+    const fs::path script = scratch_.Write("ink.py", kTallSignInk);
+    for (const bool own : {false, true}) {
+        SCOPED_TRACE(own ? "package" : "word processor");
+        const fs::path pdf = ToPdf(Word(source, own ? "pieced-own.docx" : "pieced.docx", own));
+        const std::multiset<std::string> got = PageWords(pdf, 1);
+        ExpectContains(got, want);
+        // No piece is a letter on a line of the matrix's entries.
+        for (const std::string& word : got)
+            EXPECT_FALSE(HasPrivateCode(word)) << word;
+        const auto ink =
+            RunTool(scratch_, {"/usr/bin/python3", script.string(), source.string(), pdf.string()});
+        ASSERT_EQ(ink.exitCode, 0) << ink.err;
+        std::istringstream lines(ink.out);
+        std::vector<std::vector<double>> shares(2);
+        for (auto& each : shares) {
+            std::string line;
+            std::getline(lines, line);
+            std::istringstream values(line);
+            for (double share = 0; values >> share;)
+                each.push_back(share);
+        }
+        ASSERT_GE(shares[0].size(), 6u) << "the source's parentheses are not in pieces";
+        ASSERT_EQ(shares[1].size(), shares[0].size());
+        for (size_t piece = 0; piece < shares[0].size(); ++piece) {
+            SCOPED_TRACE(piece);
+            // Every piece is drawn where the source has it.
+            EXPECT_GE(shares[1][piece], 0.5 * shares[0][piece]);
         }
     }
 }

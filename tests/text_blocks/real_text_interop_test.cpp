@@ -777,23 +777,42 @@ TEST_F(RealText, ScriptsOfAFormulaAloneOnItsLineStandApartAsPdftotextReadsThem) 
 TEST_F(RealText, AScriptAfterANormBarDrawnInPiecesStaysOnItsLine) {
     // A norm bar around a formula with an accent is drawn in three pieces, the lowest a little
     // under the text's baseline: the line found from that piece is as tall as its text only once
-    // that text joins, and the superscript of "Rn" at its end belongs to it still.
-    const fs::path pdf =
-        Latex("norm",
-              Document("\\usepackage{amssymb}\n\\pagestyle{empty}\n",
-                       "A first line for $\\left\\|\\vphantom{\\widetilde{Du}}Du\\right\\|$-a.e. "
-                       "in $\\mathbb{R}^n$\n\n\\[ \\left\\|\\vphantom{\\widetilde{Du}}Du\\right\\| "
-                       "\\text{-a.e. in } \\mathbb{R}^n \\]\n\nand a last line."));
-    ASSERT_TRUE(fs::exists(pdf));
+    // that text joins, and the superscript of "Rn" belongs to it still, at the line's end and
+    // with the sentence going on after it.
+    struct Case {
+        const char* name;
+        const char* body;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"norm",
+         "A first line for $\\left\\|\\vphantom{\\widetilde{Du}}Du\\right\\|$-a.e. "
+         "in $\\mathbb{R}^n$\n\n\\[ \\left\\|\\vphantom{\\widetilde{Du}}Du\\right\\| "
+         "\\text{-a.e. in } \\mathbb{R}^n \\]\n\nand a last line.",
+         {"Rn", "−a.e.inRn"}},
+        {"norm-sentence",
+         "Since the measure is finite, we find that $\\left\\|\\widetilde{Du}\\right\\|$-a.e. "
+         "in $\\mathbb{R}^n$. Since $\\nu$ is arbitrary, by Remarks 7.2 and 7.3 the restriction "
+         "of $f$ to the affine space is differentiable for "
+         "$\\left\\|\\widetilde{Du}\\right\\|$-almost every $x\\in\\mathbb{R}^n$ and the "
+         "formula holds.\n\nA last line.",
+         {"Rn", "Rn"}},
+    };
     const auto scripted = [](const std::vector<std::string>& words) {
         std::vector<std::string> found;
         std::copy_if(words.begin(), words.end(), std::back_inserter(found),
                      [](const std::string& word) { return word.find("Rn") != std::string::npos; });
         return found;
     };
-    const std::vector<std::string> reference = scripted(Words(Poppler(pdf)));
-    ASSERT_EQ(reference, (std::vector<std::string>{"Rn", "−a.e.inRn"}));
-    EXPECT_EQ(scripted(Words(Ours(pdf, 1, 1))), reference);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path pdf =
+            Latex(c.name, Document("\\usepackage{amssymb}\n\\pagestyle{empty}\n", c.body));
+        ASSERT_TRUE(fs::exists(pdf));
+        const std::vector<std::string> reference = scripted(Words(Poppler(pdf)));
+        ASSERT_EQ(reference, c.expected);
+        EXPECT_EQ(scripted(Words(Ours(pdf, 1, 1))), reference);
+    }
 }
 
 TEST_F(RealText, MatrixRowsOfAFontWithTallBoxesKeepTheirEntriesApart) {
@@ -919,6 +938,141 @@ TEST_F(RealText, RowsOfAMatrixBesideATallDelimiterPieceKeepTheirEntriesApart) {
     ASSERT_EQ(std::count(reference.begin(), reference.end(), "13"), 1);
     std::vector<std::string> ours = Words(Ours(pdf, 1, 1));
     // pdftotext reads the matrix column by column.
+    std::sort(reference.begin(), reference.end());
+    std::sort(ours.begin(), ours.end());
+    EXPECT_EQ(ours, reference);
+}
+
+TEST_F(RealText, AListSymbolWithATallGlyphBoxStaysOffTheHeadingBelowIt) {
+    // A list of symbols as a thesis sets it: each symbol of a math font whose glyph box is many
+    // lines tall (an ascent and descent of three and two and a half sizes) beside its name and
+    // page, and the next list's heading 37 points under the last symbol, which its box reaches.
+    // pdftotext reads the symbol and the heading as words of their own.
+    const char* const rows[][3] = {{"h", "Height", "20"},     {"p", "Pressure", "20"},
+                                   {"v", "Velocity", "20"},   {nullptr, nullptr, nullptr},
+                                   {"f", "Roll angle", "21"}, {"y", "Yaw angle", "21"}};
+    std::string content =
+        "BT /F1 12 Tf 85 700 Td (Roman symbols) Tj ET\n"
+        "BT /F1 12 Tf 85 592 Td (Greek symbols) Tj ET\n";
+    for (int r = 0; r < 6; ++r) {
+        if (rows[r][0] == nullptr)
+            continue;
+        const int y = r < 3 ? 665 - 18 * r : 611 - 18 * r;
+        content += "BT /F2 12 Tf 85 " + std::to_string(y) + " Td (" + rows[r][0] +
+                   ") Tj ET BT /F3 12 Tf 147 " + std::to_string(y) + " Td (" + rows[r][1] +
+                   ") Tj 380 0 Td (" + rows[r][2] + ") Tj ET\n";
+    }
+    std::string widths;
+    for (int i = 32; i <= 126; ++i)
+        widths += " 500";
+    const fs::path pdf = scratch_.Write(
+        "symbols.pdf",
+        PdfOf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources "
+               "<< /Font << /F1 5 0 R /F2 6 0 R /F3 8 0 R >> >> >>",
+               "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                   "\nendstream",
+               "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding "
+               "/WinAnsiEncoding >>",
+               "<< /Type /Font /Subtype /Type1 /BaseFont /MathItalic /FirstChar 32 /LastChar 126 "
+               "/Widths [" +
+                   widths + "] /FontDescriptor 7 0 R >>",
+               "<< /Type /FontDescriptor /FontName /MathItalic /Flags 6 /FontBBox [0 -2500 600 "
+               "3200] /ItalicAngle -15 /Ascent 3200 /Descent -2500 /CapHeight 700 /StemV 80 >>",
+               "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding "
+               "/WinAnsiEncoding >>"}));
+    std::vector<std::string> reference = Words(Poppler(pdf));
+    ASSERT_EQ(reference.size(), 21u);
+    std::vector<std::string> ours = Words(Ours(pdf, 1, 1));
+    // pdftotext reads the symbols of a list, then their names, then their pages.
+    std::sort(reference.begin(), reference.end());
+    std::sort(ours.begin(), ours.end());
+    EXPECT_EQ(ours, reference);
+}
+
+TEST_F(RealText, ADelimiterHangingFromItsBaselineStaysOnTheLineItsInkReaches) {
+    // A binomial's parentheses in TeX's extension font, whose glyphs hang from their baseline,
+    // in the font as newtx's extension font describes it: no ascent or descent, a box reaching
+    // 1.44 em above the baseline. The box of the parenthesis before "64000" reaches up past the
+    // line above, whose TeX logo stands over it; its ink lies within its own line. pdftotext
+    // reads "TEX" and "64000" as words of their own.
+    const fs::path made = Latex(
+        "hanging",
+        "\\pdfobjcompresslevel=0\n" +
+            Document("\\usepackage{txfonts}\n\\pagestyle{empty}\n",
+                     "\\ttfamily\\font\\ex=cmex10 at 9.96pt\\font\\sm=txtt at 7.57pt\n"
+                     "\\setlength{\\unitlength}{1pt}\n"
+                     "\\begin{picture}(400,60)\n"
+                     "\\put(0,48){cases, the computation will end up in a low-level \\TeX\\ "
+                     "error after a long time.}\n"
+                     "\\put(0,36.04){It turns out that}\n"
+                     "\\put(88,43.64){\\ex\\char0}\\put(91.1,40.47){\\sm 65000}"
+                     "\\put(91.1,32.61){\\sm 32500}\\put(115,43.64){\\ex\\char1}\n"
+                     "\\put(120,36.04){has 19565 digits and the next}\n"
+                     "\\put(246.4,43.64){\\ex\\char0}\\put(249.5,40.47){\\sm 64000}"
+                     "\\put(249.5,32.61){\\sm 32000}\\put(273.4,43.64){\\ex\\char1}\n"
+                     "\\put(278.4,36.04){has 19264 digits.}\n"
+                     "\\put(0,24.08){The latter can be evaluated, this takes a long long time.}\n"
+                     "\\end{picture}"));
+    std::ifstream in(made, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The same number of bytes, so that the cross-reference table stays right.
+    const std::string was =
+        "/FontBBox [-24 -2960 1454 772]\n/Ascent 40\n/CapHeight 0\n/Descent -600\n";
+    const std::string now =
+        "/FontBBox [-24 -2960 990 1444]\n/Ascent 0 \n/CapHeight 0\n/Descent 0   \n";
+    const size_t at = bytes.find(was);
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, was.size(), now);
+    const fs::path pdf = scratch_.Write("hanging-box.pdf", bytes);
+    std::vector<std::string> reference = Words(Poppler(pdf));
+    ASSERT_EQ(std::count(reference.begin(), reference.end(), "TEX"), 1);
+    ASSERT_EQ(std::count(reference.begin(), reference.end(), "64000"), 1);
+    // pdftotext reads the parentheses as nothing, we read them as "(" and ")" before and after
+    // the rows: those are left out here. A parenthesis inside a word is a fault.
+    std::vector<std::string> ours;
+    for (std::string word : Words(Ours(pdf, 1, 1))) {
+        while (!word.empty() && word.front() == '(')
+            word.erase(word.begin());
+        while (!word.empty() && word.back() == ')')
+            word.pop_back();
+        if (!word.empty())
+            ours.push_back(word);
+    }
+    std::sort(reference.begin(), reference.end());
+    std::sort(ours.begin(), ours.end());
+    EXPECT_EQ(ours, reference);
+}
+
+TEST_F(RealText, LabelsOfAPictureSetOverOneAnotherReadAsWordsOfTheirOwn) {
+    // The anchors of a key drawn as a picture: a label set larger and a little higher starts
+    // nearly a size back over the end of the label left of it, and its own end reaches over the
+    // label right of it. pdftotext reads each label as a word of its own.
+    const std::string content =
+        "BT /F1 9.96 Tf 295.7 282.99 Td (keyREPLAY.center) Tj ET\n"
+        "BT /F1 9.96 Tf 249.14 267.49 Td (keyREPLAYleft) Tj ET\n"
+        "BT /F1 9.96 Tf 355.37 267.49 Td (keyREPLAYright) Tj ET\n"
+        "BT /F1 16.06 Tf 1.18 0 0 1 307.65 272.7 Tm (REPLAY) Tj ET\n"
+        "BT /F1 9.96 Tf 303.56 226.67 Td (keyREPLAYdown) Tj ET\n"
+        "BT /F1 9.96 Tf 100 150 Td (Figure 3: the anchors of the key.) Tj ET";
+    std::string widths;
+    for (int i = 32; i <= 126; ++i)
+        widths += " 525";
+    const fs::path pdf = scratch_.Write(
+        "labels.pdf",
+        PdfOf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources "
+               "<< /Font << /F1 5 0 R >> >> >>",
+               "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                   "\nendstream",
+               "<< /Type /Font /Subtype /Type1 /BaseFont /MonoLabels /FirstChar 32 /LastChar 126 "
+               "/Widths [" +
+                   widths + "] /FontDescriptor 6 0 R >>",
+               "<< /Type /FontDescriptor /FontName /MonoLabels /Flags 1 /FontBBox [-451 -316 731 "
+               "1016] /ItalicAngle 0 /Ascent 1016 /Descent -316 /CapHeight 611 /StemV 69 >>"}));
+    std::vector<std::string> reference = Words(Poppler(pdf));
+    ASSERT_EQ(reference.size(), 12u);
+    std::vector<std::string> ours = Words(Ours(pdf, 1, 1));
     std::sort(reference.begin(), reference.end());
     std::sort(ours.begin(), ours.end());
     EXPECT_EQ(ours, reference);

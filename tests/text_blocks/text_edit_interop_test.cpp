@@ -1145,6 +1145,89 @@ TEST_F(LineRewrap, AOneLineHeadingKeepsItsBaselineWhenAnInstalledFaceSetsALetter
     }
 }
 
+// A heading of one line in a LibreOffice report, its last word typed over with longer words:
+// while the page has room (the paragraph's text column, and the page's margin as wide as the
+// one at its left) the heading stays one line on the baseline LibreOffice gave it, and the
+// paragraph below stays where it was (pdftotext's word boxes); longer than the page, it wraps
+// at the margin, and the paragraph stays below its last line, no word drawn over another.
+TEST_F(LineRewrap, AOneLineHeadingTypedLongerStaysOneLineWhileThePageHasRoom) {
+    const fs::path pdf = LibreOfficePdf(
+        "heading",
+        "<text:p text:style-name=\"P1\">Quarterly report for the harbour</text:p>"
+        "<text:p text:style-name=\"P1\"/>"
+        "<text:p text:style-name=\"P1\">The pilots worked long hours this week because the fog "
+        "stayed over the bay.</text:p>");
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::vector<Box> original = Boxes(pdf);
+    ASSERT_EQ(original.size(), 19u);
+    ASSERT_EQ(original[5].text, "The");
+    const double baseline = original[0].yMax;
+    const double left = original[0].xMin;
+    double column = 0;
+    for (const Box& box : original)
+        column = std::max(column, box.xMax);
+    const std::string pageSize = RunTool(scratch_, {"pdfinfo", pdf.string()}).out;
+    std::smatch size;
+    ASSERT_TRUE(std::regex_search(pageSize, size, std::regex(R"(Page size:\s+([0-9.]+) x)")));
+    const double margin = std::stod(size[1]) - left;
+    // Where the heading's words end: within the paragraph's column, past it but within the
+    // margin, past the page's width.
+    enum class Reach { kColumn, kMargin, kPage };
+    const struct {
+        const char* name;
+        const char* typed;
+        Reach reach;
+    } cases[] = {
+        {"within the paragraph's column", "harbour and the fishing fleet", Reach::kColumn},
+        {"past the column, within the margin",
+         "harbour and for the fishing fleet of the northern coast", Reach::kMargin},
+        {"past the margin",
+         "harbour and for the fishing fleet of the northern coast and the islands beyond it",
+         Reach::kPage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path saved = scratch_ / "saved.pdf";
+        RunPdfcore(scratch_, {"replace", pdf.string(), saved.string(), "1", "harbour", c.typed});
+        const std::vector<Box> boxes = Boxes(saved);
+        const size_t heading = boxes.size() - (original.size() - 5);
+        ASSERT_GT(heading, 5u);
+        ASSERT_EQ(boxes[heading].text, "The");
+        // The heading's words as one line would set them: their right edge against the room.
+        const double reach = boxes[heading - 1].xMax;
+        size_t onBaseline = 0;
+        for (size_t i = 0; i < heading; ++i)
+            onBaseline += std::fabs(boxes[i].yMax - baseline) < 0.05 ? 1 : 0;
+        if (c.reach != Reach::kPage) {
+            EXPECT_EQ(onBaseline, heading) << "the heading on one line";
+            if (c.reach == Reach::kColumn)
+                EXPECT_LE(reach, column);
+            else
+                EXPECT_GT(reach, column);
+            EXPECT_LE(reach, margin + 0.5);
+            for (size_t i = heading; i < boxes.size(); ++i)
+                EXPECT_NEAR(boxes[i].yMax, original[i - heading + 5].yMax, 0.05) << boxes[i].text;
+        } else {
+            EXPECT_LT(onBaseline, heading) << "the heading wraps";
+            EXPECT_GT(onBaseline, 0u);
+            for (size_t i = 0; i < heading; ++i)
+                EXPECT_LE(boxes[i].xMax, margin + 0.5) << boxes[i].text;
+            EXPECT_GT(boxes[heading].yMin, boxes[heading - 1].yMax - 3.0)
+                << "the paragraph below the heading's last line";
+        }
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            for (size_t j = i + 1; j < boxes.size(); ++j) {
+                const double across =
+                    std::min(boxes[i].xMax, boxes[j].xMax) - std::max(boxes[i].xMin, boxes[j].xMin);
+                const double down =
+                    std::min(boxes[i].yMax, boxes[j].yMax) - std::max(boxes[i].yMin, boxes[j].yMin);
+                EXPECT_FALSE(across > 0.5 && down > 3.0)
+                    << boxes[i].text << " over " << boxes[j].text;
+            }
+        }
+    }
+}
+
 // A pdfTeX paragraph in OT1 encoding, whose umlauts are built with \accent: a diaeresis drawn
 // over the u, a glyph kerned back over it. Its first line typed longer, so that the paragraph
 // wraps: every word keeps the width it had (pdftotext's boxes), its accents over their letters
@@ -1180,6 +1263,38 @@ TEST_F(LineRewrap, AccentsBuiltOverTheirLettersStayThereWhenTheLineIsSetAgain) {
         if (i != 2 && i != 3)
             EXPECT_NEAR(boxes[i].xMax - boxes[i].xMin, original[i].xMax - original[i].xMin, 0.05)
                 << original[i].text;
+    }
+}
+
+// Letters of a pdfTeX line typed again as they were: before an accent that \accent built over
+// the next letter ("na" of "na\"ive", "caf" of "caf\'e"), before a kerned letter ("W" of "Waldo")
+// and at the line's start. The kern that followed them in the TJ array stays: every word stands
+// where pdftotext found it in the source, and the line reads as before.
+TEST_F(LineRewrap, LettersTypedAgainBeforeAnAccentOrAKernKeepTheKern) {
+    const fs::path tex =
+        scratch_.Write("naive.tex",
+                       "\\documentclass[12pt]{article}\n\\begin{document}\n"
+                       "The na\\\"ive Waldo took a coffee at Zo\\\"e's caf\\'e, a AVAT office.\n\n"
+                       "Another paragraph follows here.\n\\end{document}\n");
+    RunTool(scratch_, {"pdflatex", "-interaction=batchmode",
+                       "-output-directory=" + scratch_.Path().string(), tex.string()});
+    const fs::path pdf = scratch_ / "naive.pdf";
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::vector<Box> original = Boxes(pdf);
+    ASSERT_GE(original.size(), 16u);
+    ASSERT_EQ(original[1].text, "na\xc4\xb1\xcc\x88ve");
+    for (const char* retyped : {"na", "W", "caf", "Zo", "The"}) {
+        SCOPED_TRACE(retyped);
+        const fs::path saved = scratch_ / "saved.pdf";
+        RunPdfcore(scratch_, {"replace", pdf.string(), saved.string(), "1", retyped, retyped});
+        const std::vector<Box> boxes = Boxes(saved);
+        ASSERT_EQ(boxes.size(), original.size());
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_EQ(boxes[i].text, original[i].text);
+            EXPECT_NEAR(boxes[i].xMin, original[i].xMin, 0.01) << original[i].text;
+            EXPECT_NEAR(boxes[i].xMax, original[i].xMax, 0.01) << original[i].text;
+            EXPECT_NEAR(boxes[i].yMax, original[i].yMax, 0.01) << original[i].text;
+        }
     }
 }
 

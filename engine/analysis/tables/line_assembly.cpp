@@ -281,12 +281,16 @@ bool WithinLineHeight(const PhrasesStoreWrapper& store, float baseline, float he
 }
 
 // Whether a raised or lowered store stands beside the line rather than on the line above or
-// below: the boxes overlap in height, and it reaches into the line (by `overlap`) no more than
-// kerned letters do, less than half the taller one's height and three quarters of its own
-// width.
-bool Touches(const Math::Rectangle& box, const Math::Rectangle& line, float overlap) {
+// below: the boxes overlap in height, and it reaches into the line's run `run` beside it (by
+// `overlap`) no more than kerned letters do, less than half the taller one's height, half the
+// larger size of the two (a label of a picture set over the end of another reaches further)
+// and three quarters of its own width.
+bool Touches(const PhrasesStoreWrapper& store, const CPhrase& storeRun, const Math::Rectangle& line,
+             const CPhrase& run, float overlap) {
+    const Math::Rectangle& box = store.GetBounds();
     return box.top > line.bottom && box.bottom < line.top && overlap < 0.75f * box.Width() &&
-           overlap < 0.5f * std::max(line.Height(), box.Height());
+           overlap < 0.5f * std::max(line.Height(), box.Height()) &&
+           overlap < 0.5f * std::max(storeRun.GetFontSize(), run.GetFontSize());
 }
 
 // Whether the store's baseline is the line's, to the tolerance of the runs of one store (a
@@ -339,7 +343,7 @@ bool ShiftedWithinSize(const PhrasesStoreWrapper& store, const TextLineLayout& l
 // before it) and stands off the line's baseline by less than its size (ShiftedWithinSize), the
 // one furthest right; or the end.
 LineCandidates::iterator FindShiftedLeft(LineCandidates& candidates, const TextLineLayout& line,
-                                         float gap, float levelSize) {
+                                         float gap, float levelSize, const CPhrase& first) {
     const float left = line.bounds.left;
     auto best = candidates.end();
     for (auto it = candidates.begin(); it != candidates.end(); ++it) {
@@ -349,16 +353,18 @@ LineCandidates::iterator FindShiftedLeft(LineCandidates& candidates, const TextL
         const Math::Rectangle& box = it->store->GetBounds();
         const float g = RunSpaceWidth(*it->store->GetLastPhrase());
         if (box.left < left && box.right >= left - 0.25f * g &&
-            Touches(box, line.bounds, box.right - left) &&
+            Touches(*it->store, *it->store->GetLastPhrase(), line.bounds, first,
+                    box.right - left) &&
             (best == candidates.end() || box.right > best->store->GetBounds().right))
             best = it;
     }
     return best;
 }
 
-// The same at the line's right end (`right`, where its text ends), the one furthest left.
+// The same at the line's right end (`right`, where its text ends, with the run `last`), the one
+// furthest left.
 LineCandidates::iterator FindShiftedRight(LineCandidates& candidates, const TextLineLayout& line,
-                                          float right, float levelSize) {
+                                          float right, float levelSize, const CPhrase& last) {
     auto best = candidates.end();
     for (auto it = candidates.begin(); it != candidates.end(); ++it) {
         if (!ShiftedWithinLine(*it, line) || AcrossColumnGap(right, it->store->GetColumnGap()) ||
@@ -367,7 +373,8 @@ LineCandidates::iterator FindShiftedRight(LineCandidates& candidates, const Text
         const Math::Rectangle& box = it->store->GetBounds();
         const float g = RunSpaceWidth(*it->store->GetFirstPhrase());
         if (box.right > right && box.left <= right + 0.25f * g &&
-            Touches(box, line.bounds, right - box.left) &&
+            Touches(*it->store, *it->store->GetFirstPhrase(), line.bounds, last,
+                    right - box.left) &&
             (best == candidates.end() || box.left < best->store->GetBounds().left))
             best = it;
     }
@@ -538,7 +545,7 @@ LineCandidates::iterator FindRightNeighbour(LineCandidates& candidates, const Te
 LineCandidates::iterator NextLeft(LineCandidates& candidates, const TextLineLayout& line,
                                   float left, const CPhrase& first, float gap, float levelSize) {
     const auto regular = FindLeftNeighbour(candidates, line, left, first, gap);
-    const auto shifted = FindShiftedLeft(candidates, line, gap, levelSize);
+    const auto shifted = FindShiftedLeft(candidates, line, gap, levelSize, first);
     if (shifted == candidates.end())
         return regular;
     // Of the two, the one that reads later joins first: the one that ends further right, or one
@@ -560,7 +567,7 @@ LineCandidates::iterator NextRight(LineCandidates& candidates, const TextLineLay
     if (between)
         return kerned;
     const auto regular = FindRightNeighbour(candidates, line, right, levelRight, last);
-    const auto shifted = FindShiftedRight(candidates, line, right, levelSize);
+    const auto shifted = FindShiftedRight(candidates, line, right, levelSize, last);
     if (shifted == candidates.end())
         return regular;
     if (regular == candidates.end() ||
@@ -698,7 +705,9 @@ TextLineLayout SeedLine(TextStorePool& pool, size_t index) {
     // is (a superscript left over from a line seeded above, back in front of the pool, beside a
     // line seeded by the lowest piece of a bar drawn in pieces), is measured by that height too.
     // One with text of the line after it stays as the scan found it: an exponent raised over a
-    // line found from a subscript is a line of its own, as pdftotext reads it.
+    // line found from a subscript is a line of its own, as pdftotext reads it. A superscript set
+    // straight after the line's text on its baseline, where that text ends, is measured so too,
+    // whatever follows it ("Rn ." after a norm bar).
     if (grown) {
         float end = -std::numeric_limits<float>::infinity();
         for (const LineCandidate& candidate : candidates) {
@@ -706,9 +715,19 @@ TextLineLayout SeedLine(TextStorePool& pool, size_t index) {
                 end = std::max(end, candidate.store->GetBounds().right);
         }
         end = std::max(end, line.bounds.right);
+        const auto setAfterBase = [&](const PhrasesStoreWrapper& store) {
+            const float left = store.GetBounds().left;
+            const float size = store.GetFirstPhrase()->GetFontSize();
+            return store.GetLowestBaseline() > line.baseline &&
+                   std::any_of(
+                       candidates.begin(), candidates.end(), [&](const LineCandidate& candidate) {
+                           return candidate.onBaseline &&
+                                  std::fabs(candidate.store->GetPlainRight() - left) <= 0.1f * size;
+                       });
+        };
         for (size_t i = 0; i < scanned; ++i) {
             const PhrasesStoreWrapper& store = *pool[i];
-            if (taken[i] || store.GetBounds().left < end - 0.5f ||
+            if (taken[i] || (store.GetBounds().left < end - 0.5f && !setAfterBase(store)) ||
                 !WithinLineHeight(store, line.baseline, lineHeight))
                 continue;
             taken[i] = true;

@@ -6,8 +6,10 @@
 
 #include "engine/analysis/tables/page_element_wrapper.h"
 #include "engine/analysis/tables/vector_image_wrapper.h"
+#include "engine/fonts/font_resource.h"
 #include "engine/page/elements/phrase.h"
 #include "engine/page/elements/phrase_glyph.h"
+#include "engine/render/graphics/path.h"
 
 namespace Core {
 
@@ -39,6 +41,38 @@ Math::Rectangle BoundsWithoutTrailingSpaces(const CPhrase& run) {
     const float right = box.right - cut * ((box.right - box.left) / textWidth);
     if (std::isfinite(right))
         box.right = right;
+    return box;
+}
+
+// The run's box, as tall as its ink where the font's box is many ems taller than what a glyph
+// or two of it draws: TeX's extension fonts give every glyph the box of their tallest, and a
+// delimiter that hangs from its baseline would otherwise reach the lines above and below it.
+Math::Rectangle InkHighBounds(const CPhrase& run) {
+    Math::Rectangle box = run.GetBounds();
+    const float size = run.GetFontSize();
+    if (!(size > 0.0f) || box.Height() <= 2.5f * size || run.GetChars().size() > 2)
+        return box;
+    FontResource* font = run.GetTextState().font.font.get();
+    if (font == nullptr || font->FlipsGlyphSpace())
+        return box;
+    const std::shared_ptr<Graphics::Path> outline = font->GetPhraseOutline(run.MakeGlyphRun());
+    if (outline == nullptr)
+        return box;
+    outline->TransformPoints(run.GetUnrotatedMatrix());
+    const std::vector<Math::Point> points = outline->GetPoints();
+    if (points.empty())
+        return box;
+    const Math::Rectangle ink = Math::Rectangle::RectangleFromPointList(points);
+    // Only a delimiter's ink, at least an em tall and hanging from the baseline: a math letter,
+    // a dot or a bar of a font with tall boxes keeps its box, which is the line's.
+    if (ink.top > run.GetOrigin().y + 0.15f * size || ink.top - ink.bottom < size)
+        return box;
+    const float top = std::min(box.top, ink.top);
+    const float bottom = std::max(box.bottom, ink.bottom);
+    if (!(top - bottom > 0.1f * size) || top - bottom >= 0.5f * box.Height())
+        return box;
+    box.top = top;
+    box.bottom = bottom;
     return box;
 }
 
@@ -123,7 +157,7 @@ void PhrasesStoreWrapper::StoreBounds(std::map<int32_t, Math::Rectangle>&,
                                       const std::set<const VectorImage*>&) const {}
 
 void PhrasesStoreWrapper::Append(CPhrase* run) {
-    const Math::Rectangle box = run->GetBounds();
+    const Math::Rectangle box = InkHighBounds(*run);
     const float baseline = run->GetOrigin().y;
     const bool silent = RunReadsAsNothing(*run);
     const float plainRight = std::min(box.right, RunPlainEnd(*run));
@@ -145,7 +179,7 @@ void PhrasesStoreWrapper::Append(CPhrase* run) {
 bool PhrasesStoreWrapper::CanAppend(const CPhrase& run) const {
     if (phrases_.empty() || RunReadsAsNothing(run))
         return true;
-    const Math::Rectangle r = run.GetBounds();
+    const Math::Rectangle r = InkHighBounds(run);
     const Math::Rectangle& s = bounds_;
     const float storeHeight = s.Height();
     const float tolerance = 0.1f * std::min(storeHeight, r.Height());

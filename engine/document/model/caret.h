@@ -276,6 +276,13 @@ private:
     void Attach(PageRepository* repository);
     const TextLocation& ActiveAnchor() const;
     const TextLocation& ActiveCaret() const;
+    // The part that follows the selection's end inside its word, and the spacing (a kern) the
+    // part before it has; none when the selection ends at a word's end or has no part before.
+    struct Kern {
+        const CPhrase* following = nullptr;
+        float spacing = 0.0f;
+    };
+    Kern KernAfterSelection() const;
     // Runs the frame of an insertion (selection off, the selection deleted, the edit, caret
     // position, selection on, relayout) and answers it unrecorded; on a throw undoes what it
     // applied and restores the caret.

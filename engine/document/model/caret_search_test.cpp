@@ -19,6 +19,9 @@
 #include "engine/document/model/test_text_pages.h"
 #include "engine/edit/undo/undo_history.h"
 #include "engine/forms/annotations_manager.h"
+#include "engine/page/elements/x_object_image.h"
+#include "engine/page/resources/repository.h"
+#include "engine/render/shadings/shading_gouraud.h"
 #include "engine/syntax/parser/pdf_file.h"
 
 namespace Core {
@@ -453,6 +456,99 @@ TEST_F(CaretSearchTest, ASearchReadsThePagesTextNotTheirLinks) {
     EXPECT_EQ(
         document->GetPageRepository().GetLoadedPage(1)->GetAnnotationsManager().GetLinks().size(),
         static_cast<size_t>(kLinks));
+}
+
+TEST_F(CaretSearchTest, ASearchLeavesNoPicturesOfThePagesItReadDecoded) {
+    // Each page paints an image with a soft mask, a form that paints the image too and a
+    // shading pattern, each of them twice: once the search has passed a page, what the page
+    // named is given back, and only a page shown again reads its pictures again.
+    constexpr int kPages = 4;
+    const std::string gray = " /ColorSpace /DeviceGray /BitsPerComponent 8";
+    std::map<uint32_t, std::string> objects = {
+        {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+        {6, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
+        {10, Testing::PdfBuilder::Stream("/Type /XObject /Subtype /Image /Width 2 /Height 2" +
+                                             gray + " /SMask 11 0 R /Filter /ASCIIHexDecode",
+                                         "00FF00FF>")},
+        {11, Testing::PdfBuilder::Stream("/Type /XObject /Subtype /Image /Width 2 /Height 2" +
+                                             gray + " /Filter /ASCIIHexDecode",
+                                         "FFFF0000>")},
+        {12, Testing::PdfBuilder::Stream("/Type /XObject /Subtype /Form /BBox [0 0 10 10] "
+                                         "/Resources << /XObject << /Im 10 0 R >> >>",
+                                         "q 10 0 0 10 0 0 cm /Im Do Q q 5 0 0 5 0 0 cm /Im Do Q")},
+        // One triangle of a free-form mesh: flag, x, y and a gray level per vertex.
+        {13,
+         Testing::PdfBuilder::Stream("/ShadingType 4 /ColorSpace /DeviceGray /BitsPerCoordinate 8 "
+                                     "/BitsPerComponent 8 /BitsPerFlag 8 /Decode [0 100 0 100 0 1] "
+                                     "/Filter /ASCIIHexDecode",
+                                     "000000FF 00640000 000064FF>")},
+        {14, "<< /PatternType 2 /Shading 13 0 R >>"},
+    };
+    std::string kids;
+    for (int page = 0; page < kPages; ++page) {
+        const auto number = static_cast<uint32_t>(100 + 2 * page);
+        kids += std::to_string(number) + " 0 R ";
+        objects[number] =
+            "<< /Type /Page /Parent 2 0 R /Contents " + std::to_string(number + 1) + " 0 R >>";
+        objects[number + 1] = Testing::PdfBuilder::Stream(
+            "",
+            "q 20 0 0 20 100 100 cm /Im Do Q q 20 0 0 20 200 100 cm /Im Do Q "
+            "q /Fm Do Q q 1 0 0 1 50 0 cm /Fm Do Q "
+            "/Pattern cs /P scn 0 0 50 50 re f 100 0 50 50 re f "
+            "BT /F1 12 Tf 72 700 Td (the page " +
+                std::to_string(page + 1) + ") Tj ET");
+    }
+    objects[2] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kPages) +
+                 " /MediaBox [0 0 612 792] /Resources << /Font << /F1 6 0 R >> /XObject << /Im "
+                 "10 0 R /Fm 12 0 R >> /Pattern << /P 14 0 R >> >> >>";
+    document = Open(objects);
+    Repository& repository = *document->GetRepository();
+    const auto nothingLoaded = [&repository] {
+        std::vector<std::string> loaded;
+        for (const std::shared_ptr<XObject>& object : repository.GetXObjects().GetAll()) {
+            if (object->IsLoaded())
+                loaded.push_back("XObject " +
+                                 std::to_string(object->GetReference()->GetObjectNumber()));
+        }
+        for (const std::shared_ptr<Pattern>& pattern : repository.GetPatterns().GetAll()) {
+            if (pattern->IsLoaded())
+                loaded.push_back("pattern");
+        }
+        for (const std::shared_ptr<Shading>& shading : repository.GetShadings().GetAll()) {
+            if (shading->IsLoaded())
+                loaded.push_back("shading");
+            if (const auto* mesh = dynamic_cast<const ShadingGouraud*>(shading.get());
+                mesh != nullptr && !mesh->GetTriangles().empty())
+                loaded.push_back("a mesh");
+        }
+        return loaded;
+    };
+
+    const auto found = Search(u"page", false);
+    ASSERT_EQ(found.size(), static_cast<size_t>(kPages));
+    EXPECT_EQ(found[3]->textAfter, u" 4 ");
+    EXPECT_EQ(repository.GetXObjects().GetEntryCount(), 3u) << "the image, its mask, the form";
+    EXPECT_EQ(nothingLoaded(), std::vector<std::string>{});
+
+    // A page shown again paints what it painted before.
+    Page* shown = document->GetPageRepository().GetLoadedPage(2);
+    ASSERT_NE(shown, nullptr);
+    // The image and the form, each placed twice.
+    ASSERT_EQ(shown->CollectImages().size(), 4u);
+    PDFObjectReference imageReference(10, 0);
+    auto image = std::dynamic_pointer_cast<XObjectImage>(repository.GetXObject(&imageReference));
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(image->GetDecodedImage(), nullptr);
+    ASSERT_NE(image->GetSoftMask(), nullptr);
+    EXPECT_NE(image->GetSoftMask()->GetDecodedImage(), nullptr);
+    PDFObjectReference shadingReference(13, 0);
+    auto mesh = std::dynamic_pointer_cast<ShadingGouraud>(repository.GetShading(&shadingReference));
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetTriangles().size(), 1u);
+    repository.ReleaseUse(image);
+    repository.ReleaseUse(mesh);
+    shown->Unload(false);
+    EXPECT_EQ(nothingLoaded(), std::vector<std::string>{});
 }
 
 class CaretSearchLigatureTest : public CaretSearchTest {

@@ -161,11 +161,7 @@ void HandOverResources(PageResources& form, const PDFObjectDictionary* source,
     page.ReleaseAll();
     page.Clear();
     page.Load(source);
-    for (int32_t kind = 0; kind < PageResources::kKindCount; ++kind) {
-        for (const auto& [name, resource] : form.GetTable(kind)) {
-            page.Replace(name, resource);
-        }
-    }
+    page.TakeOver(form);
 }
 
 }  // namespace

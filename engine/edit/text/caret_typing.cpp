@@ -90,6 +90,14 @@ std::unique_ptr<WordPartAction> PartFromSpace(const TextLocation& at, const Word
     const RunFormat format = FormatFor(run, attributes, at.GetPage(), font);
     TextObject* object = run.GetTextObject();
     int32_t index = space.GetIndexInTextObject();
+    // A space the content lacks (a TeX font's) has no run of its place there: the new part goes
+    // right before the word's first part, so that the word reads as one in the content.
+    if (space.HasOwnedPhrase() && at.GetWord().GetPartCount() > 0) {
+        const WordPart& next = at.GetWord().GetPart(0);
+        if (next.GetPhrase() != nullptr && next.GetPhrase()->GetTextObject() == object &&
+            next.GetIndexInTextObject() >= 0)
+            index = next.GetIndexInTextObject();
+    }
     if (object != nullptr && (index < 0 || static_cast<size_t>(index) > object->GetRuns().size()))
         index = static_cast<int32_t>(object->GetRuns().size());
     return std::make_unique<WordPartAction>(at, object, index, format.state, format.graphics,
@@ -273,6 +281,18 @@ std::unique_ptr<MultipleAction> CCaret::SplitAtCaret(bool paragraph) {
     return edit;
 }
 
+CCaret::Kern CCaret::KernAfterSelection() const {
+    if (!HasSelection())
+        return {};
+    const TextLocation end = GetSelectionRange().second;
+    if (!end.IsValid() || end.IsEnd() || !end.IsPartStart() || end.GetPartIndex() == 0 ||
+        static_cast<size_t>(end.GetPartIndex()) >= end.GetWord().GetPartCount())
+        return {};
+    const Word& word = end.GetWord();
+    const auto part = static_cast<size_t>(end.GetPartIndex());
+    return {word.GetPart(part).GetPhrase(), word.GetPart(part - 1).GetSpacing()};
+}
+
 std::unique_ptr<RollableAction> CCaret::InsertFrame(
     const std::function<std::unique_ptr<MultipleAction>()>& edit) {
     const CaretState before = GetState();
@@ -287,11 +307,27 @@ std::unique_ptr<RollableAction> CCaret::InsertFrame(
     try {
         apply(std::make_unique<CaretSelectionAction>(*this, false));
         std::unique_ptr<MultipleAction> deleted;
+        const Kern kern = KernAfterSelection();
         if (HasSelection()) {
             deleted = DeleteSelection();
             applied.push_back(std::move(deleted));
         }
-        applied.push_back(edit());
+        std::unique_ptr<MultipleAction> typed = edit();
+        // Letters typed over the letters before a kern of their word (the shift of an accent
+        // built over the next letter, a kerned pair) keep it before the letters that follow.
+        const TextLocation end = caret_;
+        if (kern.following != nullptr && end.IsValid() && !end.IsEnd() && end.IsPartStart() &&
+            end.GetPartIndex() > 0 &&
+            static_cast<size_t>(end.GetPartIndex()) < end.GetWord().GetPartCount() &&
+            end.GetWordPart().GetPhrase() == kern.following) {
+            const TextLocation before = With(end, end.GetWordIndex(), end.GetPartIndex() - 1, 0);
+            if (before.GetWordPart().GetSpacing() != kern.spacing) {
+                auto spacing = std::make_unique<PartSpacingAction>(before, kern.spacing);
+                spacing->Apply(document_);
+                typed->Add(std::move(spacing));
+            }
+        }
+        applied.push_back(std::move(typed));
         const CaretState after{repository_, caret_, caret_};
         apply(std::make_unique<CaretPositionAction>(*this, before, after));
         apply(std::make_unique<CaretSelectionAction>(*this, true));

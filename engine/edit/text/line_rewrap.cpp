@@ -292,6 +292,44 @@ Column ColumnOf(Page& page, const Line& own) {
     return column;
 }
 
+// The room of a line of no column (a heading): the right edge of the text column it starts (the
+// text below or above it that starts where it starts, or a little further right), and on a page
+// of one column the page's margin, as wide as the one at its left. Never beyond the page, nor
+// over text that stands beside it on its height.
+float RoomOfLoneLine(Page& page, const Line& own) {
+    const Math::Rectangle crop = page.GetCropBox();
+    const float pageLeft = std::min(crop.left, crop.right);
+    const float pageRight = std::max(crop.left, crop.right);
+    const float height = Height(own.extent);
+    float right = own.extent.right;
+    float limit = pageRight;
+    std::vector<Math::Rectangle> others;
+    for (size_t i = 0; i < page.GetTextBlockCount(); ++i) {
+        if (i >= own.first && i <= own.last)
+            continue;
+        const TextBlock& block = page.GetTextBlock(i);
+        if (!IsUpright(block) || HoldsOnlySpaces(block))
+            continue;
+        const Math::Rectangle box = Extent(block);
+        const float shared =
+            std::min(box.top, own.extent.top) - std::max(box.bottom, own.extent.bottom);
+        if (shared > 0.5f * std::min(height, Height(box))) {
+            if (box.left >= own.extent.right - 1.0f)
+                limit = std::min(limit, box.left - height);
+            continue;
+        }
+        others.push_back(box);
+        if (box.left >= own.extent.left - 1.0f && box.left <= own.extent.left + 3.0f * height)
+            right = std::max(right, box.right);
+    }
+    // Text that starts right of the column is another column's.
+    const bool oneColumn = std::none_of(others.begin(), others.end(),
+                                        [&](const auto& box) { return box.left > right; });
+    if (oneColumn)
+        right = std::max(right, pageRight - (own.extent.left - pageLeft));
+    return std::max(own.extent.right, std::min(right, limit));
+}
+
 // The location's offset in positions from the block start, when it lies in the blocks from
 // `first` to `last`.
 std::optional<int32_t> OffsetIn(const TextLocation& at, int32_t first, int32_t last) {
@@ -587,12 +625,18 @@ std::unique_ptr<MultipleAction> RewrapFollowingLines(CCaret& caret, Document& do
                 index = own.first;
             } else {
                 // The last line of a paragraph, or a line alone: it wraps at the column's edge.
+                // A line of no column takes the common leading of its size, 1.2 times it.
+                const std::optional<float> pitch =
+                    column.pitch || body.size <= 0.0f
+                        ? column.pitch
+                        : std::optional<float>(std::max(1.2f * body.size, body.height));
                 if (const std::optional<LineSpacing> spacing =
-                        spaced ? SpacingFor(column.pitch, body, page.GetTextBlock(index))
-                               : std::nullopt)
+                        spaced ? SpacingFor(pitch, body, page.GetTextBlock(index)) : std::nullopt)
                     Step(document, *merge,
                          std::make_unique<ParagraphLineSpacingAction>(start, *spacing));
-                Relayout(document, *merge, start, std::max(width, column.right - it->extent.left));
+                // A line of no column has the room of the page's text.
+                const float right = column.pitch ? column.right : RoomOfLoneLine(page, own);
+                Relayout(document, *merge, start, std::max(width, right - it->extent.left));
             }
         }
         // Text that reaches lower now pushes the text below it down, where the page has room.

@@ -194,4 +194,21 @@ void ChangeSpaceAction::Revert(Document& document) {
     });
 }
 
+PartSpacingAction::PartSpacingAction(const TextLocation& location, float spacing)
+    : TextRunAction(location), spacing_(spacing) {}
+
+void PartSpacingAction::Exchange() {
+    const Element element = ElementAt();
+    SetRiseAndSpacing(element.rise, spacing_);
+    spacing_ = element.spacing;
+}
+
+void PartSpacingAction::Apply(Document& document) {
+    UnderContentLock(document, [this] { Exchange(); });
+}
+
+void PartSpacingAction::Revert(Document& document) {
+    UnderContentLock(document, [this] { Exchange(); });
+}
+
 }  // namespace Core

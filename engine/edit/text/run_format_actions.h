@@ -115,4 +115,19 @@ private:
     float savedRise_ = 0.0f;
 };
 
+// Exchanges the spacing after the word part at the location (the room to the next part: a
+// kern of the file) with the one it holds, on Apply and Revert alike.
+class PartSpacingAction final : public TextRunAction {
+public:
+    PartSpacingAction(const TextLocation& location, float spacing);
+
+    void Apply(Document& document) override;
+    void Revert(Document& document) override;
+
+private:
+    void Exchange();
+
+    float spacing_;
+};
+
 }  // namespace Core

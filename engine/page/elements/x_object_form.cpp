@@ -222,6 +222,10 @@ std::unique_ptr<PDFObject> XObjectForm::DoSave(ResourceContext* context) {
 }
 
 void XObjectForm::DoUnload() {
+    // What the content named goes with it: an image or a form nested in this one unloads once
+    // no other content uses it.
+    if (resources != nullptr)
+        resources->ReleaseAll();
     resources.reset();
     content.reset();
     group.reset();

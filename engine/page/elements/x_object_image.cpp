@@ -297,6 +297,7 @@ void XObjectImage::DoLoad(PDFObject* object, ResourceContext* context) {
 
     std::lock_guard<std::mutex> hold(lock_);
     filterKind_ = filterKind;
+    masksFrom_ = repository;
     softMask_ = std::move(softMask);
     mask_ = std::move(mask);
     image_ = std::move(image);
@@ -600,14 +601,27 @@ std::unique_ptr<PDFObject> XObjectImage::DoSave(ResourceContext* context) {
 }
 
 void XObjectImage::DoUnload() {
-    std::lock_guard<std::mutex> hold(lock_);
-    if (!modified_) {
-        image_.reset();
-        mask_.reset();
-        softMask_.reset();
+    std::shared_ptr<XObjectImage> mask;
+    std::shared_ptr<XObjectImage> softMask;
+    Repository* masksFrom = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (!modified_) {
+            image_.reset();
+            mask = std::move(mask_);
+            softMask = std::move(softMask_);
+            masksFrom = masksFrom_;
+            masksFrom_ = nullptr;
+        }
+        displayImage_.reset();
+        maskDisplayImage_.reset();
     }
-    displayImage_.reset();
-    maskDisplayImage_.reset();
+    // The masks' uses taken by the load go back, outside the lock: their samples go with the
+    // image's unless other images use them.
+    if (masksFrom != nullptr) {
+        masksFrom->ReleaseUse(mask);
+        masksFrom->ReleaseUse(softMask);
+    }
 }
 
 // ---- Drawing

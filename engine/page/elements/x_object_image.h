@@ -105,6 +105,8 @@ private:
     std::shared_ptr<Graphics::Image> maskDisplayImage_;
     std::shared_ptr<XObjectImage> mask_;
     std::shared_ptr<XObjectImage> softMask_;
+    // The repository that the load took the masks' uses from, given back on unload.
+    Repository* masksFrom_ = nullptr;
     std::shared_ptr<Color> colorKeyLow_;
     std::shared_ptr<Color> colorKeyHigh_;
     // The Mask array as it was read, written back as it stands.

@@ -54,12 +54,15 @@ std::shared_ptr<Resource> PageResources::NameTable::Erase(std::string_view name)
     }
     std::shared_ptr<Resource> resource = std::move(found->second);
     names.erase(found);
+    if (auto counted = uses.find(name); counted != uses.end())
+        uses.erase(counted);
     return resource;
 }
 
 void PageResources::NameTable::Clear() {
     byResource.clear();
     names.clear();
+    uses.clear();
 }
 
 PageResources::PageResources(Repository* repository) : repository_(repository) {
@@ -127,8 +130,10 @@ std::shared_ptr<Resource> PageResources::Get(std::string_view name, int32_t kind
     }
     const Table& table = Read(kind).names;
     if (auto found = table.find(name); found != table.end()) {
-        if (found->second != nullptr && repository_ != nullptr)
+        if (found->second != nullptr && repository_ != nullptr) {
             repository_->AddUse(found->second);
+            ++Write(kind).uses[found->first];
+        }
         return found->second;
     }
     if (std::shared_ptr<Resource> loaded = LoadFromSource(name, kind))
@@ -174,8 +179,12 @@ std::shared_ptr<Resource> PageResources::LoadFromSource(std::string_view name, i
         default:
             break;
     }
-    if (resource != nullptr)
-        Write(kind).Put(std::string(name), resource);
+    if (resource != nullptr) {
+        NameTable& table = Write(kind);
+        table.Put(std::string(name), resource);
+        // The repository's Get took the first use.
+        table.uses[std::string(name)] = 1;
+    }
     return resource;
 }
 
@@ -298,11 +307,16 @@ void PageResources::Clear() {
 }
 
 void PageResources::ReleaseResource(std::string_view name, int32_t kind) {
-    if (!IsKind(kind) || repository_ == nullptr)
+    if (!IsKind(kind) || repository_ == nullptr || tables_[static_cast<size_t>(kind)] == nullptr)
         return;
-    const Table& table = Read(kind).names;
-    if (auto found = table.find(name); found != table.end() && found->second != nullptr)
-        repository_->ReleaseUse(found->second);
+    NameTable& table = *tables_[static_cast<size_t>(kind)];
+    auto found = table.names.find(name);
+    auto counted = table.uses.find(name);
+    if (found == table.names.end() || found->second == nullptr || counted == table.uses.end() ||
+        counted->second < 1)
+        return;
+    --counted->second;
+    repository_->ReleaseUse(found->second);
 }
 
 void PageResources::ReleaseAll() {
@@ -310,8 +324,43 @@ void PageResources::ReleaseAll() {
         return;
     for (int32_t kind : {Resource::kGraphicsState, Resource::kColorSpace, Resource::kPattern,
                          Resource::kShading, Resource::kXObject, Resource::kPropertyList}) {
-        for (const auto& [name, resource] : Read(kind).names)
-            repository_->ReleaseUse(resource);
+        NameTable* table = tables_[static_cast<size_t>(kind)].get();
+        if (table == nullptr)
+            continue;
+        // Taken out first: the last use of a form or a pattern unloads it, and its own table
+        // gives its uses back in turn.
+        std::map<std::string, int32_t, std::less<>> uses;
+        uses.swap(table->uses);
+        for (const auto& [name, count] : uses) {
+            auto found = table->names.find(name);
+            if (found == table->names.end() || found->second == nullptr)
+                continue;
+            for (int32_t i = 0; i < count; ++i)
+                repository_->ReleaseUse(found->second);
+        }
+    }
+}
+
+int32_t PageResources::GetUses(std::string_view name, int32_t kind) const {
+    if (!IsKind(kind))
+        return 0;
+    const NameTable& table = Read(kind);
+    auto counted = table.uses.find(name);
+    return counted == table.uses.end() ? 0 : counted->second;
+}
+
+void PageResources::TakeOver(PageResources& other) {
+    for (int32_t kind = 0; kind < kKindCount; ++kind) {
+        NameTable* from = other.tables_[static_cast<size_t>(kind)].get();
+        if (from == nullptr)
+            continue;
+        for (const auto& [name, resource] : from->names) {
+            NameTable& to = Write(kind);
+            to.Put(name, resource);
+            if (auto counted = from->uses.find(name); counted != from->uses.end())
+                to.uses[name] = counted->second;
+        }
+        from->uses.clear();
     }
 }
 

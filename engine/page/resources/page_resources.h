@@ -72,16 +72,23 @@ public:
     std::shared_ptr<Resource> Replace(const std::string& name, std::shared_ptr<Resource> resource);
     // The other table's resource of the name (by its Get), entered here under the same name.
     void CopyFrom(PageResources& other, const std::string& name, int32_t kind);
+    // Every entry of the other table becomes this table's under the same name, with the uses
+    // the other held in the repository; the other keeps its names without uses.
+    void TakeOver(PageResources& other);
     // Takes the name out of the kind's table; answers its resource.
     std::shared_ptr<Resource> Remove(std::string_view name, int32_t kind);
     // Takes the resource's entry out of the table of its kind.
     void Remove(const Resource* resource);
     void ClearKind(int32_t kind);
     void Clear();
-    // One use less in the repository for the resource under the name; the entry stays.
+    // One use less in the repository for the resource under the name, when the table holds
+    // one; the entry stays.
     void ReleaseResource(std::string_view name, int32_t kind);
-    // One use less for every resource of the kinds other than fonts, which stay in use.
+    // Gives back every use the table holds of the resources of the kinds other than fonts,
+    // which stay in use: one for each Get that found or loaded the name.
     void ReleaseAll();
+    // The uses the table holds in the repository of the resource under the name.
+    int32_t GetUses(std::string_view name, int32_t kind) const;
     // The Resources dictionary of the tables: one sub-dictionary per kind that has entries,
     // each entry the resource's saved form. None when nothing at all is written.
     std::unique_ptr<PDFObjectDictionary> BuildDictionary();
@@ -100,6 +107,9 @@ private:
     struct NameTable {
         Table names;
         std::unordered_multimap<const Resource*, const std::string*> byResource;
+        // The uses taken in the repository under each name: every Get of the name takes one,
+        // and a content that names a resource many times holds as many.
+        std::map<std::string, int32_t, std::less<>> uses;
 
         // The first name (in name order) of the resource, or null.
         const std::string* NameOf(const Resource* resource) const;

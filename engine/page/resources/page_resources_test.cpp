@@ -187,6 +187,46 @@ TEST_F(PageResourcesTest, BuildDictionaryWritesEveryKindThatHasEntries) {
     EXPECT_EQ(resources.BuildDictionary(), nullptr);
 }
 
+TEST_F(PageResourcesTest, ReleaseAllGivesBackEveryUseTheTableTook) {
+    // Content names a resource at every operator that uses it: each lookup is a use, and the
+    // table gives them all back, so that the resource unloads once no other table uses it.
+    ObjectFile objects({{5, "[/CalRGB << /WhitePoint [0.95 1 1.09] >>]"}});
+    Repository repository(objects.File());
+    PageResources page(&repository);
+    page.Load(Dictionary("<< /ColorSpace << /C 5 0 R /D 5 0 R >> >>").get());
+    PageResources other(&repository);
+    other.Load(Dictionary("<< /ColorSpace << /C 5 0 R >> >>").get());
+    std::shared_ptr<Resource> space;
+    for (int use = 0; use < 3; ++use)
+        space = page.Get("C", Resource::kColorSpace);
+    ASSERT_NE(space, nullptr);
+    EXPECT_EQ(page.Get("D", Resource::kColorSpace), space);
+    EXPECT_EQ(page.GetUses("C", Resource::kColorSpace), 3);
+    EXPECT_EQ(other.Get("C", Resource::kColorSpace), space);
+    EXPECT_EQ(repository.GetUseCount(space.get()), 5);
+
+    page.ReleaseAll();
+    EXPECT_EQ(repository.GetUseCount(space.get()), 1) << "the other table's use stays";
+    EXPECT_TRUE(space->IsLoaded());
+    page.ReleaseAll();  // Nothing left to give back.
+    EXPECT_EQ(repository.GetUseCount(space.get()), 1);
+    other.ReleaseAll();
+    EXPECT_EQ(repository.GetUseCount(space.get()), 0);
+    EXPECT_FALSE(space->IsLoaded());
+
+    // Used again, it loads again, and a table that takes the names over takes the uses too.
+    EXPECT_EQ(page.Get("C", Resource::kColorSpace), space);
+    EXPECT_TRUE(space->IsLoaded());
+    PageResources taker(&repository);
+    taker.TakeOver(page);
+    page.ReleaseAll();
+    EXPECT_EQ(repository.GetUseCount(space.get()), 1);
+    EXPECT_EQ(taker.GetUses("C", Resource::kColorSpace), 1);
+    taker.ReleaseAll();
+    EXPECT_EQ(repository.GetUseCount(space.get()), 0);
+    EXPECT_FALSE(space->IsLoaded());
+}
+
 TEST_F(PageResourcesTest, ReleaseAllKeepsFontsInUse) {
     ObjectFile objects({{5, "[/CalRGB << /WhitePoint [0.95 1 1.09] >>]"},
                         {9,

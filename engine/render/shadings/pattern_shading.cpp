@@ -29,10 +29,21 @@ void PatternShading::DoLoad(PDFObject* object, ResourceContext* context) {
     PDFObjectDictionary* dictionary = object->AsDictionary(repository->GetFile());
     if (dictionary == nullptr)
         return;
+    usesFrom_ = repository;
     if (PDFObject* entry = dictionary->GetObject("ExtGState"))
         state_ = repository->GetGraphicsState(entry);
     if (PDFObject* entry = dictionary->GetObject("Shading"))
         shading_ = repository->GetShading(entry);
+}
+
+void PatternShading::DoUnload() {
+    if (usesFrom_ != nullptr) {
+        usesFrom_->ReleaseUse(shading_);
+        usesFrom_->ReleaseUse(state_);
+    }
+    usesFrom_ = nullptr;
+    shading_.reset();
+    state_.reset();
 }
 
 float PatternShading::GetSmoothness() const {

@@ -6,6 +6,7 @@
 
 namespace Core {
 
+class Repository;
 class CGraphics_State;
 class Shading;
 
@@ -23,8 +24,9 @@ public:
 
     // The matrix, "ExtGState" and "Shading" through the document's repositories.
     void DoLoad(PDFObject* object, ResourceContext* context) override;
-    // The shading and graphics state stay.
-    void DoUnload() override {}
+    // The uses of the shading and graphics state go back: a shading nobody else paints drops
+    // its mesh until the pattern is loaded again.
+    void DoUnload() override;
     int32_t GetPatternType() const override { return kShading; }
     // The background (when the shading has one) over the surface's clip, then the shading.
     void Paint(DrawContext* context, const std::atomic<bool>& stop) override;
@@ -45,6 +47,8 @@ private:
 
     std::shared_ptr<Shading> shading_;
     std::shared_ptr<CGraphics_State> state_;
+    // The repository the load took the uses of both from.
+    Repository* usesFrom_ = nullptr;
 };
 
 }  // namespace Core

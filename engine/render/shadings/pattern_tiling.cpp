@@ -50,6 +50,8 @@ void PatternTiling::DoLoad(PDFObject* object, ResourceContext* context) {
 }
 
 void PatternTiling::DoUnload() {
+    if (resources_ != nullptr)
+        resources_->ReleaseAll();
     content_.reset();
     resources_.reset();
 }

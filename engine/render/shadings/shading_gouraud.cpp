@@ -41,6 +41,11 @@ void ShadingGouraud::DoLoad(PDFObject* object, ResourceContext* context) {
     LoadMesh(*stream, context);
 }
 
+void ShadingGouraud::DoUnload() {
+    std::vector<Triangle>().swap(triangles_);
+    functions_.Clear();
+}
+
 void ShadingGouraud::LoadMesh(PDFObjectStream& stream, ResourceContext* context) {
     PDFObjectResolver& file = PdfValues::FileOf(context);
     Shading::DoLoad(&stream, context);

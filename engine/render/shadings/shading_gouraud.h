@@ -38,8 +38,9 @@ public:
     // Code 21 "Error while loading shading FreeGouraud" for an object that is no stream; the
     // bit widths are required and must lie between 1 and 32.
     void DoLoad(PDFObject* object, ResourceContext* context) override;
-    // The mesh and its functions stay for the next drawing.
-    void DoUnload() override {}
+    // The mesh and its functions go: a shading no content uses any longer reads them again
+    // when it is next used.
+    void DoUnload() override;
     // Each triangle in a scan-line fill of device-pixel steps, only where it can be seen; the
     // pixels coloured in all stay below a limit that follows the surface's size (meshes whose
     // triangles lie over one another many times are cut short).
