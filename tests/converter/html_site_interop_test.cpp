@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/syntax/parser/test_pdf_builder.h"
+#include "tests/converter/faded_heading.h"
 #include "tests/converter/html_site_reading.h"
 #include "tests/converter/shown_words.h"
 #include "tests/support/test_scratch_folder.h"
@@ -324,29 +325,9 @@ TEST(HtmlSiteInterop, TheWordsOfBoxesDrawnInFormsAreTextShownOnTheirBoxes) {
                                   boxed);
 }
 
-// A heading painted as a shading through a soft mask of its letters at 80 %, as TikZ fades text
-// (made with pdflatex), over a line of plain words.
-constexpr const char* kFadedHeading = R"(\documentclass{article}
-\usepackage{tikz}
-\usetikzlibrary{fadings}
-\begin{tikzfadingfrompicture}[name=heading]
-\node[text=transparent!20] {\Large Diplomas and awards};
-\end{tikzfadingfrompicture}
-\pagestyle{empty}
-\begin{document}
-\noindent\begin{tikzpicture}
-\shade[path fading=heading, fit fading=false, left color=black, right color=gray]
-  (-3.5,-0.5) rectangle (3.5,0.5);
-\end{tikzpicture}
-
-\medskip
-\noindent The body of the page follows its heading in plain black words.
-\end{document}
-)";
-
 TEST(HtmlSiteInterop, AHeadingShadedThroughItsLettersIsTextInTheGreyThePageShows) {
     ScratchFolder scratch;
-    const fs::path tex = scratch.Write("faded.tex", kFadedHeading);
+    const fs::path tex = scratch.Write("faded.tex", ConverterFixtures::kFadedHeading);
     RunTool(scratch, {"pdflatex", "-interaction=batchmode",
                       "-output-directory=" + scratch.Path().string(), tex.string()});
     const fs::path source = scratch / "faded.pdf";

@@ -28,6 +28,7 @@
 
 #include "platform/office/office_instance.h"
 #include "platform/shell_folders/test_environment.h"
+#include "tests/converter/faded_heading.h"
 #include "tests/converter/shown_words.h"
 #include "tests/support/pdf_from_objects.h"
 #include "tests/support/test_scratch_folder.h"
@@ -408,28 +409,8 @@ TEST_F(WordShownTextInterop, ASoftShadowDoesNotBlackenTheBlockUnderIt) {
     }
 }
 
-// A heading painted as a shading through a soft mask of its letters at 80 %, as TikZ fades text
-// (made with pdflatex), over a line of plain words.
-constexpr const char* kFadedHeading = R"(\documentclass{article}
-\usepackage{tikz}
-\usetikzlibrary{fadings}
-\begin{tikzfadingfrompicture}[name=heading]
-\node[text=transparent!20] {\Large Diplomas and awards};
-\end{tikzfadingfrompicture}
-\pagestyle{empty}
-\begin{document}
-\noindent\begin{tikzpicture}
-\shade[path fading=heading, fit fading=false, left color=black, right color=gray]
-  (-3.5,-0.5) rectangle (3.5,0.5);
-\end{tikzpicture}
-
-\medskip
-\noindent The body of the page follows its heading in plain black words.
-\end{document}
-)";
-
 TEST_F(WordShownTextInterop, AHeadingShadedThroughItsLettersIsTextShownOnThePage) {
-    const fs::path tex = scratch_.Write("faded.tex", kFadedHeading);
+    const fs::path tex = scratch_.Write("faded.tex", ConverterFixtures::kFadedHeading);
     RunTool(scratch_, {"pdflatex", "-interaction=batchmode",
                        "-output-directory=" + scratch_.Path().string(), tex.string()});
     const fs::path source = scratch_ / "faded.pdf";

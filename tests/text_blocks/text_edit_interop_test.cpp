@@ -311,6 +311,15 @@ protected:
                            scratch_.Path().string(), text.string()});
         return scratch_ / (name + ".pdf");
     }
+    // A report's heading of one line, an empty line and a paragraph.
+    fs::path MakeHeadingReport() {
+        return LibreOfficePdf(
+            "heading",
+            "<text:p text:style-name=\"P1\">Quarterly report for the harbour</text:p>"
+            "<text:p text:style-name=\"P1\"/>"
+            "<text:p text:style-name=\"P1\">The pilots worked long hours this week because the fog "
+            "stayed over the bay.</text:p>");
+    }
     fs::path MakeSubsetPage() {
         return LibreOfficePdf(
             "memo",
@@ -1119,12 +1128,7 @@ TEST_F(LineRewrap, ALineHoldingAnInstalledFacesLetterStaysOnTheParagraphsBaselin
 TEST_F(LineRewrap, AOneLineHeadingKeepsItsBaselineWhenAnInstalledFaceSetsALetter) {
     if (!HasFace("Liberation Serif:style=Regular"))
         GTEST_SKIP() << "Liberation Serif is not installed";
-    const fs::path pdf = LibreOfficePdf(
-        "quarterly",
-        "<text:p text:style-name=\"P1\">Quarterly report for the harbour</text:p>"
-        "<text:p text:style-name=\"P1\"/>"
-        "<text:p text:style-name=\"P1\">The pilots worked long hours this week because the fog "
-        "stayed over the bay.</text:p>");
+    const fs::path pdf = MakeHeadingReport();
     ASSERT_TRUE(fs::exists(pdf));
     const std::vector<Box> original = Boxes(pdf);
     ASSERT_GE(original.size(), 5u);
@@ -1151,12 +1155,7 @@ TEST_F(LineRewrap, AOneLineHeadingKeepsItsBaselineWhenAnInstalledFaceSetsALetter
 // paragraph below stays where it was (pdftotext's word boxes); longer than the page, it wraps
 // at the margin, and the paragraph stays below its last line, no word drawn over another.
 TEST_F(LineRewrap, AOneLineHeadingTypedLongerStaysOneLineWhileThePageHasRoom) {
-    const fs::path pdf = LibreOfficePdf(
-        "heading",
-        "<text:p text:style-name=\"P1\">Quarterly report for the harbour</text:p>"
-        "<text:p text:style-name=\"P1\"/>"
-        "<text:p text:style-name=\"P1\">The pilots worked long hours this week because the fog "
-        "stayed over the bay.</text:p>");
+    const fs::path pdf = MakeHeadingReport();
     ASSERT_TRUE(fs::exists(pdf));
     const std::vector<Box> original = Boxes(pdf);
     ASSERT_EQ(original.size(), 19u);
