@@ -1265,6 +1265,47 @@ TEST_F(LineRewrap, AccentsBuiltOverTheirLettersStayThereWhenTheLineIsSetAgain) {
     }
 }
 
+// Letters a pdfTeX page's subsets lack, of Computer Modern faces the system does not have, typed
+// into its bold heading and its text: they are set in the installed face of the default family
+// in the style of the run (embedded), and pdftotext reads every word typed, the heading's
+// baseline where it was.
+TEST_F(LineRewrap, LettersOfAFaceTheSystemLacksAreSetInTheDefaultFamilysInstalledFace) {
+    if (!HasFace("Liberation Serif:style=Bold"))
+        GTEST_SKIP() << "Liberation Serif is not installed";
+    const fs::path tex = scratch_.Write(
+        "heading.tex",
+        "\\documentclass{article}\n\\pagestyle{empty}\n\\begin{document}\n"
+        "\\section{Introduction}\nSome plain words follow the heading here.\n\\end{document}\n");
+    RunTool(scratch_, {"pdflatex", "-interaction=batchmode",
+                       "-output-directory=" + scratch_.Path().string(), tex.string()});
+    const fs::path pdf = scratch_ / "heading.pdf";
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::vector<Box> original = Boxes(pdf);
+    ASSERT_GE(original.size(), 3u);
+    ASSERT_EQ(original[1].text, "Introduction");
+    const struct {
+        const char* found;
+        const char* typed;
+    } cases[] = {
+        // Neither "w", "v" nor "e" is among the bold subset's letters.
+        {"Introduction", "Introduction overview"},
+        // Nor "q", "k" or "y" among the text's.
+        {"plain", "plain quirky"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const fs::path saved = scratch_ / "saved.pdf";
+        RunPdfcore(scratch_, {"replace", pdf.string(), saved.string(), "1", c.found, c.typed});
+        const std::string text = RunTool(scratch_, {"pdftotext", saved.string(), "-"}).out;
+        EXPECT_NE(text.find(c.typed), std::string::npos) << text;
+        const std::string fonts = RunTool(scratch_, {"pdffonts", saved.string()}).out;
+        EXPECT_NE(fonts.find("LiberationSerif"), std::string::npos) << fonts;
+        const std::vector<Box> boxes = Boxes(saved);
+        ASSERT_GE(boxes.size(), 3u);
+        EXPECT_NEAR(boxes[1].yMax, original[1].yMax, 0.05);
+    }
+}
+
 // Letters of a pdfTeX line typed again as they were: before an accent that \accent built over
 // the next letter ("na" of "na\"ive", "caf" of "caf\'e"), before a kerned letter ("W" of "Waldo")
 // and at the line's start. The kern that followed them in the TJ array stays: every word stands
@@ -1298,9 +1339,10 @@ TEST_F(LineRewrap, LettersTypedAgainBeforeAnAccentOrAKernKeepTheKern) {
 }
 
 // A letter the encoding of a pdfTeX subset names but whose glyph the subset's program lacks
-// (no word of the page used it), with no installed face of the font: it is refused as a
-// letter the font cannot show, not typed where it would draw nothing.
-TEST_F(SubsetTyping, ALetterASubsetNamesButHasNoGlyphOfIsRefused) {
+// (no word of the page used it), with no installed face of the font: it is never typed where
+// it would draw nothing. On a system without fonts it is refused as a letter no font can show;
+// otherwise it is set in the default family's installed face.
+TEST_F(SubsetTyping, ALetterASubsetNamesButHasNoGlyphOfIsRefusedOrSetInAnInstalledFace) {
     const fs::path tex =
         scratch_.Write("cm.tex",
                        "\\documentclass[12pt]{article}\n\\begin{document}\nbeneath a quiet "
@@ -1322,12 +1364,24 @@ TEST_F(SubsetTyping, ALetterASubsetNamesButHasNoGlyphOfIsRefused) {
     // letters of the page.
     const std::shared_ptr<FontResource> font = quiet.GetPhrase()->GetTextState().font.font;
     ASSERT_TRUE(font->CanEncode(u'D'));
+    const SystemFontList none(std::vector<SystemFontEntry>{});
+    document.GetRepository()->SetInstalledFonts(&none);
     EXPECT_THROW(caret.TypeCharacter(u'D'), AbsentProperSystemFontException);
     EXPECT_EQ(Content(document), before);
     EXPECT_EQ(document.GetUndoHistory().GetCount(), 0u);
     // A letter the page uses goes in and is drawn.
     caret.TypeCharacter(u'q');
     EXPECT_NE(SavedText(document).find("qquiet"), std::string::npos);
+    document.GetRepository()->SetInstalledFonts(nullptr);
+    if (!HasFace("Liberation Serif:style=Regular"))
+        GTEST_SKIP() << "Liberation Serif is not installed";
+    caret.TypeCharacter(u'D');
+    const std::shared_ptr<FontResource> typed =
+        caret.GetCaret().Retreated(1).GetPhrase()->GetTextState().font.font;
+    ASSERT_NE(typed, nullptr);
+    EXPECT_NE(typed, font);
+    EXPECT_TRUE(document.GetRepository()->Draws(*typed, u'D'));
+    EXPECT_NE(SavedText(document).find("qDquiet"), std::string::npos) << SavedText(document);
 }
 
 }  // namespace

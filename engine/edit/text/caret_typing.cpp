@@ -150,6 +150,11 @@ std::unique_ptr<MultipleAction> CCaret::InsertSymbol(char16_t character,
                 ? repository->GetInstalledFontWithGlyph(refused->GetName().name,
                                                         refused->GetStyle(), character)
                 : nullptr;
+        // A font whose family the system lacks (a TeX face): the default family's installed
+        // face, rather than losing the letter.
+        if (installed == nullptr && refused != nullptr && repository != nullptr)
+            installed =
+                repository->GetDefaultInstalledFontWithGlyph(refused->GetStyle(), character);
         if (installed == nullptr)
             throw;
         return InsertSymbolInFont(character, attributes, installed, refused);

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/base/runtime/core_exception.h"
 #include "engine/document/model/caret.h"
 #include "engine/document/model/test_text_pages.h"
 #include "engine/edit/undo/undo_history.h"
+#include "engine/fonts/system_font_list.h"
 #include "engine/page/elements/phrase.h"
 #include "engine/page/elements/text_object.h"
+#include "engine/page/resources/repository.h"
 #include "engine/text/blocks/paragraph.h"
 #include "engine/text/blocks/text_block.h"
 #include "engine/text/blocks/word.h"
@@ -109,7 +112,10 @@ TEST_F(CaretTypingTest, AnotherSizeSplitsThePartOnceThenTypingContinuesInIt) {
     EXPECT_EQ(Text(3), u"lm no\r\n|");
 }
 
-TEST_F(CaretTypingTest, ACharacterTheFontCannotEncodeChangesNothing) {
+// On a system without fonts: no installed face can stand in for the font.
+TEST_F(CaretTypingTest, ACharacterNoFontCanShowChangesNothing) {
+    const SystemFontList none(std::vector<SystemFontEntry>{});
+    document->GetRepository()->SetInstalledFonts(&none);
     Place(At(3, 0, 0, 0, 0, 0));
     Caret().SetExtendSelection(true);
     Caret().MoveTo(At(3, 0, 0, 0, 0, 1));

@@ -87,6 +87,11 @@ public:
     // The face is marked a stand-in (FontResource::IsStandIn).
     std::shared_ptr<FontResource> GetInstalledFontWithGlyph(const std::string& name, int32_t style,
                                                             char16_t character);
+    // For a font whose family the system does not have (a TeX face): the installed face of the
+    // default family (or of the face the system gives for it) in the style, with a glyph for the
+    // character, marked a stand-in. None when no such face is installed or it lacks the glyph.
+    std::shared_ptr<FontResource> GetDefaultInstalledFontWithGlyph(int32_t style,
+                                                                   char16_t character);
     // The same face, whatever glyphs it has.
     std::shared_ptr<FontResource> GetInstalledFont(const std::string& name, int32_t style);
     // Whether the font's /BaseFont carries a subset tag: its program holds only the glyphs of

@@ -246,6 +246,11 @@ std::shared_ptr<FontResource> Repository::GetInstalledFontWithGlyph(const std::s
     return font;
 }
 
+std::shared_ptr<FontResource> Repository::GetDefaultInstalledFontWithGlyph(int32_t style,
+                                                                           char16_t character) {
+    return GetInstalledFontWithGlyph(kDefaultFamily.name, style, character);
+}
+
 std::shared_ptr<FontResource> Repository::GetInstalledFont(const std::string& name, int32_t style) {
     return InstalledFace(name, style, std::nullopt);
 }
