@@ -130,7 +130,10 @@ void CairoSurface::FillData(const PathData& data, bool winding, const Brush* bru
     }
     cairo_new_path(cr_);
     data.AppendTo(cr_);
-    if (brush->OnWholePixels() && !PaperBackdrop::IsVector(target_)) {
+    // Only a path of a rectangle's few points can be one: larger paths are not copied to look.
+    constexpr size_t kRectanglePoints = 6;
+    if (brush->OnWholePixels() && data.Points().size() <= kRectanglePoints &&
+        !PaperBackdrop::IsVector(target_)) {
         MoveOntoWholePixels(cr_);
     }
     cairo_set_fill_rule(cr_, winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
