@@ -695,15 +695,18 @@ TEST_F(WordShownTextInterop, RaisedMarksOfAuthorLinesStayRaisedUprightAndTurned)
         for (const bool own : {false, true}) {
             SCOPED_TRACE(own ? "package" : "word processor");
             const fs::path docx = Word(source, stem + (own ? "-own.docx" : ".docx"), own);
-            // Each mark's run is raised, as python-docx reads the document.
+            // Each mark's run is raised, as python-docx reads the document (a text box's
+            // paragraphs may be read twice: the drawing and its fallback).
             const auto raises =
                 RunTool(scratch_, {"/usr/bin/python3", "-c", kMarkRaises, docx.string()});
             ASSERT_EQ(raises.exitCode, 0) << raises.err;
             std::istringstream read(raises.out);
-            int raised = 0;
+            std::set<std::string> raised;
+            std::set<std::string> level;
             for (std::string name, position, align; read >> name >> position >> align;)
-                raised += std::stod(position) > 0 || align == "superscript" ? 1 : 0;
-            EXPECT_EQ(raised, 3) << raises.out;
+                (std::stod(position) > 0 || align == "superscript" ? raised : level).insert(name);
+            EXPECT_EQ(raised, (std::set<std::string>{"Gramm", "Hartman", "Sharan"})) << raises.out;
+            EXPECT_TRUE(level.empty()) << raises.out;
             const fs::path pdf = ToPdf(docx);
             const auto shown = MarkOffsets(Middles(pdf, 1), marks);
             for (size_t mark = 0; mark < marks.size(); ++mark) {
