@@ -271,8 +271,8 @@ constexpr std::u16string_view kTextBoxTypeId = u"#_x0000_t202";
 // The columns of the section that the body's own section properties end (from `open`, the
 // start of that element, to `close`, past its end): their element, from "<w:cols" to past its
 // end; nothing for a section of one column.
-std::optional<std::pair<size_t, size_t>> ColumnsOfSection(std::u16string_view document,
-                                                            size_t open, size_t close) {
+std::optional<std::pair<size_t, size_t>> ColumnsOfSection(std::u16string_view document, size_t open,
+                                                          size_t close) {
     const std::u16string_view section = document.substr(open, close - open);
     const size_t start = section.find(u"<w:cols");
     if (start == std::u16string_view::npos)
@@ -298,8 +298,7 @@ std::optional<std::pair<size_t, size_t>> ColumnsOfSection(std::u16string_view do
 }
 
 // The translation; `closed` when the body's closing paragraph is written already.
-std::u16string Translate(std::u16string_view document, const PictureSink& addPicture,
-                         bool closed) {
+std::u16string Translate(std::u16string_view document, const PictureSink& addPicture, bool closed) {
     std::u16string out;
     out.reserve(document.size());
     std::map<std::u16string, std::u16string> pictureIds;
@@ -376,8 +375,8 @@ std::u16string Translate(std::u16string_view document, const PictureSink& addPic
                                                   std::u16string(kLastParagraphAfterColumns);
                 const std::u16string oneColumn =
                     std::u16string(document.substr(open, columns->first - open)) +
-                    std::u16string(document.substr(columns->second,
-                                                   sectionEnd + 11 - columns->second));
+                    std::u16string(
+                        document.substr(columns->second, sectionEnd + 11 - columns->second));
                 out += Translate(columnsEnd + oneColumn, addPicture, true);
                 at = sectionEnd + 11;
                 continue;
