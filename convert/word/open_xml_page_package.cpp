@@ -368,15 +368,22 @@ std::u16string Translate(std::u16string_view document, const PictureSink& addPic
                     : ColumnsOfSection(document, open, sectionEnd + 11);
             if (columns) {
                 // The columns end in a paragraph of their own; the body's last section, of the
-                // closing paragraph, is their copy without columns.
+                // closing paragraph, is their copy without columns that continues their page
+                // (a page of one row of columns begins with them).
                 const std::u16string_view section = document.substr(open, sectionEnd + 11 - open);
                 const std::u16string columnsEnd = u"<w:p><w:pPr>" + std::u16string(section) +
                                                   u"</w:pPr></w:p>" +
                                                   std::u16string(kLastParagraphAfterColumns);
-                const std::u16string oneColumn =
+                std::u16string oneColumn =
                     std::u16string(document.substr(open, columns->first - open)) +
                     std::u16string(
                         document.substr(columns->second, sectionEnd + 11 - columns->second));
+                const size_t type = oneColumn.find(u"<w:type");
+                const size_t typeEnd =
+                    type == std::u16string::npos ? type : oneColumn.find(u"/>", type);
+                if (typeEnd != std::u16string::npos)
+                    oneColumn.erase(type, typeEnd + 2 - type);
+                oneColumn.insert(oneColumn.find(u'>') + 1, u"<w:type w:val=\"continuous\"/>");
                 out += Translate(columnsEnd + oneColumn, addPicture, true);
                 at = sectionEnd + 11;
                 continue;

@@ -137,7 +137,8 @@ TEST(OpenXmlPagePackage, AStraightTextBoxIsOfTheTextBoxTypeWithItsTextAtItsEdges
 // A page whose last section is a row of columns (a slide's foot line) and one whose last
 // section has one column. The columns end in a paragraph of their own before the page's
 // closing paragraph, which stands in a last section of one column with the page's margins,
-// a line of one twip; a page of one column keeps its closing paragraph in its last section.
+// a line of one twip, on the columns' page; a page of one column keeps its closing paragraph in
+// its last section.
 TEST(OpenXmlPagePackage, TheClosingParagraphStandsAfterALastSectionOfColumns) {
     const auto translate = [](const std::string& page) {
         return Utf8(TranslateToOpenXml(
@@ -177,6 +178,22 @@ TEST(OpenXmlPagePackage, TheClosingParagraphStandsAfterALastSectionOfColumns) {
                   "w:lineRule=\"exact\"/></w:pPr></w:p>\n"
                   "<w:sectPr>" +
                   outMargins + "</w:sectPr></w:body></w:document>");
+    // A page of one row of columns begins with them; the closing paragraph continues their page.
+    const std::string page =
+        "<w:wordDocument><w:body><wx:sect>"
+        "<w:p><w:r><w:t>Author</w:t></w:r></w:p></wx:sect>";
+    const std::string sizes = "<w:pgSz w:w=\"7257.00000\" w:h=\"5443.00000\"/>";
+    const std::string alone = translate(page + "<w:sectPr><w:type w:val=\"next-page\"/>" + sizes +
+                                        columns + "</w:sectPr>" + tail);
+    EXPECT_EQ(alone.substr(alone.find("<w:body>")),
+              "<w:body><w:p><w:r><w:t>Author</w:t></w:r></w:p><w:p><w:pPr><w:sectPr>"
+              "<w:type w:val=\"nextPage\"/><w:pgSz w:w=\"7257\" w:h=\"5443\"/>" +
+                  outColumns +
+                  "</w:sectPr></w:pPr></w:p>"
+                  "<w:p><w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"1\" "
+                  "w:lineRule=\"exact\"/></w:pPr></w:p>\n"
+                  "<w:sectPr><w:type w:val=\"continuous\"/><w:pgSz w:w=\"7257\" w:h=\"5443\"/>"
+                  "</w:sectPr></w:body></w:document>");
     const std::string oneColumn = translate(head + "<w:sectPr>" + margins + "</w:sectPr>" + tail);
     EXPECT_EQ(oneColumn.substr(oneColumn.find("<w:body>")),
               outHead +

@@ -8,10 +8,11 @@
 // through a fading of its letters (TikZ, pdflatex); lines
 // turned a quarter each way, as slides printed on portrait pages stand (drawn with cairo), and
 // a whole deck of such pages (pdflatex and pdfpages); a deck whose second slide is full down to its
-// foot (pdflatex); a deck whose foot line is a row of columns at the page's foot (TikZ, pdflatex); a matrix between tall parentheses and one between parentheses set in pieces
-// (pdflatex). LibreOffice's PDF of each result is read with pdftotext (each word of the source
-// where it stood) and drawn with pdftoppm (each word shows ink on paper); the package's own text is
-// read with python-docx.
+// foot (pdflatex); a deck whose foot line is a row of columns at the page's foot (TikZ, pdflatex);
+// a matrix between tall parentheses and one between parentheses set in pieces (pdflatex).
+// LibreOffice's PDF of each result is read with pdftotext (each word of the source where it stood)
+// and drawn with pdftoppm (each word shows ink on paper); the package's own text is read with
+// python-docx.
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -733,9 +734,10 @@ TEST_F(WordShownTextInterop, EachSlideOfADeckStaysOnePageWithItsFootLine) {
     }
 }
 
-// Three slides whose foot line stands as text at the slide's foot, each of its parts placed on
-// its own (TikZ nodes, made with pdflatex): the author and the talk's title make a row of two
-// columns at the very bottom of the page, with the date and the frame numbers beside them.
+// Slides whose foot line stands as text at the slide's foot, each of its parts placed on its own
+// (TikZ nodes, made with pdflatex): the author and the talk's title make a row of two columns
+// at the very bottom of the page, with the date and the frame numbers beside them. The last
+// slide is empty but for its foot line, the page's only row.
 constexpr const char* kFootLineSlides = R"(\documentclass{beamer}
 \usepackage{tikz}
 \setbeamertemplate{navigation symbols}{}
@@ -768,6 +770,8 @@ Other useful cards: the cards of the combinations.
 \begin{frame}{The mill}
 The mill adds, subtracts, multiplies and divides.
 \end{frame}
+\begin{frame}
+\end{frame}
 \end{document}
 )";
 
@@ -777,12 +781,12 @@ TEST_F(WordShownTextInterop, SlidesWithAFootLineOfColumnsAtThePagesFootStayOnePa
         RunTool(scratch_, {"pdflatex", "-interaction=batchmode",
                            "-output-directory=" + scratch_.Path().string(), tex.string()});
     const fs::path source = scratch_ / "foot.pdf";
-    ASSERT_EQ(PageCount(source), 3) << "pdflatex made no deck";
+    ASSERT_EQ(PageCount(source), 4) << "pdflatex made no deck";
     for (const bool own : {false, true}) {
         SCOPED_TRACE(own ? "package" : "word processor");
         const fs::path pdf = ToPdf(Word(source, own ? "foot-own.docx" : "foot.docx", own));
-        ASSERT_EQ(PageCount(pdf), 3);
-        for (int page = 1; page <= 3; ++page) {
+        ASSERT_EQ(PageCount(pdf), 4);
+        for (int page = 1; page <= 4; ++page) {
             SCOPED_TRACE(page);
             ExpectContains(PageWords(pdf, page), PageWords(source, page));
         }
