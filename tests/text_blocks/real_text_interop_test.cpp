@@ -774,6 +774,27 @@ TEST_F(RealText, ScriptsOfAFormulaAloneOnItsLineStandApartAsPdftotextReadsThem) 
     EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
 }
 
+TEST_F(RealText, ACaptionSetInAWatermarksLettersReadsApartFromThem) {
+    // A poster's watermark, the LaTeX logo set thirteen times its size by TikZ, with a box's
+    // title at a tenth of that size over the logo's T and lowered E: the title is no letter
+    // of the logo's line. pdftotext reads the title on a line of its own; the logo reads whole.
+    const fs::path pdf =
+        Latex("watermark",
+              "\\documentclass{article}\n\\usepackage{tikz}\n"
+              "\\usepackage[a3paper,landscape]{geometry}\n\\begin{document}\n"
+              "\\begin{tikzpicture}\n\\node[scale=13.5, text=yellow] at (0,0) {\\LaTeX\\ Poster};\n"
+              "\\node[fill=red,text=white,font=\\large] at (-4.5,-0.3) {Poster Tutorial \\#2};\n"
+              "\\node at (-3.2,-1.4) {Now, we put in some fancy settings to the poster.};\n"
+              "\\end{tikzpicture}\n\\end{document}\n");
+    const std::string poppler = Poppler(pdf);
+    ASSERT_NE(poppler.find("\nPoster Tutorial #2\n"), std::string::npos) << poppler;
+    const std::vector<std::string> ours = Words(Ours(pdf, 1, 1));
+    const std::vector<std::string> expected = {"LATEX",    "Poster", "Poster",
+                                               "Tutorial", "#2",     "Now,"};
+    ASSERT_GE(ours.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(ours.begin(), ours.begin() + 6), expected);
+}
+
 TEST_F(RealText, ASubscriptBeforeABinaryOperatorStaysInItsWord) {
     // pdflatex's formulas in a sentence: the relation and the operator stand tallest on their
     // lines, so each line is found from the middle of its formula; the subscript of the letter

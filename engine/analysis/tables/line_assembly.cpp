@@ -553,10 +553,12 @@ LineCandidates::iterator FindRightNeighbour(LineCandidates& candidates, const Te
 // The store that joins the line next on one side: the neighbour on the baseline, or a shifted
 // store that touches the line nearer to it in reading order.
 // `levelSize` is the size of the line's text level with its baseline (LevelSize).
-// A script set straight after the end of the store `before` (the left neighbour of a line that
-// was found from further right), in the gap between it and the line: "n" + "1" of "(n1 + n2)",
-// found from the exponent after the parenthesis. It reads after that store, so it joins first;
-// the left search from the neighbour would pass it over. The one furthest left; or the end.
+// A subscript set straight after the end of the store `before` (the left neighbour of a line
+// that was found from further right), in the gap between it and the line: "n" + "1" of
+// "(n1 + n2)", found from the exponent after the parenthesis. It reads after that store, so it
+// joins first; the left search from the neighbour would pass it over. A raised script stays as
+// it was found: pdftotext reads a numerator's "∂2ψ" as "∂ 2ψ", the exponent with the letter after
+// it. The one furthest left; or the end.
 LineCandidates::iterator FindScriptAfter(LineCandidates& candidates, const TextLineLayout& line,
                                          const PhrasesStoreWrapper& before, float left,
                                          float levelSize) {
@@ -564,8 +566,9 @@ LineCandidates::iterator FindScriptAfter(LineCandidates& candidates, const TextL
     const CPhrase& last = *before.GetLastPhrase();
     auto best = candidates.end();
     for (auto it = candidates.begin(); it != candidates.end(); ++it) {
-        if (it->store.get() == &before || !ShiftedWithinLine(*it, line) ||
-            !ShiftedWithinSize(*it->store, line, levelSize) || !SizedAlike(*it->store, last))
+        if (it->store.get() == &before || it->store->GetHighestBaseline() >= line.baseline ||
+            !ShiftedWithinLine(*it, line) || !ShiftedWithinSize(*it->store, line, levelSize) ||
+            !SizedAlike(*it->store, last))
             continue;
         const Math::Rectangle& box = it->store->GetBounds();
         const float g = RunSpaceWidth(*it->store->GetFirstPhrase());
