@@ -1,6 +1,7 @@
 #include "engine/analysis/tables/line_assembly.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -619,6 +620,14 @@ LineCandidates::iterator NextRight(LineCandidates& candidates, const TextLineLay
     return regular;
 }
 
+// Punctuation, a middle dot, a spacing modifier or a combining accent: a mark, no letter or
+// figure (an exponent "2" seeds a numerator's line too, and stays its own text there).
+bool IsMarkCharacter(char16_t unit) {
+    if (unit < 0x80)
+        return unit > 32 && !std::isalnum(static_cast<unsigned char>(unit));
+    return unit == 0x00B7 || (unit >= 0x02B0 && unit <= 0x036F);
+}
+
 // Whether the line so far is one mark of a glyph or two (a dot or an accent raised or lowered
 // beside a word, set at the size of the text): text of the line's height that joins it gives
 // the line its baseline.
@@ -627,10 +636,15 @@ bool IsMarkSeed(const std::vector<std::shared_ptr<PhrasesStoreWrapper>>& stores)
         return false;
     size_t glyphs = 0;
     for (const CPhrase* run : stores.front()->GetPhrases()) {
-        for (const auto& glyph : run->GetChars())
-            glyphs += glyph->unicode != 32 ? 1 : 0;
+        for (const auto& glyph : run->GetChars()) {
+            if (glyph->unicode == 32)
+                continue;
+            if (!IsMarkCharacter(glyph->unicode))
+                return false;
+            ++glyphs;
+        }
     }
-    return glyphs <= 2;
+    return glyphs > 0 && glyphs <= 2;
 }
 
 // Joins the store's box to the line's. A raised or lowered store widens the line only, unless
