@@ -36,6 +36,8 @@ public:
     float GetFillAlpha() const noexcept { return fillAlpha_; }
     float GetStrokeAlpha() const noexcept { return strokeAlpha_; }
     float GetRise() const noexcept { return rise_; }
+    // Points the run stands above its line's baseline (below when negative).
+    void SetRise(float rise) noexcept { rise_ = rise; }
     float GetWordSpacing() const noexcept { return wordSpacing_; }
     float GetCharSpacing() const noexcept { return charSpacing_; }
     float GetLeading() const noexcept { return leading_; }

@@ -84,7 +84,7 @@ void SetRunPropertiesFromTextRun(const WriteContext& context, RunProperty& write
                       : run.GetFontName());
     writer.SetSize(run.GetFontSize() * context.pageScale);
     writer.SetColor(static_cast<int32_t>(run.GetFillColor() & 0xFFFFFF));
-    writer.SetPosition(run.GetRise());
+    writer.SetPosition(run.GetRise() * context.pageScale);
     writer.SetBold(run.IsBold());
     writer.SetItalic(run.IsItalic());
 }

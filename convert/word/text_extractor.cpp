@@ -15,6 +15,8 @@ namespace Converter::WordConverter {
 namespace {
 
 const double kTolerance = static_cast<double>(0.1f);
+// A run standing off its line's baseline by less than this share of its size sits on it.
+constexpr float kSmallestRaise = 0.1f;
 
 bool Near(float angle, double target) {
     return std::fabs(static_cast<double>(angle) - target) < kTolerance;
@@ -308,6 +310,49 @@ void TextExtractor::AddParagraph(const Core::TextBlockIterator& at) {
     AddParagraphOf(*current_, block_->GetParagraph(at.GetParagraphPosition()));
 }
 
+void TextExtractor::FindLineBaseline(Core::TextBlockIterator at,
+                                     const Core::TextBlockIterator& end) {
+    // Baselines of the line's runs, each with its letters weighed by their size: the line
+    // stands on the heaviest, so that a few raised marks or one tall sign hung from a baseline
+    // of its own do not move it.
+    struct Baseline {
+        float at = 0.0f;
+        float weight = 0.0f;
+        float size = 0.0f;
+    };
+    std::vector<Baseline> baselines;
+    for (; !at.Equals(end); at.Next()) {
+        const Core::CPhrase& phrase = *at.GetPhrase();
+        const float size = phrase.GetFontSize();
+        const float baseline = phrase.GetUnrotatedMatrix().f();
+        auto near = std::find_if(baselines.begin(), baselines.end(), [&](const Baseline& entry) {
+            return std::fabs(entry.at - baseline) < kSmallestRaise * std::max(entry.size, size);
+        });
+        if (near == baselines.end())
+            near = baselines.insert(baselines.end(), Baseline{baseline, 0.0f, 0.0f});
+        near->weight += size * static_cast<float>(phrase.GetChars().size());
+        near->size = std::max(near->size, size);
+        if (at.IsAtLineEnd())
+            break;
+    }
+    const auto heaviest =
+        std::max_element(baselines.begin(), baselines.end(),
+                         [](const Baseline& a, const Baseline& b) { return a.weight < b.weight; });
+    lineBaseline_ = heaviest == baselines.end() ? 0.0f : heaviest->at;
+    lineSize_ = heaviest == baselines.end() ? 0.0f : heaviest->size;
+}
+
+Preprocessing::TextRun TextExtractor::RaisedRun(const Core::CPhrase& phrase) const {
+    Preprocessing::TextRun run(phrase);
+    // Points of the run's unrotated frame, in which its size is given too.
+    const float raise = phrase.GetUnrotatedMatrix().f() - lineBaseline_;
+    // Further off than the line's size the run is no mark of the line's letters: it keeps
+    // its own rise alone, rather than growing the line by as much in the word processor.
+    if (std::fabs(raise) >= kSmallestRaise * run.GetFontSize() && std::fabs(raise) <= lineSize_)
+        run.SetRise(run.GetRise() + raise);
+    return run;
+}
+
 void TextExtractor::EndParagraph() {
     const Math::Rectangle box = LineBoxOnPage(lineBox_);
     current_->SetParagraphHeight(Across(box, angle_));
@@ -332,6 +377,9 @@ std::shared_ptr<ExtractedObject> TextExtractor::BuildTextObject(
     bool first = true;
     for (Core::TextBlockIterator at = range.start; !at.Equals(range.end); at.Next()) {
         const Core::CPhrase& phrase = *at.GetPhrase();
+        if (first || previous.IsAtLineEnd() ||
+            at.GetParagraphPosition() != previous.GetParagraphPosition())
+            FindLineBaseline(at, range.end);
         if (first ? at.IsAtLineEnd() : previous.IsAtLineEnd()) {
             const Math::Rectangle bounds = phrase.GetBounds();
             lineBox_.left = bounds.left;
@@ -362,7 +410,7 @@ std::shared_ptr<ExtractedObject> TextExtractor::BuildTextObject(
             AddWordRuns(at);
         } else {
             LimitTab(gap_);
-            current_->AddRun(phrase, lineEnd, gap_);
+            current_->AddRun(RaisedRun(phrase), lineEnd, gap_);
         }
         previous = at;
         first = false;
@@ -492,7 +540,7 @@ void TextExtractor::AddWordRuns(const Core::TextBlockIterator& at) {
         tabs_.push_back(std::max(textEnd_ - tabEnd_, 0.0f));
         tabEnd_ = ToPage(piece.offset) - lineLeft;
         LimitTab(tabEnd_);
-        current_->AddRun(Preprocessing::TextRun(*piece.phrase), last && at.IsAtLineEnd(), tabEnd_);
+        current_->AddRun(RaisedRun(*piece.phrase), last && at.IsAtLineEnd(), tabEnd_);
     }
     pieces_.clear();
 }

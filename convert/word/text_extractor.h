@@ -92,6 +92,11 @@ private:
     // Tab positions above 0 count against the limit of 64; past it they become 0.
     void LimitTab(float& position);
     void AddParagraph(const Core::TextBlockIterator& at);
+    // The baseline of the line that begins at `at`, in the runs' unrotated frame: the one most
+    // of its letters stand on, weighed by their size; and the largest size standing on it.
+    void FindLineBaseline(Core::TextBlockIterator at, const Core::TextBlockIterator& end);
+    // The run of the phrase raised (or lowered) as far as it stands off its line's baseline.
+    Preprocessing::TextRun RaisedRun(const Core::CPhrase& phrase) const;
     void EndParagraph();
 
     // A box of block space as a page box, top above bottom.
@@ -108,6 +113,8 @@ private:
     int32_t lineCount_ = 0;
     std::vector<float> tabs_;
     Math::Rectangle lineBox_;
+    float lineBaseline_ = 0.0f;
+    float lineSize_ = 0.0f;
     std::shared_ptr<TextObject> current_;
     int32_t tabCount_ = 0;
     // Of the object being built.

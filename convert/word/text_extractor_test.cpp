@@ -242,6 +242,46 @@ TEST_F(TextExtractorModel, TurnedTextEndingWithinALineKeepsItsLastRuns) {
     EXPECT_EQ(turned->GetBlocks()[0].runs.at(0).GetText(), u"abcd");
 }
 
+TEST_F(TextExtractorModel, ARunOffItsLinesBaselineIsRaisedAsFarAsItStands) {
+    // "abcd" and "ef" of size 10 on the baseline 700, a mark "1" of size 7 after them (or
+    // before them) at the baseline given: its raise is its distance from 700 from a tenth of
+    // its size (0.7 points) up to the line's size; the letters of the line keep none.
+    const struct {
+        float markY;
+        bool markFirst;
+        float raise;
+    } cases[] = {{703.5f, false, 3.5f}, {697.5f, false, -2.5f}, {700.5f, false, 0.0f},
+                 {715.0f, false, 0.0f}, {703.5f, true, 3.5f},   {695.0f, true, -5.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.markY << (c.markFirst ? " first" : ""));
+        std::vector<Core::Word> words;
+        const auto mark = [&](float x) {
+            state.font.size = 7.0f;
+            words.push_back(WordAt("1", x, c.markY));
+            state.font.size = 10.0f;
+        };
+        if (c.markFirst)
+            mark(90);
+        words.push_back(WordAt("abcd", 100, 700));
+        words.push_back(WordAt("ef", 125, 700));
+        if (!c.markFirst)
+            mark(137.5f);
+        const Core::TextBlock block = Block({words});
+        const auto object = Extract(block);
+        const auto* text = dynamic_cast<const TextObject*>(object.get());
+        ASSERT_NE(text, nullptr);
+        ASSERT_EQ(text->GetParagraphs().size(), 1u);
+        // The mark and its space are the runs of size 7.
+        int marks = 0;
+        for (const TextRun& run : text->GetParagraphs()[0].runs) {
+            const bool isMark = run.GetFontSize() < 8.0f;
+            marks += isMark ? 1 : 0;
+            EXPECT_NEAR(run.GetRise(), isMark ? c.raise : 0.0f, 1e-3) << run.GetFontSize();
+        }
+        EXPECT_GE(marks, 1);
+    }
+}
+
 TEST_F(TextExtractorModel, OneGlyphOrNoGlyphOfCodeZeroIsNoWordPieces) {
     float total = 0;
     EXPECT_TRUE(TextExtractor::SplitPhraseAtSpaces(*Run("\x80"), total).empty());

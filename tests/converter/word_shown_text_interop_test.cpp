@@ -7,11 +7,11 @@
 // with pdflatex); a block under a soft shadow (written object by object); a heading shaded
 // through a fading of its letters (TikZ, pdflatex); lines
 // turned a quarter each way, as slides printed on portrait pages stand (drawn with cairo), and
-// a whole deck of such pages (pdflatex and pdfpages); a deck whose second slide is full down to its
-// foot (pdflatex); a matrix between tall parentheses and one between parentheses set in pieces
-// (pdflatex). LibreOffice's PDF of each result is read with pdftotext (each word of the source
-// where it stood) and drawn with pdftoppm (each word shows ink on paper); the package's own text is
-// read with python-docx.
+// a whole deck of such pages (pdflatex and pdfpages), and author lines ending in raised marks,
+// upright and turned; a deck whose second slide is full down to its foot (pdflatex); a matrix
+// between tall parentheses and one between parentheses set in pieces (pdflatex). LibreOffice's PDF
+// of each result is read with pdftotext (each word of the source where it stood) and drawn with
+// pdftoppm (each word shows ink on paper); the package's own text is read with python-docx.
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -628,6 +628,99 @@ TEST_F(WordShownTextInterop, TurnedAuthorLinesShowTheirLettersWhole) {
             ASSERT_EQ(got.count(word), 1u);
             // About the ink the source's letters have: none cut along the line.
             EXPECT_GE(got.at(word).first, 0.7 * want.at(word).first);
+        }
+    }
+}
+
+// The offset of each raised mark from the middle of the name it follows, for the marks nearest
+// to the names, as pdftotext finds their boxes on the page.
+std::vector<std::pair<double, double>> MarkOffsets(
+    const std::multimap<std::string, std::pair<double, double>>& middles,
+    const std::vector<std::pair<std::string, std::string>>& marks) {
+    std::vector<std::pair<double, double>> offsets;
+    for (const auto& [name, mark] : marks) {
+        const auto named = middles.find(name);
+        if (named == middles.end()) {
+            offsets.emplace_back(NAN, NAN);
+            continue;
+        }
+        const auto [x, y] = named->second;
+        double nearest = INFINITY;
+        std::pair<double, double> offset(NAN, NAN);
+        for (auto [at, end] = middles.equal_range(mark); at != end; ++at) {
+            const double dx = at->second.first - x;
+            const double dy = at->second.second - y;
+            if (std::hypot(dx, dy) < nearest) {
+                nearest = std::hypot(dx, dy);
+                offset = {dx, dy};
+            }
+        }
+        offsets.push_back(offset);
+    }
+    return offsets;
+}
+
+// Each author's mark as python-docx reads the document: the name, the raise of the run after
+// it in half points (w:position) and its vertical alignment.
+constexpr const char* kMarkRaises = R"(
+import sys, docx
+from docx.oxml.ns import qn
+body = docx.Document(sys.argv[1]).element.body
+for p in body.iter(qn('w:p')):
+    runs = list(p.iter(qn('w:r')))
+    texts = [''.join(t.text or '' for t in r.iter(qn('w:t'))).strip() for r in runs]
+    for i in range(1, len(runs)):
+        if texts[i] in ('1', '2', '3') and texts[i - 1] in ('Gramm', 'Hartman', 'Sharan'):
+            props = runs[i].find(qn('w:rPr'))
+            position = props.find(qn('w:position')) if props is not None else None
+            align = props.find(qn('w:vertAlign')) if props is not None else None
+            print(texts[i - 1], position.get(qn('w:val')) if position is not None else '0',
+                  align.get(qn('w:val')) if align is not None else 'baseline')
+)";
+
+TEST_F(WordShownTextInterop, RaisedMarksOfAuthorLinesStayRaisedUprightAndTurned) {
+    for (const auto& [name, content] :
+         {std::pair{"slides.tex", kTitleSlide}, std::pair{"turned-title.tex", kTurnedOnA4}}) {
+        const fs::path tex = scratch_.Write(name, content);
+        RunTool(scratch_, {"pdflatex", "-interaction=batchmode",
+                           "-output-directory=" + scratch_.Path().string(), tex.string()});
+    }
+    const std::vector<std::pair<std::string, std::string>> marks = {
+        {"Gramm", "1"}, {"Hartman", "2"}, {"Sharan", "3"}};
+    for (const std::string stem : {"slides", "turned-title"}) {
+        SCOPED_TRACE(stem);
+        const fs::path source = scratch_ / (stem + ".pdf");
+        ASSERT_EQ(PageCount(source), 1) << "pdflatex made no title slide";
+        const auto want = MarkOffsets(Middles(source, 1), marks);
+        for (const bool own : {false, true}) {
+            SCOPED_TRACE(own ? "package" : "word processor");
+            const fs::path docx = Word(source, stem + (own ? "-own.docx" : ".docx"), own);
+            // Each mark's run is raised, as python-docx reads the document (a text box's
+            // paragraphs may be read twice: the drawing and its fallback).
+            const auto raises =
+                RunTool(scratch_, {"/usr/bin/python3", "-c", kMarkRaises, docx.string()});
+            ASSERT_EQ(raises.exitCode, 0) << raises.err;
+            std::istringstream read(raises.out);
+            std::set<std::string> raised;
+            std::set<std::string> level;
+            for (std::string name, position, align; read >> name >> position >> align;)
+                (std::stod(position) > 0 || align == "superscript" ? raised : level).insert(name);
+            EXPECT_EQ(raised, (std::set<std::string>{"Gramm", "Hartman", "Sharan"})) << raises.out;
+            EXPECT_TRUE(level.empty()) << raises.out;
+            const fs::path pdf = ToPdf(docx);
+            const auto shown = MarkOffsets(Middles(pdf, 1), marks);
+            for (size_t mark = 0; mark < marks.size(); ++mark) {
+                SCOPED_TRACE(marks[mark].second);
+                const auto [wx, wy] = want[mark];
+                // The mark follows its name along the line and stands off it across: the
+                // smaller part of its offset is its raise.
+                const bool acrossIsX = std::fabs(wx) < std::fabs(wy);
+                const double raise = acrossIsX ? wx : wy;
+                ASSERT_GT(std::fabs(raise), 1.0) << "the source's mark is not raised";
+                const double got = acrossIsX ? shown[mark].first : shown[mark].second;
+                // Raised the same way, at least half as far as in the source.
+                EXPECT_GE(got * (raise > 0 ? 1 : -1), 0.5 * std::fabs(raise)) << got;
+            }
         }
     }
 }
