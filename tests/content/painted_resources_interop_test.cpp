@@ -3,7 +3,8 @@
 // uncoloured pattern's base space is kept by every save that writes the page again: each
 // `save --optimize` kind, `rewrite` and `page-numbers`. pdftoppm draws every page of the copy as
 // it draws the input's, and meets nothing it cannot find (nor does a page clipped to the
-// outlines of text end up clipping what follows); a beamer deck (shaded title bars and
+// outlines of text end up clipping what follows, nor does a form hidden by optional content show
+// in the copy); a beamer deck (shaded title bars and
 // the balls of its outline, drawn by forms of direct shadings) keeps its colours too.
 
 #include <gtest/gtest.h>
@@ -92,18 +93,23 @@ const std::vector<Painting>& Paintings() {
         {"a graphics state with a luminosity soft mask",
          "/ExtGState << /G0 << /SMask << /S /Luminosity /G 7 0 R >> >> >>",
          "/G0 gs 1 0 0 rg 20 20 360 360 re f"},
+        // The copy of a form keeps the optional content that hides it, and whatever else of
+        // its dictionary the writer does not make itself.
+        {"a form hidden by optional content that is off", "/XObject << /X0 9 0 R >>",
+         "0 0 1 rg 20 20 160 160 re f /X0 Do"},
     };
     return paintings;
 }
 
-// The file of every painting, a page each, pages from object 8 on.
+// The file of every painting, a page each, pages from object 10 on.
 std::string PaintingsFile() {
     const std::vector<Painting>& paintings = Paintings();
     std::string kids;
     for (size_t i = 0; i < paintings.size(); ++i)
-        kids += std::to_string(8 + 2 * i) + " 0 R ";
+        kids += std::to_string(10 + 2 * i) + " 0 R ";
     std::vector<std::string> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [8 0 R] /D << /OFF [8 0 R] >> "
+        ">> >>",
         "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(paintings.size()) + " >>",
         // A form without resources of its own: it paints with the names of its page's.
         Stream("/R9 gs /R10 sh", "/Type /XObject /Subtype /Form /BBox [0 0 360 360]"),
@@ -122,10 +128,15 @@ std::string PaintingsFile() {
                "/Transparency /CS /DeviceGray >> /Resources << /Shading << /Sh << "
                "/ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 400 0] /Function "
                "<< /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >> >> >>"),
+        "<< /Type /OCG /Name (Hidden) >>",
+        // A red square drawn only where optional content 8 is on (it is off); without
+        // resources of its own, so that every rewrite writes the form anew.
+        Stream("1 0 0 rg 220 220 160 160 re f",
+               "/Type /XObject /Subtype /Form /BBox [0 0 400 400] /OC 8 0 R /StructParent 0"),
     };
     for (size_t i = 0; i < paintings.size(); ++i) {
         objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 400] /Resources << " +
-                          paintings[i].resources + " >> /Contents " + std::to_string(9 + 2 * i) +
+                          paintings[i].resources + " >> /Contents " + std::to_string(11 + 2 * i) +
                           " 0 R >>");
         objects.push_back(Stream(paintings[i].content));
     }

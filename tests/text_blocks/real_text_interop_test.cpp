@@ -774,6 +774,45 @@ TEST_F(RealText, ScriptsOfAFormulaAloneOnItsLineStandApartAsPdftotextReadsThem) 
     EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
 }
 
+TEST_F(RealText, ACaptionSetInAWatermarksLettersReadsApartFromThem) {
+    // A poster's watermark, the LaTeX logo set thirteen times its size by TikZ, with a box's
+    // title at a tenth of that size over the logo's T and lowered E: the title is no letter
+    // of the logo's line. pdftotext reads the title on a line of its own; the logo reads whole.
+    const fs::path pdf =
+        Latex("watermark",
+              "\\documentclass{article}\n\\usepackage{tikz}\n"
+              "\\usepackage[a3paper,landscape]{geometry}\n\\begin{document}\n"
+              "\\begin{tikzpicture}\n\\node[scale=13.5, text=yellow] at (0,0) {\\LaTeX\\ Poster};\n"
+              "\\node[fill=red,text=white,font=\\large] at (-4.5,-0.3) {Poster Tutorial \\#2};\n"
+              "\\node at (-3.2,-1.4) {Now, we put in some fancy settings to the poster.};\n"
+              "\\end{tikzpicture}\n\\end{document}\n");
+    const std::string poppler = Poppler(pdf);
+    ASSERT_NE(poppler.find("\nPoster Tutorial #2\n"), std::string::npos) << poppler;
+    const std::vector<std::string> ours = Words(Ours(pdf, 1, 1));
+    const std::vector<std::string> expected = {"LATEX",    "Poster", "Poster",
+                                               "Tutorial", "#2",     "Now,"};
+    ASSERT_GE(ours.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(ours.begin(), ours.begin() + 6), expected);
+}
+
+TEST_F(RealText, ASubscriptBeforeABinaryOperatorStaysInItsWord) {
+    // pdflatex's formulas in a sentence: the relation and the operator stand tallest on their
+    // lines, so each line is found from the middle of its formula; the subscript of the letter
+    // before the operator, lowered between the two, still reads in its word ("S1", "n1"), not
+    // on a line of its own.
+    const fs::path pdf =
+        Latex("scripts", Document("",
+                                  "The operation $R := S_1 \\cup S_2$ is realized in the command "
+                                  "\\verb|\\unionsets{S1}{S2}\\to{R}|. The operation $R := S_1 - "
+                                  "S_2$ (also written as $R := S_1 \\setminus S_2$) is realized by "
+                                  "the command, and $m \\cdot (n_1 + n_2)^2$ is the complexity of "
+                                  "the union."));
+    const std::vector<std::string> reference = Words(Poppler(pdf));
+    ASSERT_GT(reference.size(), 40u);
+    EXPECT_EQ(Count(Poppler(pdf), "S1"), 4u);
+    EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
+}
+
 TEST_F(RealText, AScriptAfterANormBarDrawnInPiecesStaysOnItsLine) {
     // A norm bar around a formula with an accent is drawn in three pieces, the lowest a little
     // under the text's baseline: the line found from that piece is as tall as its text only once
@@ -1126,6 +1165,49 @@ size_t BlockCount(const std::string& blocks) {
          at = blocks.find("block ", at + 1))
         count += at == 0 || blocks[at - 1] == '\n';
     return count;
+}
+
+TEST_F(RealText, MarksRaisedBesideWordsAtTheTextsSizeKeepTheirLinesWhole) {
+    // As XeTeX sets an index sample's visual marks: a dot at the size of the text, raised by a
+    // third of it, after a word in another face or before one. The raised dot tops out over its
+    // line and stands nearest the line above, so the line is found from it; the words on both
+    // sides of it are that line's, not lines of their own.
+    struct Case {
+        const char* name;
+        const char* content;
+    };
+    const Case cases[] = {
+        {"after a word",
+         "BT /F1 10 Tf 90 700 Td (1. This is a sample block of text designed to test indexing) "
+         "Tj ET BT /F1 10 Tf 72 688 Td (the) Tj ET BT /F2 10 Tf 92 688 Td (glossaries-extra) Tj "
+         "/F1 10 Tf 96 3.36 Td (.) Tj ET BT /F1 10 Tf 195 688 Td (package. To test only) Tj ET "
+         "BT /F2 10 Tf 300 688 Td (\\\\index) Tj /F1 10 Tf 36 3.36 Td (.) Tj ET "
+         "BT /F1 10 Tf 345 688 Td (and the rest) Tj ET "
+         "BT /F1 10 Tf 72 676 Td (environment, just use the sample) Tj ET"},
+        {"before a word",
+         "BT /F1 10 Tf 72 700 Td (The post-indexing is designed to use a mixture of the two) "
+         "Tj ET BT /F1 10 Tf 72 688 Td (ates a whatsit. This) Tj ET "
+         "BT /F1 10 Tf 163 691.36 Td (.) Tj ET "
+         "BT /F1 10 Tf 165.78 688 Td (dummy text is designed to use a mixture of) Tj ET "
+         "BT /F1 10 Tf 72 676 Td (pre- and post-indexing to investigate the results) Tj ET"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> objects = {
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources "
+            "<< /Font << /F1 5 0 R /F2 6 0 R >> >> >>",
+            "<< /Length " + std::to_string(std::string(c.content).size()) + " >>\nstream\n" +
+                c.content + "\nendstream",
+            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+            "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>",
+        };
+        const fs::path pdf = scratch_.Write("marks.pdf", PdfOf(objects));
+        const std::vector<std::string> reference = Words(Poppler(pdf));
+        ASSERT_GT(reference.size(), 20u);
+        EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
+    }
 }
 
 TEST_F(RealText, WideKernsOfOneArrayAndLoweredLogoLettersKeepLinesTogether) {

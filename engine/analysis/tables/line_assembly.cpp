@@ -1,6 +1,7 @@
 #include "engine/analysis/tables/line_assembly.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -322,6 +323,16 @@ bool ShiftedWithinLine(const LineCandidate& candidate, const TextLineLayout& lin
            WithinLineHeight(*candidate.store, line.baseline, line.bounds.Height());
 }
 
+// Whether the store's text and the line's run beside it are sized alike enough for one to be
+// a script, a mark or a logo's letter of the other's line: TeX sets scripts at half the size of
+// their text or more. A caption set in a watermark's letters, a tenth of their size, is a line
+// of its own.
+bool SizedAlike(const PhrasesStoreWrapper& store, const CPhrase& run) {
+    const float a = store.GetFirstPhrase()->GetFontSize();
+    const float b = run.GetFontSize();
+    return !(a > 0.0f && b > 0.0f) || std::min(a, b) >= 0.3f * std::max(a, b);
+}
+
 // Whether the store stands above or below the line's last run by less than its size, as a
 // logo's letter does: the entries of a matrix's next row, on the line by the tall boxes of its
 // delimiters, stand a line apart.
@@ -348,7 +359,7 @@ LineCandidates::iterator FindShiftedLeft(LineCandidates& candidates, const TextL
     auto best = candidates.end();
     for (auto it = candidates.begin(); it != candidates.end(); ++it) {
         if (!ShiftedWithinLine(*it, line) || AcrossColumnGap(it->store->GetPlainRight(), gap) ||
-            !ShiftedWithinSize(*it->store, line, levelSize))
+            !ShiftedWithinSize(*it->store, line, levelSize) || !SizedAlike(*it->store, first))
             continue;
         const Math::Rectangle& box = it->store->GetBounds();
         const float g = RunSpaceWidth(*it->store->GetLastPhrase());
@@ -368,7 +379,7 @@ LineCandidates::iterator FindShiftedRight(LineCandidates& candidates, const Text
     auto best = candidates.end();
     for (auto it = candidates.begin(); it != candidates.end(); ++it) {
         if (!ShiftedWithinLine(*it, line) || AcrossColumnGap(right, it->store->GetColumnGap()) ||
-            !ShiftedWithinSize(*it->store, line, levelSize))
+            !ShiftedWithinSize(*it->store, line, levelSize) || !SizedAlike(*it->store, last))
             continue;
         const Math::Rectangle& box = it->store->GetBounds();
         const float g = RunSpaceWidth(*it->store->GetFirstPhrase());
@@ -394,7 +405,8 @@ LineCandidates::iterator FindShiftedBetween(LineCandidates& candidates, const Te
     const float height = line.bounds.Height();
     auto best = candidates.end();
     for (auto it = candidates.begin(); it != candidates.end(); ++it) {
-        if (!ShiftedWithinLine(*it, line) || AcrossColumnGap(right, it->store->GetColumnGap()))
+        if (!ShiftedWithinLine(*it, line) || AcrossColumnGap(right, it->store->GetColumnGap()) ||
+            !SizedAlike(*it->store, last))
             continue;
         const Math::Rectangle& box = it->store->GetBounds();
         const float g = RunSpaceWidth(*it->store->GetFirstPhrase());
@@ -542,9 +554,41 @@ LineCandidates::iterator FindRightNeighbour(LineCandidates& candidates, const Te
 // The store that joins the line next on one side: the neighbour on the baseline, or a shifted
 // store that touches the line nearer to it in reading order.
 // `levelSize` is the size of the line's text level with its baseline (LevelSize).
+// A subscript set straight after the end of the store `before` (the left neighbour of a line
+// that was found from further right), in the gap between it and the line: "n" + "1" of
+// "(n1 + n2)", found from the exponent after the parenthesis. It reads after that store, so it
+// joins first; the left search from the neighbour would pass it over. A raised script stays as
+// it was found: pdftotext reads a numerator's "∂2ψ" as "∂ 2ψ", the exponent with the letter after
+// it. The one furthest left; or the end.
+LineCandidates::iterator FindScriptAfter(LineCandidates& candidates, const TextLineLayout& line,
+                                         const PhrasesStoreWrapper& before, float left,
+                                         float levelSize) {
+    const float end = before.GetPlainRight();
+    const CPhrase& last = *before.GetLastPhrase();
+    auto best = candidates.end();
+    for (auto it = candidates.begin(); it != candidates.end(); ++it) {
+        if (it->store.get() == &before || it->store->GetHighestBaseline() >= line.baseline ||
+            !ShiftedWithinLine(*it, line) || !ShiftedWithinSize(*it->store, line, levelSize) ||
+            !SizedAlike(*it->store, last))
+            continue;
+        const Math::Rectangle& box = it->store->GetBounds();
+        const float g = RunSpaceWidth(*it->store->GetFirstPhrase());
+        if (box.left > end - 0.25f * g && box.left <= end + 0.25f * g && box.right <= left &&
+            Touches(*it->store, *it->store->GetFirstPhrase(), line.bounds, last, end - box.left) &&
+            (best == candidates.end() || box.left < best->store->GetBounds().left))
+            best = it;
+    }
+    return best;
+}
+
 LineCandidates::iterator NextLeft(LineCandidates& candidates, const TextLineLayout& line,
                                   float left, const CPhrase& first, float gap, float levelSize) {
     const auto regular = FindLeftNeighbour(candidates, line, left, first, gap);
+    if (regular != candidates.end()) {
+        const auto script = FindScriptAfter(candidates, line, *regular->store, left, levelSize);
+        if (script != candidates.end())
+            return script;
+    }
     const auto shifted = FindShiftedLeft(candidates, line, gap, levelSize, first);
     if (shifted == candidates.end())
         return regular;
@@ -576,11 +620,40 @@ LineCandidates::iterator NextRight(LineCandidates& candidates, const TextLineLay
     return regular;
 }
 
+// Punctuation, a middle dot, a spacing modifier or a combining accent: a mark, no letter or
+// figure (an exponent "2" seeds a numerator's line too, and stays its own text there).
+bool IsMarkCharacter(char16_t unit) {
+    if (unit < 0x80)
+        return unit > 32 && !std::isalnum(static_cast<unsigned char>(unit));
+    return unit == 0x00B7 || (unit >= 0x02B0 && unit <= 0x036F);
+}
+
+// Whether the line so far is one mark of a glyph or two (a dot or an accent raised or lowered
+// beside a word, set at the size of the text): text of the line's height that joins it gives
+// the line its baseline.
+bool IsMarkSeed(const std::vector<std::shared_ptr<PhrasesStoreWrapper>>& stores) {
+    if (stores.size() != 1)
+        return false;
+    size_t glyphs = 0;
+    for (const CPhrase* run : stores.front()->GetPhrases()) {
+        for (const auto& glyph : run->GetChars()) {
+            if (glyph->unicode == 32)
+                continue;
+            if (!IsMarkCharacter(glyph->unicode))
+                return false;
+            ++glyphs;
+        }
+    }
+    return glyphs > 0 && glyphs <= 2;
+}
+
 // Joins the store's box to the line's. A raised or lowered store widens the line only, unless
-// it is the taller: then the line was the small raised text, and the store's baseline and
-// height become the line's. A store on the line that is not level with it widens it only.
+// it is the taller, or as tall and wider where the line is a mark alone (`markSeed`): then
+// the line was the small raised text or the mark, and the store's baseline and height become
+// the line's. A store on the line that is not level with it widens it only.
 // True when the store's baseline is the line's from now on.
-bool JoinBounds(TextLineLayout& line, const LineCandidate& joined, bool onLine, bool level) {
+bool JoinBounds(TextLineLayout& line, const LineCandidate& joined, bool onLine, bool level,
+                bool markSeed) {
     const PhrasesStoreWrapper& store = *joined.store;
     const Math::Rectangle& box = store.GetBounds();
     if (onLine) {
@@ -592,7 +665,9 @@ bool JoinBounds(TextLineLayout& line, const LineCandidate& joined, bool onLine, 
         }
         return true;
     }
-    if (box.Height() > line.bounds.Height()) {
+    const bool carriesMark = markSeed && box.Height() >= 0.75f * line.bounds.Height() &&
+                             box.Width() > line.bounds.Width();
+    if (box.Height() > line.bounds.Height() || carriesMark) {
         const float left = std::min(line.bounds.left, box.left);
         const float right = std::max(line.bounds.right, box.right);
         line.bounds = box;
@@ -757,48 +832,59 @@ TextLineLayout SeedLine(TextStorePool& pool, size_t index) {
     float gap = seed->GetColumnGap();
     // Held here: a joined store leaves the candidates, which may have been its last owner.
     std::vector<std::shared_ptr<PhrasesStoreWrapper>> stores = {seed};
-    for (auto next =
-             NextLeft(candidates, line, left, *runs.front(), gap, LevelSize(stores, line.baseline));
-         next != candidates.end(); next = NextLeft(candidates, line, left, *runs.front(), gap,
-                                                   LevelSize(stores, line.baseline))) {
-        gap = next->store->GetColumnGap();
-        const bool onLine = OnLine(*next, line);
-        // A smaller letter raised or lowered by less than the tolerance of the baseline (the A
-        // of the LaTeX logo at small sizes) is no text on the baseline: it neither gives the
-        // line its baseline nor moves where the line's text starts.
-        const bool leads = Level(*next->store, line.baseline) ||
-                           next->store->GetBounds().Height() >= 0.95f * line.bounds.Height();
-        if (onLine && leads)
-            line.baseline = next->store->GetFirstBaseline();
-        if (JoinBounds(line, *next, onLine, Level(*next->store, line.baseline))) {
-            if (!onLine || leads)
-                left = std::min(left, next->store->GetBounds().left);
-            if (!onLine)
-                RebaseCandidates(candidates, line);
+    const auto joinLeft = [&]() {
+        for (auto next = NextLeft(candidates, line, left, *runs.front(), gap,
+                                  LevelSize(stores, line.baseline));
+             next != candidates.end(); next = NextLeft(candidates, line, left, *runs.front(), gap,
+                                                       LevelSize(stores, line.baseline))) {
+            gap = next->store->GetColumnGap();
+            const bool onLine = OnLine(*next, line);
+            // A smaller letter raised or lowered by less than the tolerance of the baseline (the
+            // A of the LaTeX logo at small sizes) is no text on the baseline: it neither gives
+            // the line its baseline nor moves where the line's text starts.
+            const bool leads = Level(*next->store, line.baseline) ||
+                               next->store->GetBounds().Height() >= 0.95f * line.bounds.Height();
+            if (onLine && leads)
+                line.baseline = next->store->GetFirstBaseline();
+            if (JoinBounds(line, *next, onLine, Level(*next->store, line.baseline),
+                           IsMarkSeed(stores))) {
+                if (!onLine || leads)
+                    left = std::min(left, next->store->GetBounds().left);
+                if (!onLine)
+                    RebaseCandidates(candidates, line);
+            }
+            right = std::max(right, next->store->GetPlainRight());
+            const std::vector<CPhrase*>& joined = next->store->GetPhrases();
+            runs.insert(runs.begin(), joined.begin(), joined.end());
+            stores.push_back(next->store);
+            candidates.erase(next);
         }
-        right = std::max(right, next->store->GetPlainRight());
-        const std::vector<CPhrase*>& joined = next->store->GetPhrases();
-        runs.insert(runs.begin(), joined.begin(), joined.end());
-        stores.push_back(next->store);
-        candidates.erase(next);
-    }
+    };
+    joinLeft();
     float levelRight = LevelRight(stores, line.baseline, right);
     // Where the raised letter last kerned over the line's end and the text after it starts: the
     // text after it may start that far back under it.
     float kernedLeft = std::numeric_limits<float>::infinity();
     bool between = false;
+    bool rejoinLeft = false;
     for (auto next = NextRight(candidates, line, right, std::min(levelRight, kernedLeft),
                                *runs.back(), LevelSize(stores, line.baseline), between);
          next != candidates.end();
          next = NextRight(candidates, line, right, std::min(levelRight, kernedLeft), *runs.back(),
                           LevelSize(stores, line.baseline), between)) {
         const bool onLine = OnLine(*next, line);
+        const bool markSeed = IsMarkSeed(stores);
         stores.push_back(next->store);
         kernedLeft =
             between ? next->store->GetBounds().left + 3.0f : std::numeric_limits<float>::infinity();
-        if (JoinBounds(line, *next, onLine, Level(*next->store, line.baseline)) && !onLine) {
+        if (JoinBounds(line, *next, onLine, Level(*next->store, line.baseline), markSeed) &&
+            !onLine) {
             RebaseCandidates(candidates, line);
             levelRight = LevelRight(stores, line.baseline, right);
+            // A mark before a word that seeded the line: the text left of it on the word's
+            // baseline is the line's too.
+            if (markSeed)
+                rejoinLeft = true;
         }
         right = std::max(right, next->store->GetPlainRight());
         if (Level(*next->store, line.baseline))
@@ -807,6 +893,8 @@ TextLineLayout SeedLine(TextStorePool& pool, size_t index) {
         runs.insert(runs.end(), joined.begin(), joined.end());
         candidates.erase(next);
     }
+    if (rejoinLeft)
+        joinLeft();
     line.runs = runs;
     line.words = MakeWords(line.baseline, std::move(runs));
     line.right = MeasureLine(line);

@@ -42,6 +42,27 @@ bool PassesLimits(int64_t width, int64_t height) {
            width >= XObjectForm::kMaxCacheSide + 1 || height >= XObjectForm::kMaxCacheSide + 1;
 }
 
+// The entries a rewritten form gets from its writer; every other entry of the form read
+// (the optional content that hides it, its place in the structure tree, private data) goes
+// back as the file had it.
+constexpr std::string_view kWrittenEntries[] = {"BBox",      "Group",   "Matrix", "Metadata",
+                                                "Resources", "Subtype", "Type"};
+
+void KeepOtherEntries(const PDFObjectReference* read, PDFObjectResolver& file,
+                      PDFObjectStream& written) {
+    if (read == nullptr)
+        return;
+    const PDFObjectStream* stream = read->AsStream(file);
+    if (stream == nullptr)
+        return;
+    for (const auto& [key, value] : stream->GetEntries()) {
+        if (value == nullptr || std::find(std::begin(kWrittenEntries), std::end(kWrittenEntries),
+                                          std::string_view(key)) != std::end(kWrittenEntries))
+            continue;
+        written.SetObject(key, *value);
+    }
+}
+
 bool BoolEntry(PDFObjectDictionary& dictionary, std::string_view key, PDFObjectResolver& file) {
     PDFObject* entry = dictionary.GetObject(key);
     const PDFObjectBool* value = entry != nullptr ? entry->AsBool(file) : nullptr;
@@ -183,6 +204,7 @@ std::unique_ptr<PDFObject> XObjectForm::DoSave(ResourceContext* context) {
         stream->SetDataState(StreamDataState::Decoded);
     }
 
+    KeepOtherEntries(GetReference(), context->GetFile(), *stream);
     stream->SetObject("Type", PDFObjectName("XObject"));
     stream->SetObject("Subtype", PDFObjectName("Form"));
     stream->SetObject("BBox", PDFObjectArray(bbox));

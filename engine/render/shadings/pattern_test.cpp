@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "engine/page/elements/graphics_object.h"
 #include "engine/page/elements/page_element_sequence.h"
@@ -173,6 +175,42 @@ TEST_F(PatternTest, CellIsClippedToTheBBox) {
     Fill(canvas, file.GetPattern(1)->CreateBrush(&context, 0));
     EXPECT_EQ(canvas.At(2.5f, 5), 0xFFFF0000u);
     EXPECT_EQ(canvas.At(7.5f, 5), 0xFFFFFFFFu);
+}
+
+// Tiles stand a step apart, each clipped to its own box: where the box is larger than the
+// steps, what the tiles before draw past their step shows in the next cell (pgf's hatchings
+// draw their lines across a box a point wider than the step).
+TEST_F(PatternTest, ContentPastTheStepShowsInTheCellsAfterIt) {
+    struct Case {
+        const char* entries;
+        Math::Rectangle square;  // left, top, right, bottom
+        std::vector<std::pair<Math::Point, bool>> red;
+    };
+    const Case cases[] = {
+        // Tiles at multiples of 12 paint [10, 16] each: red from 10 to 16, that is from 0 to 4
+        // and from 10 to 12 of every step.
+        {"/BBox [-4 -4 16 16] /XStep 12 /YStep 12",
+         Math::Rectangle(10, 16, 16, 10),
+         {{{2, 2}, true}, {{7, 7}, false}, {{11, 11}, true}, {{2, 7}, false}, {{14, 2}, true}}},
+        // A box twice the step: the square of the box's upper quarter fills the whole canvas.
+        {"/BBox [0 0 20 20] /XStep 10 /YStep 10",
+         Math::Rectangle(10, 20, 20, 10),
+         {{{2, 2}, true}, {{7, 13}, true}, {{15, 5}, true}}},
+    };
+    for (const Case& c : cases) {
+        const Math::Rectangle square = c.square;
+        auto loader = std::make_shared<CellLoader>(
+            [square](PDFObjectStream&, PageResources&, PageElementSequence& content) {
+                content.Append(std::make_unique<FillElement>(square, Color::MakeRgb(1, 0, 0)));
+            });
+        ShadingFile file({{1, Tiling(std::string("/PaintType 1 ") + c.entries)}}, loader);
+        Canvas canvas(40, 40);
+        DrawContext context = canvas.Context();
+        Fill(canvas, file.GetPattern(1)->CreateBrush(&context, 0));
+        for (const auto& [point, red] : c.red)
+            EXPECT_EQ(canvas.At(point.x, point.y), red ? 0xFFFF0000u : 0xFFFFFFFFu)
+                << c.entries << " at " << point.x << "," << point.y;
+    }
 }
 
 TEST_F(PatternTest, TinyStepsDrawTheCellOnce) {

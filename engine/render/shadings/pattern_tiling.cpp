@@ -96,29 +96,51 @@ std::shared_ptr<Graphics::Brush> PatternTiling::CreateBrush(DrawContext* context
                                                             Graphics::kImageFormatArgb32);
         Graphics::CairoSurface surface(*image);
         surface.Clear(0);
-        const double scaleX = plan.width / static_cast<double>(plan.rect.Width());
-        const double scaleY = plan.height / static_cast<double>(plan.rect.Height());
-        surface.Transform() = Math::Matrix::MatrixFromCoefficients(
+        const double stepX = plan.rect.Width();
+        const double stepY = plan.rect.Height();
+        const double scaleX = plan.width / stepX;
+        const double scaleY = plan.height / stepY;
+        const Math::Matrix toCell = Math::Matrix::MatrixFromCoefficients(
             static_cast<float>(scaleX), 0.0f, 0.0f, static_cast<float>(scaleY),
             static_cast<float>(-plan.rect.left * scaleX),
             static_cast<float>(-plan.rect.bottom * scaleY));
-        if (!box.IsEmpty()) {
-            Graphics::CairoPath clip(true);
-            clip.AddRectangle(box);
-            surface.SetClip(clip, Graphics::CombineMode::Intersect);
-        }
         if (uncolored) {
             // The content's own colours are ignored: it paints in the given colour.
             surface.SetPen(surface.CreatePen(argb, 0.0f));
             surface.SetBrush(surface.CreateBrush(argb));
             surface.colorLock = true;
         }
-        if (content != nullptr) {
-            DrawContext cell(&surface, box, true);
-            cell.nesting = nesting;
-            const std::atomic<bool> stop(false);
-            content->Draw(&cell, stop);
-        }
+        // The cell starts at the box's lower left corner. Tiles stand a step apart, each
+        // clipped to its own box: where the box is wider or taller than the step, the tiles
+        // before this one reach into it, and what they draw there is drawn too (the lines of a
+        // hatching that cross the box from corner to corner). Steps far smaller than the box
+        // draw the cell once.
+        const auto reach = [](double extent, double step) {
+            const double tiles = std::ceil(extent / step - 1e-6);
+            return tiles > 1.0 && tiles <= kMaxOverlappingTiles ? static_cast<int>(tiles) - 1 : 0;
+        };
+        const int reachX = box.IsEmpty() ? 0 : reach(box.Width(), stepX);
+        const int reachY = box.IsEmpty() ? 0 : reach(std::fabs(box.Height()), stepY);
+        for (int j = -reachY; j <= 0; ++j)
+            for (int i = -reachX; i <= 0; ++i) {
+                surface.SaveState();
+                surface.Transform() = Math::Matrix::MatrixFromCoefficients(
+                                          1.0f, 0.0f, 0.0f, 1.0f, static_cast<float>(i * stepX),
+                                          static_cast<float>(j * stepY)) *
+                                      toCell;
+                if (!box.IsEmpty()) {
+                    Graphics::CairoPath clip(true);
+                    clip.AddRectangle(box);
+                    surface.SetClip(clip, Graphics::CombineMode::Intersect);
+                }
+                if (content != nullptr) {
+                    DrawContext cell(&surface, box, true);
+                    cell.nesting = nesting;
+                    const std::atomic<bool> stop(false);
+                    content->Draw(&cell, stop);
+                }
+                surface.RestoreState();
+            }
         return image;
     };
     auto brush = std::make_shared<PatternBrush>(planner, painter, context->surface->GetTransform(),

@@ -18,6 +18,9 @@ class PatternTiling final : public Pattern {
 public:
     // Cells larger than this many pixels along a side are drawn at a smaller scale.
     static constexpr int32_t kMaxCellPixels = 2048;
+    // A box up to this many steps wide (or tall) has the tiles before the cell that reach into
+    // it drawn there too; a larger one draws the cell once.
+    static constexpr double kMaxOverlappingTiles = 8.0;
 
     explicit PatternTiling(std::shared_ptr<PatternContentLoader> contentLoader = nullptr);
     ~PatternTiling() override;
