@@ -886,10 +886,11 @@ TEST_F(WordShownTextInterop, SlidesWithAFootLineOfColumnsAtThePagesFootStayOnePa
     }
 }
 
-// Slides of beamer's infolines theme (made with pdflatex): a head line of the section and
-// the subsection, and a foot line of three coloured boxes whose text ends less than a point
-// above the page's foot, under a frame title and a block.
+// Slides of beamer's infolines theme in the OpenType Latin Modern (made with lualatex): a head
+// line of the section and the subsection, and a foot line of three coloured boxes whose lines
+// end less than a point above the page's foot, under a frame title and a block.
 constexpr const char* kInfolinesSlides = R"(\documentclass{beamer}
+\usepackage{fontspec}
 \useoutertheme{infolines}
 \setbeamertemplate{navigation symbols}{}
 \title{Engines of numbers}
@@ -911,10 +912,10 @@ The mill adds, subtracts, multiplies and divides.
 \subsection{Its cards}
 \begin{frame}{The cards}
 The engine reads operation cards and variable cards.
-\begin{itemize}
-\item A card of numbers gives the store its first values.
-\item Other cards repeat the combinations.
-\end{itemize}
+
+A card of numbers gives the store its first values.
+
+Other cards repeat the combinations.
 \end{frame}
 \section{The notes}
 \begin{frame}{Note G}
@@ -926,10 +927,10 @@ The last note computes the numbers of Bernoulli.
 TEST_F(WordShownTextInterop, SlidesWithAFootLineJustAboveThePagesFootStayOnePageEach) {
     const fs::path tex = scratch_.Write("lines.tex", kInfolinesSlides);
     for (int run = 0; run < 2; ++run)
-        RunTool(scratch_, {"pdflatex", "-interaction=batchmode",
+        RunTool(scratch_, {"lualatex", "-interaction=batchmode",
                            "-output-directory=" + scratch_.Path().string(), tex.string()});
     const fs::path source = scratch_ / "lines.pdf";
-    ASSERT_EQ(PageCount(source), 3) << "pdflatex made no deck";
+    ASSERT_EQ(PageCount(source), 3) << "lualatex made no deck";
     for (const bool own : {false, true}) {
         SCOPED_TRACE(own ? "package" : "word processor");
         const fs::path pdf = ToPdf(Word(source, own ? "lines-own.docx" : "lines.docx", own));
