@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <utility>
 
 #include "engine/analysis/tables/column_gaps.h"
@@ -95,16 +96,15 @@ float BlockRight(const BuiltBlock& block) {
 // of blocks that starts with two on one line and keeps an empty strip between them from top to
 // bottom (its columns) reads one column after the other, as the peers read it; a block that
 // crosses the strip (a heading over both columns) ends the run.
-void ReadColumnByColumn(std::vector<BuiltBlock>& built) {
+// A column may hold columns of its own (a poster's box of two columns under a title across
+// them, beside another box): once a run reads column by column, each column's blocks are read
+// the same way, a few levels deep.
+constexpr int kColumnLevels = 3;
+
+void ReadColumnByColumn(std::span<BuiltBlock> built, float height, int level) {
     if (built.size() < 3)
         return;
-    std::vector<float> heights;
-    heights.reserve(built.size());
-    for (const BuiltBlock& block : built)
-        heights.push_back(block.head.Height());
-    const auto middle = heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2);
-    std::nth_element(heights.begin(), middle, heights.end());
-    const float gap = 0.75f * *middle;
+    const float gap = 0.75f * height;
     // Blocks over the gutter before the columns begin (a poster's title beside a note on its
     // line) join the strips of the columns into one: a run that reads as one column is tried
     // again from its next lines, a few of them (the lines of a title), then passed over.
@@ -142,7 +142,7 @@ void ReadColumnByColumn(std::vector<BuiltBlock>& built) {
         size_t count = 0;
         for (size_t i = 0; i < spans; ++i) {
             const auto& [left, right] = columns.spans[i];
-            if (right - left >= kColumnWidth * *middle && blocks[i] >= 2)
+            if (right - left >= kColumnWidth * height && blocks[i] >= 2)
                 column[i] = count++;
         }
         for (size_t i = spans; i-- > 0;) {
@@ -155,12 +155,23 @@ void ReadColumnByColumn(std::vector<BuiltBlock>& built) {
         }
         const bool read = end - first >= 3 && count >= 2;
         if (read) {
-            std::stable_sort(built.begin() + static_cast<std::ptrdiff_t>(first),
-                             built.begin() + static_cast<std::ptrdiff_t>(end),
-                             [&](const BuiltBlock& a, const BuiltBlock& b) {
-                                 return column[columns.IndexOf(a.block.GetOrigin().x)] <
-                                        column[columns.IndexOf(b.block.GetOrigin().x)];
-                             });
+            const auto columnOf = [&](const BuiltBlock& block) {
+                return column[columns.IndexOf(block.block.GetOrigin().x)];
+            };
+            const auto begin = built.begin() + static_cast<std::ptrdiff_t>(first);
+            const auto stop = built.begin() + static_cast<std::ptrdiff_t>(end);
+            std::stable_sort(begin, stop, [&](const BuiltBlock& a, const BuiltBlock& b) {
+                return columnOf(a) < columnOf(b);
+            });
+            if (level + 1 < kColumnLevels) {
+                for (auto from = begin; from != stop;) {
+                    const auto to = std::find_if(from, stop, [&](const BuiltBlock& block) {
+                        return columnOf(block) != columnOf(*from);
+                    });
+                    ReadColumnByColumn(std::span<BuiltBlock>(from, to), height, level + 1);
+                    from = to;
+                }
+            }
         }
         if (!read && skipped < kLeadingLines && first + 2 < end) {
             if (skipped++ == 0)
@@ -178,6 +189,20 @@ void ReadColumnByColumn(std::vector<BuiltBlock>& built) {
         skipped = 0;
         passed = 0;
     }
+}
+
+// The page's blocks, column by column; every level measures its gaps by the median height of
+// the page's first lines.
+void ReadColumnByColumn(std::vector<BuiltBlock>& built) {
+    if (built.size() < 3)
+        return;
+    std::vector<float> heights;
+    heights.reserve(built.size());
+    for (const BuiltBlock& block : built)
+        heights.push_back(block.head.Height());
+    const auto middle = heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2);
+    std::nth_element(heights.begin(), middle, heights.end());
+    ReadColumnByColumn(std::span<BuiltBlock>(built), *middle, 0);
 }
 
 void Append(std::vector<BuiltBlock>& built, std::vector<TextBlock>& blocks) {
