@@ -1498,15 +1498,22 @@ TEST_F(RealText, NarrowColumnsStandingLineUnderLineReadOneAfterTheOther) {
     // A newspaper's columns, each narrower than ten line heights, their lines on common
     // baselines 13 points apart (so that each line is a block of its own), words hyphenated at
     // the ends of the lines: pdftotext reads one column after the other, and so joins the
-    // broken words.
+    // broken words. So also under a running head set over three of four columns, beside the
+    // page number over the fourth: pdftotext reads the head first and the page number as a
+    // column of its own, `text` reads the number after the head, as its line.
     struct Case {
         const char* name;
         int columns;
         int pitch;
         size_t width;
+        const char* head;
     };
-    for (const Case& c : {Case{"four columns of 14 lines", 4, 110, 18},
-                          Case{"three columns of 14 lines", 3, 130, 22}}) {
+    for (const Case& c :
+         {Case{"four columns of 14 lines", 4, 110, 18, ""},
+          Case{"three columns of 14 lines", 3, 130, 22, ""},
+          Case{"four columns under a running head", 4, 110, 18,
+               "BT /F1 10 Tf 40 730 Td (The running head over three of the four columns) Tj ET "
+               "BT /F1 10 Tf 420 730 Td (Page 3) Tj ET "}}) {
         SCOPED_TRACE(c.name);
         const std::vector<std::string> lines =
             FillerLines(c.width, 14 * static_cast<size_t>(c.columns));
@@ -1519,10 +1526,21 @@ TEST_F(RealText, NarrowColumnsStandingLineUnderLineReadOneAfterTheOther) {
                        " " + std::to_string(700 - 13 * static_cast<int>(row)) + " Td (" + lines[i] +
                        ") Tj ET ";
         }
+        content += c.head;
         const fs::path pdf = scratch_.Write("narrow-columns.pdf", PageWithForm(content, ""));
-        const std::vector<std::string> reference = Words(Poppler(pdf));
+        std::vector<std::string> reference = Words(Poppler(pdf));
         ASSERT_GT(reference.size(), 100u);
-        EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
+        std::vector<std::string> ours = Words(Ours(pdf, 1, 1));
+        if (*c.head != '\0') {
+            const std::vector<std::string> number = {"Page", "3"};
+            for (std::vector<std::string>* words : {&reference, &ours}) {
+                const auto at =
+                    std::search(words->begin(), words->end(), number.begin(), number.end());
+                ASSERT_NE(at, words->end());
+                words->erase(at, at + 2);
+            }
+        }
+        EXPECT_EQ(ours, reference);
     }
 }
 
