@@ -202,30 +202,33 @@ void ReadColumnByColumn(std::vector<BuiltBlock>& built) {
     // few of them (the lines of a title), and read where it has the most columns; one that
     // reads as one column is passed over.
     constexpr size_t kLeadingLines = 4;
+    size_t skipped = 0;
+    size_t passed = 0;
     for (size_t first = 0; first + 1 < built.size();) {
         // Columns start side by side: the first two blocks of a run start on one line.
         if (!SideBySide(built, first)) {
             ++first;
             continue;
         }
-        ColumnRun best = MeasureRun(built, first, gap, *middle);
+        ColumnRun run = MeasureRun(built, first, gap, *middle);
         size_t start = first;
-        size_t passed = best.end;
-        size_t next = first;
-        for (size_t skipped = 0; skipped < kLeadingLines && next + 2 < best.end; ++skipped) {
-            // The next try starts on the next line: a run that starts beside a line's first
-            // block (a legend's text between its pictures) takes the line below as a column.
-            next = NextLineStart(built, next, best.end);
-            if (next + 1 >= built.size() || !SideBySide(built, next))
-                continue;
-            ColumnRun later = MeasureRun(built, next, gap, *middle);
-            if (later.read && (!best.read || later.count > best.count)) {
-                best = std::move(later);
-                start = next;
+        if (run.read && skipped == 0) {
+            // A run from a later line with more columns, reaching as far down, reads below the
+            // lines over its gutters.
+            size_t next = first;
+            for (size_t tried = 0; tried < kLeadingLines && next + 2 < run.end; ++tried) {
+                next = NextLineStart(built, next, run.end);
+                if (next + 1 >= built.size() || !SideBySide(built, next))
+                    continue;
+                ColumnRun later = MeasureRun(built, next, gap, *middle);
+                if (later.read && later.count > run.count && later.end >= run.end) {
+                    run = std::move(later);
+                    start = next;
+                    break;
+                }
             }
         }
-        if (best.read) {
-            const ColumnRun& run = best;
+        if (run.read) {
             std::stable_sort(built.begin() + static_cast<std::ptrdiff_t>(start),
                              built.begin() + static_cast<std::ptrdiff_t>(run.end),
                              [&](const BuiltBlock& a, const BuiltBlock& b) {
@@ -233,7 +236,17 @@ void ReadColumnByColumn(std::vector<BuiltBlock>& built) {
                                         run.column[run.columns.IndexOf(b.block.GetOrigin().x)];
                              });
         }
-        first = best.read ? best.end : std::max(best.end, passed);
+        if (!run.read && skipped < kLeadingLines && first + 2 < run.end) {
+            if (skipped++ == 0)
+                passed = run.end;
+            // The next try starts on the next line: a run that starts beside a line's first
+            // block (a legend's text between its pictures) takes the line below as a column.
+            first = NextLineStart(built, first, run.end);
+            continue;
+        }
+        first = run.read ? run.end : std::max(run.end, passed);
+        skipped = 0;
+        passed = 0;
     }
 }
 
