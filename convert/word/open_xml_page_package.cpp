@@ -35,6 +35,13 @@ constexpr std::u16string_view kPictureScheme = u"wordml://";
 constexpr std::u16string_view kLastParagraph =
     u"<w:p><w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" "
     u"w:lineRule=\"exact\"/></w:pPr></w:p>\n";
+// The same paragraph after a last section of columns, in a section of one column of its own:
+// inside the columns Writer balances them over a line more than the page holds, and a slide's
+// foot line goes onto a page of its own. A line of one twip still fits where the columns end at
+// the page's foot.
+constexpr std::u16string_view kLastParagraphAfterColumns =
+    u"<w:p><w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"1\" "
+    u"w:lineRule=\"exact\"/></w:pPr></w:p>\n";
 
 struct Attribute {
     std::u16string name;
@@ -261,14 +268,42 @@ constexpr std::u16string_view kTextBoxType =
     u"<v:path gradientshapeok=\"t\" o:connecttype=\"rect\"/></v:shapetype>";
 constexpr std::u16string_view kTextBoxTypeId = u"#_x0000_t202";
 
-}  // namespace
+// The columns of the section that the body's own section properties end (from `open`, the
+// start of that element, to `close`, past its end): their element, from "<w:cols" to past its
+// end; nothing for a section of one column.
+std::optional<std::pair<size_t, size_t>> ColumnsOfSection(std::u16string_view document, size_t open,
+                                                          size_t close) {
+    const std::u16string_view section = document.substr(open, close - open);
+    const size_t start = section.find(u"<w:cols");
+    if (start == std::u16string_view::npos)
+        return std::nullopt;
+    const size_t tagEnd = section.find(u'>', start);
+    if (tagEnd == std::u16string_view::npos)
+        return std::nullopt;
+    const std::optional<Tag> tag = ParseTag(section.substr(start + 1, tagEnd - start - 1));
+    if (!tag || tag->name != u"w:cols")
+        return std::nullopt;
+    const std::u16string* count = Find(tag->attributes, u"w:num");
+    const std::optional<double> columns = count ? DecimalNumber(*count) : std::nullopt;
+    if (!columns || *columns < 2.0)
+        return std::nullopt;
+    size_t end = tagEnd + 1;
+    if (!tag->empty) {
+        const size_t closeTag = section.find(u"</w:cols>", end);
+        if (closeTag == std::u16string_view::npos)
+            return std::nullopt;
+        end = closeTag + 9;
+    }
+    return std::make_pair(open + start, open + end);
+}
 
-std::u16string TranslateToOpenXml(std::u16string_view document, const PictureSink& addPicture) {
+// The translation; `closed` when the body's closing paragraph is written already.
+std::u16string Translate(std::u16string_view document, const PictureSink& addPicture, bool closed) {
     std::u16string out;
     out.reserve(document.size());
     std::map<std::u16string, std::u16string> pictureIds;
     int paragraphDepth = 0;
-    bool ended = false;
+    bool ended = closed;
     bool typeDeclared = false;
     // The inner margins of the text box to come, of the straight text box shape just opened.
     std::u16string textBoxInset;
@@ -323,8 +358,37 @@ std::u16string TranslateToOpenXml(std::u16string_view document, const PictureSin
             paragraphDepth += tag->end ? -1 : 1;
         if (!ended && paragraphDepth == 0 &&
             ((tag->name == u"w:sectPr" && !tag->end) || (tag->name == u"w:body" && tag->end))) {
-            out += kLastParagraph;
             ended = true;
+            const size_t sectionEnd = tag->name == u"w:sectPr" && !tag->empty
+                                          ? document.find(u"</w:sectPr>", at)
+                                          : std::u16string_view::npos;
+            const std::optional<std::pair<size_t, size_t>> columns =
+                sectionEnd == std::u16string_view::npos
+                    ? std::nullopt
+                    : ColumnsOfSection(document, open, sectionEnd + 11);
+            if (columns) {
+                // The columns end in a paragraph of their own; the body's last section, of the
+                // closing paragraph, is their copy without columns that continues their page
+                // (a page of one row of columns begins with them).
+                const std::u16string_view section = document.substr(open, sectionEnd + 11 - open);
+                const std::u16string columnsEnd = u"<w:p><w:pPr>" + std::u16string(section) +
+                                                  u"</w:pPr></w:p>" +
+                                                  std::u16string(kLastParagraphAfterColumns);
+                std::u16string oneColumn =
+                    std::u16string(document.substr(open, columns->first - open)) +
+                    std::u16string(
+                        document.substr(columns->second, sectionEnd + 11 - columns->second));
+                const size_t type = oneColumn.find(u"<w:type");
+                const size_t typeEnd =
+                    type == std::u16string::npos ? type : oneColumn.find(u"/>", type);
+                if (typeEnd != std::u16string::npos)
+                    oneColumn.erase(type, typeEnd + 2 - type);
+                oneColumn.insert(oneColumn.find(u'>') + 1, u"<w:type w:val=\"continuous\"/>");
+                out += Translate(columnsEnd + oneColumn, addPicture, true);
+                at = sectionEnd + 11;
+                continue;
+            }
+            out += kLastParagraph;
         }
         if (tag->name == u"w:binData" && !tag->end) {
             const std::u16string* name = Find(tag->attributes, u"w:name");
@@ -393,6 +457,12 @@ std::u16string TranslateToOpenXml(std::u16string_view document, const PictureSin
         AppendTag(out, ElementName(tag->name), attributes, tag->end, tag->empty);
     }
     return out;
+}
+
+}  // namespace
+
+std::u16string TranslateToOpenXml(std::u16string_view document, const PictureSink& addPicture) {
+    return Translate(document, addPicture, false);
 }
 
 bool WriteOpenXmlPackage(const fs::path& source, const fs::path& docx) {

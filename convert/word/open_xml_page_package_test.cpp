@@ -134,6 +134,75 @@ TEST(OpenXmlPagePackage, AStraightTextBoxIsOfTheTextBoxTypeWithItsTextAtItsEdges
     }
 }
 
+// A page whose last section is a row of columns (a slide's foot line) and one whose last
+// section has one column. The columns end in a paragraph of their own before the page's
+// closing paragraph, which stands in a last section of one column with the page's margins,
+// a line of one twip, on the columns' page; a page of one column keeps its closing paragraph in
+// its last section.
+TEST(OpenXmlPagePackage, TheClosingParagraphStandsAfterALastSectionOfColumns) {
+    const auto translate = [](const std::string& page) {
+        return Utf8(TranslateToOpenXml(
+            Wide(page), [](const std::u16string&, const auto&) { return std::u16string(); }));
+    };
+    const std::string head =
+        "<w:wordDocument><w:body><wx:sect><w:p><w:r><w:t>Title</w:t></w:r></w:p>"
+        "<w:p><w:pPr><w:sectPr><w:type w:val=\"next-page\"/></w:sectPr></w:pPr></w:p>"
+        "</wx:sect><wx:sect><w:p><w:r><w:t>Author</w:t></w:r></w:p>"
+        "<w:p><w:r><w:br w:type=\"column\"/></w:r><w:r><w:t>Talk</w:t></w:r></w:p></wx:sect>";
+    const std::string tail = "</w:body></w:wordDocument>";
+    const std::string margins =
+        "<w:type w:val=\"continuous\"/><w:pgSz w:w=\"7257.00000\" w:h=\"5443.00000\"/>"
+        "<w:pgMar w:left=\"81.00000\" w:right=\"586.00000\" w:bottom=\"0.00000\" />";
+    const std::string columns =
+        "<w:cols w:num=\"2\" w:equalWidth=\"off\"><w:col w:w=\"1978.00000\" "
+        "w:space=\"814.00000\"/><w:col w:w=\"3803.00000\"/></w:cols>";
+    const std::string outHead =
+        "<w:body><w:p><w:r><w:t>Title</w:t></w:r></w:p>"
+        "<w:p><w:pPr><w:sectPr><w:type w:val=\"nextPage\"/></w:sectPr></w:pPr></w:p>"
+        "<w:p><w:r><w:t>Author</w:t></w:r></w:p>"
+        "<w:p><w:r><w:br w:type=\"column\"/></w:r><w:r><w:t>Talk</w:t></w:r></w:p>";
+    const std::string outMargins =
+        "<w:type w:val=\"continuous\"/><w:pgSz w:w=\"7257\" w:h=\"5443\"/>"
+        "<w:pgMar w:left=\"81\" w:right=\"586\" w:bottom=\"0\"/>";
+    const std::string outColumns =
+        "<w:cols w:num=\"2\" w:equalWidth=\"off\"><w:col w:w=\"1978\" w:space=\"814\"/>"
+        "<w:col w:w=\"3803\"/></w:cols>";
+    const std::string withColumns =
+        translate(head + "<w:sectPr>" + margins + columns + "</w:sectPr>" + tail);
+    const size_t start = withColumns.find("<w:body>");
+    ASSERT_NE(start, std::string::npos) << withColumns;
+    EXPECT_EQ(withColumns.substr(start),
+              outHead + "<w:p><w:pPr><w:sectPr>" + outMargins + outColumns +
+                  "</w:sectPr></w:pPr></w:p>"
+                  "<w:p><w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"1\" "
+                  "w:lineRule=\"exact\"/></w:pPr></w:p>\n"
+                  "<w:sectPr>" +
+                  outMargins + "</w:sectPr></w:body></w:document>");
+    // A page of one row of columns begins with them; the closing paragraph continues their page.
+    const std::string page =
+        "<w:wordDocument><w:body><wx:sect>"
+        "<w:p><w:r><w:t>Author</w:t></w:r></w:p></wx:sect>";
+    const std::string sizes = "<w:pgSz w:w=\"7257.00000\" w:h=\"5443.00000\"/>";
+    const std::string alone = translate(page + "<w:sectPr><w:type w:val=\"next-page\"/>" + sizes +
+                                        columns + "</w:sectPr>" + tail);
+    EXPECT_EQ(alone.substr(alone.find("<w:body>")),
+              "<w:body><w:p><w:r><w:t>Author</w:t></w:r></w:p><w:p><w:pPr><w:sectPr>"
+              "<w:type w:val=\"nextPage\"/><w:pgSz w:w=\"7257\" w:h=\"5443\"/>" +
+                  outColumns +
+                  "</w:sectPr></w:pPr></w:p>"
+                  "<w:p><w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"1\" "
+                  "w:lineRule=\"exact\"/></w:pPr></w:p>\n"
+                  "<w:sectPr><w:type w:val=\"continuous\"/><w:pgSz w:w=\"7257\" w:h=\"5443\"/>"
+                  "</w:sectPr></w:body></w:document>");
+    const std::string oneColumn = translate(head + "<w:sectPr>" + margins + "</w:sectPr>" + tail);
+    EXPECT_EQ(oneColumn.substr(oneColumn.find("<w:body>")),
+              outHead +
+                  "<w:p><w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" "
+                  "w:lineRule=\"exact\"/></w:pPr></w:p>\n"
+                  "<w:sectPr>" +
+                  outMargins + "</w:sectPr></w:body></w:document>");
+}
+
 TEST(OpenXmlPagePackage, AFileOfAnotherKindWritesNoPackage) {
     ScratchFolder scratch;
     const fs::path docx = scratch.Write("page.docx", "left over");

@@ -8,10 +8,11 @@
 // through a fading of its letters (TikZ, pdflatex); lines
 // turned a quarter each way, as slides printed on portrait pages stand (drawn with cairo), and
 // a whole deck of such pages (pdflatex and pdfpages), and author lines ending in raised marks,
-// upright and turned; a deck whose second slide is full down to its foot (pdflatex); a matrix
-// between tall parentheses and one between parentheses set in pieces (pdflatex). LibreOffice's PDF
-// of each result is read with pdftotext (each word of the source where it stood) and drawn with
-// pdftoppm (each word shows ink on paper); the package's own text is read with python-docx.
+// upright and turned; a deck whose second slide is full down to its foot (pdflatex); a deck whose
+// foot line is a row of columns at the page's foot (TikZ, pdflatex); a matrix between tall
+// parentheses and one between parentheses set in pieces (pdflatex). LibreOffice's PDF of each
+// result is read with pdftotext (each word of the source where it stood) and drawn with pdftoppm
+// (each word shows ink on paper); the package's own text is read with python-docx.
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -820,6 +821,65 @@ TEST_F(WordShownTextInterop, EachSlideOfADeckStaysOnePageWithItsFootLine) {
         const fs::path pdf = ToPdf(Word(source, own ? "full-own.docx" : "full.docx", own));
         ASSERT_EQ(PageCount(pdf), 2);
         for (int page = 1; page <= 2; ++page) {
+            SCOPED_TRACE(page);
+            ExpectContains(PageWords(pdf, page), PageWords(source, page));
+        }
+    }
+}
+
+// Slides whose foot line stands as text at the slide's foot, each of its parts placed on its own
+// (TikZ nodes, made with pdflatex): the author and the talk's title make a row of two columns
+// at the very bottom of the page, with the date and the frame numbers beside them. The last
+// slide is empty but for its foot line, the page's only row.
+constexpr const char* kFootLineSlides = R"(\documentclass{beamer}
+\usepackage{tikz}
+\setbeamertemplate{navigation symbols}{}
+\setbeamertemplate{footline}{\tiny
+\begin{tikzpicture}[x=1cm,y=1cm]
+\useasboundingbox (0,0) rectangle (\paperwidth,0.65);
+\draw[gray,line width=0.4pt] (0.14,0.64) -- (12.66,0.64);
+\node[anchor=base west,inner sep=0] at (0.14,0.12) {Ada Lovelace\quad(Analytical Society)};
+\node[anchor=base west,inner sep=0] at (5.06,0.12) {Engines of numbers, a talk};
+\node[anchor=base west,inner sep=0] at (10.34,0.12) {1843/11/13};
+\node[anchor=base east,inner sep=0] at (12.34,0.12) {\insertframenumber};
+\draw[gray] (12.40,0.08) -- (12.40,0.30);
+\node[anchor=base west,inner sep=0] at (12.46,0.12) {\inserttotalframenumber};
+\end{tikzpicture}}
+\begin{document}
+\begin{frame}{How to load the engine}
+Read the notes of the engine for details:
+\begin{itemize}
+\item Offline: the cards of the mill
+\item Online: the store of the columns
+\end{itemize}
+\end{frame}
+\begin{frame}{The cards}
+The engine reads two kinds of cards: operation cards and variable cards.
+\begin{block}{Example}
+A card of numbers gives the store its first values.
+\end{block}
+Other useful cards: the cards of the combinations.
+\end{frame}
+\begin{frame}{The mill}
+The mill adds, subtracts, multiplies and divides.
+\end{frame}
+\begin{frame}
+\end{frame}
+\end{document}
+)";
+
+TEST_F(WordShownTextInterop, SlidesWithAFootLineOfColumnsAtThePagesFootStayOnePageEach) {
+    const fs::path tex = scratch_.Write("foot.tex", kFootLineSlides);
+    for (int run = 0; run < 2; ++run)
+        RunTool(scratch_, {"pdflatex", "-interaction=batchmode",
+                           "-output-directory=" + scratch_.Path().string(), tex.string()});
+    const fs::path source = scratch_ / "foot.pdf";
+    ASSERT_EQ(PageCount(source), 4) << "pdflatex made no deck";
+    for (const bool own : {false, true}) {
+        SCOPED_TRACE(own ? "package" : "word processor");
+        const fs::path pdf = ToPdf(Word(source, own ? "foot-own.docx" : "foot.docx", own));
+        ASSERT_EQ(PageCount(pdf), 4);
+        for (int page = 1; page <= 4; ++page) {
             SCOPED_TRACE(page);
             ExpectContains(PageWords(pdf, page), PageWords(source, page));
         }

@@ -329,6 +329,91 @@ TEST(RenderThinLines, LinesThinnerThanAPixelTakeThePixelPopplerGivesThem) {
     }
 }
 
+// Lines thinner than a pixel along the rows and columns, as TeX draws crop marks and frames at a
+// low resolution: hairlines and lines of 0.3 and 0.55 pixels, with butt, round and square
+// caps, from a pixel edge and fractions past it to ends at fractions past another, and lines
+// shorter than a pixel with butt and square caps, at 72 and 50 dpi. pdftoppm ends a hairline in the
+// pixels its ends lie in and a thin line on the pixel edges its ends (past their caps) round to;
+// each line takes, along itself, the dark pixels pdftoppm gives it there.
+TEST(RenderThinLines, LinesThinnerThanAPixelEndOnThePixelsPopplerGivesThem) {
+    struct Line {
+        bool across;
+        double from;  // along the line, in points from the page's left or top
+        double to;
+        double centre;  // across it
+        std::string what;
+    };
+    constexpr double kHeight = 300.0;
+    const ScratchFolder s;
+    for (const char* dpi : {"72", "50"}) {
+        const double scale = std::stod(dpi) / 72.0;
+        for (const char* cap : {"0", "1", "2"}) {
+            std::vector<Line> lines;
+            std::string content = std::string("0 0 0 RG ") + cap + " J ";
+            // Lines across the page stand 5 points apart below one another on the left, upright
+            // ones side by side on the right: none crosses another.
+            int count[2] = {0, 0};
+            const auto add = [&](bool across, const char* width, double from, double to) {
+                const double centre = (across ? 10.5 : 100.5) + 5.0 * count[across ? 0 : 1]++;
+                const std::string a = std::to_string(from);
+                const std::string b = std::to_string(to);
+                const std::string c = std::to_string(across ? kHeight - centre : centre);
+                content += std::string(width) + " w " +
+                           (across ? a + " " + c + " m " + b + " " + c
+                                   : c + " " + std::to_string(kHeight - from) + " m " + c + " " +
+                                         std::to_string(kHeight - to)) +
+                           " l S ";
+                lines.push_back({across, from, to, centre,
+                                 std::string(width) + " pt from " + a + " to " + b +
+                                     (across ? " across" : " upright")});
+            };
+            for (const bool across : {true, false}) {
+                for (const char* width : {"0", "0.3", "0.55"}) {
+                    for (const double start : {0.0, 0.2, 0.5, 0.71}) {
+                        for (const double end : {0.0, 0.37, 0.5, 0.9})
+                            add(across, width, 20.0 + start, 40.0 + end);
+                    }
+                    // pdftoppm smooths a short line with round caps into a grey dot.
+                    for (const double start : {0.0, 0.5, 0.95}) {
+                        if (std::string(cap) != "1")
+                            add(across, width, 50.0 + start, 50.3 + start);
+                    }
+                }
+            }
+            const fs::path file =
+                s.Write(std::string("ends-") + dpi + "-" + cap + ".pdf",
+                        PdfFromObjects::Write({"<< /Type /Catalog /Pages 2 0 R >>",
+                                               "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 "
+                                               "300] /Contents 4 0 R >>",
+                                               Stream(content)}));
+            const auto [mine, popplers] = DrawnBoth(s, file, dpi);
+            ASSERT_GT(mine.width, 0);
+            ASSERT_GT(popplers.width, 0);
+            // The dark pixels along the line, in a band of three pixels about its centre.
+            const auto along = [scale](const Picture& picture, const Line& line) {
+                const int middle = static_cast<int>(line.centre * scale);
+                std::vector<int> dark;
+                for (int band = middle - 1; band <= middle + 1; ++band) {
+                    for (int i : DarkAlong(picture, !line.across, band,
+                                           static_cast<int>((line.from - 3.0) * scale),
+                                           static_cast<int>((line.to + 3.0) * scale)))
+                        dark.push_back(i);
+                }
+                std::sort(dark.begin(), dark.end());
+                dark.erase(std::unique(dark.begin(), dark.end()), dark.end());
+                return dark;
+            };
+            for (const Line& line : lines) {
+                SCOPED_TRACE(std::string(dpi) + " dpi, cap " + cap + ", " + line.what);
+                const std::vector<int> theirs = along(popplers, line);
+                ASSERT_FALSE(theirs.empty());
+                EXPECT_EQ(along(mine, line), theirs);
+            }
+        }
+    }
+}
+
 // The places along a cut where the picture has any ink at all, and whether each is dark: a
 // line smoothed over two pixel rows shows as two pale rows, which DarkAlong would not see.
 std::vector<std::pair<int, bool>> InkAlong(const Picture& picture, bool down, int at, int from,

@@ -7,10 +7,13 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/test_scratch_folder.h"
 #include "tests/support/tool_runner.h"
@@ -129,6 +132,59 @@ TEST_P(FindReplaceInterop, HitsLieOnTheWordBoxesAndAReplacementReadsAnew) {
         RunTool(scratch_, {kPdfcore, "replace", pdf.string(), refused.string(), "1", "cat", "dog"})
             .exitCode,
         1);
+}
+
+// The find box compares in any case; with --match-case find and replace take only the text in
+// the case it is given: pdftotext reads which of the two "the" of the page was typed over.
+TEST_F(FindReplaceInterop, MatchCaseTakesOnlyTheTextInItsOwnCase) {
+    const fs::path pdf = MakePage("cairo");
+    ASSERT_TRUE(fs::exists(pdf));
+    const struct {
+        const char* old;
+        bool matchCase;
+        // The page's two lines after "a" is typed over OLD; empty when OLD is not found.
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {"the", false, "a quick brown fox", "jumps over the dog."},
+        {"the", true, "The quick brown fox", "jumps over a dog."},
+        {"The", true, "a quick brown fox", "jumps over the dog."},
+        {"THE", false, "a quick brown fox", "jumps over the dog."},
+        {"THE", true, "", ""},
+        {"Quick", false, "The a brown fox", "jumps over the dog."},
+        {"Quick", true, "", ""},
+        {"over the", true, "The quick brown fox", "jumps a dog."},
+        {"Over The", true, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.old) + (c.matchCase ? " --match-case" : ""));
+        const fs::path out = scratch_ / "replaced.pdf";
+        fs::remove(out);
+        std::vector<std::string> command = {kPdfcore, "replace", pdf.string(), out.string(),
+                                            "1",      c.old,     "a"};
+        if (c.matchCase)
+            command.emplace_back("--match-case");
+        const auto replaced = RunTool(scratch_, command);
+        if (*c.first == '\0') {
+            EXPECT_EQ(replaced.exitCode, 1) << replaced.out;
+            EXPECT_FALSE(fs::exists(out));
+            continue;
+        }
+        ASSERT_EQ(replaced.exitCode, 0) << replaced.err;
+        const std::string text = RunTool(scratch_, {"pdftotext", out.string(), "-"}).out;
+        EXPECT_NE(text.find(std::string(c.first) + "\n" + c.second), std::string::npos) << text;
+    }
+    // find: both "the" in any case, one with --match-case, none of "THE".
+    const auto hits = [&](const std::vector<std::string>& arguments) {
+        std::vector<std::string> command = {kPdfcore, "find", pdf.string()};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        const auto found = RunTool(scratch_, command);
+        const std::string& out = found.out;
+        return std::make_pair(found.exitCode, std::count(out.begin(), out.end(), '\n'));
+    };
+    EXPECT_EQ(hits({"the"}), std::make_pair(0, 2L));
+    EXPECT_EQ(hits({"the", "--match-case"}), std::make_pair(0, 1L));
+    EXPECT_EQ(hits({"THE", "--match-case"}), std::make_pair(1, 0L));
 }
 
 INSTANTIATE_TEST_SUITE_P(Producers, FindReplaceInterop,

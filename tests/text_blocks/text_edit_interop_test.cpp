@@ -1306,6 +1306,101 @@ TEST_F(LineRewrap, LettersOfAFaceTheSystemLacksAreSetInTheDefaultFamilysInstalle
     }
 }
 
+// Words typed after a word of a pdfTeX heading and of its text, some of them ending in a letter
+// the Computer Modern subset lacks (set in a stand-in face): the space typed after such a letter
+// keeps the line's word gap, as wide as the gap after a typed word that ends in a letter of the
+// subset, and in the text as wide as pdfTeX's own gaps of the line (pdftotext's word boxes);
+// typed at once (as replace does) or key by key with the line set again after each key (as in
+// the window).
+TEST_F(LineRewrap, ASpaceTypedAfterAStandInLetterKeepsTheLinesWordGap) {
+    if (!HasFace("Liberation Serif:style=Bold"))
+        GTEST_SKIP() << "Liberation Serif is not installed";
+    const fs::path tex = scratch_.Write(
+        "gap.tex",
+        "\\documentclass{article}\n\\pagestyle{empty}\n\\begin{document}\n"
+        "\\section{Introduction}\nSome plain words follow the heading here.\n\\end{document}\n");
+    RunTool(scratch_, {"pdflatex", "-interaction=batchmode",
+                       "-output-directory=" + scratch_.Path().string(), tex.string()});
+    const fs::path pdf = scratch_ / "gap.pdf";
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::vector<Box> original = Boxes(pdf);
+    ASSERT_EQ(original.size(), 9u);
+    ASSERT_EQ(original[2].text, "Some");
+    // pdfTeX's word gap of the text line.
+    const double texGap = original[3].xMin - original[2].xMax;
+    const struct {
+        const char* name;
+        const char16_t* after;
+        // Typed after the word: "and" ends in a letter of the subset; "w" of "overview", "f",
+        // "e", "y" are not in it.
+        const char16_t* typed;
+        std::vector<std::string> words;
+        bool keys;
+        // The gap every pair of the words has, 0 for the gap after "and".
+        double gap;
+    } cases[] = {
+        {"the heading, at once",
+         u"Introduction ",
+         u" and overview of the package",
+         {"Introduction", "and", "overview", "of", "the", "package"},
+         false,
+         0},
+        {"the heading, key by key",
+         u"Introduction ",
+         u" and overview of the package",
+         {"Introduction", "and", "overview", "of", "the", "package"},
+         true,
+         0},
+        {"the text, at once",
+         u"plain ",
+         u" and quirky and",
+         {"plain", "and", "quirky", "and", "words"},
+         false,
+         texGap},
+        {"the text, key by key",
+         u"plain ",
+         u" and quirky and",
+         {"plain", "and", "quirky", "and", "words"},
+         true,
+         texGap},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenDocument document;
+        ASSERT_TRUE(document.Load(pdf, {}));
+        const TextLocation word = FindWord(&document.GetPageRepository(), c.after);
+        ASSERT_TRUE(word.IsValid());
+        CCaret& caret = document.GetCaret();
+        caret.HasText();
+        // Right behind the word's last letter.
+        caret.MoveTo(word.Advanced(static_cast<int32_t>(std::u16string(c.after).size()) - 1));
+        const std::u16string typed = c.typed;
+        if (c.keys) {
+            for (const char16_t key : typed)
+                caret.TypeCharacter(key);
+        } else {
+            caret.TypeText(typed);
+        }
+        const fs::path saved = scratch_ / "saved.pdf";
+        SaveContext context;
+        ASSERT_EQ(document.SaveCopy(saved, false, false, context, {}), kSaved);
+        const std::vector<Box> boxes = Boxes(saved);
+        const auto first = std::find_if(boxes.begin(), boxes.end(),
+                                        [&](const Box& box) { return box.text == c.words[0]; });
+        ASSERT_LE(static_cast<size_t>(boxes.end() - first), boxes.size());
+        ASSERT_GE(static_cast<size_t>(boxes.end() - first), c.words.size());
+        for (size_t i = 0; i < c.words.size(); ++i)
+            ASSERT_EQ(first[static_cast<std::ptrdiff_t>(i)].text, c.words[i]);
+        const double gap = c.gap > 0 ? c.gap : first[2].xMin - first[1].xMax;
+        for (size_t i = 0; i + 1 < c.words.size(); ++i) {
+            const Box& left = first[static_cast<std::ptrdiff_t>(i)];
+            const Box& right = first[static_cast<std::ptrdiff_t>(i + 1)];
+            EXPECT_NEAR(right.xMin - left.xMax, gap, 0.05) << left.text << " " << right.text;
+            EXPECT_NEAR(right.yMax, left.yMax, 0.5) << "one line";
+        }
+    }
+}
+
 // Letters of a pdfTeX line typed again as they were: before an accent that \accent built over
 // the next letter ("na" of "na\"ive", "caf" of "caf\'e"), before a kerned letter ("W" of "Waldo")
 // and at the line's start. The kern that followed them in the TJ array stays: every word stands

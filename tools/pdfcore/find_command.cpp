@@ -1,11 +1,13 @@
-// pdfcore find FILE TEXT: the document-wide text search (case-insensitive), one line per hit:
-// the page from 1, the page-space box of the matched glyphs (left bottom right top) and the
-// context as before[match]after. Exit code 1 when nothing matches, or when a page could not be
-// read (each named on stderr; the other pages are searched).
+// pdfcore find FILE TEXT [--match-case]: the document-wide text search (case-insensitive unless
+// --match-case), one line per hit: the page from 1, the page-space box of the matched glyphs
+// (left bottom right top) and the context as before[match]after. Exit code 1 when nothing
+// matches, or when a page could not be read (each named on stderr; the other pages are
+// searched).
 //
-// pdfcore replace IN OUT PAGE OLD NEW: finds OLD on page PAGE with the quick find, types NEW
-// over it and saves OUT. OLD not on that page, or a character of NEW that the font cannot
-// show: exit code 1, nothing written.
+// pdfcore replace IN OUT PAGE OLD NEW [--match-case]: finds OLD on page PAGE with the quick find
+// (in any case, or with --match-case only in OLD's own), types NEW over it and saves OUT. OLD
+// not on that page, or a character of NEW that the font cannot show: exit code 1, nothing
+// written.
 #include <algorithm>
 #include <charconv>
 #include <condition_variable>
@@ -181,9 +183,11 @@ private:
 
 }  // namespace
 
-int RunFind(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int RunFind(const std::vector<std::string>& given, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> arguments = given;
+    const bool matchCase = TakeFlag(arguments, "--match-case");
     if (arguments.size() != 2 || arguments[1].empty()) {
-        err << "usage: pdfcore find FILE TEXT\n";
+        err << "usage: pdfcore find FILE TEXT [--match-case]\n";
         return 2;
     }
     ToolDocument document;
@@ -191,7 +195,7 @@ int RunFind(const std::vector<std::string>& arguments, std::ostream& out, std::o
         return 1;
     HitPrinter printer(out, document.GetPageRepository());
     Core::CCaret& caret = document.GetCaret();
-    if (!caret.StartSearch(StringHelpers::FromUtf8(arguments[1]), false, &printer)) {
+    if (!caret.StartSearch(StringHelpers::FromUtf8(arguments[1]), matchCase, &printer)) {
         err << "pdfcore: the search did not start\n";
         return 1;
     }
@@ -209,9 +213,11 @@ int RunFind(const std::vector<std::string>& arguments, std::ostream& out, std::o
     return printer.hits > 0 && printer.GetUnreadable().empty() && lost.empty() ? 0 : 1;
 }
 
-int RunReplace(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int RunReplace(const std::vector<std::string>& given, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> arguments = given;
+    const bool matchCase = TakeFlag(arguments, "--match-case");
     if (arguments.size() != 5 || arguments[3].empty()) {
-        err << "usage: pdfcore replace IN OUT PAGE OLD NEW\n";
+        err << "usage: pdfcore replace IN OUT PAGE OLD NEW [--match-case]\n";
         return 2;
     }
     // Typed text takes the colour of the text it goes into, read through the engine's
@@ -231,7 +237,12 @@ int RunReplace(const std::vector<std::string>& arguments, std::ostream& out, std
     Core::CCaret& caret = document.GetCaret();
     caret.SetFindStartPage(page - 1);
     const std::u16string old = StringHelpers::FromUtf8(arguments[3]);
-    if (!caret.QuickFindNext(old) || caret.GetAnchor().GetPageField() != page - 1) {
+    // The quick find compares in any case: with --match-case it goes on to the next match
+    // until one reads as OLD does, or the cycle round the text ends.
+    bool found = caret.QuickFindNext(old);
+    while (found && matchCase && !Core::CCaret::ReadsExactly(caret.GetAnchor(), old))
+        found = caret.QuickFindNext(old);
+    if (!found || caret.GetAnchor().GetPageField() != page - 1) {
         err << "pdfcore: '" << arguments[3] << "' is not on page " << page << "; nothing written\n";
         return 1;
     }

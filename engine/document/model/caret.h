@@ -252,6 +252,8 @@ public:
     bool QuickFind(const std::u16string& text, bool backward);
     bool QuickFindNext(const std::u16string& text);
     bool QuickFindPrevious(const std::u16string& text);
+    // Whether the text stands at the location letter for letter, in the same case.
+    static bool ReadsExactly(const TextLocation& at, const std::u16string& text);
     // The first match that starts in [from, to), or `to`.
     TextLocation FindForward(const TextLocation& from, const TextLocation& to,
                              const std::u16string& text) const;

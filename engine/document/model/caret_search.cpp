@@ -473,6 +473,10 @@ bool CCaret::QuickFind(const std::u16string& text, bool backward) {
     return backward ? QuickFindPrevious(text) : QuickFindNext(text);
 }
 
+bool CCaret::ReadsExactly(const TextLocation& at, const std::u16string& text) {
+    return at.IsValid() && MatchesAt(at, text, true) > 0;
+}
+
 bool CCaret::QuickFindNext(const std::u16string& text) {
     bool detached = false;
     if (repository_ == nullptr) {

@@ -1,5 +1,6 @@
 // The caret's typing commands: characters and strings go into the text at the caret as one
 // undoable entry each, made of the text model's edit actions.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -114,6 +115,29 @@ bool Differs(const FontAttributes& wanted, const FontAttributes& present) {
     const FontAttributes::Color a = wanted.color;
     const FontAttributes::Color b = present.color;
     return a.a != 0 && (a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a);
+}
+
+// The part of the word whose format the space that ends it takes: the part at `index`, or
+// where that is set in a stand-in face (letters the text's own font lacks) the nearest one
+// before it in the text's own font, so that the space keeps the line's word gap rather than
+// the stand-in's. Null when every part up to `index` is a stand-in's: the space stays as it is.
+const WordPart* SpaceSource(const Word& word, size_t index) {
+    for (size_t part = std::min(index + 1, word.GetPartCount()); part-- > 0;) {
+        const WordPart& source = word.GetPart(part);
+        const CPhrase* run = source.GetPhrase();
+        const FontResource* font = run != nullptr ? run->GetTextState().font.font.get() : nullptr;
+        if (font == nullptr || !font->IsStandIn())
+            return &source;
+    }
+    return nullptr;
+}
+
+// Gives the word's space at the location the format of its part (see SpaceSource).
+void FormatSpace(Document& document, MultipleAction& edit, const TextLocation& space,
+                 const TextLocation& part) {
+    if (const WordPart* source =
+            SpaceSource(part.GetWord(), static_cast<size_t>(part.GetPartIndex())))
+        Step(document, edit, std::make_unique<ChangeSpaceAction>(space, *source));
 }
 
 [[noreturn]] void ThrowUnencodable() {
@@ -239,18 +263,16 @@ std::unique_ptr<MultipleAction> CCaret::SplitAtCaret(bool paragraph) {
                  std::make_unique<WordAction>(out, out.Retreated(1).GetWord().GetSpace()));
         } else if (p == parts) {
             Step(document_, *edit, std::make_unique<WordAction>(next, word.GetSpace()));
-            Step(document_, *edit,
-                 std::make_unique<ChangeSpaceAction>(out, out.Retreated(1).GetWordPart()));
+            FormatSpace(document_, *edit, out, out.Retreated(1));
         } else if (s == 0) {
             Step(document_, *edit, std::make_unique<WordAction>(next, word.GetSpace()));
-            Step(document_, *edit,
-                 std::make_unique<ChangeSpaceAction>(out, out.Retreated(1).GetWordPart()));
+            FormatSpace(document_, *edit, out, out.Retreated(1));
             Step(document_, *edit,
                  std::make_unique<MoveWordPartAction>(out, With(out, w + 1, 0, s), parts - p));
             out = With(out, w, p, 0);
         } else {
             Step(document_, *edit, std::make_unique<WordAction>(next, word.GetSpace()));
-            Step(document_, *edit, std::make_unique<ChangeSpaceAction>(out, out.GetWordPart()));
+            FormatSpace(document_, *edit, out, out);
             const WordPart& part = out.GetWordPart();
             const TextLocation after = With(out, w, p + 1, s);
             Step(document_, *edit, std::make_unique<WordPartAction>(after, part));

@@ -1,6 +1,7 @@
 #include "engine/render/graphics/cairo_pen.h"
 
 #include <cmath>
+#include <vector>
 
 #include "engine/render/graphics/cairo_brush.h"
 
@@ -20,16 +21,11 @@ constexpr int32_t kJoinRound = 2;
 // centre on a pixel edge would take the pixel before it. The peers give a hairline (width 0)
 // floor(c), the pixel its centre lies in, and a line of width w < 1 pixel the row its edges
 // c - w/2 and c + w/2 round to, floor(c - w/2 + 1/2). Both are ceil(c + shift) - 1 with the
-// shifts below; the last 1/64 keeps a centre on a pixel edge off the tie. The path, in device
-// space when this is called, is moved right and down by the shift.
-void MoveOntoPeerPixel(cairo_t* cr, double deviceWidth) {
+// shifts below; the last 1/64 keeps a centre on a pixel edge off the tie. The path's points, in
+// device space, move right and down by the shift.
+void ShiftPoints(cairo_path_t* path, double deviceWidth) {
     constexpr double kPastTheEdge = 1.0 / 64.0;
     const double shift = (deviceWidth == 0.0 ? 0.0 : 0.5 - deviceWidth / 2.0) + kPastTheEdge;
-    cairo_path_t* path = cairo_copy_path(cr);
-    if (path == nullptr || path->status != CAIRO_STATUS_SUCCESS) {
-        cairo_path_destroy(path);
-        return;
-    }
     for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
         cairo_path_data_t* element = &path->data[i];
         for (int point = 1; point < element->header.length; ++point) {
@@ -37,9 +33,144 @@ void MoveOntoPeerPixel(cairo_t* cr, double deviceWidth) {
             element[point].point.y += shift;
         }
     }
+}
+
+// The current path, in device space, moved by that shift.
+void MoveOntoPeerPixel(cairo_t* cr, double deviceWidth) {
+    cairo_path_t* path = cairo_copy_path(cr);
+    if (path == nullptr || path->status != CAIRO_STATUS_SUCCESS) {
+        cairo_path_destroy(path);
+        return;
+    }
+    ShiftPoints(path, deviceWidth);
     cairo_new_path(cr);
     cairo_append_path(cr, path);
     cairo_path_destroy(path);
+}
+
+// How far a cap of a line thinner than a pixel reaches past its end, in device pixels, as the
+// peers draw it: half the width for a square cap, a quarter for a round one (its ink past the
+// end is thin).
+double CapReach(int32_t cap, double deviceWidth) {
+    return cap == kCapSquare ? deviceWidth / 2.0 : cap == kCapRound ? deviceWidth / 4.0 : 0.0;
+}
+
+// The ends of a line thinner than a pixel along the pixel rows or columns, as the peers draw
+// them: a hairline takes every pixel from the one its start lies in through the one its end
+// lies in; a thin line the pixels between the edges its ends, past their caps, round to, one
+// at least. The path, in device space, moves across as MoveOntoPeerPixel moves it and its
+// ends then stand on those pixel edges; the stroke is to have flat caps. Only where every end of
+// the path ends a straight piece along a row or column of an open figure of lines; otherwise
+// the path stays as it is and the answer is false.
+bool PlaceThinEndsOnPixels(cairo_t* cr, double deviceWidth, int32_t startCap, int32_t endCap) {
+    constexpr double kStraight = 1.0 / 256.0;
+    struct End {
+        int point;    // the data index of the end's point
+        bool across;  // along a row: the end's x is placed, else its y
+        bool low;     // the end before its piece in the axis' direction
+        double edge;
+    };
+    cairo_path_t* path = cairo_copy_path(cr);
+    if (path == nullptr || path->status != CAIRO_STATUS_SUCCESS) {
+        cairo_path_destroy(path);
+        return false;
+    }
+    std::vector<End> ends;
+    bool placed = true;
+    // The end at `point`, whose piece runs on to the point at `towards`.
+    const auto place = [&](int point, int towards, int32_t cap) {
+        const cairo_path_data_t& at = path->data[point];
+        const cairo_path_data_t& next = path->data[towards];
+        const double dx = next.point.x - at.point.x;
+        const double dy = next.point.y - at.point.y;
+        const bool across = std::fabs(dy) < kStraight && std::fabs(dx) >= kStraight;
+        const bool down = std::fabs(dx) < kStraight && std::fabs(dy) >= kStraight;
+        if (!across && !down) {
+            placed = false;
+            return;
+        }
+        const double position = across ? at.point.x : at.point.y;
+        const bool low = (across ? dx : dy) > 0.0;
+        const double reach = CapReach(cap, deviceWidth);
+        double edge;
+        if (deviceWidth == 0.0) {
+            edge = low ? std::floor(position) : std::floor(position) + 1.0;
+        } else {
+            edge = std::floor((low ? position - reach : position + reach) + 0.5);
+        }
+        ends.push_back(End{point, across, low, edge});
+    };
+    int start = -1;     // the data index of the figure's first point
+    int second = -1;    // of its second point
+    int previous = -1;  // of the point before its last one
+    int last = -1;      // of its last point
+    int pieces = 0;
+    bool closed = false;
+    const auto finish = [&]() {
+        if (start < 0 || pieces == 0 || closed) {
+            return;
+        }
+        const size_t before = ends.size();
+        place(start, second, startCap);
+        place(last, previous, endCap);
+        // A line of one piece whose ends round to one edge takes the pixel after it; with a
+        // round cap the peers smooth such a dot, and so does the drawing as it was.
+        if (placed && pieces == 1) {
+            End& first = ends[before];
+            End& other = ends[before + 1];
+            if (first.across == other.across && first.edge == other.edge) {
+                if (deviceWidth > 0.0 && (startCap == kCapRound || endCap == kCapRound)) {
+                    placed = false;
+                } else {
+                    (first.low ? other : first).edge += 1.0;
+                }
+            }
+        }
+    };
+    for (int i = 0; placed && i < path->num_data; i += path->data[i].header.length) {
+        const cairo_path_data_t* element = &path->data[i];
+        switch (element->header.type) {
+            case CAIRO_PATH_MOVE_TO:
+                finish();
+                start = last = i + 1;
+                second = previous = -1;
+                pieces = 0;
+                closed = false;
+                break;
+            case CAIRO_PATH_LINE_TO:
+                if (start < 0) {
+                    placed = false;
+                    break;
+                }
+                previous = last;
+                last = i + 1;
+                if (pieces++ == 0) {
+                    second = last;
+                }
+                break;
+            case CAIRO_PATH_CLOSE_PATH:
+                closed = true;
+                break;
+            default:
+                placed = false;
+                break;
+        }
+    }
+    if (placed) {
+        finish();
+    }
+    if (!placed || ends.empty()) {
+        cairo_path_destroy(path);
+        return false;
+    }
+    ShiftPoints(path, deviceWidth);
+    for (const End& end : ends) {
+        (end.across ? path->data[end.point].point.x : path->data[end.point].point.y) = end.edge;
+    }
+    cairo_new_path(cr);
+    cairo_append_path(cr, path);
+    cairo_path_destroy(path);
+    return true;
 }
 
 // Whether the current path, in device space when this is called, holds only straight segments
@@ -235,7 +366,14 @@ bool CairoPen::PrepareStroke(cairo_t* cr, const cairo_matrix_t& userToDevice) co
         // A hairline, or a line thinner than a device pixel: one whole pixel at full colour.
         // Smoothed, a pixel-wide line between two pixel rows would come out as two pale rows.
         cairo_identity_matrix(cr);
-        MoveOntoPeerPixel(cr, width == 0.0 ? 0.0 : deviceWidth);
+        const double thin = width == 0.0 ? 0.0 : deviceWidth;
+        // A page's solid rule or mark also ends where the peers end it.
+        if (onWholePixels_ && dashes_.empty() &&
+            PlaceThinEndsOnPixels(cr, thin, startCap_, endCap_)) {
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+        } else {
+            MoveOntoPeerPixel(cr, thin);
+        }
         cairo_set_line_width(cr, 1.0);
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
         // Dashes keep their length on the device.

@@ -449,6 +449,18 @@ void RemoveAddedParagraphs(const std::vector<Reference<uno::XInterface>>& paragr
     }
 }
 
+// Whether two elements of the text stand in the same text section, or both in none.
+bool SameSection(const Reference<uno::XInterface>& one, const Reference<uno::XInterface>& other) {
+    const auto section = [](const Reference<uno::XInterface>& element) {
+        Reference<text::XTextSection> found;
+        const Reference<beans::XPropertySet> properties(element, UNO_QUERY);
+        if (properties.is() && properties->getPropertySetInfo()->hasPropertyByName("TextSection"))
+            properties->getPropertyValue("TextSection") >>= found;
+        return found;
+    };
+    return section(one) == section(other);
+}
+
 // A cursor moves at most a short's count of characters a step.
 void MoveRight(const Reference<text::XTextCursor>& cursor, sal_Int32 count, bool expand) {
     while (count > 0) {
@@ -664,13 +676,19 @@ OfficeBridge::Fields OfficeBridge::Delete(const std::string& number, const std::
     long long end = Whole(to);
     if (start < 0 || end < start)
         throw std::runtime_error("the range is not in the document");
-    const Reference<uno::XInterface> last = Paragraphs(document).back();
+    const std::vector<Reference<uno::XInterface>> paragraphs = Paragraphs(document);
+    const Reference<uno::XInterface> last = paragraphs.back();
     if (end > length && start >= length) {
-        // Only the final paragraph mark: an empty last paragraph goes with the one before.
+        // Only the final paragraph mark: an empty last paragraph goes with the one before,
+        // unless a section ends before it (a page's columns): joined across that end, it
+        // becomes a paragraph of its own of the default height after them, a page more where
+        // the columns end at the page's foot.
         const Reference<lang::XServiceInfo> info(last, UNO_QUERY);
         if (start == length && length > 0 && info.is() &&
             info->supportsService("com.sun.star.text.Paragraph") &&
             Reference<text::XTextRange>(last, UNO_QUERY_THROW)->getString().isEmpty()) {
+            if (paragraphs.size() > 1 && !SameSection(paragraphs[paragraphs.size() - 2], last))
+                return {};
             start = length - 1;
             end = length;
         } else {
