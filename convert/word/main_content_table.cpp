@@ -185,7 +185,7 @@ void MainContentTable::WriteEmptyPage(const WriteContext& context, int32_t pageP
 }
 
 void MainContentTable::Write(WriteContext& context, float pageWidth, float pageHeight,
-                             int32_t pagePosition) {
+                             int32_t pagePosition, float above) {
     section_ =
         std::make_unique<SectionProperty>(&context.stream->GetStream(), context.packageOutput);
     section_->SetPageSize(pageWidth, pageHeight);
@@ -209,14 +209,18 @@ void MainContentTable::Write(WriteContext& context, float pageWidth, float pageH
         if (Cancelled())
             return;
         section_->InsertSection();
+        // What the flow holds above the first row stands in the top margin: below it, every
+        // line would stand that much lower than on the page, and a foot line at the page's
+        // foot would go onto a page of its own.
+        const float top = std::max(box_.top - above, 0.0f);
         if (i == 0) {
-            section_->SetTopMargin(box_.top);
+            section_->SetTopMargin(top);
             section_->SetBottomMargin(0.0f);
         }
         section_->SetLeftMargin(0.0f);
         section_->SetRightMargin(0.0f);
         if (i == 0)
-            y = box_.top;
+            y = top + above;
         y += WriteRow(context, i, y);
         if (context.packageOutput && i + 1 < rows_.size())
             y += WriteSpaceAboveColumns(context, i, y);

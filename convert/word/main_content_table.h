@@ -78,7 +78,10 @@ public:
     void UpdateBounds();
     void SortRows();
     // Page positions (PagePosition): 2 a middle page, 3 the first, 4 the last, 5 the only page.
-    void Write(WriteContext& context, float pageWidth, float pageHeight, int32_t pagePosition);
+    // `above` is the height (cm) of what the page's flow already holds at its top (the
+    // paragraph that anchors its floating objects).
+    void Write(WriteContext& context, float pageWidth, float pageHeight, int32_t pagePosition,
+               float above = 0.0f);
 
     const std::vector<Row>& Rows() const { return rows_; }
     const Math::Rectangle& Box() const { return box_; }

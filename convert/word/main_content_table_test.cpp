@@ -118,6 +118,23 @@ TEST_F(ContentTable, ASingleNarrowCellTakesItsMarginsFromThePage) {
     EXPECT_FLOAT_EQ(progress, 0.25f);
 }
 
+// The page's flow already holds the one-point paragraph of its floating objects: that
+// paragraph stands in the top margin, so that the text keeps its place on the page.
+TEST_F(ContentTable, WhatTheFlowHoldsAboveTheFirstRowStandsInTheTopMargin) {
+    table.AddRow({{Text(Math::Rectangle(3.0f, 2.0f, 4.0f, 2.5f), u"anchored")}});
+    table.UpdateBounds();
+    table.SortRows();
+    table.Write(context, 21.0f, 29.7f, 5, 2.54f / 72.0f);
+    const std::string body = Body();
+    // Top 2 cm (1133.9 twips) less the point (20 twips) above the text: 1114; the text opens
+    // at it, no space before.
+    EXPECT_NE(body.find("w:top=\"1114\""), std::string::npos) << body;
+    const size_t text = body.find("anchored");
+    ASSERT_NE(text, std::string::npos);
+    EXPECT_EQ(body.substr(body.rfind("<w:spacing w:before", text), 23), "<w:spacing w:before=\"0\"")
+        << body;
+}
+
 TEST_F(ContentTable, ThreeCellsMakeThreeColumnsAndTheLaterOnesStartWithAColumnBreak) {
     // Given out of order: the sort puts the cells left to right.
     table.AddRow({{Text(Math::Rectangle(12.0f, 3.0f, 13.0f, 3.5f), u"third")},

@@ -34,6 +34,7 @@ public:
     // element of its own between BeginFloatingObject and EndFloatingObject: a picture element
     // stands in a run, and readers take one shape from each. Its line is one point high, so
     // that the flowing text keeps its place.
+    static constexpr float kAnchorParagraphHeight = 2.54f / 72.0f;  // centimetres
     void BeginAnchorParagraph();
     void EndAnchorParagraph();
     void BeginFloatingObject();

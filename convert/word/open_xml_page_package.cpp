@@ -29,17 +29,13 @@ constexpr std::u16string_view kRootAttributes =
     u" xmlns:wx=\"http://schemas.microsoft.com/office/word/2003/auxHint\""
     u" xmlns:o=\"urn:schemas-microsoft-com:office:office\" xml:space=\"preserve\"";
 constexpr std::u16string_view kPictureScheme = u"wordml://";
-// A paragraph of one point that ends the body: the page's shapes stand in its last paragraph,
+// A paragraph of one twip that ends the body: the page's shapes stand in its last paragraph,
 // anchored at its end, and Writer moves such anchors into the paragraph it appends there when
-// it joins the pages, onto the next page.
+// it joins the pages, onto the next page. Its line still fits where the page's text ends at the
+// page's foot (a slide's foot line), where a taller one would go onto a page of its own. After
+// a last section of columns it stands in a section of one column of its own: inside the
+// columns Writer balances them over a line more than the page holds.
 constexpr std::u16string_view kLastParagraph =
-    u"<w:p><w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" "
-    u"w:lineRule=\"exact\"/></w:pPr></w:p>\n";
-// The same paragraph after a last section of columns, in a section of one column of its own:
-// inside the columns Writer balances them over a line more than the page holds, and a slide's
-// foot line goes onto a page of its own. A line of one twip still fits where the columns end at
-// the page's foot.
-constexpr std::u16string_view kLastParagraphAfterColumns =
     u"<w:p><w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"1\" "
     u"w:lineRule=\"exact\"/></w:pPr></w:p>\n";
 
@@ -373,7 +369,7 @@ std::u16string Translate(std::u16string_view document, const PictureSink& addPic
                 const std::u16string_view section = document.substr(open, sectionEnd + 11 - open);
                 const std::u16string columnsEnd = u"<w:p><w:pPr>" + std::u16string(section) +
                                                   u"</w:pPr></w:p>" +
-                                                  std::u16string(kLastParagraphAfterColumns);
+                                                  std::u16string(kLastParagraph);
                 std::u16string oneColumn =
                     std::u16string(document.substr(open, columns->first - open)) +
                     std::u16string(

@@ -68,7 +68,7 @@ TEST(OpenXmlPagePackage, ThePageTranslatesToThePackagesMainPart) {
         "<w:tbl><w:tr><w:tc><w:tcPr><w:vMerge w:val=\"restart\"/>"
         "<w:shd w:val=\"clear\" w:color=\"000000\" w:fill=\"1A2B3C\"/></w:tcPr><w:p/></w:tc></w:tr>"
         "</w:tbl><!-- kept -->"
-        "<w:p><w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" "
+        "<w:p><w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"1\" "
         "w:lineRule=\"exact\"/></w:pPr></w:p>\n"
         "<w:sectPr><w:type w:val=\"nextPage\"/><w:pgMar w:left=\"-113\"/></w:sectPr>"
         "</w:body></w:document>";
@@ -197,7 +197,7 @@ TEST(OpenXmlPagePackage, TheClosingParagraphStandsAfterALastSectionOfColumns) {
     const std::string oneColumn = translate(head + "<w:sectPr>" + margins + "</w:sectPr>" + tail);
     EXPECT_EQ(oneColumn.substr(oneColumn.find("<w:body>")),
               outHead +
-                  "<w:p><w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" "
+                  "<w:p><w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"1\" "
                   "w:lineRule=\"exact\"/></w:pPr></w:p>\n"
                   "<w:sectPr>" +
                   outMargins + "</w:sectPr></w:body></w:document>");

@@ -167,8 +167,9 @@ void Converter::ConvertPage(PageData& page) {
                 mainStream_->BeginXML(fileLocker_);
                 streamOpen_ = true;
             }
-            WriteFloatingObjects();
-            table.Write(*writeContext_, box.Width(), box.Height(), position);
+            const bool anchored = WriteFloatingObjects();
+            table.Write(*writeContext_, box.Width(), box.Height(), position,
+                        anchored ? MainStream::kAnchorParagraphHeight : 0.0f);
             position = EndPageOutput(position);
             ++convertedPages_;
         }
@@ -225,10 +226,10 @@ void Converter::ReportPageStep() {
     SetPageProgress(pageObjects_->progress);
 }
 
-void Converter::WriteFloatingObjects() {
+bool Converter::WriteFloatingObjects() {
     PageObjects& record = *pageObjects_;
     if (record.behindText.empty() && record.inFront.empty() && record.colontitleObjects.empty())
-        return;
+        return false;
     mainStream_->BeginAnchorParagraph();
     // Each object its own z-index, rising in the order the page draws them: a word processor
     // that stacks objects of one z-index in an order of its own would draw a field's white
@@ -252,6 +253,7 @@ void Converter::WriteFloatingObjects() {
     write(record.inFront, 1);
     write(record.colontitleObjects, 1 + count(record.inFront));
     mainStream_->EndAnchorParagraph();
+    return true;
 }
 
 int32_t Converter::EndPageOutput(int32_t position) {

@@ -73,7 +73,8 @@ private:
     void ExtractPageObjects(int32_t pageIndex, const Math::Matrix& matrix);
     std::vector<std::shared_ptr<ExtractedObject>> CollectColontitleObjects(
         int32_t pageIndex, Core::Page& page, const Math::Matrix& matrix);
-    void WriteFloatingObjects();
+    // Whether the page had floating objects, written in a paragraph of their own.
+    bool WriteFloatingObjects();
     int32_t EndPageOutput(int32_t position);
     // A job stopped between pages leaves the one file of the document open: it is closed as
     // after a last page before anything is saved.

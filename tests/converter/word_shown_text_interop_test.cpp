@@ -886,6 +886,62 @@ TEST_F(WordShownTextInterop, SlidesWithAFootLineOfColumnsAtThePagesFootStayOnePa
     }
 }
 
+// Slides of beamer's infolines theme in the OpenType Latin Modern (made with lualatex): a head
+// line of the section and the subsection, and a foot line of three coloured boxes whose lines
+// end less than a point above the page's foot, under a frame title and a block.
+constexpr const char* kInfolinesSlides = R"(\documentclass{beamer}
+\usepackage{fontspec}
+\useoutertheme{infolines}
+\setbeamertemplate{navigation symbols}{}
+\title{Engines of numbers}
+\author[Lovelace]{Ada Lovelace}
+\institute[Analytical Society]{The Analytical Society}
+\date[1843]{Notes of the translator, 1843}
+\begin{document}
+\section{The engine}
+\subsection{Its parts}
+\begin{frame}{The mill and the store}
+\begin{block}{The mill}
+The mill adds, subtracts, multiplies and divides.
+\end{block}
+\begin{description}
+\item[store] keeps the numbers of the columns;
+\item[cards] tell the mill what to do.
+\end{description}
+\end{frame}
+\subsection{Its cards}
+\begin{frame}{The cards}
+The engine reads operation cards and variable cards.
+
+A card of numbers gives the store its first values.
+
+Other cards repeat the combinations.
+\end{frame}
+\section{The notes}
+\begin{frame}{Note G}
+The last note computes the numbers of Bernoulli.
+\end{frame}
+\end{document}
+)";
+
+TEST_F(WordShownTextInterop, SlidesWithAFootLineJustAboveThePagesFootStayOnePageEach) {
+    const fs::path tex = scratch_.Write("lines.tex", kInfolinesSlides);
+    for (int run = 0; run < 2; ++run)
+        RunTool(scratch_, {"lualatex", "-interaction=batchmode",
+                           "-output-directory=" + scratch_.Path().string(), tex.string()});
+    const fs::path source = scratch_ / "lines.pdf";
+    ASSERT_EQ(PageCount(source), 3) << "lualatex made no deck";
+    for (const bool own : {false, true}) {
+        SCOPED_TRACE(own ? "package" : "word processor");
+        const fs::path pdf = ToPdf(Word(source, own ? "lines-own.docx" : "lines.docx", own));
+        ASSERT_EQ(PageCount(pdf), 3);
+        for (int page = 1; page <= 3; ++page) {
+            SCOPED_TRACE(page);
+            ExpectContains(PageWords(pdf, page), PageWords(source, page));
+        }
+    }
+}
+
 // A slide whose list item ends in a small matrix between tall parentheses, as the beamer
 // manual's conference talk has it (made with pdflatex): TeX sets each parenthesis as one glyph
 // of its extension font, three ems tall, hanging from a baseline at the matrix's top row.
