@@ -1427,6 +1427,50 @@ TEST_F(RealText, ColumnsReadOneAfterTheOther) {
     }
 }
 
+TEST_F(RealText, ColumnsOfABoxBesideAnotherBoxReadOneAfterTheOther) {
+    // A poster: a box of two columns under a heading across both, its lines 13 points apart (a
+    // block each), and beside it a box of one column whose title stands on the heading's line.
+    // The page reads as two columns, the first of them two columns of its own: pdftotext reads
+    // each column's lines in turn and so joins the words broken over them (it reads the box
+    // beside between them); `text` reads the first box's columns one after the other, then the
+    // box beside it.
+    const char* const left[] = {"The left column begins", "here and its words are hy-",
+                                "phenated at the end of", "a line like this one."};
+    const char* const right[] = {"The right column stands", "beside it with one more",
+                                 "word broken over two lin-", "es of its own."};
+    const char* const beside[] = {"A box of its own stands", "at the right of the page",
+                                  "under a title that is", "level with the heading."};
+    std::string content =
+        "BT /F1 14 Tf 40 720 Td (A heading over the two columns here) Tj ET "
+        "BT /F1 10 Tf 400 720 Td (Box title) Tj ET ";
+    for (int i = 0; i < 4; ++i) {
+        const std::string y = std::to_string(700 - 13 * i);
+        content += "BT /F1 10 Tf 40 " + y + " Td (" + left[i] + ") Tj ET BT /F1 10 Tf 200 " + y +
+                   " Td (" + right[i] + ") Tj ET BT /F1 10 Tf 400 " + y + " Td (" + beside[i] +
+                   ") Tj ET ";
+    }
+    const fs::path pdf = scratch_.Write("boxes.pdf", PageWithForm(content, ""));
+    std::vector<std::string> reference = Words(Poppler(pdf));
+    ASSERT_EQ(reference.size(), 66u);
+    const std::vector<std::string> ours = Words(Ours(pdf, 1, 1));
+    ASSERT_EQ(ours.size(), 66u);
+    // The heading first; pdftotext's words, those of the broken words included.
+    EXPECT_EQ(std::vector<std::string>(ours.begin(), ours.begin() + 7),
+              std::vector<std::string>(reference.begin(), reference.begin() + 7));
+    std::vector<std::string> sortedOurs = ours;
+    std::sort(sortedOurs.begin(), sortedOurs.end());
+    std::sort(reference.begin(), reference.end());
+    EXPECT_EQ(sortedOurs, reference);
+    // The first box's left column, then its right one, then the box beside with its title.
+    const std::vector<std::string> order(ours.begin() + 7, ours.end());
+    const auto at = [&](const std::string& word) {
+        return std::find(order.begin(), order.end(), word) - order.begin();
+    };
+    EXPECT_LT(at("hyphenated"), at("right"));
+    EXPECT_LT(at("lines"), at("Box"));
+    EXPECT_LT(at("Box"), at("heading."));
+}
+
 // Filler text of long words and short sentences: justified in narrow columns, its lines stretch
 // their spaces, and a line of the right-hand column may start with a short word before a
 // sentence's space wider than two spaces.

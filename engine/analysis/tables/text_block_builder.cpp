@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <utility>
 
 #include "engine/analysis/tables/column_gaps.h"
@@ -109,7 +110,7 @@ struct ColumnRun {
     bool read = false;
 };
 
-ColumnRun MeasureRun(const std::vector<BuiltBlock>& built, size_t first, float gap, float line) {
+ColumnRun MeasureRun(std::span<const BuiltBlock> built, size_t first, float gap, float line) {
     ColumnRun run;
     run.columns = Columns{{}, gap};
     Columns& columns = run.columns;
@@ -165,14 +166,14 @@ ColumnRun MeasureRun(const std::vector<BuiltBlock>& built, size_t first, float g
 }
 
 // Whether the first two blocks from `first` on start on one line, as columns start.
-bool SideBySide(const std::vector<BuiltBlock>& built, size_t first) {
+bool SideBySide(std::span<const BuiltBlock> built, size_t first) {
     const Math::Rectangle& a = built[first].head;
     const Math::Rectangle& b = built[first + 1].head;
     return a.bottom < b.top && b.bottom < a.top;
 }
 
 // The first block after the line of the block at `first`, within the run's `end`.
-size_t NextLineStart(const std::vector<BuiltBlock>& built, size_t first, size_t end) {
+size_t NextLineStart(std::span<const BuiltBlock> built, size_t first, size_t end) {
     const Math::Rectangle& head = built[first].head;
     ++first;
     while (first + 2 < end && built[first].head.bottom < head.top &&
@@ -186,21 +187,18 @@ size_t NextLineStart(const std::vector<BuiltBlock>& built, size_t first, size_t 
 // of blocks that starts with two on one line and keeps an empty strip between them from top to
 // bottom (its columns) reads one column after the other, as the peers read it; a block that
 // crosses the strip (a heading over both columns) ends the run.
-void ReadColumnByColumn(std::vector<BuiltBlock>& built) {
+// A column may hold columns of its own (a poster's box of two columns under a title across
+// them, beside another box): once a run reads column by column, each column's blocks are read
+// the same way, a few levels deep.
+constexpr int kColumnLevels = 3;
+
+void ReadColumnByColumn(std::span<BuiltBlock> built, float height, int level) {
     if (built.size() < 3)
         return;
-    std::vector<float> heights;
-    heights.reserve(built.size());
-    for (const BuiltBlock& block : built)
-        heights.push_back(block.head.Height());
-    const auto middle = heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2);
-    std::nth_element(heights.begin(), middle, heights.end());
-    const float gap = 0.75f * *middle;
+    const float gap = 0.75f * height;
     // Blocks over the gutter before the columns begin (a poster's title beside a note on its
-    // line, a newspaper's running head over three of its four columns beside the page number)
-    // join the strips of the columns into one: the run is tried again from its next lines, a
-    // few of them (the lines of a title), and read where it has the most columns; one that
-    // reads as one column is passed over.
+    // line) join the strips of the columns into one: a run that reads as one column is tried
+    // again from its next lines, a few of them (the lines of a title), then passed over.
     constexpr size_t kLeadingLines = 4;
     size_t skipped = 0;
     size_t passed = 0;
@@ -210,31 +208,26 @@ void ReadColumnByColumn(std::vector<BuiltBlock>& built) {
             ++first;
             continue;
         }
-        ColumnRun run = MeasureRun(built, first, gap, *middle);
-        size_t start = first;
-        if (run.read && skipped == 0) {
-            // A run from a later line with more columns, reaching as far down, reads below the
-            // lines over its gutters.
-            size_t next = first;
-            for (size_t tried = 0; tried < kLeadingLines && next + 2 < run.end; ++tried) {
-                next = NextLineStart(built, next, run.end);
-                if (next + 1 >= built.size() || !SideBySide(built, next))
-                    continue;
-                ColumnRun later = MeasureRun(built, next, gap, *middle);
-                if (later.read && later.count > run.count && later.end >= run.end) {
-                    run = std::move(later);
-                    start = next;
-                    break;
+        ColumnRun run = MeasureRun(built, first, gap, height);
+        const size_t start = first;
+        if (run.read) {
+            const auto columnOf = [&](const BuiltBlock& block) {
+                return run.column[run.columns.IndexOf(block.block.GetOrigin().x)];
+            };
+            const auto begin = built.begin() + static_cast<std::ptrdiff_t>(start);
+            const auto stop = built.begin() + static_cast<std::ptrdiff_t>(run.end);
+            std::stable_sort(begin, stop, [&](const BuiltBlock& a, const BuiltBlock& b) {
+                return columnOf(a) < columnOf(b);
+            });
+            if (level + 1 < kColumnLevels) {
+                for (auto from = begin; from != stop;) {
+                    const auto to = std::find_if(from, stop, [&](const BuiltBlock& block) {
+                        return columnOf(block) != columnOf(*from);
+                    });
+                    ReadColumnByColumn(std::span<BuiltBlock>(from, to), height, level + 1);
+                    from = to;
                 }
             }
-        }
-        if (run.read) {
-            std::stable_sort(built.begin() + static_cast<std::ptrdiff_t>(start),
-                             built.begin() + static_cast<std::ptrdiff_t>(run.end),
-                             [&](const BuiltBlock& a, const BuiltBlock& b) {
-                                 return run.column[run.columns.IndexOf(a.block.GetOrigin().x)] <
-                                        run.column[run.columns.IndexOf(b.block.GetOrigin().x)];
-                             });
         }
         if (!run.read && skipped < kLeadingLines && first + 2 < run.end) {
             if (skipped++ == 0)
@@ -248,6 +241,20 @@ void ReadColumnByColumn(std::vector<BuiltBlock>& built) {
         skipped = 0;
         passed = 0;
     }
+}
+
+// The page's blocks, column by column; every level measures its gaps by the median height of
+// the page's first lines.
+void ReadColumnByColumn(std::vector<BuiltBlock>& built) {
+    if (built.size() < 3)
+        return;
+    std::vector<float> heights;
+    heights.reserve(built.size());
+    for (const BuiltBlock& block : built)
+        heights.push_back(block.head.Height());
+    const auto middle = heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2);
+    std::nth_element(heights.begin(), middle, heights.end());
+    ReadColumnByColumn(std::span<BuiltBlock>(built), *middle, 0);
 }
 
 void Append(std::vector<BuiltBlock>& built, std::vector<TextBlock>& blocks) {
