@@ -203,6 +203,14 @@ void Type3FontResource::UpdateGlyphDescription(PageResources& resources) {
         glyphs_.emplace(name, loader_->LoadGlyph(*procedure, used));
 }
 
+void Type3FontResource::DoUnload() {
+    glyphs_.clear();
+    if (const std::shared_ptr<PageResources>& resources = GetGlyphSource().resources;
+        resources != nullptr && loader_ != nullptr)
+        loader_->ReleaseResources(*resources);
+    SimpleFontResource::DoUnload();
+}
+
 void Type3FontResource::ReleaseGlyphs() noexcept {
     glyphs_.clear();
     MutableGlyphSource().resources.reset();

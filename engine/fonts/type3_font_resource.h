@@ -73,6 +73,9 @@ public:
     // procedure that shows text in its own font) or fonts that hold it; the repository that
     // owns the fonts calls this as it goes, so that such fonts are freed.
     void ReleaseGlyphs() noexcept;
+    // The parsed procedures go with the font's data, and the uses their content took of the
+    // font's own resources go back: the procedures are parsed again when the font is used anew.
+    void DoUnload() override;
 
     // "Type3_" and the instance number: 0 for the first Type 3 font of the process.
     std::string GetGeneratedName() const;

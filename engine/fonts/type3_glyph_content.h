@@ -33,6 +33,9 @@ public:
     // resources given; errors of the content pass on.
     virtual std::shared_ptr<Type3GlyphContent> LoadGlyph(PDFObject& procedure,
                                                          PageResources& resources) = 0;
+    // Gives back the uses the procedures' content took of the font's own resources, as the
+    // font lets its parsed procedures go; a loader that makes no resources has none.
+    virtual void ReleaseResources(PageResources& /*resources*/) {}
 };
 
 }  // namespace Core

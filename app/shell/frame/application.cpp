@@ -34,6 +34,7 @@
 #include "app/shell/frame/heap_reuse.h"
 #include "app/shell/frame/main_frame.h"
 #include "app/shell/frame/recent_file_list.h"
+#include "app/shell/frame/toolkit_check_log.h"
 #include "app/shell/frame/worker_dialog_windows.h"
 #include "app/shell/ui_images/gui_metrics.h"
 #include "app/shell/ui_images/shared_drawing_objects.h"
@@ -187,6 +188,7 @@ int Application::Main(int argc, char** argv) {
         return 1;
     }
     pendingStartup = &startup;
+    LogToolkitChecks();
     wxApp::SetInstance(new Application());
     const int result = wxEntry(argc, argv);
     pendingStartup = nullptr;

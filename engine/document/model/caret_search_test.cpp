@@ -21,6 +21,7 @@
 #include "engine/forms/annotations_manager.h"
 #include "engine/page/elements/x_object_image.h"
 #include "engine/page/resources/repository.h"
+#include "engine/render/images/image1.h"
 #include "engine/render/shadings/shading_gouraud.h"
 #include "engine/syntax/parser/pdf_file.h"
 
@@ -459,9 +460,10 @@ TEST_F(CaretSearchTest, ASearchReadsThePagesTextNotTheirLinks) {
 }
 
 TEST_F(CaretSearchTest, ASearchLeavesNoPicturesOfThePagesItReadDecoded) {
-    // Each page paints an image with a soft mask, a form that paints the image too and a
-    // shading pattern, each of them twice: once the search has passed a page, what the page
-    // named is given back, and only a page shown again reads its pictures again.
+    // Each page paints an image with a soft mask, a form that paints the image too, a shading
+    // pattern and a graphics state whose soft mask is a group, each of them twice: once the
+    // search has passed a page, what the page named is given back, and only a page shown again
+    // reads its pictures again.
     constexpr int kPages = 4;
     const std::string gray = " /ColorSpace /DeviceGray /BitsPerComponent 8";
     std::map<uint32_t, std::string> objects = {
@@ -483,6 +485,10 @@ TEST_F(CaretSearchTest, ASearchLeavesNoPicturesOfThePagesItReadDecoded) {
                                      "/Filter /ASCIIHexDecode",
                                      "000000FF 00640000 000064FF>")},
         {14, "<< /PatternType 2 /Shading 13 0 R >>"},
+        {15, Testing::PdfBuilder::Stream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] "
+                                         "/Group << /S /Transparency /CS /DeviceGray >>",
+                                         "0.5 g 0 0 100 100 re f")},
+        {16, "<< /Type /ExtGState /SMask << /S /Luminosity /G 15 0 R >> >>"},
     };
     std::string kids;
     for (int page = 0; page < kPages; ++page) {
@@ -495,12 +501,14 @@ TEST_F(CaretSearchTest, ASearchLeavesNoPicturesOfThePagesItReadDecoded) {
             "q 20 0 0 20 100 100 cm /Im Do Q q 20 0 0 20 200 100 cm /Im Do Q "
             "q /Fm Do Q q 1 0 0 1 50 0 cm /Fm Do Q "
             "/Pattern cs /P scn 0 0 50 50 re f 100 0 50 50 re f "
+            "q /Gm gs 0 0 10 10 re f Q q /Gm gs 20 0 10 10 re f Q "
             "BT /F1 12 Tf 72 700 Td (the page " +
                 std::to_string(page + 1) + ") Tj ET");
     }
     objects[2] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kPages) +
                  " /MediaBox [0 0 612 792] /Resources << /Font << /F1 6 0 R >> /XObject << /Im "
-                 "10 0 R /Fm 12 0 R >> /Pattern << /P 14 0 R >> >> >>";
+                 "10 0 R /Fm 12 0 R >> /Pattern << /P 14 0 R >> /ExtGState << /Gm 16 0 R >> >> "
+                 ">>";
     document = Open(objects);
     Repository& repository = *document->GetRepository();
     const auto nothingLoaded = [&repository] {
@@ -524,11 +532,15 @@ TEST_F(CaretSearchTest, ASearchLeavesNoPicturesOfThePagesItReadDecoded) {
         return loaded;
     };
 
+    const uint64_t decodedBefore = XObjectImage::CountSampleDecodes();
     const auto found = Search(u"page", false);
     ASSERT_EQ(found.size(), static_cast<size_t>(kPages));
     EXPECT_EQ(found[3]->textAfter, u" 4 ");
-    EXPECT_EQ(repository.GetXObjects().GetEntryCount(), 3u) << "the image, its mask, the form";
+    EXPECT_EQ(repository.GetXObjects().GetEntryCount(), 4u)
+        << "the image, its mask, the form, the mask's group";
     EXPECT_EQ(nothingLoaded(), std::vector<std::string>{});
+    EXPECT_EQ(XObjectImage::CountSampleDecodes(), decodedBefore)
+        << "a text search decodes no image samples";
 
     // A page shown again paints what it painted before.
     Page* shown = document->GetPageRepository().GetLoadedPage(2);
@@ -539,8 +551,10 @@ TEST_F(CaretSearchTest, ASearchLeavesNoPicturesOfThePagesItReadDecoded) {
     auto image = std::dynamic_pointer_cast<XObjectImage>(repository.GetXObject(&imageReference));
     ASSERT_NE(image, nullptr);
     ASSERT_NE(image->GetDecodedImage(), nullptr);
+    EXPECT_EQ(image->GetDecodedImage()->GetWidth(), 2);
     ASSERT_NE(image->GetSoftMask(), nullptr);
     EXPECT_NE(image->GetSoftMask()->GetDecodedImage(), nullptr);
+    EXPECT_EQ(XObjectImage::CountSampleDecodes(), decodedBefore + 2) << "the image and its mask";
     PDFObjectReference shadingReference(13, 0);
     auto mesh = std::dynamic_pointer_cast<ShadingGouraud>(repository.GetShading(&shadingReference));
     ASSERT_NE(mesh, nullptr);

@@ -17,6 +17,7 @@
 #include "engine/page/elements/page_element_sequence.h"
 #include "engine/page/elements/phrase.h"
 #include "engine/page/elements/text_object.h"
+#include "engine/page/resources/graphics_state.h"
 #include "engine/page/resources/repository.h"
 #include "engine/render/graphics/cairo_image.h"
 #include "engine/render/graphics/cairo_surface.h"
@@ -68,7 +69,7 @@ std::map<uint32_t, std::string> Type3Objects(const std::string& pageContent) {
         {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
         {3,
          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 40] /Contents 4 0 R "
-         "/Resources << /Font << /T3 5 0 R /Broken 20 0 R >> >> >>"},
+         "/Resources << /Font << /T3 5 0 R /Broken 20 0 R /Faded 30 0 R >> >> >>"},
         {4, PdfBuilder::Stream("", pageContent)},
         {5,
          "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] "
@@ -95,6 +96,14 @@ std::map<uint32_t, std::string> Type3Objects(const std::string& pageContent) {
         {21, PdfBuilder::Stream("", "1000 0 d0 BT /F 1 Tf [(x) /name] TJ ET")},
         {22, "42"},
         {23, PdfBuilder::Stream("", "1000 0 d0 ) ] >> 0 0 1000 1000 re f")},
+        // Font 30: its one procedure sets a graphics state of the font's own resources.
+        {30,
+         "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] "
+         "/FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /a 31 0 R >> "
+         "/Encoding << /Differences [65 /a] >> /FirstChar 65 /LastChar 65 /Widths [1000] "
+         "/Resources << /ExtGState << /Half 32 0 R >> >> >>"},
+        {31, PdfBuilder::Stream("", "1000 0 d0 /Half gs 1 0 0 rg" + square)},
+        {32, "<< /Type /ExtGState /ca 0.5 >>"},
     };
 }
 
@@ -171,6 +180,42 @@ TEST_F(DocumentType3Test, ClosingTheDocumentFreesAFontThatHoldsItself) {
               5u);
     document_.reset();
     EXPECT_TRUE(font.expired());
+}
+
+TEST_F(DocumentType3Test, AFontLetGoGivesBackWhatItsProceduresNamed) {
+    // The procedures' content takes a use of the graphics state it sets: once no page uses the
+    // font, its parsed procedures go and the state with them; used anew, the font parses them
+    // again and holds one use again.
+    Page& page = LoadPage("BT /Faded 10 Tf 10 10 Td (A) Tj ET");
+    Repository& repository = *document_->GetRepository();
+    PDFObjectReference fontReference(30, 0);
+    PDFObjectReference stateReference(32, 0);
+    const auto font =
+        std::dynamic_pointer_cast<Type3FontResource>(repository.GetFont(&fontReference));
+    ASSERT_NE(font, nullptr);
+    repository.ReleaseUse(font);
+    const std::shared_ptr<CGraphics_State> state = repository.GetGraphicsState(&stateReference);
+    ASSERT_NE(state, nullptr);
+    repository.ReleaseUse(state);
+    ASSERT_EQ(font->GetGlyphCache().size(), 1u);
+    EXPECT_EQ(repository.GetUseCount(state.get()), 1) << "the procedure's";
+    for (int reading = 0; reading < 2; ++reading) {
+        SCOPED_TRACE("reading " + std::to_string(reading + 1));
+        page.Unload(false);
+        // The pages' uses of the font stay; the last user lets it go.
+        while (repository.GetUseCount(font.get()) > 0)
+            repository.ReleaseUse(font);
+        EXPECT_FALSE(font->IsLoaded());
+        EXPECT_TRUE(font->GetGlyphCache().empty());
+        EXPECT_EQ(repository.GetUseCount(state.get()), 0);
+        EXPECT_FALSE(state->IsLoaded());
+
+        page.Load();
+        PagePixels pixels(page);
+        EXPECT_EQ(font->GetGlyphCache().size(), 1u);
+        EXPECT_EQ(repository.GetUseCount(state.get()), 1);
+        EXPECT_NE(pixels.At(15, 15), kTransparent) << "the glyph paints";
+    }
 }
 
 TEST_F(DocumentType3Test, BrokenProceduresLeaveThePageDrawable) {

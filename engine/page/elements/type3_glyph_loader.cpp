@@ -40,6 +40,10 @@ std::shared_ptr<Type3GlyphContent> Type3GlyphLoader::LoadGlyph(PDFObject& proced
     return glyph;
 }
 
+void Type3GlyphLoader::ReleaseResources(PageResources& resources) {
+    resources.ReleaseAll();
+}
+
 const std::shared_ptr<Type3GlyphLoader>& Type3GlyphLoader::Shared() {
     static const std::shared_ptr<Type3GlyphLoader> loader = std::make_shared<Type3GlyphLoader>();
     return loader;

@@ -21,6 +21,7 @@ public:
     // on.
     std::shared_ptr<Type3GlyphContent> LoadGlyph(PDFObject& procedure,
                                                  PageResources& resources) override;
+    void ReleaseResources(PageResources& resources) override;
 
     // The one loader of the engine's fonts.
     static const std::shared_ptr<Type3GlyphLoader>& Shared();

@@ -1,6 +1,7 @@
 #include "engine/page/elements/x_object_image.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -30,6 +31,13 @@ namespace Core {
 namespace {
 
 constexpr float kDownscaleTolerance = 1.1920929e-7f;
+
+std::atomic<uint64_t> sampleDecodes{0};
+
+// Whether the samples can be decoded at all: the decoder refuses other depths at once.
+bool IsDecodableDepth(int32_t bits) {
+    return bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16;
+}
 
 // Downsampling methods of the optimised-save image settings.
 constexpr int32_t kDownsampleSubsample = 2;
@@ -70,6 +78,13 @@ void RegisterSaved(ResourceContext* context, const std::shared_ptr<Resource>& re
 
 }  // namespace
 
+struct XObjectImage::LeftSamples {
+    Repository* from = nullptr;
+    uint32_t number = 0;
+    uint16_t generation = 0;
+    ImageSamples::Attributes attributes;
+};
+
 XObjectImage::XObjectImage() = default;
 
 XObjectImage::XObjectImage(std::shared_ptr<Image1> image)
@@ -78,13 +93,54 @@ XObjectImage::XObjectImage(std::shared_ptr<Image1> image)
 XObjectImage::~XObjectImage() = default;
 
 std::shared_ptr<Image1> XObjectImage::GetDecodedImage() const {
+    DecodeLeftSamples();
     std::lock_guard<std::mutex> hold(lock_);
     return image_;
+}
+
+uint64_t XObjectImage::CountSampleDecodes() noexcept {
+    return sampleDecodes.load(std::memory_order_relaxed);
+}
+
+void XObjectImage::DecodeLeftSamples() const {
+    Repository* from = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (left_ == nullptr)
+            return;
+        from = left_->from;
+    }
+    // One decode at a time reads the image's stream; the image's own lock is not held while it
+    // runs, so that drawing and unloading other pages go on.
+    std::lock_guard<std::mutex> decoding(decodeLock_);
+    std::unique_lock<std::mutex> hold(lock_);
+    if (left_ == nullptr)
+        return;
+    const LeftSamples left = *left_;
+    hold.unlock();
+    std::shared_ptr<Image1> image;
+    try {
+        PDFFile& file = from->GetPDFFile();
+        const PDFObjectReference reference(left.number, left.generation);
+        if (PDFObjectStream* stream = file.LoadObjByRef(reference)->AsStream(file)) {
+            sampleDecodes.fetch_add(1, std::memory_order_relaxed);
+            image = ImageSamples::Decode(*stream, file, left.attributes);
+        }
+    } catch (const std::exception&) {
+        // Samples that cannot be decoded draw nothing, as an image without samples.
+        image.reset();
+    }
+    hold.lock();
+    if (left_ == nullptr)
+        return;
+    image_ = std::move(image);
+    left_.reset();
 }
 
 void XObjectImage::SetImage(std::shared_ptr<Image1> image) {
     std::lock_guard<std::mutex> hold(lock_);
     image_ = std::move(image);
+    left_.reset();
     displayImage_.reset();
     sourceData_.clear();
     modified_ = true;
@@ -186,7 +242,9 @@ int32_t XObjectImage::GetMaxHeight() const {
 }
 
 int32_t XObjectImage::MaxWidthUnlocked() const {
-    int32_t width = image_ != nullptr ? image_->GetWidth() : 0;
+    int32_t width = image_ != nullptr  ? image_->GetWidth()
+                    : left_ != nullptr ? left_->attributes.width
+                                       : 0;
     if (mask_ != nullptr && mask_.get() != this)
         width = std::max(width, mask_->GetMaxWidth());
     if (softMask_ != nullptr && softMask_.get() != this)
@@ -195,7 +253,9 @@ int32_t XObjectImage::MaxWidthUnlocked() const {
 }
 
 int32_t XObjectImage::MaxHeightUnlocked() const {
-    int32_t height = image_ != nullptr ? image_->GetHeight() : 0;
+    int32_t height = image_ != nullptr  ? image_->GetHeight()
+                     : left_ != nullptr ? left_->attributes.height
+                                        : 0;
     if (mask_ != nullptr && mask_.get() != this)
         height = std::max(height, mask_->GetMaxHeight());
     if (softMask_ != nullptr && softMask_.get() != this)
@@ -205,7 +265,8 @@ int32_t XObjectImage::MaxHeightUnlocked() const {
 
 bool XObjectImage::IsDownscaled(const Math::Matrix& matrix) const {
     std::lock_guard<std::mutex> hold(lock_);
-    if (image_ != nullptr && image_->GetInterpolate())
+    if (image_ != nullptr ? image_->GetInterpolate()
+                          : left_ != nullptr && left_->attributes.interpolate)
         return true;
     const auto width = static_cast<float>(MaxWidthUnlocked());
     const auto height = static_cast<float>(MaxHeightUnlocked());
@@ -293,9 +354,24 @@ void XObjectImage::DoLoad(PDFObject* object, ResourceContext* context) {
 
     ImageSamples::Attributes attributes{
         width, height, bits, std::move(space), std::move(decode), intent, interpolate, imageMask};
-    std::shared_ptr<Image1> image = ImageSamples::Decode(*stream, file, std::move(attributes));
+    // A stream of the document's file is decoded when its samples are first asked for; a
+    // colour key needs the decoded depth now, and a depth the decoder refuses fails the load.
+    std::unique_ptr<LeftSamples> left;
+    std::shared_ptr<Image1> image;
+    const uint32_t number = stream->GetObjectNumber();
+    if (repository != nullptr && number != 0 && keyArray == nullptr && IsDecodableDepth(bits) &&
+        &file == static_cast<PDFObjectResolver*>(&repository->GetPDFFile()) &&
+        repository->GetPDFFile().LoadObjByRef(
+            PDFObjectReference(number, stream->GetGeneration())) == stream) {
+        left = std::make_unique<LeftSamples>(
+            LeftSamples{repository, number, stream->GetGeneration(), std::move(attributes)});
+    } else {
+        sampleDecodes.fetch_add(1, std::memory_order_relaxed);
+        image = ImageSamples::Decode(*stream, file, std::move(attributes));
+    }
 
     std::lock_guard<std::mutex> hold(lock_);
+    left_ = std::move(left);
     filterKind_ = filterKind;
     masksFrom_ = repository;
     softMask_ = std::move(softMask);
@@ -442,6 +518,7 @@ void XObjectImage::NotePlacement(const Math::Matrix& ctm) {
 }
 
 std::unique_ptr<PDFObject> XObjectImage::DoSave(ResourceContext* context) {
+    DecodeLeftSamples();
     std::unique_lock<std::mutex> hold(lock_);
     const float placedAcross = std::exchange(placedAcross_, 0.0f);
     const float placedDown = std::exchange(placedDown_, 0.0f);
@@ -608,6 +685,7 @@ void XObjectImage::DoUnload() {
         std::lock_guard<std::mutex> hold(lock_);
         if (!modified_) {
             image_.reset();
+            left_.reset();
             mask = std::move(mask_);
             softMask = std::move(softMask_);
             masksFrom = masksFrom_;
@@ -630,6 +708,7 @@ void XObjectImage::Draw(DrawContext* context, const GraphicsParameters& params,
                         const std::atomic<bool>& cancel) {
     if (context == nullptr || context->surface == nullptr || cancel.load(std::memory_order_relaxed))
         return;
+    DecodeLeftSamples();
     std::shared_ptr<XObjectImage> maskSource;
     {
         std::lock_guard<std::mutex> hold(lock_);

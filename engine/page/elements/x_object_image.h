@@ -26,6 +26,9 @@ class Repository;
 // colour-key mask it names, drawn in the unit square and written back, as its old reference
 // when nothing changed, re-encoded otherwise.
 //
+// An image of a document's file decodes its samples when they are first asked for (drawn,
+// measured, saved), not when its page is read: reading a page for its text decodes nothing.
+//
 // The samples, the display rasters and the masks are guarded by the image's lock, because the
 // page renderers and the GUI share one image across pages. Decode ranges and a colour-key Mask
 // array are kept on rewrite, and lossless images stay lossless unless optimised saving asks
@@ -40,7 +43,10 @@ public:
 
     int32_t GetSubtype() const override { return kImage; }
 
+    // The samples, decoded from the file first when the load left that for later.
     std::shared_ptr<Image1> GetDecodedImage() const;
+    // How many images of the process decoded their samples from a file, for tests.
+    static uint64_t CountSampleDecodes() noexcept;
     // Replaces the samples; the image is written anew at the next save.
     void SetImage(std::shared_ptr<Image1> image);
     std::shared_ptr<XObjectImage> GetMask() const;
@@ -96,11 +102,20 @@ private:
     // The filter for rewriting an image that did not change.
     int32_t ChooseFilter(bool keepLossless) const;
     bool CanEncodeLossy() const;
+    // Decodes the samples a load left for later; called without this image's lock held. An
+    // unload while it runs wins: the samples decoded are dropped.
+    void DecodeLeftSamples() const;
     int32_t MaxWidthUnlocked() const;
     int32_t MaxHeightUnlocked() const;
 
     mutable std::mutex lock_;
-    std::shared_ptr<Image1> image_;
+    // Taken before lock_ by a decode of the samples left for later.
+    mutable std::mutex decodeLock_;
+    mutable std::shared_ptr<Image1> image_;
+    // The samples of the file's stream that the load left for later: where they are and the
+    // attributes the dictionary gives them; none once decoded.
+    struct LeftSamples;
+    mutable std::unique_ptr<LeftSamples> left_;
     std::shared_ptr<Graphics::Image> displayImage_;
     std::shared_ptr<Graphics::Image> maskDisplayImage_;
     std::shared_ptr<XObjectImage> mask_;

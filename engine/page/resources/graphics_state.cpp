@@ -257,8 +257,16 @@ void CGraphics_State::ReadEntry(std::string_view key, PDFObjectDictionary& dicti
                                              ? repository->GetFactory().MakeSoftMask()
                                              : std::make_shared<SoftMask>();
         softMask_ = mask;
-        if (mask != nullptr)
+        if (mask != nullptr) {
             mask->Load(value, context);
+            // The load took a use of the group form: given back when the state unloads.
+            if (repository != nullptr && mask->group != nullptr) {
+                if (groupFrom_ != nullptr)
+                    groupFrom_->ReleaseUse(groupUse_);
+                groupFrom_ = repository;
+                groupUse_ = mask->group;
+            }
+        }
     } else if (key == "CA") {
         real(kStrokeAlpha, strokeAlpha_);
     } else if (key == "ca") {
@@ -329,6 +337,12 @@ std::unique_ptr<PDFObject> CGraphics_State::DoSave(ResourceContext* context) {
 }
 
 void CGraphics_State::DoUnload() {
+    // The mask stays with its group (placed copies of it may be held), but the use the load
+    // took goes back, so that the group's content unloads once no other content uses it.
+    if (groupFrom_ != nullptr)
+        groupFrom_->ReleaseUse(groupUse_);
+    groupFrom_ = nullptr;
+    groupUse_.reset();
     font_.reset();
     blackGeneration_.reset();
     undercolorRemoval_.reset();

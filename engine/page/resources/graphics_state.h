@@ -13,6 +13,7 @@ class CCore_Font;
 class Function;
 class GraphicsParameters;
 class PDFObjectDictionary;
+class Repository;
 class SoftMask;
 class TextState;
 
@@ -60,7 +61,8 @@ public:
     // The kept reference; otherwise a new dictionary of the present parameters made a new
     // indirect object of the context's file (the dictionary itself without a context).
     std::unique_ptr<PDFObject> DoSave(ResourceContext* context) override;
-    // Releases the font and the functions; the plain values, the dash and the soft mask stay.
+    // Releases the font and the functions and gives back the soft mask group's use; the plain
+    // values, the dash and the soft mask stay.
     void DoUnload() override;
 
     // The present parameters copied into the graphics parameters; a soft mask first takes the
@@ -150,6 +152,9 @@ private:
     bool strokeAdjustment_ = false;
     int32_t blendMode_ = 0;
     std::shared_ptr<SoftMask> softMask_;
+    // The soft mask's group form as the load took a use of it, and the repository it came from.
+    Repository* groupFrom_ = nullptr;
+    std::shared_ptr<Resource> groupUse_;
     float strokeAlpha_ = 1.0f;
     float fillAlpha_ = 1.0f;
     bool alphaIsShape_ = false;

@@ -245,6 +245,34 @@ TEST_F(GraphicsStateTest, SoftMaskDictionariesLoadAndWriteBack) {
     EXPECT_EQ(Saved(*written).find("/TR"), std::string::npos);
 }
 
+TEST_F(GraphicsStateTest, AStateThatUnloadsGivesBackItsSoftMaskGroupsUse) {
+    // A page that sets the state takes a use of it, and the state's load one of its mask's group:
+    // once no page uses the state, the group's content is let go as well, and every page that
+    // reads the state again takes no more than the one use back.
+    ObjectFile file({{7, "<< /Subtype /Form /BBox [0 0 1 1] >>\nstream\n0 g\nendstream"},
+                     {9, "<< /ca 0.5 /SMask << /S /Luminosity /G 7 0 R >> >>"}});
+    Repository shared(file.File(), factory);
+    PDFObjectReference stateReference(9, 0);
+    PDFObjectReference groupReference(7, 0);
+    for (int read = 0; read < 3; ++read) {
+        SCOPED_TRACE("read " + std::to_string(read + 1));
+        const std::shared_ptr<State> state = shared.GetGraphicsState(&stateReference);
+        ASSERT_NE(state, nullptr);
+        ASSERT_NE(state->GetSoftMask(), nullptr);
+        const std::shared_ptr<XObject> group = state->GetSoftMask()->group;
+        ASSERT_NE(group, nullptr);
+        EXPECT_TRUE(group->IsLoaded());
+        EXPECT_EQ(shared.GetUseCount(group.get()), 1);
+        shared.ReleaseUse(state);
+        EXPECT_FALSE(state->IsLoaded());
+        EXPECT_EQ(shared.GetUseCount(group.get()), 0);
+        EXPECT_FALSE(group->IsLoaded());
+        // The mask stays with its group for whoever holds the state.
+        ASSERT_NE(state->GetSoftMask(), nullptr);
+        EXPECT_EQ(state->GetSoftMask()->group, group);
+    }
+}
+
 TEST_F(GraphicsStateTest, AFunctionThatFailsToLoadLeavesTheLoadWithTheEarlierEntries) {
     auto state = std::make_shared<State>();
     EXPECT_THROW(
