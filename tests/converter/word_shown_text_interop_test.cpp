@@ -177,6 +177,27 @@ protected:
         return std::stoi(pages[1].str());
     }
 
+    // A deck made with TeX, converted by both routes: Writer's PDF of each has the deck's pages,
+    // each slide's words on its own page.
+    void ExpectEverySlideOnAPageOfItsOwn(const std::string& name, const char* deck,
+                                         const std::string& engine, int pages) {
+        const fs::path tex = scratch_.Write(name + ".tex", deck);
+        for (int run = 0; run < 2; ++run)
+            RunTool(scratch_, {engine, "-interaction=batchmode",
+                               "-output-directory=" + scratch_.Path().string(), tex.string()});
+        const fs::path source = scratch_ / (name + ".pdf");
+        ASSERT_EQ(PageCount(source), pages) << engine << " made no deck";
+        for (const bool own : {false, true}) {
+            SCOPED_TRACE(own ? "package" : "word processor");
+            const fs::path pdf = ToPdf(Word(source, name + (own ? "-own.docx" : ".docx"), own));
+            ASSERT_EQ(PageCount(pdf), pages);
+            for (int page = 1; page <= pages; ++page) {
+                SCOPED_TRACE(page);
+                ExpectContains(PageWords(pdf, page), PageWords(source, page));
+            }
+        }
+    }
+
     // The box of each word on the page, in reading order: x, y of its middle.
     std::multimap<std::string, std::pair<double, double>> Middles(const fs::path& pdf, int page) {
         const auto boxes = RunTool(scratch_, {"pdftotext", "-f", std::to_string(page), "-l",
@@ -810,21 +831,7 @@ For this, a maximal matching in a special graph needs to be computed.
 )";
 
 TEST_F(WordShownTextInterop, EachSlideOfADeckStaysOnePageWithItsFootLine) {
-    const fs::path tex = scratch_.Write("full.tex", kFullSlides);
-    for (int run = 0; run < 2; ++run)
-        RunTool(scratch_, {"pdflatex", "-interaction=batchmode",
-                           "-output-directory=" + scratch_.Path().string(), tex.string()});
-    const fs::path source = scratch_ / "full.pdf";
-    ASSERT_EQ(PageCount(source), 2) << "pdflatex made no deck";
-    for (const bool own : {false, true}) {
-        SCOPED_TRACE(own ? "package" : "word processor");
-        const fs::path pdf = ToPdf(Word(source, own ? "full-own.docx" : "full.docx", own));
-        ASSERT_EQ(PageCount(pdf), 2);
-        for (int page = 1; page <= 2; ++page) {
-            SCOPED_TRACE(page);
-            ExpectContains(PageWords(pdf, page), PageWords(source, page));
-        }
-    }
+    ExpectEverySlideOnAPageOfItsOwn("full", kFullSlides, "pdflatex", 2);
 }
 
 // Slides whose foot line stands as text at the slide's foot, each of its parts placed on its own
@@ -869,21 +876,7 @@ The mill adds, subtracts, multiplies and divides.
 )";
 
 TEST_F(WordShownTextInterop, SlidesWithAFootLineOfColumnsAtThePagesFootStayOnePageEach) {
-    const fs::path tex = scratch_.Write("foot.tex", kFootLineSlides);
-    for (int run = 0; run < 2; ++run)
-        RunTool(scratch_, {"pdflatex", "-interaction=batchmode",
-                           "-output-directory=" + scratch_.Path().string(), tex.string()});
-    const fs::path source = scratch_ / "foot.pdf";
-    ASSERT_EQ(PageCount(source), 4) << "pdflatex made no deck";
-    for (const bool own : {false, true}) {
-        SCOPED_TRACE(own ? "package" : "word processor");
-        const fs::path pdf = ToPdf(Word(source, own ? "foot-own.docx" : "foot.docx", own));
-        ASSERT_EQ(PageCount(pdf), 4);
-        for (int page = 1; page <= 4; ++page) {
-            SCOPED_TRACE(page);
-            ExpectContains(PageWords(pdf, page), PageWords(source, page));
-        }
-    }
+    ExpectEverySlideOnAPageOfItsOwn("foot", kFootLineSlides, "pdflatex", 4);
 }
 
 // Slides of beamer's infolines theme in the OpenType Latin Modern (made with lualatex): a head
@@ -925,21 +918,7 @@ The last note computes the numbers of Bernoulli.
 )";
 
 TEST_F(WordShownTextInterop, SlidesWithAFootLineJustAboveThePagesFootStayOnePageEach) {
-    const fs::path tex = scratch_.Write("lines.tex", kInfolinesSlides);
-    for (int run = 0; run < 2; ++run)
-        RunTool(scratch_, {"lualatex", "-interaction=batchmode",
-                           "-output-directory=" + scratch_.Path().string(), tex.string()});
-    const fs::path source = scratch_ / "lines.pdf";
-    ASSERT_EQ(PageCount(source), 3) << "lualatex made no deck";
-    for (const bool own : {false, true}) {
-        SCOPED_TRACE(own ? "package" : "word processor");
-        const fs::path pdf = ToPdf(Word(source, own ? "lines-own.docx" : "lines.docx", own));
-        ASSERT_EQ(PageCount(pdf), 3);
-        for (int page = 1; page <= 3; ++page) {
-            SCOPED_TRACE(page);
-            ExpectContains(PageWords(pdf, page), PageWords(source, page));
-        }
-    }
+    ExpectEverySlideOnAPageOfItsOwn("lines", kInfolinesSlides, "lualatex", 3);
 }
 
 // A slide whose list item ends in a small matrix between tall parentheses, as the beamer

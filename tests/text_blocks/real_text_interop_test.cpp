@@ -646,6 +646,32 @@ TEST_F(RealText, CharacterSpacingOpensWordGapsInsideARun) {
     EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
 }
 
+TEST_F(RealText, CharacterSpacingTakenBackByKernsInsideWordsLeavesTheWordGaps) {
+    // As Distiller justifies a line: a character spacing of the line's word gap (0.26 em, a
+    // little less than Helvetica's space of 0.278 em) that the array's kerns take back
+    // between the letters of a word, so that the strings break only where a kern is needed
+    // and the gaps left inside them are the word gaps ("(si)" is "is" and "is" apart).
+    struct Case {
+        const char* name;
+        const char* array;
+    };
+    const Case cases[] = {
+        {"a sentence",
+         "[(T)259.5(h)261(i)260(si)260(sv)262(e)258(r)255(y)20(u)260(s)259(e)260(f)261(u)260(l)"
+         "258(.)]"},
+        {"a word after a logo's last letter", "[(Xc)259(a)260(n)]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path pdf = scratch_.Write(
+            "justified.pdf",
+            PageWithForm(std::string("BT /F1 10 Tf 72 700 Td 2.6 Tc ") + c.array + " TJ ET", ""));
+        const std::vector<std::string> reference = Words(Poppler(pdf));
+        ASSERT_GE(reference.size(), 2u);
+        EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
+    }
+}
+
 // Letter-spaced fonts set glyph by glyph, a kern between every two letters and a wider one
 // where a space stands: LuaTeX with fontspec's LetterSpace, writing each font as a CID font
 // whose /ToUnicode has no space (the space was never shown), and pdfTeX with microtype's
@@ -1482,6 +1508,83 @@ TEST_F(RealText, ColumnsAGutterOfThreeSpacesApartReadOneAfterTheOther) {
         const std::vector<std::string> reference = Words(Poppler(pdf));
         ASSERT_GT(reference.size(), 400u);
         EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
+    }
+}
+
+// The filler text, over and over, broken into `count` lines of at most `width` characters, a
+// word that does not fit hyphenated where at least three letters of it fit and two are left.
+std::vector<std::string> FillerLines(size_t width, size_t count) {
+    std::vector<std::string> lines(1);
+    std::istringstream words{std::string(kFiller)};
+    std::string word;
+    while (lines.size() <= count) {
+        if (!(words >> word)) {
+            words = std::istringstream{std::string(kFiller)};
+            continue;
+        }
+        std::string& line = lines.back();
+        const size_t room = line.empty() ? width : width - std::min(width, line.size() + 1);
+        if (word.size() <= room) {
+            line += (line.empty() ? "" : " ") + word;
+            continue;
+        }
+        if (room >= 4 && word.size() >= room + 2) {
+            line += " " + word.substr(0, room - 1) + "-";
+            word = word.substr(room - 1);
+        }
+        lines.push_back(word);
+    }
+    lines.resize(std::min(lines.size(), count));
+    return lines;
+}
+
+TEST_F(RealText, NarrowColumnsStandingLineUnderLineReadOneAfterTheOther) {
+    // A newspaper's columns, each narrower than ten line heights, their lines on common
+    // baselines 13 points apart (so that each line is a block of its own), words hyphenated at
+    // the ends of the lines: pdftotext reads one column after the other, and so joins the
+    // broken words. So also under a running head set over three of four columns, beside the
+    // page number over the fourth: pdftotext reads the head first and the page number as a
+    // column of its own, `text` reads the number after the head, as its line.
+    struct Case {
+        const char* name;
+        int columns;
+        int pitch;
+        size_t width;
+        const char* head;
+    };
+    for (const Case& c :
+         {Case{"four columns of 14 lines", 4, 110, 18, ""},
+          Case{"three columns of 14 lines", 3, 130, 22, ""},
+          Case{"four columns under a running head", 4, 110, 18,
+               "BT /F1 10 Tf 40 730 Td (The running head over three of the four columns) Tj ET "
+               "BT /F1 10 Tf 420 730 Td (Page 3) Tj ET "}}) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> lines =
+            FillerLines(c.width, 14 * static_cast<size_t>(c.columns));
+        ASSERT_EQ(lines.size(), 14u * static_cast<size_t>(c.columns));
+        std::string content;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const size_t column = i / 14;
+            const size_t row = i % 14;
+            content += "BT /F1 10 Tf " + std::to_string(40 + c.pitch * static_cast<int>(column)) +
+                       " " + std::to_string(700 - 13 * static_cast<int>(row)) + " Td (" + lines[i] +
+                       ") Tj ET ";
+        }
+        content += c.head;
+        const fs::path pdf = scratch_.Write("narrow-columns.pdf", PageWithForm(content, ""));
+        std::vector<std::string> reference = Words(Poppler(pdf));
+        ASSERT_GT(reference.size(), 100u);
+        std::vector<std::string> ours = Words(Ours(pdf, 1, 1));
+        if (*c.head != '\0') {
+            const std::vector<std::string> number = {"Page", "3"};
+            for (std::vector<std::string>* words : {&reference, &ours}) {
+                const auto at =
+                    std::search(words->begin(), words->end(), number.begin(), number.end());
+                ASSERT_NE(at, words->end());
+                words->erase(at, at + 2);
+            }
+        }
+        EXPECT_EQ(ours, reference);
     }
 }
 

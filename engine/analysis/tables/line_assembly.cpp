@@ -42,6 +42,38 @@ bool OpensWordGap(const CPhrase& run, size_t index, float threshold) {
     return glyph.advance - glyph.GetPlainAdvance(run.GetTextState()) >= 0.999f * threshold;
 }
 
+// Whether the TJ array whose first run is at `start` sets a justified line as Distiller does:
+// a character spacing of half a space or more, which kerns between its strings take back to
+// less than a quarter space at half of them or more, so that the letters of a word stand
+// together and the gaps the spacing leaves inside its strings are the word gaps (the strings
+// of a TJ array break only where a kern is needed). Letter-spaced titles keep their spacing
+// between strings.
+bool ArrayTakesSpacingBack(const std::vector<CPhrase*>& runs, size_t start) {
+    const CPhrase& first = *runs[start];
+    const float textWidth = first.GetWidth();
+    if (first.GetChars().empty() || textWidth == 0.0f)
+        return false;
+    const PhraseGlyph& glyph = *first.GetChars()[0];
+    const float spacing = (glyph.advance - glyph.GetPlainAdvance(first.GetTextState())) *
+                          std::fabs(first.GetSize().width / textWidth);
+    const float space = RunSpaceWidth(first);
+    if (!(space > 0.0f) || spacing < 0.5f * space)
+        return false;
+    size_t boundaries = 0;
+    size_t closed = 0;
+    for (size_t i = start + 1; i < runs.size() && runs[i]->ShownInOneArrayWith(*runs[i - 1]); ++i) {
+        const CPhrase& before = *runs[i - 1];
+        const CPhrase& after = *runs[i];
+        if (before.GetChars().empty() || after.GetChars().empty() ||
+            IsSpaceGlyph(before, before.GetChars().size() - 1) || IsSpaceGlyph(after, 0))
+            continue;
+        ++boundaries;
+        if (std::fabs(after.GetOrigin().x - RunPlainEnd(before)) < 0.25f * space)
+            ++closed;
+    }
+    return closed > 0 && 2 * closed >= boundaries;
+}
+
 // A run of one letter or digit: the dots of a leader, kerned apart alike, are no word.
 bool IsOneLetter(const CPhrase* run) {
     if (run->GetChars().size() != 1)
@@ -966,18 +998,24 @@ void SplitRunsAtSpaces(std::vector<CPhrase*>& runs) {
     std::vector<CPhrase*> split;
     split.reserve(runs.size());
     std::vector<size_t> cuts;
-    for (CPhrase* run : runs) {
+    bool takenBack = false;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        CPhrase* run = runs[i];
         split.push_back(run);
         const size_t glyphs = run->GetChars().size();
         cuts.clear();
         // Letter-spaced text: spacing of a whole space or more after a glyph is a word gap of
-        // its own (justified lines); less spreads the letters of a word (titles).
+        // its own (justified lines); less spreads the letters of a word (titles). Where the
+        // kerns of the run's array take the spacing back between its strings, every gap the
+        // spacing leaves inside a string is a word gap, however much less than a space.
         const float threshold = run->GetTextSpaceWordSpaceWidth();
         const bool spaced = run->GetTextState().characterSpacing > 0.0f;
+        if (i == 0 || !run->ShownInOneArrayWith(*runs[i - 1]))
+            takenBack = spaced && ArrayTakesSpacingBack(runs, i);
         for (size_t index = 0; index < glyphs; ++index) {
             if (!IsSpaceGlyph(*run, index)) {
                 if (spaced && index + 1 < glyphs && !IsSpaceGlyph(*run, index + 1) &&
-                    OpensWordGap(*run, index, threshold))
+                    (takenBack || OpensWordGap(*run, index, threshold)))
                     cuts.push_back(index + 1);
                 continue;
             }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <span>
 #include <utility>
 
@@ -87,8 +88,98 @@ struct Columns {
 // beside their descriptions read row by row.
 constexpr float kColumnWidth = 10.0f;
 
+// A narrower strip is a column still where its text stands line under line down its whole
+// height (a newspaper's columns): at least this many line heights tall, half of them or more
+// filled by its blocks, and as wide as this many line heights (wider than page numbers or item
+// marks). The terms of a list of definitions leave most of their strip empty, a short table
+// is not as tall.
+constexpr float kNarrowColumnWidth = 5.0f;
+constexpr float kNarrowColumnHeight = 12.0f;
+
 float BlockRight(const BuiltBlock& block) {
     return block.block.GetOrigin().x + block.block.GetSize().width;
+}
+
+// A run of blocks from `first` on that keeps its strips apart, and the column each strip reads
+// in (strips too narrow for a column read with one beside them).
+struct ColumnRun {
+    size_t end = 0;
+    Columns columns;
+    std::vector<size_t> column;
+    size_t count = 0;
+    bool read = false;
+};
+
+ColumnRun MeasureRun(std::span<const BuiltBlock> built, size_t first, float gap, float line) {
+    ColumnRun run;
+    run.columns = Columns{{}, gap};
+    Columns& columns = run.columns;
+    columns.Add(built[first].block.GetOrigin().x, BlockRight(built[first]));
+    size_t end = first + 1;
+    for (; end < built.size(); ++end) {
+        Columns wider = columns;
+        wider.Add(built[end].block.GetOrigin().x, BlockRight(built[end]));
+        if (wider.spans.size() < columns.spans.size())
+            break;
+        columns = std::move(wider);
+    }
+    run.end = end;
+    // A strip too narrow for a column of text (bullets, item numbers, the terms of a list
+    // of definitions, the page numbers of a contents list, a margin note) reads with the
+    // column right of it, as an item with its bullet, or with the one left of it at the
+    // right end.
+    // So does a strip of one block (the title of a running header, over nothing else).
+    const size_t spans = columns.spans.size();
+    std::vector<size_t> blocks(spans, 0);
+    std::vector<float> filled(spans, 0.0f);
+    std::vector<float> tops(spans, -std::numeric_limits<float>::infinity());
+    std::vector<float> bottoms(spans, std::numeric_limits<float>::infinity());
+    for (size_t i = first; i < end; ++i) {
+        const size_t strip = columns.IndexOf(built[i].block.GetOrigin().x);
+        const Math::Rectangle bounds = built[i].block.GetBounds();
+        ++blocks[strip];
+        filled[strip] += bounds.Height();
+        tops[strip] = std::max(tops[strip], bounds.top);
+        bottoms[strip] = std::min(bottoms[strip], bounds.bottom);
+    }
+    std::vector<size_t>& column = run.column;
+    column.assign(spans, spans);
+    for (size_t i = 0; i < spans; ++i) {
+        const auto& [left, right] = columns.spans[i];
+        const float width = right - left;
+        const float height = tops[i] - bottoms[i];
+        const bool tall = width >= kNarrowColumnWidth * line &&
+                          height >= kNarrowColumnHeight * line && 2.0f * filled[i] >= height;
+        if ((width >= kColumnWidth * line || tall) && blocks[i] >= 2)
+            column[i] = run.count++;
+    }
+    for (size_t i = spans; i-- > 0;) {
+        if (column[i] == spans)
+            column[i] = i + 1 < spans ? column[i + 1] : spans;
+    }
+    for (size_t i = 0; i < spans; ++i) {
+        if (column[i] == spans)
+            column[i] = i > 0 ? column[i - 1] : 0;
+    }
+    run.read = end - first >= 3 && run.count >= 2;
+    return run;
+}
+
+// Whether the first two blocks from `first` on start on one line, as columns start.
+bool SideBySide(std::span<const BuiltBlock> built, size_t first) {
+    const Math::Rectangle& a = built[first].head;
+    const Math::Rectangle& b = built[first + 1].head;
+    return a.bottom < b.top && b.bottom < a.top;
+}
+
+// The first block after the line of the block at `first`, within the run's `end`.
+size_t NextLineStart(std::span<const BuiltBlock> built, size_t first, size_t end) {
+    const Math::Rectangle& head = built[first].head;
+    ++first;
+    while (first + 2 < end && built[first].head.bottom < head.top &&
+           head.bottom < built[first].head.top)
+        ++first;
+    return first;
 }
 
 // Blocks are built line by line from the top down: where the lines of columns (or of margin
@@ -113,53 +204,18 @@ void ReadColumnByColumn(std::span<BuiltBlock> built, float height, int level) {
     size_t passed = 0;
     for (size_t first = 0; first + 1 < built.size();) {
         // Columns start side by side: the first two blocks of a run start on one line.
-        const Math::Rectangle& a = built[first].head;
-        const Math::Rectangle& b = built[first + 1].head;
-        if (!(a.bottom < b.top && b.bottom < a.top)) {
+        if (!SideBySide(built, first)) {
             ++first;
             continue;
         }
-        Columns columns{{}, gap};
-        columns.Add(built[first].block.GetOrigin().x, BlockRight(built[first]));
-        size_t end = first + 1;
-        for (; end < built.size(); ++end) {
-            Columns wider = columns;
-            wider.Add(built[end].block.GetOrigin().x, BlockRight(built[end]));
-            if (wider.spans.size() < columns.spans.size())
-                break;
-            columns = std::move(wider);
-        }
-        // A strip too narrow for a column of text (bullets, item numbers, the terms of a list
-        // of definitions, the page numbers of a contents list, a margin note) reads with the
-        // column right of it, as an item with its bullet, or with the one left of it at the
-        // right end.
-        // So does a strip of one block (the title of a running header, over nothing else).
-        const size_t spans = columns.spans.size();
-        std::vector<size_t> blocks(spans, 0);
-        for (size_t i = first; i < end; ++i)
-            ++blocks[columns.IndexOf(built[i].block.GetOrigin().x)];
-        std::vector<size_t> column(spans, spans);
-        size_t count = 0;
-        for (size_t i = 0; i < spans; ++i) {
-            const auto& [left, right] = columns.spans[i];
-            if (right - left >= kColumnWidth * height && blocks[i] >= 2)
-                column[i] = count++;
-        }
-        for (size_t i = spans; i-- > 0;) {
-            if (column[i] == spans)
-                column[i] = i + 1 < spans ? column[i + 1] : spans;
-        }
-        for (size_t i = 0; i < spans; ++i) {
-            if (column[i] == spans)
-                column[i] = i > 0 ? column[i - 1] : 0;
-        }
-        const bool read = end - first >= 3 && count >= 2;
-        if (read) {
+        ColumnRun run = MeasureRun(built, first, gap, height);
+        const size_t start = first;
+        if (run.read) {
             const auto columnOf = [&](const BuiltBlock& block) {
-                return column[columns.IndexOf(block.block.GetOrigin().x)];
+                return run.column[run.columns.IndexOf(block.block.GetOrigin().x)];
             };
-            const auto begin = built.begin() + static_cast<std::ptrdiff_t>(first);
-            const auto stop = built.begin() + static_cast<std::ptrdiff_t>(end);
+            const auto begin = built.begin() + static_cast<std::ptrdiff_t>(start);
+            const auto stop = built.begin() + static_cast<std::ptrdiff_t>(run.end);
             std::stable_sort(begin, stop, [&](const BuiltBlock& a, const BuiltBlock& b) {
                 return columnOf(a) < columnOf(b);
             });
@@ -173,19 +229,15 @@ void ReadColumnByColumn(std::span<BuiltBlock> built, float height, int level) {
                 }
             }
         }
-        if (!read && skipped < kLeadingLines && first + 2 < end) {
+        if (!run.read && skipped < kLeadingLines && first + 2 < run.end) {
             if (skipped++ == 0)
-                passed = end;
+                passed = run.end;
             // The next try starts on the next line: a run that starts beside a line's first
             // block (a legend's text between its pictures) takes the line below as a column.
-            const Math::Rectangle& head = built[first].head;
-            ++first;
-            while (first + 2 < end && built[first].head.bottom < head.top &&
-                   head.bottom < built[first].head.top)
-                ++first;
+            first = NextLineStart(built, first, run.end);
             continue;
         }
-        first = read ? end : std::max(end, passed);
+        first = run.read ? run.end : std::max(run.end, passed);
         skipped = 0;
         passed = 0;
     }
