@@ -20,6 +20,12 @@ std::u16string Wide(const std::string& text) {
     return std::u16string(text.begin(), text.end());
 }
 
+// A page's package in Open XML, with no pictures to bring along.
+std::string Translate(const std::string& page) {
+    return Utf8(TranslateToOpenXml(
+        Wide(page), [](const std::u16string&, const auto&) { return std::u16string(); }));
+}
+
 // A page of the 2003 dialect as the converter writes it, and the same page in the package's
 // dialect written out by hand from the two schemas.
 TEST(OpenXmlPagePackage, ThePageTranslatesToThePackagesMainPart) {
@@ -103,10 +109,6 @@ TEST(OpenXmlPagePackage, AStraightTextBoxIsOfTheTextBoxTypeWithItsTextAtItsEdges
     const std::string straight = "padding-left:0.00000pt; padding-top:0.00000pt; ";
     const std::string text = "<w:p><w:r><w:t>a</w:t></w:r></w:p>";
     const std::string table = "<w:tbl><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl>";
-    const auto translate = [](const std::string& page) {
-        return Utf8(TranslateToOpenXml(
-            Wide(page), [](const std::u16string&, const auto&) { return std::u16string(); }));
-    };
     const std::string type =
         "<v:shapetype id=\"_x0000_t202\" coordsize=\"21600,21600\" o:spt=\"202\" "
         "path=\"m,l,21600r21600,l21600,xe\"><v:stroke joinstyle=\"miter\"/>"
@@ -117,7 +119,7 @@ TEST(OpenXmlPagePackage, AStraightTextBoxIsOfTheTextBoxTypeWithItsTextAtItsEdges
     };
     // Two boxes, text and a table: one declaration, before the first; the table is set in from
     // the box's sides by Writer's margin for text, as the box was drawn for.
-    const std::string two = translate(box(place, straight, text) + box(place, straight, table));
+    const std::string two = Translate(box(place, straight, text) + box(place, straight, table));
     EXPECT_EQ(two.find(type), 0u) << two;
     EXPECT_EQ(two.find(type, 1), std::string::npos) << two;
     const size_t first = two.find(straightOut("0,0,0,0"));
@@ -127,7 +129,7 @@ TEST(OpenXmlPagePackage, AStraightTextBoxIsOfTheTextBoxTypeWithItsTextAtItsEdges
     // Turned text turns with the shape, and a shape of another type is no text box.
     for (const std::string& kept : {box(place, "layout-flow:vertical; " + straight, text),
                                     box(place, straight, text, "20")}) {
-        const std::string out = translate(kept);
+        const std::string out = Translate(kept);
         EXPECT_EQ(out.find("_x0000_t202"), std::string::npos) << out;
         EXPECT_EQ(out.find("inset"), std::string::npos) << out;
         EXPECT_NE(out.find("style=\"" + place + "\">"), std::string::npos) << out;
@@ -140,10 +142,6 @@ TEST(OpenXmlPagePackage, AStraightTextBoxIsOfTheTextBoxTypeWithItsTextAtItsEdges
 // a line of one twip, on the columns' page; a page of one column keeps its closing paragraph in
 // its last section.
 TEST(OpenXmlPagePackage, TheClosingParagraphStandsAfterALastSectionOfColumns) {
-    const auto translate = [](const std::string& page) {
-        return Utf8(TranslateToOpenXml(
-            Wide(page), [](const std::u16string&, const auto&) { return std::u16string(); }));
-    };
     const std::string head =
         "<w:wordDocument><w:body><wx:sect><w:p><w:r><w:t>Title</w:t></w:r></w:p>"
         "<w:p><w:pPr><w:sectPr><w:type w:val=\"next-page\"/></w:sectPr></w:pPr></w:p>"
@@ -168,7 +166,7 @@ TEST(OpenXmlPagePackage, TheClosingParagraphStandsAfterALastSectionOfColumns) {
         "<w:cols w:num=\"2\" w:equalWidth=\"off\"><w:col w:w=\"1978\" w:space=\"814\"/>"
         "<w:col w:w=\"3803\"/></w:cols>";
     const std::string withColumns =
-        translate(head + "<w:sectPr>" + margins + columns + "</w:sectPr>" + tail);
+        Translate(head + "<w:sectPr>" + margins + columns + "</w:sectPr>" + tail);
     const size_t start = withColumns.find("<w:body>");
     ASSERT_NE(start, std::string::npos) << withColumns;
     EXPECT_EQ(withColumns.substr(start),
@@ -183,7 +181,7 @@ TEST(OpenXmlPagePackage, TheClosingParagraphStandsAfterALastSectionOfColumns) {
         "<w:wordDocument><w:body><wx:sect>"
         "<w:p><w:r><w:t>Author</w:t></w:r></w:p></wx:sect>";
     const std::string sizes = "<w:pgSz w:w=\"7257.00000\" w:h=\"5443.00000\"/>";
-    const std::string alone = translate(page + "<w:sectPr><w:type w:val=\"next-page\"/>" + sizes +
+    const std::string alone = Translate(page + "<w:sectPr><w:type w:val=\"next-page\"/>" + sizes +
                                         columns + "</w:sectPr>" + tail);
     EXPECT_EQ(alone.substr(alone.find("<w:body>")),
               "<w:body><w:p><w:r><w:t>Author</w:t></w:r></w:p><w:p><w:pPr><w:sectPr>"
@@ -194,7 +192,7 @@ TEST(OpenXmlPagePackage, TheClosingParagraphStandsAfterALastSectionOfColumns) {
                   "w:lineRule=\"exact\"/></w:pPr></w:p>\n"
                   "<w:sectPr><w:type w:val=\"continuous\"/><w:pgSz w:w=\"7257\" w:h=\"5443\"/>"
                   "</w:sectPr></w:body></w:document>");
-    const std::string oneColumn = translate(head + "<w:sectPr>" + margins + "</w:sectPr>" + tail);
+    const std::string oneColumn = Translate(head + "<w:sectPr>" + margins + "</w:sectPr>" + tail);
     EXPECT_EQ(oneColumn.substr(oneColumn.find("<w:body>")),
               outHead +
                   "<w:p><w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"1\" "
