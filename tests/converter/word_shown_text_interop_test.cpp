@@ -432,6 +432,19 @@ TEST_F(WordShownTextInterop, ASoftShadowDoesNotBlackenTheBlockUnderIt) {
     }
 }
 
+// A file of one page of the size given ("width height" in points) whose content draws with
+// Helvetica as /F1.
+fs::path HelveticaPage(const ScratchFolder& scratch, const std::string& name,
+                       const std::string& size, const std::string& content) {
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + size +
+            "] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+    return scratch.Write(name, PdfFromObjects::Write(objects));
+}
+
 // A slide on a dark ground, as dark beamer themes draw one: the page filled near black, a
 // block whose green title bar is a little lower than its title's letters reach, and a grey body
 // box of one light line under it (written object by object).
@@ -444,13 +457,7 @@ fs::path DarkSlideBlock(const ScratchFolder& scratch) {
         "0.16 g 24.7 157 314.7 19 re f\n"
         "BT /F1 12 Tf 0.95 g 28.3 180 Td (Habitat of the goat) Tj ET\n"
         "BT /F1 11 Tf 0.9 g 28.3 162 Td (Hillsides grazed by its uneven legs.) Tj ET\n";
-    const std::vector<std::string> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 362.835 272.126] /Contents 4 0 R "
-        "/Resources << /Font << /F1 5 0 R >> >> >>",
-        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
-    return scratch.Write("dark-block.pdf", PdfFromObjects::Write(objects));
+    return HelveticaPage(scratch, "dark-block.pdf", "362.835 272.126", content);
 }
 
 // For each word, the colour most of its box's pixels have (the ground it stands on, as red,
@@ -845,13 +852,7 @@ fs::path RaisedWordsPage(const ScratchFolder& scratch) {
     const std::string content =
         "BT /F1 12 Tf 72 700 Td (Water is H ) Tj 6 Ts (plus) Tj 0 Ts ( and more after it) Tj ET\n"
         "BT /F1 12 Tf 72 660 Td (The square is x ) Tj -4 Ts (low) Tj 0 Ts ( in the line) Tj ET\n";
-    const std::vector<std::string> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
-        "/Resources << /Font << /F1 5 0 R >> >> >>",
-        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
-    return scratch.Write("rise.pdf", PdfFromObjects::Write(objects));
+    return HelveticaPage(scratch, "rise.pdf", "612 792", content);
 }
 
 constexpr const char* kHalfSizePage = R"(\documentclass{article}
