@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -785,6 +786,26 @@ TEST_F(ExcelConverterInterop, AFailedSaveReportsTheExportFailureAndDeliversNothi
     EXPECT_FALSE(fs::exists(out));
 }
 
+// The processes of the group, its leader among them, as the kernel lists them.
+std::vector<pid_t> GroupProcesses(pid_t group) {
+    std::vector<pid_t> members;
+    std::error_code error;
+    for (const auto& process : fs::directory_iterator("/proc", error)) {
+        std::ifstream stat(process.path() / "stat");
+        std::string text;
+        if (!std::getline(stat, text) || text.rfind(')') == std::string::npos)
+            continue;
+        // After the name: state, parent, group.
+        std::istringstream fields(text.substr(text.rfind(')') + 1));
+        std::string state;
+        pid_t parent = 0;
+        pid_t processGroup = 0;
+        if (fields >> state >> parent >> processGroup && processGroup == group)
+            members.push_back(std::stoi(process.path().filename().string()));
+    }
+    return members;
+}
+
 // The user's office instance as the workbook saves use it, in a runtime folder of the test's
 // own: one instance for every save, also of a second application object; one that stops
 // answering or is killed is replaced by the next save.
@@ -881,6 +902,30 @@ TEST_F(ExcelInstance, AnInstanceKilledDuringASaveFailsItAndTheNextSaveStartsAnot
     EXPECT_NE(excel.OfficeProcess(), office);
 }
 
+// The office process ends under the instance while its launcher still runs (a crash the
+// launcher has not taken in yet; it is held still here): the connection went with the office
+// process, so the save fails, and the next save starts another instance instead of asking that
+// connection again.
+TEST_F(ExcelInstance, AnOfficeProcessEndedBesideItsLauncherIsReplacedByTheNextSave) {
+    ExcelConverter::ExcelApplication excel(std::chrono::seconds(600));
+    ASSERT_TRUE(Save(excel, "a.xlsx"));
+    const int launcher = excel.OfficeProcess();
+    ASSERT_EQ(::kill(launcher, SIGSTOP), 0);
+    std::vector<pid_t> office = GroupProcesses(launcher);
+    office.erase(std::remove(office.begin(), office.end(), launcher), office.end());
+    ASSERT_FALSE(office.empty());
+    for (const pid_t pid : office)
+        ::kill(pid, SIGKILL);
+    ASSERT_TRUE(Polling::Holds([&] { return std::none_of(office.begin(), office.end(), Running); },
+                               "ended"));
+    EXPECT_FALSE(Save(excel, "lost.xlsx"));
+    EXPECT_FALSE(fs::exists(scratch_ / "lost.xlsx"));
+    ASSERT_TRUE(Save(excel, "b.xlsx"));
+    EXPECT_NE(excel.OfficeProcess(), launcher);
+    EXPECT_TRUE(Running(excel.OfficeProcess()));
+    EXPECT_FALSE(Running(launcher));
+}
+
 // An office program on PATH that starts and never answers: the save fails once the bridge's
 // start limit (a minute at least) has passed, the program is ended and nothing is written.
 TEST_F(ExcelInstance, AnOfficeProgramThatNeverAnswersFailsTheSaveAfterTheLimit) {
@@ -904,19 +949,9 @@ TEST_F(ExcelInstance, AnOfficeProgramThatNeverAnswersFailsTheSaveAfterTheLimit) 
 std::set<std::string> ListeningSockets(pid_t group) {
     std::set<std::string> inodes;
     std::error_code error;
-    for (const auto& process : fs::directory_iterator("/proc", error)) {
-        std::ifstream stat(process.path() / "stat");
-        std::string text;
-        if (!std::getline(stat, text) || text.rfind(')') == std::string::npos)
-            continue;
-        // After the name: state, parent, group.
-        std::istringstream fields(text.substr(text.rfind(')') + 1));
-        std::string state;
-        pid_t parent = 0;
-        pid_t processGroup = 0;
-        if (!(fields >> state >> parent >> processGroup) || processGroup != group)
-            continue;
-        for (const auto& fd : fs::directory_iterator(process.path() / "fd", error)) {
+    for (const pid_t member : GroupProcesses(group)) {
+        const fs::path process = "/proc/" + std::to_string(member);
+        for (const auto& fd : fs::directory_iterator(process / "fd", error)) {
             const std::string target = fs::read_symlink(fd.path(), error).string();
             if (target.rfind("socket:[", 0) == 0)
                 inodes.insert(target.substr(8, target.size() - 9));
