@@ -9,6 +9,7 @@
 
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -786,8 +787,9 @@ TEST_F(ExcelConverterInterop, AFailedSaveReportsTheExportFailureAndDeliversNothi
     EXPECT_FALSE(fs::exists(out));
 }
 
-// The processes of the group, its leader among them, as the kernel lists them.
-std::vector<pid_t> GroupProcesses(pid_t group) {
+// The processes of the group, its leader among them, as the kernel lists them; with `running`,
+// only those that run (stopped counts; zombies do not).
+std::vector<pid_t> GroupProcesses(pid_t group, bool running = false) {
     std::vector<pid_t> members;
     std::error_code error;
     for (const auto& process : fs::directory_iterator("/proc", error)) {
@@ -800,10 +802,29 @@ std::vector<pid_t> GroupProcesses(pid_t group) {
         std::string state;
         pid_t parent = 0;
         pid_t processGroup = 0;
-        if (fields >> state >> parent >> processGroup && processGroup == group)
+        if (fields >> state >> parent >> processGroup && processGroup == group &&
+            (!running || (state != "Z" && state != "X")))
             members.push_back(std::stoi(process.path().filename().string()));
     }
     return members;
+}
+
+// Whether every thread of the group's running processes has stopped.
+bool GroupStopped(pid_t group) {
+    std::error_code error;
+    for (const pid_t member : GroupProcesses(group, true)) {
+        const fs::path tasks = "/proc/" + std::to_string(member) + "/task";
+        for (const auto& task : fs::directory_iterator(tasks, error)) {
+            std::ifstream stat(task.path() / "stat");
+            std::string text;
+            if (!std::getline(stat, text) || text.rfind(')') == std::string::npos)
+                continue;
+            const char state = text[text.rfind(')') + 2];
+            if (state != 'T' && state != 'Z' && state != 'X')
+                return false;
+        }
+    }
+    return true;
 }
 
 // The user's office instance as the workbook saves use it, in a runtime folder of the test's
@@ -886,11 +907,28 @@ TEST_F(ExcelInstance, AnInstanceKilledDuringASaveFailsItAndTheNextSaveStartsAnot
     ASSERT_TRUE(Save(excel, "a.xlsx"));
     const int office = excel.OfficeProcess();
     ASSERT_EQ(::kill(-office, SIGSTOP), 0);
-    // Killed once the save waits for the instance's answer.
+    // A signal takes effect some time after it is sent: until then the instance still answers.
+    ASSERT_TRUE(Polling::Holds([&] { return GroupStopped(office); }, "stopped"));
+    // Killed once the save waits for the instance's answer: asleep in poll. Asleep anywhere
+    // else on a loaded machine, it has not asked yet.
     const pid_t saving = Polling::ThreadId();
     const pid_t killer = ::fork();
     if (killer == 0) {
-        (void)Polling::Asleep(saving, std::chrono::seconds(30), ::getppid());
+        const pid_t test = ::getppid();
+        const std::string call =
+            "/proc/" + std::to_string(test) + "/task/" + std::to_string(saving) + "/syscall";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline) {
+            // "running", or the number of the call it sleeps in; a system that does not tell
+            // leaves the state alone to go by.
+            std::string number;
+            const bool told = static_cast<bool>(std::ifstream(call) >> number);
+            if ((!told || number == std::to_string(SYS_poll) ||
+                 number == std::to_string(SYS_ppoll)) &&
+                Polling::ThreadState(test, saving).rfind("S ", 0) == 0)
+                break;
+            Polling::ShortSleep();
+        }
         ::kill(-office, SIGKILL);
         ::_exit(0);
     }
@@ -1005,21 +1043,7 @@ TEST_F(ExcelInstance, AKilledInstanceIsStartedAnewByTheNextSave) {
 
 // Whether a process of the group runs (stopped counts; zombies do not).
 bool GroupRuns(pid_t group) {
-    std::error_code error;
-    for (const auto& process : fs::directory_iterator("/proc", error)) {
-        std::ifstream stat(process.path() / "stat");
-        std::string text;
-        if (!std::getline(stat, text) || text.rfind(')') == std::string::npos)
-            continue;
-        std::istringstream fields(text.substr(text.rfind(')') + 1));
-        std::string state;
-        pid_t parent = 0;
-        pid_t processGroup = 0;
-        if (fields >> state >> parent >> processGroup && processGroup == group && state != "Z" &&
-            state != "X")
-            return true;
-    }
-    return false;
+    return !GroupProcesses(group, true).empty();
 }
 
 // A crashed or killed office on a loaded machine: its launcher is gone at once while the office
