@@ -4,15 +4,17 @@
 // second page begins with two columns; text drawn in form XObjects over filled boxes, as slide
 // makers draw their blocks (made with reportlab); the title bars, head line and balls of the
 // beamer manual's conference talk; the rounded theorem and proof blocks of a Warsaw slide (made
-// with pdflatex); a block under a soft shadow (written object by object); a heading shaded
-// through a fading of its letters (TikZ, pdflatex); lines
-// turned a quarter each way, as slides printed on portrait pages stand (drawn with cairo), and
+// with pdflatex); a block under a soft shadow and a block on a dark slide (written object by
+// object); a heading shaded through a fading of its letters (TikZ, pdflatex); lines turned a
+// quarter each way, as slides printed on portrait pages stand (drawn with cairo), and
 // a whole deck of such pages (pdflatex and pdfpages), and author lines ending in raised marks,
 // upright and turned; a deck whose second slide is full down to its foot (pdflatex); a deck whose
 // foot line is a row of columns at the page's foot (TikZ, pdflatex); a matrix between tall
-// parentheses and one between parentheses set in pieces (pdflatex). LibreOffice's PDF of each
-// result is read with pdftotext (each word of the source where it stood) and drawn with pdftoppm
-// (each word shows ink on paper); the package's own text is read with python-docx.
+// parentheses and one between parentheses set in pieces (pdflatex); words raised by the text
+// rise, on their page and on that page placed at half its size (pdfpages); Chinese lines in a
+// face the system lacks (lualatex, the face renamed). LibreOffice's PDF of
+// each result is read with pdftotext (each word of the source where it stood) and drawn with
+// pdftoppm (each word shows ink on paper); the package's own text is read with python-docx.
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -431,6 +433,103 @@ TEST_F(WordShownTextInterop, ASoftShadowDoesNotBlackenTheBlockUnderIt) {
     }
 }
 
+// A file of one page of the size given ("width height" in points) whose content draws with
+// Helvetica as /F1.
+fs::path HelveticaPage(const ScratchFolder& scratch, const std::string& name,
+                       const std::string& size, const std::string& content) {
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + size +
+            "] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+    return scratch.Write(name, PdfFromObjects::Write(objects));
+}
+
+// A slide on a dark ground, as dark beamer themes draw one: the page filled near black, a
+// block whose green title bar is a little lower than its title's letters reach, and a grey body
+// box of one light line under it (written object by object).
+fs::path DarkSlideBlock(const ScratchFolder& scratch) {
+    const std::string content =
+        "0.07 g 0 0 362.835 272.126 re f\n"
+        "0.04 0.54 0.04 rg 0 244 362.835 28.126 re f\n"
+        "BT /F1 14 Tf 0.95 g 10 252 Td (A rare mountain species) Tj ET\n"
+        "0.04 0.54 0.04 rg 24.7 176 314.7 12 re f\n"
+        "0.16 g 24.7 157 314.7 19 re f\n"
+        "BT /F1 12 Tf 0.95 g 28.3 180 Td (Habitat of the goat) Tj ET\n"
+        "BT /F1 11 Tf 0.9 g 28.3 162 Td (Hillsides grazed by its uneven legs.) Tj ET\n";
+    return HelveticaPage(scratch, "dark-block.pdf", "362.835 272.126", content);
+}
+
+// For each word, the colour most of its box's pixels have (the ground it stands on, as red,
+// green and blue) and the share of pixels lighter than that ground by more than 80 (its
+// letters), at its first place on the page drawn by pdftoppm at 150 dpi.
+constexpr const char* kWordGrounds = R"py(
+import sys, re, subprocess
+from collections import Counter
+from PIL import Image
+pdf, page, png = sys.argv[1], sys.argv[2], sys.argv[3]
+subprocess.run(['pdftoppm', '-r', '150', '-f', page, '-l', page, '-png', '-singlefile', pdf,
+                png[:-4]], check=True)
+boxes = subprocess.run(['pdftotext', '-f', page, '-l', page, '-bbox', pdf, '-'],
+                       capture_output=True, text=True).stdout
+image = Image.open(png).convert('RGB')
+found = {}
+for m in re.finditer(r'<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" '
+                     r'yMax="([0-9.]+)">([^<]*)</word>', boxes):
+    found.setdefault(m.group(5), tuple(float(v) * 150 / 72 for v in m.groups()[:4]))
+for word in sys.argv[4:]:
+    if word not in found:
+        print(word, -1, -1, -1, -1)
+        continue
+    x0, y0, x1, y1 = found[word]
+    pixels = list(image.crop((int(x0), int(y0), int(x1) + 1, int(y1) + 1)).getdata())
+    ground = Counter(pixels).most_common(1)[0][0]
+    lighter = sum(1 for p in pixels if sum(p) > sum(ground) + 240) / len(pixels)
+    print(word, *ground, round(lighter, 3))
+)py";
+
+TEST_F(WordShownTextInterop, ABlocksBarAndBodyOnADarkSlideStayUnderTheirWords) {
+    const fs::path source = DarkSlideBlock(scratch_);
+    const std::vector<std::string> words = {"Habitat", "goat", "Hillsides", "legs."};
+    const auto grounds = [this, &words](const fs::path& pdf, const std::string& name) {
+        std::vector<std::string> command = {
+            "/usr/bin/python3", scratch_.Write("grounds.py", kWordGrounds).string(), pdf.string(),
+            "1", (scratch_ / (name + ".png")).string()};
+        command.insert(command.end(), words.begin(), words.end());
+        const auto run = RunTool(scratch_, command);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        std::map<std::string, std::vector<double>> read;
+        std::istringstream lines(run.out);
+        for (std::string word; lines >> word;) {
+            std::vector<double>& values = read[word];
+            values.resize(4);
+            for (double& value : values)
+                lines >> value;
+        }
+        return read;
+    };
+    const auto want = grounds(source, "source");
+    // The title on its green bar, the line on its grey box, each light.
+    ASSERT_GT(want.at("Habitat")[1], want.at("Habitat")[0] + 80);
+    ASSERT_GT(want.at("Hillsides")[0], 30);
+    for (const bool own : {false, true}) {
+        SCOPED_TRACE(own ? "package" : "word processor");
+        const fs::path pdf =
+            ToPdf(Word(source, own ? "dark-block-own.docx" : "dark-block.docx", own));
+        ExpectContains(PageWords(pdf, 1), PageWords(source, 1));
+        const auto got = grounds(pdf, own ? "own" : "writer");
+        for (const std::string& word : words) {
+            SCOPED_TRACE(word);
+            ASSERT_EQ(got.count(word), 1u);
+            for (int channel = 0; channel < 3; ++channel)
+                EXPECT_NEAR(got.at(word)[channel], want.at(word)[channel], 24)
+                    << "the ground under the word, channel " << channel;
+            EXPECT_GE(got.at(word)[3], 0.5 * want.at(word)[3]) << "the letters are not seen";
+        }
+    }
+}
+
 TEST_F(WordShownTextInterop, AHeadingShadedThroughItsLettersIsTextShownOnThePage) {
     const fs::path tex = scratch_.Write("faded.tex", ConverterFixtures::kFadedHeading);
     RunTool(scratch_, {"pdflatex", "-interaction=batchmode",
@@ -743,6 +842,79 @@ TEST_F(WordShownTextInterop, RaisedMarksOfAuthorLinesStayRaisedUprightAndTurned)
                 // Raised the same way, at least half as far as in the source.
                 EXPECT_GE(got * (raise > 0 ? 1 : -1), 0.5 * std::fabs(raise)) << got;
             }
+        }
+    }
+}
+
+// A letter page of two lines, each with a word raised or lowered by the text rise (6 and -4
+// points; written object by object), and the same page included at half its size on a letter
+// page by pdfpages (pdflatex).
+fs::path RaisedWordsPage(const ScratchFolder& scratch) {
+    const std::string content =
+        "BT /F1 12 Tf 72 700 Td (Water is H ) Tj 6 Ts (plus) Tj 0 Ts ( and more after it) Tj ET\n"
+        "BT /F1 12 Tf 72 660 Td (The square is x ) Tj -4 Ts (low) Tj 0 Ts ( in the line) Tj ET\n";
+    return HelveticaPage(scratch, "rise.pdf", "612 792", content);
+}
+
+constexpr const char* kHalfSizePage = R"(\documentclass{article}
+\usepackage{pdfpages}
+\begin{document}
+\includepdf[scale=0.5]{rise.pdf}
+\end{document}
+)";
+
+// The raise (w:position, half points) and the size (w:sz, half points) of each run whose text
+// is one of the words given, as python-docx reads the document.
+constexpr const char* kRunRaises = R"(
+import sys, docx
+from docx.oxml.ns import qn
+body = docx.Document(sys.argv[1]).element.body
+for r in body.iter(qn('w:r')):
+    text = ''.join(t.text or '' for t in r.iter(qn('w:t'))).strip()
+    if text in sys.argv[2:]:
+        props = r.find(qn('w:rPr'))
+        get = lambda name: props.find(qn(name)) if props is not None else None
+        position, size = get('w:position'), get('w:sz')
+        print(text, position.get(qn('w:val')) if position is not None else '0',
+              size.get(qn('w:val')) if size is not None else '0')
+)";
+
+TEST_F(WordShownTextInterop, TheTextRiseOfAPagePlacedAtHalfItsSizeIsHalved) {
+    const fs::path page = RaisedWordsPage(scratch_);
+    const fs::path tex = scratch_.Write("half.tex", kHalfSizePage);
+    RunTool(scratch_, {"pdflatex", "-interaction=batchmode",
+                       "-output-directory=" + scratch_.Path().string(), tex.string()});
+    const fs::path half = scratch_ / "half.pdf";
+    ASSERT_EQ(PageCount(half), 1) << "pdflatex made no page";
+    // pdftotext finds the raised word 3 points above its line on the page at half size.
+    const auto middles = Middles(half, 1);
+    ASSERT_EQ(middles.count("plus"), 1u);
+    ASSERT_EQ(middles.count("Water"), 1u);
+    ASSERT_NEAR(middles.find("Water")->second.second - middles.find("plus")->second.second, 3.0,
+                0.05);
+    // Half points: the rise times two, at the page's scale, as the size (12 points).
+    const struct {
+        fs::path source;
+        int plus;
+        int low;
+        int size;
+    } cases[] = {{page, 12, -8, 24}, {half, 6, -4, 12}};
+    for (const auto& c : cases) {
+        for (const bool own : {false, true}) {
+            SCOPED_TRACE(c.source.filename().string() + (own ? ", package" : ", word processor"));
+            const fs::path docx =
+                Word(c.source, c.source.stem().string() + (own ? "-own.docx" : ".docx"), own);
+            const auto read = RunTool(
+                scratch_, {"/usr/bin/python3", "-c", kRunRaises, docx.string(), "plus", "low"});
+            ASSERT_EQ(read.exitCode, 0) << read.err;
+            std::istringstream runs(read.out);
+            int count = 0;
+            for (std::string word, position, size; runs >> word >> position >> size; ++count) {
+                SCOPED_TRACE(word);
+                EXPECT_EQ(std::stoi(position), word == "plus" ? c.plus : c.low);
+                EXPECT_EQ(std::stoi(size), c.size);
+            }
+            EXPECT_GE(count, 2) << read.out;
         }
     }
 }
@@ -1147,6 +1319,107 @@ TEST_F(WordShownTextInterop, APictureEverySlideShowsIsStoredOnce) {
         drawn += type == "image" ? 1 : 0;
     }
     EXPECT_EQ(drawn, uses) << images.out;
+}
+
+// Chinese lines set in a narrowed face (lualatex with fontspec, WenQuanYi Micro Hei at 80 % of
+// its width) renamed in the PDF to a face no system has, as slide decks name faces the reader's
+// system lacks: the document names the stand-in family, and the ideographs come out in the face
+// the system falls back to, a full em each. Before, such groups were never narrowed and wrapped
+// at their line's end or ran past their tabs (a proof slide made two pages), and without a font
+// of simplified Chinese the word processor drew none of those ideographs.
+// A slide-sized page: Chinese lines nearly as wide as the text, one ending in a Latin word at
+// the right margin, one beside a formula.
+constexpr const char* kChinesePage = R"(\documentclass{article}
+\usepackage[paperwidth=362.8pt,paperheight=272.1pt,margin=20pt]{geometry}
+\usepackage{fontspec}
+\newfontfamily\narrow{WenQuanYi Micro Hei}[FakeStretch=0.8]
+\pagestyle{empty}\parindent=0pt\parskip=6pt
+\begin{document}
+\fontsize{14}{18}\selectfont
+{\narrow 简要介绍这是一个简洁美观的演示主题它有这些特点}
+
+{\narrow 结构简洁只有包含必需元素的底栏没有顶栏和侧栏}
+
+{\narrow 这个主题可以在导言区中加入下面一行}\hfill Beamer
+
+{\narrow 证明当}~$x > 0$~{\narrow 时不等式}~$e^x > 1 + x$~{\narrow 成立得证}
+
+{\narrow 内容简洁列表环境和定理环境可以使用简单形式}
+\end{document}
+)";
+
+// The PDF with its Chinese face named "PlainHeiNarrowTen" (as long as its own name, so that no
+// offset moves).
+constexpr const char* kRenameFace = R"py(
+import sys
+data = open(sys.argv[1], 'rb').read().replace(b'+WenQuanYiMicroHei', b'+PlainHeiNarrowTen')
+open(sys.argv[2], 'wb').write(data)
+)py";
+
+// Each line of the page's text (pdftotext's reading order) with its spaces taken out, and the
+// number of lines: a line the word processor wraps reads as two.
+constexpr const char* kIdeographLines = R"py(
+import sys, subprocess
+text = subprocess.run(['pdftotext', '-f', sys.argv[2], '-l', sys.argv[2], sys.argv[1], '-'],
+                      capture_output=True, text=True).stdout
+for line in text.splitlines():
+    line = ''.join(line.split())
+    if line:
+        print(line)
+)py";
+
+// The ideographs of each line of the page, lines without any left out.
+std::vector<std::u32string> IdeographLines(const ScratchFolder& scratch, const fs::path& pdf) {
+    const auto lines =
+        RunTool(scratch, {"/usr/bin/python3", scratch.Write("lines.py", kIdeographLines).string(),
+                          pdf.string(), "1"});
+    EXPECT_EQ(lines.exitCode, 0) << lines.err;
+    std::vector<std::u32string> result;
+    std::istringstream in(lines.out);
+    for (std::string line; std::getline(in, line);) {
+        std::u32string ideographs;
+        for (size_t i = 0; i < line.size();) {
+            const auto byte = static_cast<unsigned char>(line[i]);
+            const size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+            char32_t c = length == 1 ? byte : byte & (0x3F >> (length - 1));
+            for (size_t k = 1; k < length && i + k < line.size(); ++k)
+                c = (c << 6) | (static_cast<unsigned char>(line[i + k]) & 0x3F);
+            if (c >= 0x4E00 && c <= 0x9FFF)
+                ideographs.push_back(c);
+            i += length;
+        }
+        if (!ideographs.empty())
+            result.push_back(ideographs);
+    }
+    return result;
+}
+
+TEST_F(WordShownTextInterop, ChineseLinesKeepEveryCharacterOnTheirLineAndPage) {
+    const fs::path tex = scratch_.Write("chinese.tex", kChinesePage);
+    const auto latex =
+        RunTool(scratch_, {"lualatex", "-interaction=batchmode",
+                           "-output-directory=" + scratch_.Path().string(), tex.string()});
+    ASSERT_EQ(PageCount(scratch_ / "chinese.pdf"), 1) << latex.out << latex.err;
+    const fs::path plain = scratch_ / "plain.pdf";
+    ASSERT_EQ(RunTool(scratch_, {"qpdf", "--qdf", "--object-streams=disable",
+                                 (scratch_ / "chinese.pdf").string(), plain.string()})
+                  .exitCode,
+              0);
+    const fs::path source = scratch_ / "renamed.pdf";
+    const auto renamed =
+        RunTool(scratch_, {"/usr/bin/python3", scratch_.Write("rename.py", kRenameFace).string(),
+                           plain.string(), source.string()});
+    ASSERT_EQ(renamed.exitCode, 0) << renamed.err;
+    const auto fonts = RunTool(scratch_, {"pdffonts", source.string()});
+    ASSERT_NE(fonts.out.find("PlainHeiNarrowTen"), std::string::npos) << fonts.out;
+    const std::vector<std::u32string> want = IdeographLines(scratch_, source);
+    ASSERT_EQ(want.size(), 5u) << "lualatex set the lines otherwise";
+    for (const bool own : {false, true}) {
+        SCOPED_TRACE(own ? "package" : "word processor");
+        const fs::path pdf = ToPdf(Word(source, own ? "chinese-own.docx" : "chinese.docx", own));
+        EXPECT_EQ(PageCount(pdf), 1);
+        EXPECT_EQ(IdeographLines(scratch_, pdf), want);
+    }
 }
 
 }  // namespace
