@@ -1471,6 +1471,42 @@ TEST_F(RealText, ColumnsOfABoxBesideAnotherBoxReadOneAfterTheOther) {
     EXPECT_LT(at("Box"), at("heading."));
 }
 
+TEST_F(RealText, AShortLastLineOfTheRightColumnStaysOutOfTheLeftColumnsLine) {
+    // Two columns of 9-point text a few points apart (a newspaper's narrow gutter), every line
+    // of each ending at one place; the right column's paragraph ends on a short line beside the
+    // left column's last one. pdftotext reads the left column, then the right one, the short
+    // line last; it is not joined into the left column's line across the gutter.
+    const char* const left[] = {"The left column has lines of", "thirty letters each, set in a",
+                                "face of one width so that all", "of them end at the same place",
+                                "and its last line is as long."};
+    const char* const right[] = {"The right column beside it", "is set the same way, its lines",
+                                 "ending at one place, until its", "paragraph ends on a short",
+                                 "one."};
+    for (const int gap : {6, 10}) {
+        SCOPED_TRACE(gap);
+        // Courier's letters are 0.6 em wide: the left lines end at 40 + 30 × 5.4 points.
+        const std::string x = std::to_string(40 + 162 + gap);
+        std::string content;
+        for (int i = 0; i < 5; ++i) {
+            const std::string y = std::to_string(700 - 11 * i);
+            content += "BT /F1 9 Tf 40 " + y + " Td (" + left[i] + ") Tj ET BT /F1 9 Tf " + x +
+                       " " + y + " Td (" + right[i] + ") Tj ET ";
+        }
+        const fs::path pdf = scratch_.Write(
+            "gutter" + std::to_string(gap) + ".pdf",
+            PdfOf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+                   "/Resources << /Font << /F1 5 0 R >> >> >>",
+                   "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                       "\nendstream",
+                   "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>"}));
+        const std::vector<std::string> reference = Words(Poppler(pdf));
+        ASSERT_EQ(reference.size(), 57u);
+        ASSERT_EQ(reference.back(), "one.");
+        EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
+    }
+}
+
 TEST_F(RealText, AWatermarkOverTwoColumnsLeavesEachColumnWhole) {
     // A poster's logo in letters many lines tall over both columns of a box, their lines 13
     // points apart (a block each) going on beside and over it: pdftotext reads the left column
