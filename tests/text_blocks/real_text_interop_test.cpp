@@ -1511,8 +1511,8 @@ TEST_F(RealText, AWatermarkOverTwoColumnsLeavesEachColumnWhole) {
     // A poster's logo in letters many lines tall over both columns of a box, their lines 13
     // points apart (a block each) going on beside and over it: pdftotext reads the left column
     // to its end, then the right one, and joins the word broken over two lines of the left
-    // column under the mark; the mark's word after both. A title as tall above the columns is no
-    // watermark: it reads first.
+    // column under the mark; the mark's word stands apart from both columns' words. A title as
+    // tall above the columns is no watermark: pdftotext reads it first.
     const char* const left[] = {"The left column begins",   "here and its words are",
                                 "set line under line down", "to the foot of the page",
                                 "where a mark is printed",  "in letters ten times as",
@@ -1558,9 +1558,10 @@ TEST_F(RealText, AWatermarkOverTwoColumnsLeavesEachColumnWhole) {
         EXPECT_EQ(from(ours, "The"), from(reference, "The"));
         const auto mark = std::find(ours.begin(), ours.end(), "MARK") - ours.begin();
         const auto heading = std::find(ours.begin(), ours.end(), "heading") - ours.begin();
+        const auto first = std::find(ours.begin(), ours.end(), "The") - ours.begin();
         const auto last = std::find(ours.begin(), ours.end(), "order.") - ours.begin();
         if (std::string(c.name) == "behind")
-            EXPECT_GT(mark, last);
+            EXPECT_TRUE(mark < first || mark > last) << mark;
         else
             EXPECT_LT(mark, heading);
     }

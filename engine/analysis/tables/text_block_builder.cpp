@@ -276,7 +276,8 @@ bool Watermark(std::span<const BuiltBlock> built, size_t at, float line) {
 
 // The page's blocks, column by column; every level measures its gaps by the median height of
 // the page's first lines. Watermarks would join the columns they stand behind into one: they
-// read after the page's text, as the peers read them.
+// read apart from the columns, after the page's text (the peers also read them apart, before or
+// after the columns).
 void ReadColumnByColumn(std::vector<BuiltBlock>& built) {
     if (built.size() < 3)
         return;
