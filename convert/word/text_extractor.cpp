@@ -344,6 +344,9 @@ void TextExtractor::FindLineBaseline(Core::TextBlockIterator at,
 
 Preprocessing::TextRun TextExtractor::RaisedRun(const Core::CPhrase& phrase) const {
     Preprocessing::TextRun run(phrase);
+    // The text rise is given in text space: in points it is scaled as the run's size is, by the
+    // text matrix and the page's placing (a page included at half its size rises half as far).
+    run.SetRise(run.GetRise() / phrase.ToTextSpaceLength(1.0f));
     // Points of the run's unrotated frame, in which its size is given too.
     const float raise = phrase.GetUnrotatedMatrix().f() - lineBaseline_;
     // Further off than the line's size the run is no mark of the line's letters: it keeps

@@ -315,8 +315,14 @@ bool PaintsOnlyItsWords(std::string_view choice, std::string_view fallback) {
     return true;
 }
 
-// Word's z-index of the objects behind the text: below every object in front of it.
-constexpr long long kBehindText = -251658240;
+// Whether the block's box stands behind the text and paints more than its words (a table's
+// cells, a fill, shaded text). Writer stacks a VML box behind the text below every drawing
+// behind it, whatever its number: a slide's background drawing hid a block's bar and body,
+// and the line on it. As the drawing Writer saved, it stands among them in the page's order.
+bool PaintsBehindTheText(std::string_view choice, std::string_view fallback) {
+    return AttributeOf(choice, "wp:anchor", "behindDoc") == std::optional<std::string_view>("1") &&
+           !PaintsOnlyItsWords(choice, fallback);
+}
 
 // The fallback with what Writer's fallback leaves out of the drawing: a VML shape where the
 // element says nothing of a line is drawn with one, one without a fill is filled white, and
@@ -361,13 +367,9 @@ std::string CompletedFallback(std::string_view choice, std::string fallback) {
     long long order = 0;
     if (height && tag.find("z-index:") == std::string::npos &&
         std::from_chars(height->data(), height->data() + height->size(), order).ec == std::errc()) {
-        // Writer stacks the VML boxes behind the text below every drawing behind it, whatever
-        // their numbers: a title's box lay under its bar. A box that paints nothing but its
-        // words covers no text, so it stands in front, where Writer orders it among the
-        // drawings by its number.
-        if (AttributeOf(choice, "wp:anchor", "behindDoc") == std::optional<std::string_view>("1") &&
-            !PaintsOnlyItsWords(choice, fallback))
-            order += kBehindText;
+        // A box behind the text that paints nothing but its words (a title on its bar) covers
+        // no text: it stands in front, where Writer orders it among the drawings by its
+        // number, not below every drawing behind the text as a VML box there.
         const std::string zIndex = "z-index:" + std::to_string(order) + ";";
         const size_t style = tag.find(" style=\"");
         if (style != std::string::npos)
@@ -479,7 +481,8 @@ std::string KeepVmlTextBoxes(std::string_view document) {
         // The block's own fallback follows its choice, whose text may hold blocks of its own.
         const std::optional<std::string_view> fallback =
             choice ? ChildContent(block, "mc:Fallback", choiceEnd, fallbackEnd) : std::nullopt;
-        if (choice && fallback && choice->find("<wps:txbx") != std::string_view::npos) {
+        if (choice && fallback && choice->find("<wps:txbx") != std::string_view::npos &&
+            !PaintsBehindTheText(*choice, *fallback)) {
             std::string kept = KeepVmlTextBoxes(*fallback);
             out += CompletedFallback(*choice, std::move(kept));
         } else

@@ -15,8 +15,10 @@ namespace Converter::WordConverter {
 
 // The main part's XML with every block whose choice holds a text box replaced by its fallback,
 // which takes from the choice what Writer leaves out of it: the absence of a line (VML draws
-// one where nothing is said) and the box's place among the page's objects; every other block,
-// nested ones included, stands as it is.
+// one where nothing is said) and the box's place among the page's objects. A box behind the
+// text that paints more than its words keeps its drawing, the one place where Writer stacks it
+// among the drawings behind the text; every other block, nested ones included, stands as it
+// is.
 std::string KeepVmlTextBoxes(std::string_view document);
 // Rewrites the package's main part so, through a folder of the temporary folder; false, with
 // the package left as it was, when it cannot be read or written.

@@ -104,9 +104,6 @@ TEST(VmlTextBoxes, AFallbackKeepsWhatTheDrawingSaysOfItsLineItsPlaceAndItsFlow) 
                    "<a:solidFill><a:srgbClr val=\"000000\"/></a:solidFill></a:ln>",
                    "", kPlacedRect),
          "<w:pict><v:rect fillcolor=\"#FFFFFF\" style=\"position"},
-        // Behind the text, below everything in front of it, in the drawings' order.
-        {"behind", WriterBox("behindDoc=\"1\" relativeHeight=\"7\"", kFill, "", kPlacedRect),
-         "style=\"z-index:-251658233;position"},
         // Behind the text and painting nothing (a title on its bar): in front, in the
         // drawings' order, above the bar drawn before it.
         {"behind, unfilled",
@@ -120,21 +117,6 @@ TEST(VmlTextBoxes, AFallbackKeepsWhatTheDrawingSaysOfItsLineItsPlaceAndItsFlow) 
                    "val=\"0\"/></a:srgbClr></a:solidFill>",
                    "", kPlacedRect),
          "<v:rect stroked=\"f\" filled=\"f\" fillcolor=\"#FFFFFF\" style=\"z-index:13;position"},
-        // A table in the box paints its cells: behind the text.
-        {"behind, holding a table",
-         Block("<w:drawing><wp:anchor behindDoc=\"1\" relativeHeight=\"2\"><wps:wsp><wps:spPr>"
-               "<a:noFill/></wps:spPr><wps:txbx><w:txbxContent><w:tbl/></w:txbxContent>"
-               "</wps:txbx></wps:wsp></wp:anchor></w:drawing>",
-               "<w:pict><v:rect style=\"position:absolute\"><v:textbox><w:txbxContent><w:tbl/>"
-               "</w:txbxContent></v:textbox></v:rect></w:pict>"),
-         "style=\"z-index:-251658238;position"},
-        // Half transparent it paints: behind the text.
-        {"behind, half transparent",
-         WriterBox("behindDoc=\"1\" relativeHeight=\"13\"",
-                   "<a:solidFill><a:srgbClr val=\"FFFFFF\"><a:alpha val=\"50000\"/></a:srgbClr>"
-                   "</a:solidFill>",
-                   "", kPlacedRect),
-         "<v:rect stroked=\"f\" fillcolor=\"#FFFFFF\" style=\"z-index:-251658227;position"},
         // A z-index of its own stays.
         {"its own place",
          WriterBox("relativeHeight=\"9\"", kFill, "",
@@ -165,6 +147,51 @@ TEST(VmlTextBoxes, AFallbackKeepsWhatTheDrawingSaysOfItsLineItsPlaceAndItsFlow) 
         EXPECT_NE(kept.find(c.kept), std::string::npos) << c.name << "\n" << kept;
         EXPECT_EQ(kept.find("mc:Choice"), std::string::npos) << c.name;
     }
+}
+
+// Writer stacks a VML box behind the text below every drawing behind it (a slide's background
+// hid a block's bar and body): a box there that paints keeps its drawing, whatever it holds.
+TEST(VmlTextBoxes, ABoxBehindTheTextThatPaintsKeepsItsDrawing) {
+    const std::string table = Block(
+        "<w:drawing><wp:anchor behindDoc=\"1\" relativeHeight=\"2\"><wps:wsp><wps:spPr>"
+        "<a:noFill/></wps:spPr><wps:txbx><w:txbxContent><w:tbl/></w:txbxContent>"
+        "</wps:txbx></wps:wsp></wp:anchor></w:drawing>",
+        "<w:pict><v:rect style=\"position:absolute\"><v:textbox><w:txbxContent><w:tbl/>"
+        "</w:txbxContent></v:textbox></v:rect></w:pict>");
+    const std::string shaded = Block(
+        "<w:drawing><wp:anchor behindDoc=\"1\" relativeHeight=\"3\"><wps:wsp><wps:spPr>"
+        "<a:noFill/></wps:spPr><wps:txbx><w:txbxContent><w:p><w:r><w:rPr><w:shd "
+        "w:fill=\"292929\"/></w:rPr><w:t>a</w:t></w:r></w:p></w:txbxContent></wps:txbx>"
+        "</wps:wsp></wp:anchor></w:drawing>",
+        "<w:pict><v:rect><v:textbox><w:txbxContent><w:p><w:r><w:rPr><w:shd "
+        "w:fill=\"292929\"/></w:rPr><w:t>a</w:t></w:r></w:p></w:txbxContent></v:textbox>"
+        "</v:rect></w:pict>");
+    const struct {
+        const char* name;
+        std::string block;
+    } cases[] = {
+        {"filled", WriterBox("behindDoc=\"1\" relativeHeight=\"7\"", kFill, "", kPlacedRect)},
+        {"half transparent",
+         WriterBox("behindDoc=\"1\" relativeHeight=\"13\"",
+                   "<a:solidFill><a:srgbClr val=\"FFFFFF\"><a:alpha val=\"50000\"/></a:srgbClr>"
+                   "</a:solidFill>",
+                   "", kPlacedRect)},
+        {"holding a table", table},
+        {"holding shaded text", shaded},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(KeepVmlTextBoxes("<w:r>" + c.block + "</w:r>"), "<w:r>" + c.block + "</w:r>")
+            << c.name;
+        // Among text boxes that keep their fallbacks, on either side of it.
+        EXPECT_EQ(KeepVmlTextBoxes(Block(kTextBox, kVml) + c.block + Block(kTextBox, kVml)),
+                  kVml + c.block + kVml)
+            << c.name;
+    }
+    // The same box in front of the text keeps its fallback.
+    const std::string front =
+        KeepVmlTextBoxes(WriterBox("behindDoc=\"0\" relativeHeight=\"7\"", kFill, "", kPlacedRect));
+    EXPECT_EQ(front.find("mc:Choice"), std::string::npos) << front;
+    EXPECT_NE(front.find("z-index:7;"), std::string::npos) << front;
 }
 
 TEST(VmlTextBoxes, APackagesMainPartIsRewrittenAndItsOtherPartsKept) {

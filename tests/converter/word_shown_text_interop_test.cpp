@@ -4,15 +4,16 @@
 // second page begins with two columns; text drawn in form XObjects over filled boxes, as slide
 // makers draw their blocks (made with reportlab); the title bars, head line and balls of the
 // beamer manual's conference talk; the rounded theorem and proof blocks of a Warsaw slide (made
-// with pdflatex); a block under a soft shadow (written object by object); a heading shaded
-// through a fading of its letters (TikZ, pdflatex); lines
-// turned a quarter each way, as slides printed on portrait pages stand (drawn with cairo), and
+// with pdflatex); a block under a soft shadow and a block on a dark slide (written object by
+// object); a heading shaded through a fading of its letters (TikZ, pdflatex); lines turned a
+// quarter each way, as slides printed on portrait pages stand (drawn with cairo), and
 // a whole deck of such pages (pdflatex and pdfpages), and author lines ending in raised marks,
 // upright and turned; a deck whose second slide is full down to its foot (pdflatex); a deck whose
 // foot line is a row of columns at the page's foot (TikZ, pdflatex); a matrix between tall
-// parentheses and one between parentheses set in pieces (pdflatex). LibreOffice's PDF of each
-// result is read with pdftotext (each word of the source where it stood) and drawn with pdftoppm
-// (each word shows ink on paper); the package's own text is read with python-docx.
+// parentheses and one between parentheses set in pieces (pdflatex); words raised by the text
+// rise, on their page and on that page placed at half its size (pdfpages). LibreOffice's PDF of
+// each result is read with pdftotext (each word of the source where it stood) and drawn with
+// pdftoppm (each word shows ink on paper); the package's own text is read with python-docx.
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -431,6 +432,103 @@ TEST_F(WordShownTextInterop, ASoftShadowDoesNotBlackenTheBlockUnderIt) {
     }
 }
 
+// A file of one page of the size given ("width height" in points) whose content draws with
+// Helvetica as /F1.
+fs::path HelveticaPage(const ScratchFolder& scratch, const std::string& name,
+                       const std::string& size, const std::string& content) {
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + size +
+            "] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+    return scratch.Write(name, PdfFromObjects::Write(objects));
+}
+
+// A slide on a dark ground, as dark beamer themes draw one: the page filled near black, a
+// block whose green title bar is a little lower than its title's letters reach, and a grey body
+// box of one light line under it (written object by object).
+fs::path DarkSlideBlock(const ScratchFolder& scratch) {
+    const std::string content =
+        "0.07 g 0 0 362.835 272.126 re f\n"
+        "0.04 0.54 0.04 rg 0 244 362.835 28.126 re f\n"
+        "BT /F1 14 Tf 0.95 g 10 252 Td (A rare mountain species) Tj ET\n"
+        "0.04 0.54 0.04 rg 24.7 176 314.7 12 re f\n"
+        "0.16 g 24.7 157 314.7 19 re f\n"
+        "BT /F1 12 Tf 0.95 g 28.3 180 Td (Habitat of the goat) Tj ET\n"
+        "BT /F1 11 Tf 0.9 g 28.3 162 Td (Hillsides grazed by its uneven legs.) Tj ET\n";
+    return HelveticaPage(scratch, "dark-block.pdf", "362.835 272.126", content);
+}
+
+// For each word, the colour most of its box's pixels have (the ground it stands on, as red,
+// green and blue) and the share of pixels lighter than that ground by more than 80 (its
+// letters), at its first place on the page drawn by pdftoppm at 150 dpi.
+constexpr const char* kWordGrounds = R"py(
+import sys, re, subprocess
+from collections import Counter
+from PIL import Image
+pdf, page, png = sys.argv[1], sys.argv[2], sys.argv[3]
+subprocess.run(['pdftoppm', '-r', '150', '-f', page, '-l', page, '-png', '-singlefile', pdf,
+                png[:-4]], check=True)
+boxes = subprocess.run(['pdftotext', '-f', page, '-l', page, '-bbox', pdf, '-'],
+                       capture_output=True, text=True).stdout
+image = Image.open(png).convert('RGB')
+found = {}
+for m in re.finditer(r'<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" '
+                     r'yMax="([0-9.]+)">([^<]*)</word>', boxes):
+    found.setdefault(m.group(5), tuple(float(v) * 150 / 72 for v in m.groups()[:4]))
+for word in sys.argv[4:]:
+    if word not in found:
+        print(word, -1, -1, -1, -1)
+        continue
+    x0, y0, x1, y1 = found[word]
+    pixels = list(image.crop((int(x0), int(y0), int(x1) + 1, int(y1) + 1)).getdata())
+    ground = Counter(pixels).most_common(1)[0][0]
+    lighter = sum(1 for p in pixels if sum(p) > sum(ground) + 240) / len(pixels)
+    print(word, *ground, round(lighter, 3))
+)py";
+
+TEST_F(WordShownTextInterop, ABlocksBarAndBodyOnADarkSlideStayUnderTheirWords) {
+    const fs::path source = DarkSlideBlock(scratch_);
+    const std::vector<std::string> words = {"Habitat", "goat", "Hillsides", "legs."};
+    const auto grounds = [this, &words](const fs::path& pdf, const std::string& name) {
+        std::vector<std::string> command = {
+            "/usr/bin/python3", scratch_.Write("grounds.py", kWordGrounds).string(), pdf.string(),
+            "1", (scratch_ / (name + ".png")).string()};
+        command.insert(command.end(), words.begin(), words.end());
+        const auto run = RunTool(scratch_, command);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        std::map<std::string, std::vector<double>> read;
+        std::istringstream lines(run.out);
+        for (std::string word; lines >> word;) {
+            std::vector<double>& values = read[word];
+            values.resize(4);
+            for (double& value : values)
+                lines >> value;
+        }
+        return read;
+    };
+    const auto want = grounds(source, "source");
+    // The title on its green bar, the line on its grey box, each light.
+    ASSERT_GT(want.at("Habitat")[1], want.at("Habitat")[0] + 80);
+    ASSERT_GT(want.at("Hillsides")[0], 30);
+    for (const bool own : {false, true}) {
+        SCOPED_TRACE(own ? "package" : "word processor");
+        const fs::path pdf =
+            ToPdf(Word(source, own ? "dark-block-own.docx" : "dark-block.docx", own));
+        ExpectContains(PageWords(pdf, 1), PageWords(source, 1));
+        const auto got = grounds(pdf, own ? "own" : "writer");
+        for (const std::string& word : words) {
+            SCOPED_TRACE(word);
+            ASSERT_EQ(got.count(word), 1u);
+            for (int channel = 0; channel < 3; ++channel)
+                EXPECT_NEAR(got.at(word)[channel], want.at(word)[channel], 24)
+                    << "the ground under the word, channel " << channel;
+            EXPECT_GE(got.at(word)[3], 0.5 * want.at(word)[3]) << "the letters are not seen";
+        }
+    }
+}
+
 TEST_F(WordShownTextInterop, AHeadingShadedThroughItsLettersIsTextShownOnThePage) {
     const fs::path tex = scratch_.Write("faded.tex", ConverterFixtures::kFadedHeading);
     RunTool(scratch_, {"pdflatex", "-interaction=batchmode",
@@ -743,6 +841,79 @@ TEST_F(WordShownTextInterop, RaisedMarksOfAuthorLinesStayRaisedUprightAndTurned)
                 // Raised the same way, at least half as far as in the source.
                 EXPECT_GE(got * (raise > 0 ? 1 : -1), 0.5 * std::fabs(raise)) << got;
             }
+        }
+    }
+}
+
+// A letter page of two lines, each with a word raised or lowered by the text rise (6 and -4
+// points; written object by object), and the same page included at half its size on a letter
+// page by pdfpages (pdflatex).
+fs::path RaisedWordsPage(const ScratchFolder& scratch) {
+    const std::string content =
+        "BT /F1 12 Tf 72 700 Td (Water is H ) Tj 6 Ts (plus) Tj 0 Ts ( and more after it) Tj ET\n"
+        "BT /F1 12 Tf 72 660 Td (The square is x ) Tj -4 Ts (low) Tj 0 Ts ( in the line) Tj ET\n";
+    return HelveticaPage(scratch, "rise.pdf", "612 792", content);
+}
+
+constexpr const char* kHalfSizePage = R"(\documentclass{article}
+\usepackage{pdfpages}
+\begin{document}
+\includepdf[scale=0.5]{rise.pdf}
+\end{document}
+)";
+
+// The raise (w:position, half points) and the size (w:sz, half points) of each run whose text
+// is one of the words given, as python-docx reads the document.
+constexpr const char* kRunRaises = R"(
+import sys, docx
+from docx.oxml.ns import qn
+body = docx.Document(sys.argv[1]).element.body
+for r in body.iter(qn('w:r')):
+    text = ''.join(t.text or '' for t in r.iter(qn('w:t'))).strip()
+    if text in sys.argv[2:]:
+        props = r.find(qn('w:rPr'))
+        get = lambda name: props.find(qn(name)) if props is not None else None
+        position, size = get('w:position'), get('w:sz')
+        print(text, position.get(qn('w:val')) if position is not None else '0',
+              size.get(qn('w:val')) if size is not None else '0')
+)";
+
+TEST_F(WordShownTextInterop, TheTextRiseOfAPagePlacedAtHalfItsSizeIsHalved) {
+    const fs::path page = RaisedWordsPage(scratch_);
+    const fs::path tex = scratch_.Write("half.tex", kHalfSizePage);
+    RunTool(scratch_, {"pdflatex", "-interaction=batchmode",
+                       "-output-directory=" + scratch_.Path().string(), tex.string()});
+    const fs::path half = scratch_ / "half.pdf";
+    ASSERT_EQ(PageCount(half), 1) << "pdflatex made no page";
+    // pdftotext finds the raised word 3 points above its line on the page at half size.
+    const auto middles = Middles(half, 1);
+    ASSERT_EQ(middles.count("plus"), 1u);
+    ASSERT_EQ(middles.count("Water"), 1u);
+    ASSERT_NEAR(middles.find("Water")->second.second - middles.find("plus")->second.second, 3.0,
+                0.05);
+    // Half points: the rise times two, at the page's scale, as the size (12 points).
+    const struct {
+        fs::path source;
+        int plus;
+        int low;
+        int size;
+    } cases[] = {{page, 12, -8, 24}, {half, 6, -4, 12}};
+    for (const auto& c : cases) {
+        for (const bool own : {false, true}) {
+            SCOPED_TRACE(c.source.filename().string() + (own ? ", package" : ", word processor"));
+            const fs::path docx =
+                Word(c.source, c.source.stem().string() + (own ? "-own.docx" : ".docx"), own);
+            const auto read = RunTool(
+                scratch_, {"/usr/bin/python3", "-c", kRunRaises, docx.string(), "plus", "low"});
+            ASSERT_EQ(read.exitCode, 0) << read.err;
+            std::istringstream runs(read.out);
+            int count = 0;
+            for (std::string word, position, size; runs >> word >> position >> size; ++count) {
+                SCOPED_TRACE(word);
+                EXPECT_EQ(std::stoi(position), word == "plus" ? c.plus : c.low);
+                EXPECT_EQ(std::stoi(size), c.size);
+            }
+            EXPECT_GE(count, 2) << read.out;
         }
     }
 }
