@@ -11,6 +11,7 @@
 #include "engine/fonts/free_type.h"
 #include "engine/fonts/free_type_face.h"
 #include "engine/fonts/system_font_list.h"
+#include "platform/fonts/installed_fonts.h"
 
 namespace Converter {
 
@@ -42,39 +43,84 @@ FamilyTextWidths::Face* FamilyTextWidths::FindFace(const std::u16string& family,
     // advances it keeps.
     if (entry == fonts_->end())
         entry = fonts_->FindByFamilyName(name);
-    if (entry == fonts_->end())
+    std::string path;
+    if (entry != fonts_->end()) {
+        path = entry->path;
+    } else if (const auto substitute = Platform::MatchFont(name, bold, italic)) {
+        // A family the system lacks ("Times New Roman") is set in the one it substitutes.
+        path = substitute->path;
+    }
+    if (path.empty())
         return nullptr;
+    made = OpenFace(path);
+    if (!made)
+        return nullptr;
+    made->family = name;
+    made->bold = bold;
+    made->italic = italic;
+    return &*made;
+}
+
+std::optional<FamilyTextWidths::Face> FamilyTextWidths::OpenFace(const std::string& path) {
     try {
         if (freeType_ == nullptr)
             freeType_ = std::make_unique<Core::CFree_Type>();
-        std::shared_ptr<Core::FreeTypeFace> face = freeType_->OpenFace(entry->path);
+        std::shared_ptr<Core::FreeTypeFace> face = freeType_->OpenFace(path);
         if (face == nullptr || face->UnitsPerEm() == 0)
-            return nullptr;
+            return std::nullopt;
         if (face->HasUnicodeCharmap())
             face->SelectUnicodeCharmap();
         const auto unitsPerEm = static_cast<float>(face->UnitsPerEm());
-        made = Face{std::move(face), unitsPerEm, {}};
-        return &*made;
+        return Face{std::move(face), unitsPerEm, {}, {}, false, false};
     } catch (const std::exception&) {
-        made.reset();
-        return nullptr;
+        return std::nullopt;
     }
+}
+
+namespace {
+
+// The advance of a glyph of the face in ems; 0 when it does not load.
+float LoadedAdvance(const FT_Face record, FT_UInt glyph, float unitsPerEm) {
+    return FT_Load_Glyph(record, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0 &&
+                   record->glyph != nullptr
+               ? static_cast<float>(record->glyph->advance.x) / unitsPerEm
+               : 0.0f;
+}
+
+}  // namespace
+
+std::optional<float> FamilyTextWidths::GlyphAdvance(Face& face, char32_t character) {
+    Core::Locker lock(Core::FreeTypeFace::FaceLock());
+    const FT_Face record = face.face->GetFace();
+    const FT_UInt glyph = FT_Get_Char_Index(record, character);
+    if (glyph == 0)
+        return std::nullopt;
+    return LoadedAdvance(record, glyph, face.unitsPerEm);
 }
 
 float FamilyTextWidths::Advance(Face& face, char32_t character) {
     if (const auto known = face.advances.find(character); known != face.advances.end())
         return known->second;
-    float advance = 0.0f;
-    {
-        Core::Locker lock(Core::FreeTypeFace::FaceLock());
-        const FT_Face record = face.face->GetFace();
-        const FT_UInt glyph = FT_Get_Char_Index(record, character);
-        if (FT_Load_Glyph(record, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0 &&
-            record->glyph != nullptr)
-            advance = static_cast<float>(record->glyph->advance.x) / face.unitsPerEm;
+    std::optional<float> advance = GlyphAdvance(face, character);
+    // Spaces and controls have no glyph of their own in many faces; only characters that show
+    // are taken from another font.
+    if (!advance && character > 0x20) {
+        if (const auto other =
+                Platform::MatchFontFor(character, face.family, face.bold, face.italic)) {
+            auto fallback = fallbacks_.find(other->path);
+            if (fallback == fallbacks_.end())
+                fallback = fallbacks_.emplace(other->path, OpenFace(other->path)).first;
+            if (fallback->second)
+                advance = GlyphAdvance(*fallback->second, character);
+        }
     }
-    face.advances.emplace(character, advance);
-    return advance;
+    if (!advance) {
+        // The missing glyph, as the word processor draws a character no font has.
+        Core::Locker lock(Core::FreeTypeFace::FaceLock());
+        advance = LoadedAdvance(face.face->GetFace(), 0, face.unitsPerEm);
+    }
+    face.advances.emplace(character, *advance);
+    return *advance;
 }
 
 std::optional<float> FamilyTextWidths::Width(const std::u16string& family, bool bold, bool italic,

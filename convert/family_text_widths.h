@@ -30,7 +30,9 @@ public:
     FamilyTextWidths& operator=(const FamilyTextWidths&) = delete;
 
     // The width of the text at a size of one point, in points; nothing when the family has no
-    // face that opens. A character the face lacks counts as wide as its missing glyph.
+    // face that opens. A family that is not installed is the one the system draws in its place;
+    // a character the face lacks is as wide as in the installed font the system draws it with
+    // instead (as word processors fall back), else as its missing glyph.
     std::optional<float> Width(const std::u16string& family, bool bold, bool italic,
                                std::u16string_view text);
 
@@ -39,14 +41,22 @@ private:
         std::shared_ptr<Core::FreeTypeFace> face;
         float unitsPerEm = 1000.0f;
         std::map<char32_t, float> advances;
+        std::string family;
+        bool bold = false;
+        bool italic = false;
     };
 
     Face* FindFace(const std::u16string& family, bool bold, bool italic);
+    std::optional<Face> OpenFace(const std::string& path);
+    // The advance of the glyph of the character in the face, in ems; nothing when it has none.
+    std::optional<float> GlyphAdvance(Face& face, char32_t character);
     float Advance(Face& face, char32_t character);
 
     const Core::SystemFontList* fonts_;
     std::unique_ptr<Core::CFree_Type> freeType_;
     std::map<std::tuple<std::u16string, bool, bool>, std::optional<Face>> faces_;
+    // Faces the system falls back to, by file.
+    std::map<std::string, std::optional<Face>> fallbacks_;
 };
 
 }  // namespace Converter

@@ -35,15 +35,39 @@ TEST(FamilyTextWidths, AdvancesOfTheInstalledFaceOfTheStyle) {
     }
 }
 
-TEST(FamilyTextWidths, AStyleWithoutAFaceTakesTheRegularOneAndAnUnknownFamilyNone) {
+TEST(FamilyTextWidths, AStyleWithoutAFaceTakesTheRegularOne) {
     const Core::SystemFontList fonts(
         Core::SystemFontList::DescribeFiles({kDejaVu + "DejaVuSans.ttf"}, {}));
     FamilyTextWidths widths(&fonts);
     const std::optional<float> bold = widths.Width(u"DejaVu Sans", true, true, u"Hello world");
     ASSERT_TRUE(bold.has_value());
     EXPECT_NEAR(*bold, 5.60595703125f, 1e-4f);
-    EXPECT_FALSE(widths.Width(u"Nowhere Sans", false, false, u"Hello").has_value());
     EXPECT_FALSE(FamilyTextWidths(nullptr).Width(u"DejaVu Sans", false, false, u"a").has_value());
+}
+
+// A document names families the system lacks ("Times New Roman" for every PDF font it does not
+// know) and characters its family lacks (Chinese in a Latin face); the word processor sets them
+// in the faces fontconfig substitutes and falls back to. Expected widths: fc-match names the
+// faces (Liberation Serif, DejaVu Sans; WenQuanYi Micro Hei or IPAMincho for the ideographs,
+// each a full em in both), Pillow gives their advances as above. Before, a family not installed
+// had no width and an ideograph counted as the Latin face's missing glyph (0.778 em).
+TEST(FamilyTextWidths, FamiliesAndCharactersTheSystemLacksAreSetInWhatItDrawsThemWith) {
+    FamilyTextWidths widths(&Core::SystemFonts());
+    const struct {
+        std::u16string family;
+        std::u16string text;
+        float width;
+    } cases[] = {
+        {u"Times New Roman", u"Budget", 2.888671875f},
+        {u"Nowhere Sans", u"Hello world", 5.60595703125f},
+        {u"Liberation Serif", u"\u7b80\u8981\u4ecb\u7ecd", 4.0f},
+        {u"Times New Roman", u"\u8981 A", 1.97216796875f},
+    };
+    for (const auto& c : cases) {
+        const std::optional<float> width = widths.Width(c.family, false, false, c.text);
+        ASSERT_TRUE(width.has_value()) << testing::PrintToString(c.family);
+        EXPECT_NEAR(*width, c.width, 1e-4f) << testing::PrintToString(c.text);
+    }
 }
 
 }  // namespace

@@ -47,8 +47,16 @@ void TextFormField::SetValueFromWidget(const std::u16string& value,
     for (const std::shared_ptr<WidgetAnnotation>& widget : widgets) {
         if (widget == source)
             continue;
-        if (auto* text = dynamic_cast<VariableText*>(widget.get()))
-            text->SetText(value);
+        // A value set from outside (an undo, a reset, an import, a script) is laid out again in
+        // a font chosen for it: the one chosen for the value before may lack some of its letters.
+        if (auto* text = dynamic_cast<TextWidgetAnnotation*>(widget.get())) {
+            if (text->GetText() != value) {
+                text->UpdateAppearance();
+                text->SetModified(true);
+            }
+        } else if (auto* variable = dynamic_cast<VariableText*>(widget.get())) {
+            variable->SetText(value);
+        }
         widget->SetValueChanged(true);
     }
     GetAcroForm()->RequestAppearancesFor(*this);

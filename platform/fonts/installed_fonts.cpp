@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace Platform {
 
@@ -17,6 +18,9 @@ struct FontSetRelease {
 };
 struct ObjectSetRelease {
     void operator()(FcObjectSet* set) const { FcObjectSetDestroy(set); }
+};
+struct CharSetRelease {
+    void operator()(FcCharSet* set) const { FcCharSetDestroy(set); }
 };
 struct StrListRelease {
     void operator()(FcStrList* list) const { FcStrListDone(list); }
@@ -32,6 +36,39 @@ std::string StringOf(FcPattern* pattern, const char* object) {
 InstalledFont Describe(FcPattern* pattern) {
     return InstalledFont{StringOf(pattern, FC_FILE), StringOf(pattern, FC_FAMILY),
                          StringOf(pattern, FC_STYLE), StringOf(pattern, FC_FONTFORMAT)};
+}
+
+std::optional<InstalledFont> MatchWith(const std::string& family, bool bold, bool italic,
+                                       std::optional<char32_t> character) {
+    std::unique_ptr<FcPattern, PatternRelease> pattern(FcPatternCreate());
+    if (!pattern)
+        return std::nullopt;
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    if (character) {
+        std::unique_ptr<FcCharSet, CharSetRelease> characters(FcCharSetCreate());
+        if (!characters || !FcCharSetAddChar(characters.get(), *character))
+            return std::nullopt;
+        FcPatternAddCharSet(pattern.get(), FC_CHARSET, characters.get());
+    }
+    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    std::unique_ptr<FcPattern, PatternRelease> match(FcFontMatch(nullptr, pattern.get(), &result));
+    if (!match || result != FcResultMatch)
+        return std::nullopt;
+    // The best match may still lack the character when no font has it.
+    if (character) {
+        FcCharSet* has = nullptr;
+        if (FcPatternGetCharSet(match.get(), FC_CHARSET, 0, &has) != FcResultMatch ||
+            has == nullptr || !FcCharSetHasChar(has, *character))
+            return std::nullopt;
+    }
+    InstalledFont font = Describe(match.get());
+    if (font.path.empty())
+        return std::nullopt;
+    return font;
 }
 
 }  // namespace
@@ -75,22 +112,12 @@ std::vector<InstalledFont> InstalledFonts() {
 }
 
 std::optional<InstalledFont> MatchFont(const std::string& family, bool bold, bool italic) {
-    std::unique_ptr<FcPattern, PatternRelease> pattern(FcPatternCreate());
-    if (!pattern)
-        return std::nullopt;
-    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
-    FcDefaultSubstitute(pattern.get());
-    FcResult result = FcResultNoMatch;
-    std::unique_ptr<FcPattern, PatternRelease> match(FcFontMatch(nullptr, pattern.get(), &result));
-    if (!match || result != FcResultMatch)
-        return std::nullopt;
-    InstalledFont font = Describe(match.get());
-    if (font.path.empty())
-        return std::nullopt;
-    return font;
+    return MatchWith(family, bold, italic, std::nullopt);
+}
+
+std::optional<InstalledFont> MatchFontFor(char32_t character, const std::string& family, bool bold,
+                                          bool italic) {
+    return MatchWith(family, bold, italic, character);
 }
 
 std::filesystem::path FontsFolder() {

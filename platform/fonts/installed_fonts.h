@@ -25,6 +25,11 @@ std::vector<InstalledFont> InstalledFonts();
 // differs from the one asked for when fontconfig substitutes; nothing when it has no answer.
 std::optional<InstalledFont> MatchFont(const std::string& family, bool bold, bool italic);
 
+// The file fontconfig chooses to draw a character that a family's own faces lack, as programs
+// fall back for it; nothing when no installed font has the character.
+std::optional<InstalledFont> MatchFontFor(char32_t character, const std::string& family, bool bold,
+                                          bool italic);
+
 // The first folder fontconfig reads fonts from; empty when it names none.
 std::filesystem::path FontsFolder();
 

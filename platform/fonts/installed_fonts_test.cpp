@@ -42,6 +42,23 @@ TEST(InstalledFonts, MatchSubstitutesMetricCompatibleFamilies) {
     EXPECT_EQ(italic->style, "Italic");
 }
 
+// Expected faces from fc-list ':charset=7b80' (the simplified ideograph only WenQuanYi Micro Hei
+// has among the project's fonts) and ':charset=8981' (also in IPAMincho).
+TEST(InstalledFonts, ACharacterAFamilyLacksIsMatchedToAFontThatHasIt) {
+    const auto simplified = MatchFontFor(U'\u7b80', "Liberation Serif", false, false);
+    ASSERT_TRUE(simplified);
+    EXPECT_EQ(simplified->family, "WenQuanYi Micro Hei");
+    const auto shared = MatchFontFor(U'\u8981', "Times New Roman", false, false);
+    ASSERT_TRUE(shared);
+    EXPECT_TRUE(shared->family == "WenQuanYi Micro Hei" || shared->family == "IPAMincho")
+        << shared->family;
+    const auto latin = MatchFontFor(U'A', "Times New Roman", false, false);
+    ASSERT_TRUE(latin);
+    EXPECT_EQ(latin->family, "Liberation Serif");
+    // A private character no installed font has.
+    EXPECT_FALSE(MatchFontFor(U'\U0010FFFD', "DejaVu Sans", false, false));
+}
+
 TEST(InstalledFonts, FontsFolder) {
     EXPECT_FALSE(FontsFolder().empty());
 }

@@ -11,7 +11,8 @@
 // upright and turned; a deck whose second slide is full down to its foot (pdflatex); a deck whose
 // foot line is a row of columns at the page's foot (TikZ, pdflatex); a matrix between tall
 // parentheses and one between parentheses set in pieces (pdflatex); words raised by the text
-// rise, on their page and on that page placed at half its size (pdfpages). LibreOffice's PDF of
+// rise, on their page and on that page placed at half its size (pdfpages); Chinese lines in a
+// face the system lacks (lualatex, the face renamed). LibreOffice's PDF of
 // each result is read with pdftotext (each word of the source where it stood) and drawn with
 // pdftoppm (each word shows ink on paper); the package's own text is read with python-docx.
 #include <cairo-pdf.h>
@@ -1318,6 +1319,107 @@ TEST_F(WordShownTextInterop, APictureEverySlideShowsIsStoredOnce) {
         drawn += type == "image" ? 1 : 0;
     }
     EXPECT_EQ(drawn, uses) << images.out;
+}
+
+// Chinese lines set in a narrowed face (lualatex with fontspec, WenQuanYi Micro Hei at 80 % of
+// its width) renamed in the PDF to a face no system has, as slide decks name faces the reader's
+// system lacks: the document names the stand-in family, and the ideographs come out in the face
+// the system falls back to, a full em each. Before, such groups were never narrowed and wrapped
+// at their line's end or ran past their tabs (a proof slide made two pages), and without a font
+// of simplified Chinese the word processor drew none of those ideographs.
+// A slide-sized page: Chinese lines nearly as wide as the text, one ending in a Latin word at
+// the right margin, one beside a formula.
+constexpr const char* kChinesePage = R"(\documentclass{article}
+\usepackage[paperwidth=362.8pt,paperheight=272.1pt,margin=20pt]{geometry}
+\usepackage{fontspec}
+\newfontfamily\narrow{WenQuanYi Micro Hei}[FakeStretch=0.8]
+\pagestyle{empty}\parindent=0pt\parskip=6pt
+\begin{document}
+\fontsize{14}{18}\selectfont
+{\narrow 简要介绍这是一个简洁美观的演示主题它有这些特点}
+
+{\narrow 结构简洁只有包含必需元素的底栏没有顶栏和侧栏}
+
+{\narrow 这个主题可以在导言区中加入下面一行}\hfill Beamer
+
+{\narrow 证明当}~$x > 0$~{\narrow 时不等式}~$e^x > 1 + x$~{\narrow 成立得证}
+
+{\narrow 内容简洁列表环境和定理环境可以使用简单形式}
+\end{document}
+)";
+
+// The PDF with its Chinese face named "PlainHeiNarrowTen" (as long as its own name, so that no
+// offset moves).
+constexpr const char* kRenameFace = R"py(
+import sys
+data = open(sys.argv[1], 'rb').read().replace(b'+WenQuanYiMicroHei', b'+PlainHeiNarrowTen')
+open(sys.argv[2], 'wb').write(data)
+)py";
+
+// Each line of the page's text (pdftotext's reading order) with its spaces taken out, and the
+// number of lines: a line the word processor wraps reads as two.
+constexpr const char* kIdeographLines = R"py(
+import sys, subprocess
+text = subprocess.run(['pdftotext', '-f', sys.argv[2], '-l', sys.argv[2], sys.argv[1], '-'],
+                      capture_output=True, text=True).stdout
+for line in text.splitlines():
+    line = ''.join(line.split())
+    if line:
+        print(line)
+)py";
+
+// The ideographs of each line of the page, lines without any left out.
+std::vector<std::u32string> IdeographLines(const ScratchFolder& scratch, const fs::path& pdf) {
+    const auto lines =
+        RunTool(scratch, {"/usr/bin/python3", scratch.Write("lines.py", kIdeographLines).string(),
+                          pdf.string(), "1"});
+    EXPECT_EQ(lines.exitCode, 0) << lines.err;
+    std::vector<std::u32string> result;
+    std::istringstream in(lines.out);
+    for (std::string line; std::getline(in, line);) {
+        std::u32string ideographs;
+        for (size_t i = 0; i < line.size();) {
+            const auto byte = static_cast<unsigned char>(line[i]);
+            const size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+            char32_t c = length == 1 ? byte : byte & (0x3F >> (length - 1));
+            for (size_t k = 1; k < length && i + k < line.size(); ++k)
+                c = (c << 6) | (static_cast<unsigned char>(line[i + k]) & 0x3F);
+            if (c >= 0x4E00 && c <= 0x9FFF)
+                ideographs.push_back(c);
+            i += length;
+        }
+        if (!ideographs.empty())
+            result.push_back(ideographs);
+    }
+    return result;
+}
+
+TEST_F(WordShownTextInterop, ChineseLinesKeepEveryCharacterOnTheirLineAndPage) {
+    const fs::path tex = scratch_.Write("chinese.tex", kChinesePage);
+    const auto latex =
+        RunTool(scratch_, {"lualatex", "-interaction=batchmode",
+                           "-output-directory=" + scratch_.Path().string(), tex.string()});
+    ASSERT_EQ(PageCount(scratch_ / "chinese.pdf"), 1) << latex.out << latex.err;
+    const fs::path plain = scratch_ / "plain.pdf";
+    ASSERT_EQ(RunTool(scratch_, {"qpdf", "--qdf", "--object-streams=disable",
+                                 (scratch_ / "chinese.pdf").string(), plain.string()})
+                  .exitCode,
+              0);
+    const fs::path source = scratch_ / "renamed.pdf";
+    const auto renamed =
+        RunTool(scratch_, {"/usr/bin/python3", scratch_.Write("rename.py", kRenameFace).string(),
+                           plain.string(), source.string()});
+    ASSERT_EQ(renamed.exitCode, 0) << renamed.err;
+    const auto fonts = RunTool(scratch_, {"pdffonts", source.string()});
+    ASSERT_NE(fonts.out.find("PlainHeiNarrowTen"), std::string::npos) << fonts.out;
+    const std::vector<std::u32string> want = IdeographLines(scratch_, source);
+    ASSERT_EQ(want.size(), 5u) << "lualatex set the lines otherwise";
+    for (const bool own : {false, true}) {
+        SCOPED_TRACE(own ? "package" : "word processor");
+        const fs::path pdf = ToPdf(Word(source, own ? "chinese-own.docx" : "chinese.docx", own));
+        EXPECT_EQ(PageCount(pdf), 1);
+        EXPECT_EQ(IdeographLines(scratch_, pdf), want);
+    }
 }
 
 }  // namespace

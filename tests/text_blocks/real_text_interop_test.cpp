@@ -800,6 +800,33 @@ TEST_F(RealText, ScriptsOfAFormulaAloneOnItsLineStandApartAsPdftotextReadsThem) 
     EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
 }
 
+TEST_F(RealText, ExponentsSetOffASlantedLetterByItsItalicCorrectionStayOnItsLine) {
+    // TeX sets an exponent after a slanted letter's italic correction: a tenth of an em after
+    // an f, a fifth after a V, more than a quarter of the exponent's space. The exponent still
+    // belongs to its line (in a sentence pdftotext reads it apart from its letter, "f 2"); on a
+    // line of single letters, whose gaps pdftotext measures against the narrowest one, it stays
+    // in its letter's word ("a ← a2" in a box, "f2" in display).
+    struct Case {
+        const char* name;
+        const char* body;
+        const char* word;  // a word of pdftotext's that the case is about
+    };
+    const Case cases[] = {
+        {"sentence", "Inline $f^2$ and $V^2$ and $T^n$ and $W^2$ and $P^2$ go on.", "V"},
+        {"italic-box", "\\fbox{$\\mathit{a} \\gets \\mathit{a}^2$}", "a2"},
+        {"math-box", "\\fbox{$f \\gets f^2$}", "f2"},
+        {"display", "\\[ f^2 \\]", "f2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path pdf = Latex(c.name, Document("\\pagestyle{empty}\n", c.body));
+        ASSERT_TRUE(fs::exists(pdf));
+        const std::vector<std::string> reference = Words(Poppler(pdf));
+        ASSERT_NE(std::find(reference.begin(), reference.end(), c.word), reference.end());
+        EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
+    }
+}
+
 TEST_F(RealText, ACaptionSetInAWatermarksLettersReadsApartFromThem) {
     // A poster's watermark, the LaTeX logo set thirteen times its size by TikZ, with a box's
     // title at a tenth of that size over the logo's T and lowered E: the title is no letter

@@ -1,7 +1,10 @@
 #include "app/document/controller/document_controller.h"
 
 #include <wx/app.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
+#include <wx/window.h>
 
 #include <algorithm>
 #include <optional>
@@ -183,6 +186,9 @@ bool DocumentController::Save(const std::filesystem::path& target, bool copy) {
     if (document_ == nullptr || !document_->IsLoaded()) {
         return false;
     }
+    // The keyboard goes back where the save found it: a note's pop-up is a window of its own,
+    // which the main window, active again after the progress window, would leave without keys.
+    const wxWeakRef<wxWindow> focused = wxTheApp != nullptr ? wxWindow::FindFocus() : nullptr;
     ForEachView([](BaseDocumentView& view) { view.EndEditing(); });
     const std::filesystem::path path = target.empty() ? document_->GetFilePath() : target;
     std::u16string caption = Localization::LoadText(kSavingCaption);
@@ -219,6 +225,7 @@ bool DocumentController::Save(const std::filesystem::path& target, bool copy) {
     ForEachView([](BaseDocumentView& view) { view.Relayout(); });
     ActionRegistry::Instance().UpdateAll();
     RefreshPanes();
+    GiveKeyboardBack(focused.get());
     // The worker is joined and its window closed: the messages come over the main window now.
     DocumentSaveJob::Reporting reporting;
     reporting.showError = prompts_.showSaveError;
@@ -239,6 +246,17 @@ bool DocumentController::Save(const std::filesystem::path& target, bool copy) {
     };
     job.Report(reporting);
     return saved;
+}
+
+void DocumentController::GiveKeyboardBack(wxWindow* window) {
+    if (window == nullptr || !window->IsShownOnScreen() || wxWindow::FindFocus() == window) {
+        return;
+    }
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(window));
+        top != nullptr && !top->IsActive()) {
+        top->Raise();
+    }
+    window->SetFocus();
 }
 
 bool DocumentController::AgreesToSaveLosses(Core::SaveResult result) const {

@@ -91,6 +91,38 @@ TEST_F(NotePopups, ANewNoteTakesTheKeysAndCtrlSInItsTextSavesTheDocument) {
     }
 }
 
+// Ctrl+S in a note's text leaves the keyboard in the note: what is typed after the save goes on
+// in the same text, the document is changed again, and the next Ctrl+S saves the whole text.
+TEST_F(NotePopups, TypingGoesOnInTheNoteAfterCtrlSAndTheNextCtrlSSavesIt) {
+    OpenCopy(ViewTesting::MakePdf("note-typing-on", ViewTesting::Letters(1)), "typing-on.pdf");
+    ShellTesting::PlaceNote(*view_, window_, Math::Point(200.0f, 600.0f));
+    ASSERT_TRUE(GuiTest::PumpUntilHolds([&] { return ShownPopups(view_).size() == 1; },
+                                        "the new note's pop-up"));
+    GuiTest::Drive([] {
+        TypeOn("Check cargo");
+        GuiTest::SettleFromDriver();
+        KeyOn("ctrl+s");
+    });
+    ASSERT_TRUE(GuiTest::PumpUntilHolds([&] { return !Document().IsModified(); },
+                                        "the first Ctrl+S saves", 15s));
+    ASSERT_EQ(SavedNoteText(scratch_, scratch_ / "typing-on.pdf"), "Check cargo");
+    GuiTest::Drive([] {
+        TypeOn(" today");
+        GuiTest::SettleFromDriver();
+    });
+    EXPECT_TRUE(GuiTest::PumpUntilHolds(
+        [&] {
+            const std::vector<MarkupDialogWindow*> shown = ShownPopups(view_);
+            return shown.size() == 1 && shown.front()->GetEdit()->GetValue() == "Check cargo today";
+        },
+        "the keys typed after the save in the note's text"));
+    EXPECT_TRUE(Document().IsModified()) << "the text typed after the save is a change to save";
+    GuiTest::Drive([] { KeyOn("ctrl+s"); });
+    EXPECT_TRUE(GuiTest::PumpUntilHolds([&] { return !Document().IsModified(); },
+                                        "the second Ctrl+S saves", 15s));
+    EXPECT_EQ(SavedNoteText(scratch_, scratch_ / "typing-on.pdf"), "Check cargo today");
+}
+
 // Alt+F4 while typing in a new note's pop-up: the window manager closes the pop-up, which
 // hides as its own close button hides it; the note and its text stay, the program's window stays,
 // and Ctrl+S from the window saves the note with its text.

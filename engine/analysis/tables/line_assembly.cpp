@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/base/runtime/unicode_library.h"
+#include "engine/fonts/font_family_handle.h"
 #include "engine/fonts/font_resource.h"
 #include "engine/page/elements/phrase.h"
 #include "engine/page/elements/phrase_glyph.h"
@@ -199,10 +200,10 @@ float CjkWordGap(const CPhrase& current, const CPhrase& following) {
 // baseline or in another size (a superscript and the letter after it, a subscript and the sign
 // after it): a thirtieth of the larger size, as pdftotext reads them, where a gap between runs
 // of one baseline and size opens a word only at a quarter space. On a line of single letters
-// without a word gap (`letterGap`, see SingleLetterGap) it is a third more than the narrowest of
-// their gaps, at most 0.4 of the size. Infinite between runs of one baseline and size, and between
-// two scripts (pdftotext reads a subscript and the superscript after it as one word or two as the
-// other gaps of the line make it).
+// (`letterGap`, see SingleLetterGap) it is a third more than the narrowest of their gaps, at
+// most 0.4 of the size. Infinite between runs of one baseline and size, and between two scripts
+// (pdftotext reads a subscript and the superscript after it as one word or two as the other gaps
+// of the line make it).
 float ShiftedWordGap(const CPhrase& current, const CPhrase& following, float baseline,
                      float letterGap) {
     const float a = current.GetFontSize();
@@ -265,7 +266,8 @@ float SingleLetterGap(const std::vector<CPhrase*>& runs) {
 }
 
 // Whether the line holds a space or a gap of a word between two runs: then scripts open words
-// at a thirtieth of the size whatever the line's narrowest gap (SingleLetterGap).
+// at a thirtieth of the size whatever the line's narrowest gap (SingleLetterGap), but for an
+// exponent after its letter.
 bool HasWordGap(const std::vector<CPhrase*>& runs) {
     for (size_t i = 0; i < runs.size(); ++i) {
         if (IsOneSpace(*runs[i]))
@@ -277,12 +279,19 @@ bool HasWordGap(const std::vector<CPhrase*>& runs) {
     return false;
 }
 
+// What the gaps of a line tell about the scripts on it.
+struct LineGaps {
+    // The line's SingleLetterGap.
+    float letterGap = 0.0f;
+    // The line's HasWordGap.
+    bool wordGaps = false;
+};
+
 // The next word, as TakeWord takes it, with the letter spacing of the runs' arrays (one entry
-// per run of the list, or none). With the line's SingleLetterGap, scripts open words by
-// ShiftedWordGap.
+// per run of the list, or none). With the line's gaps, scripts open words by ShiftedWordGap.
 Word TakeSpacedWord(float baseline, std::vector<CPhrase*>& runs, size_t& next,
                     const std::vector<float>& letterSpacing,
-                    std::optional<float> letterGap = std::nullopt);
+                    std::optional<LineGaps> lineGaps = std::nullopt);
 
 // A store found beside the seed: on its baseline, or raised or lowered within the line's height
 // (a superscript, the letters of the TeX logos), which joins only where it touches the line.
@@ -382,6 +391,75 @@ bool ShiftedWithinSize(const PhrasesStoreWrapper& store, const TextLineLayout& l
     return std::fabs(store.GetFirstBaseline() - line.baseline) < 0.6f * size;
 }
 
+// Whether the run is set as an exponent of the letter: smaller, and raised by a fifth of the
+// letter's size or more (TeX raises an exponent by a third of an em or so; an accent drawn as a
+// second glyph over the letter stands a little higher only).
+bool IsExponentOf(const CPhrase& script, const CPhrase& letter) {
+    const float size = letter.GetFontSize();
+    return script.GetFontSize() < size &&
+           script.GetOrigin().y - letter.GetOrigin().y >= 0.2f * size;
+}
+
+// Whether a subscript of the letter stands under the raised run, set next to it in the content
+// and starting where it starts (k over i of v with both, τ2 over n−1).
+bool StackedOverSubscript(const CPhrase& raised, const CPhrase& letter) {
+    const TextObject* text = raised.GetTextObject();
+    const int index = text == nullptr ? -1 : text->IndexOf(&raised);
+    if (index < 0)
+        return false;
+    const auto& runs = text->GetRuns();
+    const float tolerance = 0.25f * letter.GetFontSize();
+    for (const int neighbour : {index - 1, index + 1}) {
+        if (neighbour < 0 || static_cast<size_t>(neighbour) >= runs.size())
+            continue;
+        const CPhrase& under = *runs[static_cast<size_t>(neighbour)];
+        if (under.GetOrigin().y < letter.GetOrigin().y &&
+            std::fabs(under.GetOrigin().x - raised.GetOrigin().x) < tolerance)
+            return true;
+    }
+    return false;
+}
+
+// How far past a letter a superscript raised beside it may start and still touch it: a quarter
+// of the space (`space`) that measures any store's touch, or the italic correction TeX sets between
+// a slanted letter and its exponent, up to a quarter of the letter's size (the math italic's V and
+// Y; f, T, W and P a little less). Only an exponent of the letter (IsExponentOf) has it: a
+// subscript is kerned back under its letter, never set off it, and a delimiter piece hangs from
+// a baseline above its ink. A bracket, a figure or an upright letter has no italic correction (a
+// footnote mark a little off the word before it stays a line of its own, as it was), and an
+// exponent stacked over a subscript (v with k over i) or over a fraction's denominator (e with
+// i2π over n) keeps its own line, as pdftotext reads it. `span` is the exponent's text.
+float ScriptReach(float space, const CPhrase& letter, const CPhrase& script,
+                  const Math::Rectangle& span, const LineCandidates& candidates) {
+    const float reach = 0.25f * space;
+    const auto& glyphs = letter.GetChars();
+    FontResource* font = letter.GetTextState().font.font.get();
+    const float size = letter.GetFontSize();
+    if (glyphs.empty() || !Unicode::IsAlpha(glyphs.back()->unicode) || font == nullptr ||
+        !IsExponentOf(script, letter))
+        return reach;
+    const int32_t style = font->GetStyle();
+    if (style != kStyleItalic && style != kStyleBoldItalic)
+        return reach;
+    // What stands under it is one of the stores beside the line (under the exponent's text
+    // `span`, or starting where it starts), or the run set next to the exponent.
+    const float left = script.GetBounds().left;
+    const float baseline = script.GetOrigin().y;
+    const bool stacked =
+        StackedOverSubscript(script, letter) ||
+        std::any_of(candidates.begin(), candidates.end(), [&](const LineCandidate& other) {
+            const PhrasesStoreWrapper& store = *other.store;
+            const Math::Rectangle& box = store.GetBounds();
+            if (store.GetFirstPhrase() == &script || store.GetLastPhrase() == &letter)
+                return false;
+            const bool under = store.GetHighestBaseline() < baseline && box.left < span.right &&
+                               box.right > span.left;
+            return under || (store.GetHighestBaseline() < letter.GetOrigin().y &&
+                             std::fabs(box.left - left) < 0.25f * size);
+        });
+    return stacked ? reach : std::max(reach, 0.25f * size);
+}
+
 // The shifted store that touches the line's left end (it reaches past it and leaves no word gap
 // before it) and stands off the line's baseline by less than its size (ShiftedWithinSize), the
 // one furthest right; or the end.
@@ -394,8 +472,12 @@ LineCandidates::iterator FindShiftedLeft(LineCandidates& candidates, const TextL
             !ShiftedWithinSize(*it->store, line, levelSize) || !SizedAlike(*it->store, first))
             continue;
         const Math::Rectangle& box = it->store->GetBounds();
-        const float g = RunSpaceWidth(*it->store->GetLastPhrase());
-        if (box.left < left && box.right >= left - 0.25f * g &&
+        // Where the line so far is an exponent of the store's last letter, it may stand off
+        // that letter by its italic correction.
+        const CPhrase& letter = *it->store->GetLastPhrase();
+        const float reach =
+            ScriptReach(RunSpaceWidth(letter), letter, first, line.bounds, candidates);
+        if (box.left < left && box.right >= left - reach &&
             Touches(*it->store, *it->store->GetLastPhrase(), line.bounds, first,
                     box.right - left) &&
             (best == candidates.end() || box.right > best->store->GetBounds().right))
@@ -414,8 +496,9 @@ LineCandidates::iterator FindShiftedRight(LineCandidates& candidates, const Text
             !ShiftedWithinSize(*it->store, line, levelSize) || !SizedAlike(*it->store, last))
             continue;
         const Math::Rectangle& box = it->store->GetBounds();
-        const float g = RunSpaceWidth(*it->store->GetFirstPhrase());
-        if (box.right > right && box.left <= right + 0.25f * g &&
+        const CPhrase& script = *it->store->GetFirstPhrase();
+        const float reach = ScriptReach(RunSpaceWidth(script), last, script, box, candidates);
+        if (box.right > right && box.left <= right + reach &&
             Touches(*it->store, *it->store->GetFirstPhrase(), line.bounds, last,
                     right - box.left) &&
             (best == candidates.end() || box.left < best->store->GetBounds().left))
@@ -1048,7 +1131,7 @@ PageElement* RunAfter(const CPhrase& run) {
 }
 
 Word TakeSpacedWord(float baseline, std::vector<CPhrase*>& runs, size_t& next,
-                    const std::vector<float>& letterSpacing, std::optional<float> letterGap) {
+                    const std::vector<float>& letterSpacing, std::optional<LineGaps> lineGaps) {
     CPhrase* first = runs.at(next++);
     if (IsSpaceGlyph(*first, 0))
         return Word(WordSpace(first->GetOrigin().y - baseline, first));
@@ -1073,8 +1156,24 @@ Word TakeSpacedWord(float baseline, std::vector<CPhrase*>& runs, size_t& next,
         const float spaced = next < letterSpacing.size() ? letterSpacing[next] : 0.0f;
         float wordGap = std::max(1.001f * 0.25f * WordGapSpace(*current, *following),
                                  CjkWordGap(*current, *following));
-        if (letterGap)
-            wordGap = std::min(wordGap, ShiftedWordGap(*current, *following, baseline, *letterGap));
+        if (lineGaps) {
+            // An exponent after its letter on a line of single letters is measured by the
+            // line's narrowest gap whatever word gaps the line holds, as pdftotext reads it: one
+            // set off its letter by the letter's italic correction ("a2" of "a ← a2") stays in
+            // its word, though further off than a quarter of its space.
+            const bool exponent =
+                IsExponentOf(*following, *current) && !StackedOverSubscript(*following, *current);
+            const float shifted =
+                exponent && lineGaps->letterGap > 0.0f
+                    ? ShiftedWordGap(*current, *following, baseline, lineGaps->letterGap)
+                    : std::numeric_limits<float>::infinity();
+            if (!std::isinf(shifted))
+                wordGap = shifted;
+            else
+                wordGap = std::min(wordGap,
+                                   ShiftedWordGap(*current, *following, baseline,
+                                                  lineGaps->wordGaps ? 0.0f : lineGaps->letterGap));
+        }
         // A space too narrow to be seen after the gap (set at a hundredth of a point) is the
         // word's space, however far off it stands, not a word of its own.
         const bool hidden = IsOneSpace(*following) &&
@@ -1111,10 +1210,10 @@ std::vector<Word> MakeWords(float baseline, std::vector<CPhrase*> runs) {
     if (runs.empty())
         return words;
     const std::vector<float> letterSpacing = ArrayLetterSpacing(runs);
-    const float letterGap = HasWordGap(runs) ? 0.0f : SingleLetterGap(runs);
-    words.push_back(TakeSpacedWord(baseline, runs, next, letterSpacing, letterGap));
+    const LineGaps lineGaps{SingleLetterGap(runs), HasWordGap(runs)};
+    words.push_back(TakeSpacedWord(baseline, runs, next, letterSpacing, lineGaps));
     while (next < runs.size()) {
-        Word word = TakeSpacedWord(baseline, runs, next, letterSpacing, letterGap);
+        Word word = TakeSpacedWord(baseline, runs, next, letterSpacing, lineGaps);
         WordSpace& previous = words.back().GetSpace();
         previous.SetSpacing(word.GetBounds().left - previous.GetSymbol().GetGlyphBox().right);
         words.push_back(std::move(word));
