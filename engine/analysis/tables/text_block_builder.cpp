@@ -247,15 +247,17 @@ void ReadColumnByColumn(std::span<BuiltBlock> built, float height, int level) {
 constexpr float kWatermarkHeight = 3.0f;
 
 // Whether the block at `at` is a watermark behind the page's text: its first line is several
-// lines tall, and two lines side by side start inside its box (the lines of two columns going
-// on over a poster's logo set in huge pale letters). A heading or a title has its text beside
+// lines tall, and two lines of text side by side start inside its box (the lines of two columns
+// going on over a poster's logo set in huge pale letters). A heading or a title has its text beside
 // or below it, a large initial letter beside it.
 bool Watermark(std::span<const BuiltBlock> built, size_t at, float line) {
     const Math::Rectangle& mark = built[at].head;
     if (mark.Height() < kWatermarkHeight * line)
         return false;
+    // Lines of text as wide as a narrow column's, not a diagram's labels.
     const auto inside = [&](const Math::Rectangle& head) {
-        return head.Height() < kWatermarkHeight * line && head.top <= mark.top &&
+        return head.Height() < kWatermarkHeight * line &&
+               head.Width() >= kNarrowColumnWidth * line && head.top <= mark.top &&
                head.top > mark.bottom && head.left < mark.right && head.right > mark.left;
     };
     std::vector<const Math::Rectangle*> over;
