@@ -106,6 +106,14 @@ TEST_F(NotePopups, TypingGoesOnInTheNoteAfterCtrlSAndTheNextCtrlSSavesIt) {
     ASSERT_TRUE(GuiTest::PumpUntilHolds([&] { return !Document().IsModified(); },
                                         "the first Ctrl+S saves", 15s));
     ASSERT_EQ(SavedNoteText(scratch_, scratch_ / "typing-on.pdf"), "Check cargo");
+    // The window manager hands the keyboard back a moment after the save is done.
+    EXPECT_TRUE(GuiTest::PumpUntilHolds(
+        [&] {
+            const std::vector<MarkupDialogWindow*> shown = ShownPopups(view_);
+            return shown.size() == 1 && shown.front()->IsActive() &&
+                   wxWindow::FindFocus() == shown.front()->GetEdit();
+        },
+        "the note's text holds the keyboard again"));
     GuiTest::Drive([] {
         TypeOn(" today");
         GuiTest::SettleFromDriver();
