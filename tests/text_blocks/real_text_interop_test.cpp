@@ -1498,6 +1498,102 @@ TEST_F(RealText, ColumnsOfABoxBesideAnotherBoxReadOneAfterTheOther) {
     EXPECT_LT(at("Box"), at("heading."));
 }
 
+TEST_F(RealText, AShortLastLineOfTheRightColumnStaysOutOfTheLeftColumnsLine) {
+    // Two columns of 9-point text a few points apart (a newspaper's narrow gutter), every line
+    // of each ending at one place; the right column's paragraph ends on a short line beside the
+    // left column's last one. pdftotext reads the left column, then the right one, the short
+    // line last; it is not joined into the left column's line across the gutter.
+    const char* const left[] = {"The left column has lines of", "thirty letters each, set in a",
+                                "face of one width so that all", "of them end at the same place",
+                                "and its last line is as long."};
+    const char* const right[] = {"The right column beside it", "is set the same way, its lines",
+                                 "ending at one place, until its", "paragraph ends on a short",
+                                 "one."};
+    for (const int gap : {6, 10}) {
+        SCOPED_TRACE(gap);
+        // Courier's letters are 0.6 em wide: the left lines end at 40 + 30 × 5.4 points.
+        const std::string x = std::to_string(40 + 162 + gap);
+        std::string content;
+        for (int i = 0; i < 5; ++i) {
+            const std::string y = std::to_string(700 - 11 * i);
+            content += "BT /F1 9 Tf 40 " + y + " Td (" + left[i] + ") Tj ET BT /F1 9 Tf " + x +
+                       " " + y + " Td (" + right[i] + ") Tj ET ";
+        }
+        const fs::path pdf = scratch_.Write(
+            "gutter" + std::to_string(gap) + ".pdf",
+            PdfOf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+                   "/Resources << /Font << /F1 5 0 R >> >> >>",
+                   "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                       "\nendstream",
+                   "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>"}));
+        const std::vector<std::string> reference = Words(Poppler(pdf));
+        ASSERT_EQ(reference.size(), 57u);
+        ASSERT_EQ(reference.back(), "one.");
+        EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
+    }
+}
+
+TEST_F(RealText, AWatermarkOverTwoColumnsLeavesEachColumnWhole) {
+    // A poster's logo in letters many lines tall over both columns of a box, their lines 13
+    // points apart (a block each) going on beside and over it: pdftotext reads the left column
+    // to its end, then the right one, and joins the word broken over two lines of the left
+    // column under the mark; the mark's word stands apart from both columns' words. A title as
+    // tall above the columns is no watermark: pdftotext reads it first.
+    const char* const left[] = {"The left column begins",   "here and its words are",
+                                "set line under line down", "to the foot of the page",
+                                "where a mark is printed",  "in letters ten times as",
+                                "tall as those of its li-", "nes and the column goes",
+                                "on below the mark's top",  "to end with this line."};
+    const char* const right[] = {"The right column stands",   "beside it with words of",
+                                 "its own that go on and on", "down the page beside the",
+                                 "first one and under the",   "same mark whose letters",
+                                 "cross the two columns",     "and their gutter at once",
+                                 "so that both are cut by",   "it but read in order."};
+    struct Case {
+        const char* name;
+        const char* mark;
+    };
+    for (const Case& c : {Case{"behind", "BT /F1 150 Tf 60 500 Td (MARK) Tj ET "},
+                          Case{"above", "BT /F1 80 Tf 60 680 Td (MARK) Tj ET "}}) {
+        SCOPED_TRACE(c.name);
+        std::string content =
+            "BT /F1 14 Tf 40 640 Td (A heading over the two columns) Tj ET "
+            "BT /F1 10 Tf 400 640 Td (Box title) Tj ET ";
+        content += c.mark;
+        for (int i = 0; i < 10; ++i) {
+            const std::string y = std::to_string(600 - 13 * i);
+            content += "BT /F1 10 Tf 40 " + y + " Td (" + left[i] + ") Tj ET BT /F1 10 Tf 200 " +
+                       y + " Td (" + right[i] + ") Tj ET ";
+        }
+        const fs::path pdf =
+            scratch_.Write(std::string(c.name) + ".pdf", PageWithForm(content, ""));
+        std::vector<std::string> reference = Words(Poppler(pdf));
+        ASSERT_EQ(reference.size(), 109u);
+        const std::vector<std::string> ours = Words(Ours(pdf, 1, 1));
+        std::vector<std::string> sortedOurs = ours;
+        std::sort(sortedOurs.begin(), sortedOurs.end());
+        std::vector<std::string> sortedReference = reference;
+        std::sort(sortedReference.begin(), sortedReference.end());
+        EXPECT_EQ(sortedOurs, sortedReference);
+        // Each column's words in pdftotext's order, the left one first ("lines" joined).
+        const auto from = [](const std::vector<std::string>& words, const char* first) {
+            const auto at = std::find(words.begin(), words.end(), first);
+            return std::vector<std::string>(at, std::find(at, words.end(), "order.") + 1);
+        };
+        ASSERT_NE(std::find(reference.begin(), reference.end(), "lines"), reference.end());
+        EXPECT_EQ(from(ours, "The"), from(reference, "The"));
+        const auto mark = std::find(ours.begin(), ours.end(), "MARK") - ours.begin();
+        const auto heading = std::find(ours.begin(), ours.end(), "heading") - ours.begin();
+        const auto first = std::find(ours.begin(), ours.end(), "The") - ours.begin();
+        const auto last = std::find(ours.begin(), ours.end(), "order.") - ours.begin();
+        if (std::string(c.name) == "behind")
+            EXPECT_TRUE(mark < first || mark > last) << mark;
+        else
+            EXPECT_LT(mark, heading);
+    }
+}
+
 // Filler text of long words and short sentences: justified in narrow columns, its lines stretch
 // their spaces, and a line of the right-hand column may start with a short word before a
 // sentence's space wider than two spaces.

@@ -532,14 +532,14 @@ TEST_F(CaretSearchTest, ASearchLeavesNoPicturesOfThePagesItReadDecoded) {
         return loaded;
     };
 
-    const uint64_t decodedBefore = XObjectImage::CountSampleDecodes();
+    const uint64_t decodedBefore = repository.CountSampleDecodes();
     const auto found = Search(u"page", false);
     ASSERT_EQ(found.size(), static_cast<size_t>(kPages));
     EXPECT_EQ(found[3]->textAfter, u" 4 ");
     EXPECT_EQ(repository.GetXObjects().GetEntryCount(), 4u)
         << "the image, its mask, the form, the mask's group";
     EXPECT_EQ(nothingLoaded(), std::vector<std::string>{});
-    EXPECT_EQ(XObjectImage::CountSampleDecodes(), decodedBefore)
+    EXPECT_EQ(repository.CountSampleDecodes(), decodedBefore)
         << "a text search decodes no image samples";
 
     // A page shown again paints what it painted before.
@@ -554,7 +554,7 @@ TEST_F(CaretSearchTest, ASearchLeavesNoPicturesOfThePagesItReadDecoded) {
     EXPECT_EQ(image->GetDecodedImage()->GetWidth(), 2);
     ASSERT_NE(image->GetSoftMask(), nullptr);
     EXPECT_NE(image->GetSoftMask()->GetDecodedImage(), nullptr);
-    EXPECT_EQ(XObjectImage::CountSampleDecodes(), decodedBefore + 2) << "the image and its mask";
+    EXPECT_EQ(repository.CountSampleDecodes(), decodedBefore + 2) << "the image and its mask";
     PDFObjectReference shadingReference(13, 0);
     auto mesh = std::dynamic_pointer_cast<ShadingGouraud>(repository.GetShading(&shadingReference));
     ASSERT_NE(mesh, nullptr);

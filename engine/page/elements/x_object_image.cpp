@@ -32,8 +32,6 @@ namespace {
 
 constexpr float kDownscaleTolerance = 1.1920929e-7f;
 
-std::atomic<uint64_t> sampleDecodes{0};
-
 // Whether the samples can be decoded at all: the decoder refuses other depths at once.
 bool IsDecodableDepth(int32_t bits) {
     return bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16;
@@ -98,10 +96,6 @@ std::shared_ptr<Image1> XObjectImage::GetDecodedImage() const {
     return image_;
 }
 
-uint64_t XObjectImage::CountSampleDecodes() noexcept {
-    return sampleDecodes.load(std::memory_order_relaxed);
-}
-
 void XObjectImage::DecodeLeftSamples() const {
     Repository* from = nullptr;
     {
@@ -123,7 +117,7 @@ void XObjectImage::DecodeLeftSamples() const {
         PDFFile& file = from->GetPDFFile();
         const PDFObjectReference reference(left.number, left.generation);
         if (PDFObjectStream* stream = file.LoadObjByRef(reference)->AsStream(file)) {
-            sampleDecodes.fetch_add(1, std::memory_order_relaxed);
+            from->NoteSampleDecode();
             image = ImageSamples::Decode(*stream, file, left.attributes);
         }
     } catch (const std::exception&) {
@@ -366,7 +360,8 @@ void XObjectImage::DoLoad(PDFObject* object, ResourceContext* context) {
         left = std::make_unique<LeftSamples>(
             LeftSamples{repository, number, stream->GetGeneration(), std::move(attributes)});
     } else {
-        sampleDecodes.fetch_add(1, std::memory_order_relaxed);
+        if (repository != nullptr)
+            repository->NoteSampleDecode();
         image = ImageSamples::Decode(*stream, file, std::move(attributes));
     }
 

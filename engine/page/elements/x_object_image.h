@@ -45,8 +45,6 @@ public:
 
     // The samples, decoded from the file first when the load left that for later.
     std::shared_ptr<Image1> GetDecodedImage() const;
-    // How many images of the process decoded their samples from a file, for tests.
-    static uint64_t CountSampleDecodes() noexcept;
     // Replaces the samples; the image is written anew at the next save.
     void SetImage(std::shared_ptr<Image1> image);
     std::shared_ptr<XObjectImage> GetMask() const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -130,6 +131,13 @@ public:
     bool ShouldRemoveProfileMetadata() override { return removeProfileMetadata_; }
     void SetRemoveProfileMetadata(bool remove) noexcept { removeProfileMetadata_ = remove; }
 
+    // The images of the file count here each decode of their samples; any thread.
+    void NoteSampleDecode() noexcept { sampleDecodes_.fetch_add(1, std::memory_order_relaxed); }
+    // How many times images of the file decoded their samples from it, for tests.
+    uint64_t CountSampleDecodes() const noexcept {
+        return sampleDecodes_.load(std::memory_order_relaxed);
+    }
+
 private:
     std::shared_ptr<const FontFamilyTable> FontFamilies();
     friend class ResourceRepositoryBase;
@@ -165,6 +173,7 @@ private:
     mutable std::recursive_mutex lock_;
     int32_t loadDepth_ = 0;
     bool removeProfileMetadata_ = false;
+    std::atomic<uint64_t> sampleDecodes_{0};
     const SystemFontList* installedFonts_ = nullptr;
     // The last family table and what it was built from: typing asks for a family at every
     // character, and building it walks every installed font.
