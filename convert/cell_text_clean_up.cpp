@@ -6,6 +6,8 @@
 
 #include "convert/cell_text_layer_builder.h"
 #include "engine/analysis/tables/cell_text_splitter.h"
+#include "engine/analysis/tables/table_items.h"
+#include "engine/analysis/tables/vector_image_wrapper.h"
 #include "engine/page/elements/vector_image.h"
 
 namespace Converter {
@@ -45,13 +47,20 @@ void AppendCellText(Core::Table& table, std::vector<Core::TextBlock>& freeText) 
         freeText.insert(freeText.end(), cell->textBlocks.begin(), cell->textBlocks.end());
 }
 
+// A path that fills an area hides what it is drawn over; a rule does not.
+bool Paints(const Core::VectorImage& path) {
+    const int32_t paint = path.GetPaintOperation();
+    return paint >= Core::VectorImage::Fill && paint <= Core::VectorImage::CloseEvenOddFillStroke;
+}
+
 }  // namespace
 
 void FinishTables(const Core::ElementWrapperList& wrappers, std::vector<TableEntry>& tables,
                   CellRecordList& records, std::vector<Core::TextBlock>& freeText,
                   const std::shared_ptr<Core::BaseCellTextParamAnalyser>& analyser) {
     FilterCellText(records, freeText, *analyser);
-    RemoveCoveredCellText(records, CollectObstacles(wrappers, tables), freeText);
+    RemoveCoveredCellText(records, CollectObstacles(wrappers, tables), freeText,
+                          CollectOtherTablesPaths(wrappers, tables));
     LayerCellText(records, freeText);
     SubdivideCellText(records, freeText, analyser);
     RemoveTablesWithoutText(tables);
@@ -85,21 +94,50 @@ ObstacleMap CollectObstacles(const Core::ElementWrapperList& wrappers,
     return obstacles;
 }
 
+TablePathMap CollectOtherTablesPaths(const Core::ElementWrapperList& wrappers,
+                                     const std::vector<TableEntry>& tables) {
+    Core::ElementRefSet all;
+    for (const TableEntry& entry : tables)
+        entry.table->CollectElements(all, false);
+    TablePathMap paths;
+    for (const TableEntry& entry : tables) {
+        Core::ElementRefSet own;
+        entry.table->CollectElements(own, false);
+        ObstacleMap others;
+        for (const std::shared_ptr<Core::ElementWrapper>& wrapper : wrappers) {
+            const auto* vector = dynamic_cast<const Core::VectorImageWrapper*>(wrapper.get());
+            if (vector != nullptr && Paints(*vector->element) && all.contains(vector->element) &&
+                !own.contains(vector->element))
+                others[vector->id] = vector->GetBoundingBox();
+        }
+        if (others.empty())
+            continue;
+        std::vector<Core::Cell*> cells;
+        entry.table->CollectCells(cells);
+        for (const Core::Cell* cell : cells)
+            paths[cell] = others;
+    }
+    return paths;
+}
+
 void RemoveCoveredCellText(CellRecordList& records, const ObstacleMap& obstacles,
-                           std::vector<Core::TextBlock>& freeText) {
+                           std::vector<Core::TextBlock>& freeText,
+                           const TablePathMap& otherTables) {
+    static const ObstacleMap kNone;
     for (CellRecord& record : records) {
+        const auto found = otherTables.find(record.cell);
+        const ObstacleMap& tablePaths = found == otherTables.end() ? kNone : found->second;
         for (auto& [textId, blocks] : record.blocks) {
             const int32_t lo = std::min(record.zOrder, textId);
-            const int32_t hi = std::max(record.zOrder, textId);
-            const auto first = obstacles.lower_bound(lo);
-            const auto last = obstacles.upper_bound(hi);
-            if (first == last)
-                continue;
+            const int32_t hi = std::max({record.zOrder, textId, record.lastTextId});
+            const auto covers = [lo, hi](const ObstacleMap& map, const Math::Rectangle& box) {
+                return std::any_of(
+                    map.lower_bound(lo), map.upper_bound(hi),
+                    [&box](const auto& obstacle) { return obstacle.second.Intersects(box); });
+            };
             TakeOut(blocks, freeText, [&](const Core::TextBlock& block) {
                 const Math::Rectangle box = block.GetBoundingBox();
-                return std::any_of(first, last, [&](const auto& obstacle) {
-                    return obstacle.second.Intersects(box);
-                });
+                return covers(obstacles, box) || covers(tablePaths, box);
             });
         }
     }

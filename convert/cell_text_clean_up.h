@@ -15,6 +15,8 @@ namespace Converter {
 // The boxes of the page's elements that are neither text nor part of a table, by their place in
 // the drawing order.
 using ObstacleMap = std::map<int32_t, Math::Rectangle>;
+// The boxes of the paths of the tables other than a cell's own, by the cell.
+using TablePathMap = std::map<const Core::Cell*, ObstacleMap>;
 
 // The last stage of a page's tables: which of the blocks built for each cell stay in it and how
 // they are laid out in it, and which tables survive. Every block a step takes out of a cell is
@@ -33,10 +35,18 @@ void FilterCellText(CellRecordList& records, std::vector<Core::TextBlock>& freeT
 // The boxes of the wrappers that are not text and not one of the tables' paths.
 ObstacleMap CollectObstacles(const Core::ElementWrapperList& wrappers,
                              const std::vector<TableEntry>& tables);
+// For each cell of the tables, the paths of the other tables that fill an area, by their
+// wrapper ids. Text that a nested table's cell holds goes to the enclosing cell, and a nested
+// table left without text is drawn as the paths it was made of: a box of it hides the
+// enclosing table's text as any other box; its rules hide nothing.
+TablePathMap CollectOtherTablesPaths(const Core::ElementWrapperList& wrappers,
+                                     const std::vector<TableEntry>& tables);
 // Takes out of a cell every block whose page box an obstacle overlaps that was drawn between
-// the table (its z-order) and the block's text (its text id), both ends included.
+// the table (its z-order) and the block's text (its text id, or the cell's last text where
+// that is later), both ends included: one of the page's, or a path of another table.
 void RemoveCoveredCellText(CellRecordList& records, const ObstacleMap& obstacles,
-                           std::vector<Core::TextBlock>& freeText);
+                           std::vector<Core::TextBlock>& freeText,
+                           const TablePathMap& otherTables = {});
 // Takes out of each cell the blocks that its cell text layering does not keep.
 void LayerCellText(CellRecordList& records, std::vector<Core::TextBlock>& freeText);
 // Places each cell's remaining blocks in the cell or in sub-cells that replace it.

@@ -71,22 +71,27 @@ TEST(RemoveTablesWithoutTextTest, OnlyTablesWithCellTextStay) {
     EXPECT_EQ(tables[1].zOrder, 2);
 }
 
-TEST(RemoveCoveredCellTextTest, ObstaclesCountFromTheTableToTheTextBothEndsIncluded) {
+TEST(RemoveCoveredCellTextTest,
+     ObstaclesCountFromTheTableToTheTextOrTheCellsLastTextBothEndsIncluded) {
     struct Case {
         int32_t zOrder;
         int32_t textId;
         int32_t obstacleId;
         bool leaves;
+        // The cell's last text, where its blocks were built of texts up to a later one.
+        int32_t lastTextId = -1;
     };
     const Case cases[] = {
-        {2, 6, 4, true},  {2, 6, 2, true},  {2, 6, 6, true},
-        {2, 6, 1, false}, {2, 6, 7, false}, {6, 2, 4, true},  // text drawn before the table
+        {2, 6, 4, true},    {2, 6, 2, true},    {2, 6, 6, true},
+        {2, 6, 1, false},   {2, 6, 7, false},   {6, 2, 4, true},  // text drawn before the table
+        {2, 6, 8, true, 9}, {2, 6, 9, true, 9}, {2, 6, 10, false, 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.obstacleId));
         auto cell = MakeCell(0, 0, 100, 100);
         CellRecordList records;
         records.push_back(CellRecord{nullptr, cell.get(), c.zOrder, c.textId, {}, {}});
+        records.back().lastTextId = c.lastTextId;
         records.back().blocks[c.textId] = {BoxBlock(10, 10, 40, 20), BoxBlock(10, 60, 40, 70)};
         ObstacleMap obstacles{{c.obstacleId, Math::Rectangle(30, 25, 50, 15)}};
         std::vector<Core::TextBlock> freeText;

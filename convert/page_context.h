@@ -50,6 +50,9 @@ struct CellRecord {
     std::vector<std::shared_ptr<Core::PhrasesStoreWrapper>> texts;
     // The cell's blocks, by the first text id that was current when they were built.
     std::map<int32_t, std::vector<Core::TextBlock>> blocks;
+    // The largest wrapper id among the text given to the cell, -1 before any: a block built
+    // of several texts is drawn up to the last of them.
+    int32_t lastTextId = -1;
 };
 
 // What a converter's page step works on.

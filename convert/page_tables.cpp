@@ -86,6 +86,7 @@ void MoveTextIntoCells(Core::TextStorePool& group, CellRecordList& records) {
         }
         const int32_t id = (*store)->id;
         holder->firstTextId = holder->firstTextId == -1 ? id : std::min(holder->firstTextId, id);
+        holder->lastTextId = std::max(holder->lastTextId, id);
         holder->texts.push_back(std::move(*store));
         store = group.erase(store);
     }

@@ -180,6 +180,40 @@ TEST(PageTablesTest, TextOfANestedTableGoesToTheParentsCellAndTheNestedTableGoes
     EXPECT_EQ(run.Free(), "");
 }
 
+// A block on a slide: a title bar and a body box, each filled before the line drawn on it.
+std::string Block(int left, int right, int top, const std::string& title, const std::string& body) {
+    const std::string x = std::to_string(left) + " ";
+    const std::string width = std::to_string(right - left) + " ";
+    return "0 0.5 0 rg " + x + std::to_string(top - 20) + " " + width + "20 re f\n" +
+           Text(left + 5, top - 15, title) + "0.2 g " + x + std::to_string(top - 50) + " " + width +
+           "30 re f\n" + Text(left + 5, top - 40, body) + "0 g\n";
+}
+
+TEST(PageTablesTest, TextOnANestedTablesBoxesLeavesTheEnclosingCellItsRulesDoNot) {
+    // The enclosing cell takes the text of the nested table's cells; the boxes that the nested
+    // table was made of are drawn over the enclosing table and under the text, which stays over
+    // them only as free text.
+    Pipeline run(Grid({100, 300, 500}, {100, 300, 500}) + Text(110, 470, "plain") +
+                 Block(310, 490, 480, "Habitat", "Hillsides"));
+    ASSERT_GE(run.context.tables.size(), 1u);
+    const auto cells = run.Cells();
+    EXPECT_EQ(cells.at("0,0"), "plain") << "text on no box stays in its cell";
+    EXPECT_EQ(cells.at("0,1"), "");
+    std::string free = run.Free();
+    EXPECT_NE(free.find("Habitat"), std::string::npos) << free;
+    EXPECT_NE(free.find("Hillsides"), std::string::npos) << free;
+    // A second block in the same cell: its texts join the cell's first text's blocks, and its
+    // boxes, drawn after that first text, cover them all the same.
+    Pipeline two(Grid({100, 300, 500}, {100, 300, 500}) + Text(110, 470, "plain") +
+                 Block(310, 490, 480, "Habitat", "Hills") +
+                 Block(310, 490, 400, "Details", "Fasts"));
+    ASSERT_GE(two.context.tables.size(), 1u);
+    EXPECT_EQ(two.Cells().at("0,1"), "");
+    free = two.Free();
+    for (const char* word : {"Habitat", "Hills", "Details", "Fasts"})
+        EXPECT_NE(free.find(word), std::string::npos) << word << " in " << free;
+}
+
 TEST(PageTablesTest, TheWordFormatSendsTurnedAndMirroredTextOutOfItsCells) {
     Pipeline run(Grid({100, 300, 500}, {100, 300, 500}) + Text(150, 150, "turned", "0 1 -1 0") +
                  Text(350, 150, "mirror", "1 0 0 -1") + Text(150, 400, "upright"));

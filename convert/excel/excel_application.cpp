@@ -64,7 +64,13 @@ bool ExcelApplication::SaveAs(const std::u16string& source, const std::u16string
     try {
         if (!Connect())
             return false;
+        // The save goes to the instance it reached: one that ended meanwhile (the dialog check
+        // finds it gone) fails it, as a save whose office was closed under it does, instead of
+        // going on in another instance.
+        const int connected = OfficeProcess();
         WaitForDialogs();
+        if (OfficeProcess() != connected)
+            return false;
         const fs::path input = fs::absolute(StringHelpers::ToNativePath(source));
         const fs::path output = fs::absolute(StringHelpers::ToNativePath(target));
         const bool openXml = FileFormatFor(extension) == kOpenXmlWorkbook;

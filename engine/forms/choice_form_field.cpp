@@ -24,6 +24,7 @@ ChoiceFormField::~ChoiceFormField() = default;
 void ChoiceFormField::SetValue(const std::u16string& value) {
     selected_.clear();
     values_.clear();
+    fileIndices_.clear();
     value_ = value;
     MarkChanged(true);
 }
@@ -81,6 +82,7 @@ void ChoiceFormField::RemoveOptionByText(const std::u16string& text) {
 
 void ChoiceFormField::SelectOption(int32_t index) {
     selected_.clear();
+    fileIndices_.clear();
     for (int32_t i = 0; i < GetOptionCount(); ++i) {
         Option& option = options_[static_cast<size_t>(i)];
         if (i < index) {
@@ -204,6 +206,15 @@ void ChoiceFormField::LoadEntries(const PDFObjectDictionary& dictionary, PDFFile
             }
         }
     }
+    if (const auto* indices =
+            FieldEntries::Resolved<PDFObjectArray>(dictionary.GetObject("I"), file)) {
+        fileIndices_.clear();
+        for (size_t i = 0; i < indices->GetCount(); ++i) {
+            int32_t index = 0;
+            if (FieldEntries::ReadInteger(indices->Get(i), file, index))
+                fileIndices_.push_back(index);
+        }
+    }
     FieldEntries::ReadInteger(dictionary.GetObject("TI"), file, topIndex_);
     FieldEntries::ReadInteger(dictionary.GetObject("Q"), file, quadding_);
     FieldEntries::ReadLiteralBytes(dictionary.GetObject("DS"), file, defaultStyle_);
@@ -260,12 +271,34 @@ void ChoiceFormField::SaveEntries(PDFObjectDictionary& dictionary) {
     }
     if (topIndex_ != 0)
         dictionary.SetObject("TI", std::make_unique<PDFObjectInt>(topIndex_));
-    if (!selected_.empty()) {
+    if (const std::vector<int32_t> selection = IndicesToSave(); !selection.empty()) {
         auto indices = std::make_unique<PDFObjectArray>();
-        for (const int32_t index : selected_)
+        for (const int32_t index : selection)
             indices->Add(std::make_unique<PDFObjectInt>(index));
         dictionary.SetObject("I", std::move(indices));
     }
+}
+
+std::vector<int32_t> ChoiceFormField::IndicesToSave() const {
+    if (!selected_.empty())
+        return selected_;
+    if (!fileIndices_.empty())
+        return fileIndices_;
+    if ((GetFlags() & kCombo) != 0)
+        return {};
+    // A list of several values (a reset to a default of several) names each of them, in
+    // ascending order; a multiple-selection list of one value names that one.
+    std::vector<int32_t> indices;
+    if (values_.size() > 1 && values_.front() == value_) {
+        for (int32_t i = 0; i < GetOptionCount(); ++i) {
+            if (IsAmongSeveralValues(options_[static_cast<size_t>(i)]))
+                indices.push_back(i);
+        }
+    } else if ((GetFlags() & kMultiSelect) != 0 && !value_.empty()) {
+        if (const int32_t index = GetSelectedIndex(); index != -1)
+            indices.push_back(index);
+    }
+    return indices;
 }
 
 }  // namespace Core

@@ -14,6 +14,7 @@ namespace Core {
 class ChoiceFormField : public FormField {
 public:
     static constexpr int32_t kCombo = 0x20000;
+    static constexpr int32_t kMultiSelect = 0x200000;
 
     // One choice: the export value written as V, the text the widgets show, and a mark that
     // SelectOption sets on the chosen option.
@@ -81,6 +82,8 @@ protected:
 private:
     // Carries the value over to the widgets other than the source and asks for appearances.
     void ShowValue(const std::shared_ptr<WidgetAnnotation>& source);
+    // The indices a save writes as I.
+    std::vector<int32_t> IndicesToSave() const;
 
     std::u16string value_;
     std::u16string defaultValue_;
@@ -95,6 +98,9 @@ private:
     // of a selection this model shows by its first.
     std::vector<std::u16string> values_;
     std::vector<std::u16string> defaultValues_;
+    // I as the file has it, written back until the selection changes; then I follows the new
+    // selection, so a reader that marks a list's rows by I shows what V holds.
+    std::vector<int32_t> fileIndices_;
 };
 
 }  // namespace Core

@@ -67,6 +67,21 @@ bool IsRunning(char state) {
     return state != 0 && state != 'Z' && state != 'X';
 }
 
+// Whether a thread of the process still runs. A killed process whose first thread has ended
+// already reads as a zombie while its other threads are still ending, and those hold its files
+// (the office's pipes) until the last of them is gone.
+bool ThreadsRun(pid_t pid) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(tasks, error)) {
+        const std::string text = ReadProcessFile(entry.path().string() + "/stat").value_or("");
+        const size_t end = text.rfind(')');
+        if (end != std::string::npos && end + 2 < text.size() && IsRunning(text[end + 2]))
+            return true;
+    }
+    return false;
+}
+
 // Whether a process of the group other than its leader still runs. A killed office program's
 // leader (the small launcher) is gone at once, while the office process itself may still be
 // ending on a loaded machine, its pipes still open.
@@ -76,9 +91,9 @@ bool GroupMembersRun(pid_t group) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos)
             continue;
+        const pid_t pid = std::stoi(name);
         pid_t processGroup = 0;
-        const char state = ProcessState(std::stoi(name), &processGroup);
-        if (processGroup == group && IsRunning(state))
+        if (ProcessState(pid, &processGroup) != 0 && processGroup == group && ThreadsRun(pid))
             return true;
     }
     return false;
@@ -91,11 +106,11 @@ bool InstanceRuns(pid_t leader) {
     return leader > 0 && IsRunning(ProcessState(leader));
 }
 
-// Whether any process of the group runs; zombies do not, as they hold nothing open.
+// Whether any thread of a process of the group runs; zombies do not, as they hold nothing open.
 bool GroupAlive(pid_t group) {
     if (group <= 0 || ::kill(-group, 0) != 0)
         return false;
-    return IsRunning(ProcessState(group)) || GroupMembersRun(group);
+    return ThreadsRun(group) || GroupMembersRun(group);
 }
 
 void KillGroup(pid_t group) {

@@ -7,13 +7,17 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "platform/shell_folders/test_environment.h"
+#include "tests/support/polling.h"
 #include "tests/support/test_scratch_folder.h"
 
 extern char** environ;
@@ -101,61 +105,105 @@ TEST_F(OfficeInstanceTest, StoppingLeavesAProgramThatReusedTheRecordedProcessIdR
     ::waitpid(other, nullptr, 0);
 }
 
+// Whether a thread of the process still runs (zombies and dead threads do not), as the kernel
+// lists its threads.
+bool ThreadRuns(pid_t pid) {
+    std::error_code error;
+    for (const auto& task :
+         fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream stat(task.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
+            continue;
+        const char state = line[line.rfind(')') + 2];
+        if (state != 'Z' && state != 'X')
+            return true;
+    }
+    return false;
+}
+
 // What a killed instance leaves on a loaded machine: its group, whose leader (the office's small
 // launcher) is gone while the office process itself is still ending, its pipes open. A new
 // office program started then hands itself to that one and ends, and the request fails. The
-// request ends what is left first, and only then starts the program.
+// request ends what is left first, and only then starts the program. The office process may
+// still run whole, or its first thread may have ended already (it then reads as a zombie)
+// while its other threads, which hold its files, are still ending.
 TEST_F(OfficeInstanceTest, WhatAKilledInstanceLeftEndsBeforeTheNextProgramStarts) {
-    const fs::path memberFile = scratch_ / "member";
-    const std::string script = "sleep 600 & echo $! > '" + memberFile.string() + "'";
-    const char* argv[] = {"sh", "-c", script.c_str(), nullptr};
-    posix_spawnattr_t attributes;
-    ::posix_spawnattr_init(&attributes);
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    ::posix_spawnattr_setpgroup(&attributes, 0);
-    pid_t leader = 0;
-    ASSERT_EQ(
-        ::posix_spawnp(&leader, argv[0], nullptr, &attributes, const_cast<char**>(argv), environ),
-        0);
-    ::posix_spawnattr_destroy(&attributes);
-    ASSERT_EQ(::waitpid(leader, nullptr, 0), leader);
-    pid_t member = 0;
-    ASSERT_TRUE(std::ifstream(memberFile) >> member);
-    const fs::path folder = scratch_ / "run" / "vorla-pdf" / "office";
-    fs::create_directories(folder);
-    // The runtime folders are the user's alone, as the layer makes them.
-    for (const fs::path& own : {folder.parent_path(), folder})
-        fs::permissions(own, fs::perms::owner_all);
-    std::ofstream(folder / "process") << leader << '\n';
+    for (const bool firstThreadEnded : {false, true}) {
+        SCOPED_TRACE(firstThreadEnded ? "first thread ended" : "whole process");
+        // The launcher leads a group of its own, starts the office process and ends.
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
+        const pid_t leader = ::fork();
+        ASSERT_GE(leader, 0);
+        if (leader == 0) {
+            ::setpgid(0, 0);
+            const pid_t office = ::fork();
+            if (office == 0) {
+                if (firstThreadEnded) {
+                    std::thread([] {
+                        for (;;)
+                            ::pause();
+                    }).detach();
+                    ::syscall(SYS_exit, 0);
+                }
+                for (;;)
+                    ::pause();
+            }
+            [[maybe_unused]] const ssize_t told = ::write(report[1], &office, sizeof office);
+            ::_exit(0);
+        }
+        ::close(report[1]);
+        pid_t member = 0;
+        ASSERT_EQ(::read(report[0], &member, sizeof member), static_cast<ssize_t>(sizeof member));
+        ::close(report[0]);
+        ASSERT_EQ(::waitpid(leader, nullptr, 0), leader);
+        ASSERT_TRUE(Polling::Holds(
+            [&] {
+                std::ifstream stat("/proc/" + std::to_string(member) + "/stat");
+                std::string line;
+                return std::getline(stat, line) &&
+                       (line.find(") Z") != std::string::npos) == firstThreadEnded;
+            },
+            "the office process as the case has it"));
+        ASSERT_TRUE(ThreadRuns(member));
+        const fs::path folder = scratch_ / "run" / "vorla-pdf" / "office";
+        fs::create_directories(folder);
+        // The runtime folders are the user's alone, as the layer makes them.
+        for (const fs::path& own : {folder.parent_path(), folder})
+            fs::permissions(own, fs::perms::owner_all);
+        std::ofstream(folder / "process") << leader << '\n';
 
-    // The stand-in office program notes whether the old group's process still ran when it
-    // started, and ends.
-    const fs::path seen = scratch_ / "seen";
-    const fs::path bin = scratch_ / "bin";
-    fs::create_directories(bin);
-    const fs::path soffice = scratch_.Write(
-        "bin/soffice", "#!/bin/sh\nstate=$(cut -d')' -f2 /proc/" + std::to_string(member) +
-                           "/stat 2>/dev/null | cut -c2)\n"
-                           "case \"$state\" in ''|Z|X) echo gone ;; *) echo running ;; esac > '" +
-                           seen.string() + "'\nexit 1\n");
-    fs::permissions(soffice, fs::perms::owner_all);
-    environment_.Set("PATH", bin.string() + ":/usr/bin:/bin");
-    OfficeInstance instance;
-    try {
-        instance.Call({"documents", "text"});
-        ADD_FAILURE() << "answered by a stand-in that ends at once";
-    } catch (const OfficeFailure& failure) {
-        EXPECT_NE(std::string(failure.what()).find("office program"), std::string::npos)
-            << failure.what();
+        // The stand-in office program notes whether a thread of the old group's process still
+        // ran when it started, and ends.
+        const fs::path seen = scratch_ / "seen";
+        fs::remove(seen);
+        const fs::path bin = scratch_ / "bin";
+        fs::create_directories(bin);
+        const fs::path soffice = scratch_.Write(
+            "bin/soffice", "#!/bin/sh\nseen=gone\nfor task in /proc/" + std::to_string(member) +
+                               "/task/*/stat; do\n"
+                               "  state=$(cut -d')' -f2 \"$task\" 2>/dev/null | cut -c2)\n"
+                               "  case \"$state\" in ''|Z|X) ;; *) seen=running ;; esac\n"
+                               "done\necho $seen > '" +
+                               seen.string() + "'\nexit 1\n");
+        fs::permissions(soffice, fs::perms::owner_all);
+        environment_.Set("PATH", bin.string() + ":/usr/bin:/bin");
+        OfficeInstance instance;
+        try {
+            instance.Call({"documents", "text"});
+            ADD_FAILURE() << "answered by a stand-in that ends at once";
+        } catch (const OfficeFailure& failure) {
+            EXPECT_NE(std::string(failure.what()).find("office program"), std::string::npos)
+                << failure.what();
+        }
+        std::string state;
+        EXPECT_TRUE(std::ifstream(seen) >> state);
+        EXPECT_EQ(state, "gone");
+        // Ended by the request, not by the stand-in.
+        EXPECT_FALSE(ThreadRuns(member));
+        ::kill(-leader, SIGKILL);
     }
-    std::string state;
-    EXPECT_TRUE(std::ifstream(seen) >> state);
-    EXPECT_EQ(state, "gone");
-    // Ended by the request, not by the stand-in.
-    std::ifstream stat("/proc/" + std::to_string(member) + "/stat");
-    std::string line;
-    EXPECT_TRUE(!std::getline(stat, line) || line.find(") Z") != std::string::npos) << line;
-    ::kill(-leader, SIGKILL);
 }
 
 }  // namespace

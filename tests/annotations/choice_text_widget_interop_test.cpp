@@ -41,6 +41,12 @@ public:
         Make({kPdfcore, "appearances", File("choices.pdf"), File("typed.pdf"), "--type",
               "1:3={select-all}Grace{left}{left}{left}{backspace}X{undo}{undo}{redo}{finish}!"});
         Make({"/usr/bin/python3", kScripts + "/reportlab_fields.py", File("fields.pdf")});
+        Make({"/usr/bin/python3", kScripts + "/reportlab_multiselect.py", File("days.pdf")});
+        // Another field changed; the days' selection changed by a value and by a row.
+        Make({kPdfcore, "fill", File("days.pdf"), File("days-name.pdf"), "name=Grace"});
+        Make({kPdfcore, "fill", File("days.pdf"), File("days-wed.pdf"), "days=Wed"});
+        Make(
+            {kPdfcore, "appearances", File("days.pdf"), File("days-fri.pdf"), "--select", "1:1=4"});
         Make({kPdfcore, "fill", File("fields.pdf"), File("fields-filled.pdf"),
               "notes=The quick brown fox jumps over the lazy dog and keeps running far away",
               "code=12345", "secret=hunter2",
@@ -116,6 +122,42 @@ TEST_F(ChoiceTextWidgetInterop, QpdfAcceptsTheFilesAndReadsTheNewValues) {
     const std::map<std::string, ListedAnnotation> exported = Widgets("form-built.pdf");
     EXPECT_EQ(exported.at("fullName").Field("value"), "\"Ada\"");
     EXPECT_EQ(exported.at("colour").Field("options"), "\"Red|Green\"");
+}
+
+// A multiple-selection list keeps the indices of its selection (I) through a save that changed
+// another field; when its own selection changes, I names the new one.
+TEST_F(ChoiceTextWidgetInterop, AListsSelectedIndicesFollowItsSelectionThroughASave) {
+    // V and I of the field named "days" as qpdf reads them from the file, "V=... I=...".
+    const auto daysAsQpdfReadsThem = [](const std::string& pdf) {
+        const ToolResult read =
+            RunTool(Scratch(),
+                    {"/usr/bin/python3", "-c",
+                     "import json, subprocess, sys\n"
+                     "out = subprocess.run(['qpdf', '--json=2', '--json-key=qpdf', sys.argv[1]],\n"
+                     "                     capture_output=True, check=True).stdout\n"
+                     "for o in json.loads(out)['qpdf'][1].values():\n"
+                     "    v = o.get('value')\n"
+                     "    if isinstance(v, dict) and v.get('/T') == 'u:days':\n"
+                     "        print('V=%s I=%s' % (v.get('/V'), v.get('/I')))\n",
+                     pdf});
+        EXPECT_EQ(read.exitCode, 0) << read.err;
+        return read.out;
+    };
+    const struct {
+        const char* file;
+        const char* expected;
+    } cases[] = {
+        {"days.pdf", "V=['u:Tue', 'u:Thu'] I=[1, 3]\n"},
+        {"days-name.pdf", "V=['u:Tue', 'u:Thu'] I=[1, 3]\n"},
+        {"days-wed.pdf", "V=u:Wed I=[2]\n"},
+        {"days-fri.pdf", "V=u:Fri I=[4]\n"},
+    };
+    for (const auto& [file, expected] : cases) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(daysAsQpdfReadsThem(File(file)), expected);
+        const ToolResult check = RunTool(Scratch(), {"qpdf", "--check", File(file)});
+        EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    }
 }
 
 TEST_F(ChoiceTextWidgetInterop, EachValueStandsInsideItsTxMarkedContent) {

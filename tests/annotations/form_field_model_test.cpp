@@ -339,12 +339,13 @@ TEST_F(FormFieldModelTest, ListBoxesSelectInEveryOtherWidget) {
     EXPECT_EQ(two->GetSelectedIndex(), -1);
 }
 
-// A list box with several values selected shows its first; a save keeps them all until the
-// user picks another value, and a reset brings the default ones back.
+// A list box with several values selected shows its first; a save keeps them all, and the
+// indices of the selection (I), until the user picks another value, and a reset brings the
+// default ones back. I then names the options of the new selection in ascending order.
 TEST_F(FormFieldModelTest, ListBoxWithSeveralValuesKeepsThemWhenSaved) {
     OpenForm("10 0 R", {{10,
                          "<< /T (days) /FT /Ch /Ff 2097152 /Opt [(Red) (Green) (Blue)] "
-                         "/V [(Red) (Green)] /DV [(Green) (Blue)] /Kids [12 0 R] >>"},
+                         "/V [(Red) (Green)] /DV [(Green) (Blue)] /I [0 1] /Kids [12 0 R] >>"},
                         {12, "<< /Subtype /Widget /Parent 10 0 R /Rect [0 0 100 60] >>"}});
     const auto field = std::dynamic_pointer_cast<ChoiceFormField>(form_->FindField("days"));
     ASSERT_NE(field, nullptr);
@@ -372,15 +373,24 @@ TEST_F(FormFieldModelTest, ListBoxWithSeveralValuesKeepsThemWhenSaved) {
     Save({Widget(12)});
     EXPECT_EQ(texts("V"), u"Red|Green");
     EXPECT_EQ(texts("DV"), u"Green|Blue");
+    EXPECT_EQ(Entry(field->GetObjectNumber(), "I"), "[0 1]");
 
     field->SelectOption(2);
     Save({Widget(12)});
     EXPECT_EQ(texts("V"), u"Blue");
     EXPECT_EQ(texts("DV"), u"Green|Blue");
+    EXPECT_EQ(Entry(field->GetObjectNumber(), "I"), "[2]");
 
     field->Reset();
     Save({Widget(12)});
     EXPECT_EQ(texts("V"), u"Green|Blue");
+    EXPECT_EQ(Entry(field->GetObjectNumber(), "I"), "[1 2]");
+
+    // A value a widget reports (a click on one row) is the whole selection.
+    field->SetValueFromWidget(u"Red", nullptr);
+    Save({Widget(12)});
+    EXPECT_EQ(texts("V"), u"Red");
+    EXPECT_EQ(Entry(field->GetObjectNumber(), "I"), "[0]");
 }
 
 TEST_F(FormFieldModelTest, SignatureFieldsKeepTheirEntries) {

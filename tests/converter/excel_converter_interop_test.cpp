@@ -9,9 +9,11 @@
 
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -785,6 +787,46 @@ TEST_F(ExcelConverterInterop, AFailedSaveReportsTheExportFailureAndDeliversNothi
     EXPECT_FALSE(fs::exists(out));
 }
 
+// The processes of the group, its leader among them, as the kernel lists them; with `running`,
+// only those that run (stopped counts; zombies do not).
+std::vector<pid_t> GroupProcesses(pid_t group, bool running = false) {
+    std::vector<pid_t> members;
+    std::error_code error;
+    for (const auto& process : fs::directory_iterator("/proc", error)) {
+        std::ifstream stat(process.path() / "stat");
+        std::string text;
+        if (!std::getline(stat, text) || text.rfind(')') == std::string::npos)
+            continue;
+        // After the name: state, parent, group.
+        std::istringstream fields(text.substr(text.rfind(')') + 1));
+        std::string state;
+        pid_t parent = 0;
+        pid_t processGroup = 0;
+        if (fields >> state >> parent >> processGroup && processGroup == group &&
+            (!running || (state != "Z" && state != "X")))
+            members.push_back(std::stoi(process.path().filename().string()));
+    }
+    return members;
+}
+
+// Whether every thread of the group's running processes has stopped.
+bool GroupStopped(pid_t group) {
+    std::error_code error;
+    for (const pid_t member : GroupProcesses(group, true)) {
+        const fs::path tasks = "/proc/" + std::to_string(member) + "/task";
+        for (const auto& task : fs::directory_iterator(tasks, error)) {
+            std::ifstream stat(task.path() / "stat");
+            std::string text;
+            if (!std::getline(stat, text) || text.rfind(')') == std::string::npos)
+                continue;
+            const char state = text[text.rfind(')') + 2];
+            if (state != 'T' && state != 'Z' && state != 'X')
+                return false;
+        }
+    }
+    return true;
+}
+
 // The user's office instance as the workbook saves use it, in a runtime folder of the test's
 // own: one instance for every save, also of a second application object; one that stops
 // answering or is killed is replaced by the next save.
@@ -865,11 +907,28 @@ TEST_F(ExcelInstance, AnInstanceKilledDuringASaveFailsItAndTheNextSaveStartsAnot
     ASSERT_TRUE(Save(excel, "a.xlsx"));
     const int office = excel.OfficeProcess();
     ASSERT_EQ(::kill(-office, SIGSTOP), 0);
-    // Killed once the save waits for the instance's answer.
+    // A signal takes effect some time after it is sent: until then the instance still answers.
+    ASSERT_TRUE(Polling::Holds([&] { return GroupStopped(office); }, "stopped"));
+    // Killed once the save waits for the instance's answer: asleep in poll. Asleep anywhere
+    // else on a loaded machine, it has not asked yet.
     const pid_t saving = Polling::ThreadId();
     const pid_t killer = ::fork();
     if (killer == 0) {
-        (void)Polling::Asleep(saving, std::chrono::seconds(30), ::getppid());
+        const pid_t test = ::getppid();
+        const std::string call =
+            "/proc/" + std::to_string(test) + "/task/" + std::to_string(saving) + "/syscall";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline) {
+            // "running", or the number of the call it sleeps in; a system that does not tell
+            // leaves the state alone to go by.
+            std::string number;
+            const bool told = static_cast<bool>(std::ifstream(call) >> number);
+            if ((!told || number == std::to_string(SYS_poll) ||
+                 number == std::to_string(SYS_ppoll)) &&
+                Polling::ThreadState(test, saving).rfind("S ", 0) == 0)
+                break;
+            Polling::ShortSleep();
+        }
         ::kill(-office, SIGKILL);
         ::_exit(0);
     }
@@ -879,6 +938,30 @@ TEST_F(ExcelInstance, AnInstanceKilledDuringASaveFailsItAndTheNextSaveStartsAnot
     EXPECT_FALSE(fs::exists(scratch_ / "killed.xlsx"));
     ASSERT_TRUE(Save(excel, "b.xlsx"));
     EXPECT_NE(excel.OfficeProcess(), office);
+}
+
+// The office process ends under the instance while its launcher still runs (a crash the
+// launcher has not taken in yet; it is held still here): the connection went with the office
+// process, so the save fails, and the next save starts another instance instead of asking that
+// connection again.
+TEST_F(ExcelInstance, AnOfficeProcessEndedBesideItsLauncherIsReplacedByTheNextSave) {
+    ExcelConverter::ExcelApplication excel(std::chrono::seconds(600));
+    ASSERT_TRUE(Save(excel, "a.xlsx"));
+    const int launcher = excel.OfficeProcess();
+    ASSERT_EQ(::kill(launcher, SIGSTOP), 0);
+    std::vector<pid_t> office = GroupProcesses(launcher);
+    office.erase(std::remove(office.begin(), office.end(), launcher), office.end());
+    ASSERT_FALSE(office.empty());
+    for (const pid_t pid : office)
+        ::kill(pid, SIGKILL);
+    ASSERT_TRUE(Polling::Holds([&] { return std::none_of(office.begin(), office.end(), Running); },
+                               "ended"));
+    EXPECT_FALSE(Save(excel, "lost.xlsx"));
+    EXPECT_FALSE(fs::exists(scratch_ / "lost.xlsx"));
+    ASSERT_TRUE(Save(excel, "b.xlsx"));
+    EXPECT_NE(excel.OfficeProcess(), launcher);
+    EXPECT_TRUE(Running(excel.OfficeProcess()));
+    EXPECT_FALSE(Running(launcher));
 }
 
 // An office program on PATH that starts and never answers: the save fails once the bridge's
@@ -904,19 +987,9 @@ TEST_F(ExcelInstance, AnOfficeProgramThatNeverAnswersFailsTheSaveAfterTheLimit) 
 std::set<std::string> ListeningSockets(pid_t group) {
     std::set<std::string> inodes;
     std::error_code error;
-    for (const auto& process : fs::directory_iterator("/proc", error)) {
-        std::ifstream stat(process.path() / "stat");
-        std::string text;
-        if (!std::getline(stat, text) || text.rfind(')') == std::string::npos)
-            continue;
-        // After the name: state, parent, group.
-        std::istringstream fields(text.substr(text.rfind(')') + 1));
-        std::string state;
-        pid_t parent = 0;
-        pid_t processGroup = 0;
-        if (!(fields >> state >> parent >> processGroup) || processGroup != group)
-            continue;
-        for (const auto& fd : fs::directory_iterator(process.path() / "fd", error)) {
+    for (const pid_t member : GroupProcesses(group)) {
+        const fs::path process = "/proc/" + std::to_string(member);
+        for (const auto& fd : fs::directory_iterator(process / "fd", error)) {
             const std::string target = fs::read_symlink(fd.path(), error).string();
             if (target.rfind("socket:[", 0) == 0)
                 inodes.insert(target.substr(8, target.size() - 9));
@@ -970,21 +1043,7 @@ TEST_F(ExcelInstance, AKilledInstanceIsStartedAnewByTheNextSave) {
 
 // Whether a process of the group runs (stopped counts; zombies do not).
 bool GroupRuns(pid_t group) {
-    std::error_code error;
-    for (const auto& process : fs::directory_iterator("/proc", error)) {
-        std::ifstream stat(process.path() / "stat");
-        std::string text;
-        if (!std::getline(stat, text) || text.rfind(')') == std::string::npos)
-            continue;
-        std::istringstream fields(text.substr(text.rfind(')') + 1));
-        std::string state;
-        pid_t parent = 0;
-        pid_t processGroup = 0;
-        if (fields >> state >> parent >> processGroup && processGroup == group && state != "Z" &&
-            state != "X")
-            return true;
-    }
-    return false;
+    return !GroupProcesses(group, true).empty();
 }
 
 // A crashed or killed office on a loaded machine: its launcher is gone at once while the office

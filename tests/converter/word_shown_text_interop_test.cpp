@@ -127,6 +127,9 @@ protected:
         Platform::OfficeInstance::StopRunning(scratch_ / "run" / "vorla-pdf");
     }
 
+    void ExpectWordsOnTheirGrounds(const fs::path& source, const std::string& name,
+                                   const std::vector<std::string>& words);
+
     fs::path Word(const fs::path& source, const std::string& name, bool own = false) {
         const fs::path out = scratch_ / name;
         std::vector<std::string> command = {kPdfcore, "word", source.string(), out.string()};
@@ -489,36 +492,39 @@ for word in sys.argv[4:]:
     print(word, *ground, round(lighter, 3))
 )py";
 
-TEST_F(WordShownTextInterop, ABlocksBarAndBodyOnADarkSlideStayUnderTheirWords) {
-    const fs::path source = DarkSlideBlock(scratch_);
-    const std::vector<std::string> words = {"Habitat", "goat", "Hillsides", "legs."};
-    const auto grounds = [this, &words](const fs::path& pdf, const std::string& name) {
-        std::vector<std::string> command = {
-            "/usr/bin/python3", scratch_.Write("grounds.py", kWordGrounds).string(), pdf.string(),
-            "1", (scratch_ / (name + ".png")).string()};
-        command.insert(command.end(), words.begin(), words.end());
-        const auto run = RunTool(scratch_, command);
-        EXPECT_EQ(run.exitCode, 0) << run.err;
-        std::map<std::string, std::vector<double>> read;
-        std::istringstream lines(run.out);
-        for (std::string word; lines >> word;) {
-            std::vector<double>& values = read[word];
-            values.resize(4);
-            for (double& value : values)
-                lines >> value;
-        }
-        return read;
-    };
-    const auto want = grounds(source, "source");
-    // The title on its green bar, the line on its grey box, each light.
-    ASSERT_GT(want.at("Habitat")[1], want.at("Habitat")[0] + 80);
-    ASSERT_GT(want.at("Hillsides")[0], 30);
+// The words of the page's first place of each, by kWordGrounds: the ground's red, green and
+// blue and the share of light letter pixels.
+std::map<std::string, std::vector<double>> WordGrounds(const ScratchFolder& scratch,
+                                                       const fs::path& pdf, const std::string& name,
+                                                       const std::vector<std::string>& words) {
+    std::vector<std::string> command = {"/usr/bin/python3",
+                                        scratch.Write("grounds.py", kWordGrounds).string(),
+                                        pdf.string(), "1", (scratch / (name + ".png")).string()};
+    command.insert(command.end(), words.begin(), words.end());
+    const auto run = RunTool(scratch, command);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::map<std::string, std::vector<double>> read;
+    std::istringstream lines(run.out);
+    for (std::string word; lines >> word;) {
+        std::vector<double>& values = read[word];
+        values.resize(4);
+        for (double& value : values)
+            lines >> value;
+    }
+    return read;
+}
+
+// Each word on the ground the source shows under it, its letters seen as much as half as in
+// the source, in Writer's PDF of the document both routes write.
+void WordShownTextInterop::ExpectWordsOnTheirGrounds(const fs::path& source,
+                                                     const std::string& name,
+                                                     const std::vector<std::string>& words) {
+    const auto want = WordGrounds(scratch_, source, name + "-source", words);
     for (const bool own : {false, true}) {
         SCOPED_TRACE(own ? "package" : "word processor");
-        const fs::path pdf =
-            ToPdf(Word(source, own ? "dark-block-own.docx" : "dark-block.docx", own));
+        const fs::path pdf = ToPdf(Word(source, name + (own ? "-own.docx" : ".docx"), own));
         ExpectContains(PageWords(pdf, 1), PageWords(source, 1));
-        const auto got = grounds(pdf, own ? "own" : "writer");
+        const auto got = WordGrounds(scratch_, pdf, name + (own ? "-own" : "-writer"), words);
         for (const std::string& word : words) {
             SCOPED_TRACE(word);
             ASSERT_EQ(got.count(word), 1u);
@@ -528,6 +534,53 @@ TEST_F(WordShownTextInterop, ABlocksBarAndBodyOnADarkSlideStayUnderTheirWords) {
             EXPECT_GE(got.at(word)[3], 0.5 * want.at(word)[3]) << "the letters are not seen";
         }
     }
+}
+
+TEST_F(WordShownTextInterop, ABlocksBarAndBodyOnADarkSlideStayUnderTheirWords) {
+    const fs::path source = DarkSlideBlock(scratch_);
+    const std::vector<std::string> words = {"Habitat", "goat", "Hillsides", "legs."};
+    const auto want = WordGrounds(scratch_, source, "check", words);
+    // The title on its green bar, the line on its grey box, each light.
+    ASSERT_GT(want.at("Habitat")[1], want.at("Habitat")[0] + 80);
+    ASSERT_GT(want.at("Hillsides")[0], 30);
+    ExpectWordsOnTheirGrounds(source, "dark-block", words);
+}
+
+// A dark slide with a sidebar, as a beamer sidebar theme draws one: the sidebar's box and the
+// head line's bar make a table of the page, whose right cell holds two blocks, each a bar and a
+// body box filled before the lines on them (written object by object).
+fs::path SidebarSlideBlocks(const ScratchFolder& scratch) {
+    const std::string content =
+        "0.1 g q 0 0 362.835 272.126 re f Q\n"
+        "0.18 g q 0 0 44.8 227.3 re f Q\n"
+        "BT /F1 6 Tf 0.9 g 4 200 Td (Section one) Tj ET\n"
+        "BT /F1 6 Tf 0.9 g 4 180 Td (Section two) Tj ET\n"
+        "0.045 0.54 0.045 rg q 0 227.3 362.835 44.832 re f Q\n"
+        "BT /F1 14 Tf 0.95 g 53 246 Td (A rare mountain species) Tj ET\n"
+        "0.045 0.54 0.045 rg q 55.4 165.1 296.9 19.6 re f Q\n"
+        "BT /F1 12 Tf 0.95 g 59 172 Td (Habitat of the goat) Tj ET\n"
+        "0.18 g q 55.4 146.2 296.9 19.4 re f Q\n"
+        "BT /F1 11 Tf 0.9 g 59 152 Td (Hillsides grazed by its uneven legs.) Tj ET\n"
+        "0.1 0.505 0.505 rg q 55.4 120.2 296.9 16 re f Q\n"
+        "BT /F1 12 Tf 0.95 g 59 124.3 Td (Details) Tj ET\n"
+        "0.18 g q 55.4 56.3 296.9 64.5 re f Q\n"
+        "BT /F1 11 Tf 0.9 g 59 101 Td (size varies with the observer;) Tj ET\n"
+        "BT /F1 11 Tf 0.9 g 59 84.6 Td (food long fasts: never seen eating) Tj ET\n"
+        "BT /F1 11 Tf 0.9 g 59 68 Td (herd instinct none; said to be alone.) Tj ET\n";
+    return HelveticaPage(scratch, "sidebar-blocks.pdf", "362.835 272.126", content);
+}
+
+TEST_F(WordShownTextInterop, ASidebarSlidesBlocksInATableStayUnderTheirWords) {
+    const fs::path source = SidebarSlideBlocks(scratch_);
+    const std::vector<std::string> words = {"Habitat", "Hillsides", "legs.",
+                                            "Details", "observer;", "alone."};
+    const auto want = WordGrounds(scratch_, source, "check", words);
+    // Light lines on the grey bodies and on the teal bar.
+    ASSERT_GT(want.at("Hillsides")[0], 30);
+    ASSERT_GT(want.at("Details")[1], want.at("Details")[0] + 60);
+    for (const std::string& word : words)
+        ASSERT_GT(want.at(word)[3], 0.05) << word;
+    ExpectWordsOnTheirGrounds(source, "sidebar-blocks", words);
 }
 
 TEST_F(WordShownTextInterop, AHeadingShadedThroughItsLettersIsTextShownOnThePage) {

@@ -5,185 +5,21 @@
 // apart from their items, letter-spaced and form-drawn text, and the
 // documentation files that Debian installs (TeX, groff, Ghostscript, Word), whose words must
 // follow pdftotext's at least as closely as mutool's do.
-#include <cairo-pdf.h>
-#include <cairo.h>
 #include <gtest/gtest.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/support/page_screenshot.h"
-#include "tests/support/pdf_from_objects.h"
-#include "tests/support/test_scratch_folder.h"
-#include "tests/support/tool_runner.h"
+#include "tests/text_blocks/real_text_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using CodecInterop::RunTool;
-
-const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
-
-// The text with its characters composed: pdftotext writes an accent combined with its letter
-// as the letter and a combining mark.
-std::string Composed(const std::string& text) {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-    const icu::UnicodeString composed = nfc->normalize(icu::UnicodeString::fromUTF8(text), status);
-    std::string out;
-    return U_SUCCESS(status) ? composed.toUTF8String(out) : text;
-}
-
-// Both sides alike: characters composed, ligature forms as their letters, control characters
-// as spaces, a word broken by a hyphen at a line end joined again; then the words.
-std::vector<std::string> Words(std::string text) {
-    text = Composed(text);
-    static const std::pair<const char*, const char*> kLigatures[] = {
-        {"\xEF\xAC\x80", "ff"},  {"\xEF\xAC\x81", "fi"},  {"\xEF\xAC\x82", "fl"},
-        {"\xEF\xAC\x83", "ffi"}, {"\xEF\xAC\x84", "ffl"}, {"\xEF\xAC\x85", "st"},
-        {"\xEF\xAC\x86", "st"}};
-    for (const auto& [form, letters] : kLigatures) {
-        for (size_t at = text.find(form); at != std::string::npos; at = text.find(form, at))
-            text.replace(at, 3, letters);
-    }
-    for (char& c : text) {
-        if (static_cast<unsigned char>(c) < 32 && c != '\n')
-            c = ' ';
-    }
-    text = std::regex_replace(text, std::regex(R"(([A-Za-z])-\s+([A-Za-z]))"), "$1$2");
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    for (std::string word; in >> word;)
-        words.push_back(word);
-    return words;
-}
-
-// Whether our word reads as the reference's. The peers read an odd-length /ToUnicode string
-// (LuaTeX maps its "tt" ligature to <740074>) as one UTF-16 unit of its first two bytes and drop
-// the last ("pa\u7400erns"): such a unit, U+XX00 with XX a letter, stands for that letter and
-// the one after it, and is not copied into our reading as a fault.
-bool SameWord(const std::string& ours, const std::string& reference) {
-    if (ours == reference)
-        return true;
-    const icu::UnicodeString a = icu::UnicodeString::fromUTF8(ours);
-    const icu::UnicodeString b = icu::UnicodeString::fromUTF8(reference);
-    int32_t i = 0;
-    int32_t j = 0;
-    while (i < a.length() && j < b.length()) {
-        const char16_t unit = b[j];
-        const char16_t high = unit >> 8;
-        if (a[i] == unit) {
-            ++i;
-        } else if ((unit & 0xFF) == 0 && high < 0x80 && std::isalpha(high) && a[i] == high &&
-                   i + 1 < a.length()) {
-            i += 2;
-        } else {
-            return false;
-        }
-        ++j;
-    }
-    return i == a.length() && j == b.length();
-}
-
-// How closely two word lists agree in order: twice the longest common subsequence over the
-// words of both (1 when they are the same).
-double Agreement(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-    if (a.empty() && b.empty())
-        return 1.0;
-    std::vector<int> previous(b.size() + 1, 0);
-    std::vector<int> current(b.size() + 1, 0);
-    for (const std::string& x : a) {
-        for (size_t j = 0; j < b.size(); ++j)
-            current[j + 1] =
-                SameWord(x, b[j]) ? previous[j] + 1 : std::max(previous[j + 1], current[j]);
-        std::swap(previous, current);
-    }
-    return 2.0 * previous[b.size()] / static_cast<double>(a.size() + b.size());
-}
-
-size_t Count(const std::string& text, const std::string& piece) {
-    size_t count = 0;
-    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
-        ++count;
-    return count;
-}
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-class RealText : public ::testing::Test {
-protected:
-    // The text of pages first to last as pdfcore prints them.
-    std::string Ours(const fs::path& pdf, int first, int last) {
-        std::string text;
-        for (int page = first; page <= last; ++page)
-            text += RunTool(scratch_, {kPdfcore, "text", pdf.string(), std::to_string(page)}).out;
-        return text;
-    }
-    std::string Poppler(const fs::path& pdf, int first = 1, int last = 1) {
-        return RunTool(scratch_, {"pdftotext", "-f", std::to_string(first), "-l",
-                                  std::to_string(last), pdf.string(), "-"})
-            .out;
-    }
-    std::string Mupdf(const fs::path& pdf, int first, int last) {
-        return RunTool(scratch_, {"mutool", "draw", "-q", "-F", "txt", "-o", "-", pdf.string(),
-                                  std::to_string(first) + "-" + std::to_string(last)})
-            .out;
-    }
-    int PageCount(const fs::path& pdf) {
-        const std::string info = RunTool(scratch_, {"pdfinfo", pdf.string()}).out;
-        std::smatch match;
-        if (!std::regex_search(info, match, std::regex(R"(Pages:\s+(\d+))")))
-            return 0;
-        return std::stoi(match[1]);
-    }
-
-    // A LaTeX document made PDF by pdflatex, or by latex, dvips with no font map (every font a
-    // bitmap Type 3 font) and ps2pdf.
-    fs::path Latex(const std::string& name, const std::string& body, bool bitmaps = false,
-                   const std::string& engine = "pdflatex") {
-        const fs::path source = scratch_.Write(name + ".tex", body);
-        const std::string folder = "-output-directory=" + scratch_.Path().string();
-        const fs::path pdf = scratch_ / (name + ".pdf");
-        if (!bitmaps) {
-            RunTool(scratch_, {engine, "-interaction=batchmode", folder, source.string()});
-            return pdf;
-        }
-        RunTool(scratch_, {"latex", "-interaction=batchmode", folder, source.string()});
-        const fs::path ps = scratch_ / (name + ".ps");
-        RunTool(scratch_, {"dvips", "-q", "-u", "/dev/null", "-o", ps.string(),
-                           (scratch_ / (name + ".dvi")).string()});
-        RunTool(scratch_, {"ps2pdf", ps.string(), pdf.string()});
-        return pdf;
-    }
-
-    Core::Testing::ScratchFolder scratch_;
-};
-
-const char* const kProse =
-    "The file was found in the office; we find the affine official figures difficult to "
-    "fit, and the fluffy waffles baffle the staff. Each paragraph of macros sets its spaces by "
-    "kerns in arrays, so that every word stands apart from the next one on the line. The "
-    "gffile of a font is one file more.";
-
-std::string Document(const std::string& preamble, const std::string& body) {
-    return "\\documentclass{article}\n" + preamble + "\\begin{document}\n" + body +
-           "\n\\end{document}\n";
-}
+using namespace RealTextSupport;
 
 TEST_F(RealText, LigaturesAndKernedSpacesReadAsPdftotextReadsThem) {
     struct Case {
@@ -408,42 +244,6 @@ TEST_F(RealText, LibreOfficeLigatureMappedToThreeLetters) {
     EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
     const std::string found = RunTool(scratch_, {kPdfcore, "find", pdf.string(), "affine"}).out;
     EXPECT_EQ(Count(found, "\n"), 1u) << found;
-}
-
-// A file of the objects, numbered from 1, the first the catalog.
-std::string PdfOf(const std::vector<std::string>& objects) {
-    std::string file = "%PDF-1.4\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(file.size());
-        file += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t xref = file.size();
-    file += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (const size_t offset : offsets) {
-        char entry[24];
-        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
-        file += entry;
-    }
-    file += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
-            " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    return file;
-}
-
-// A page of one font, the given content and a form XObject /Fm1 of the given content.
-std::string PageWithForm(const std::string& content, const std::string& form) {
-    const std::vector<std::string> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources "
-        "<< /Font << /F1 5 0 R >> /XObject << /Fm1 6 0 R >> >> >>",
-        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
-        "<< /Type /XObject /Subtype /Form /BBox [0 0 400 100] /Matrix [1 0 0 1 0 0] "
-        "/Resources << /Font << /F1 5 0 R >> >> /Length " +
-            std::to_string(form.size()) + " >>\nstream\n" + form + "\nendstream",
-    };
-    return PdfOf(objects);
 }
 
 TEST_F(RealText, CidFontWithoutAMapReadsItsProgramsCharacterMap) {
@@ -1399,222 +1199,6 @@ TEST_F(RealText, AccentDrawnAfterItsLetterAndMarksSetApartFromTheirItems) {
               std::vector<std::string>(expected.end() - 8, expected.end()));
 }
 
-// Real files Debian installs with the packages of the build; a file missing here is skipped.
-// Each file's agreement with pdftotext is printed beside mutool's, and none may be below
-// mutool's. Where the two differ most, the cause is reading order (headings and page numbers
-// placed apart from their lines), not lost words. Neither reads a character it does not know
-// more often than mutool does.
-TEST_F(RealText, ColumnsReadOneAfterTheOther) {
-    // Two columns on common baselines, their lines 13 points apart (too far apart to be found
-    // under one another, so each line is a block), each with a word broken over two lines, and
-    // a heading across the page above: pdftotext reads the heading, the left column, then the
-    // right one, and so joins the broken words. So also where the heading crosses the gutter
-    // and a note stands beside it on its line (a poster's title beside the name of a box):
-    // pdftotext reads the note after the columns, as a column of its own, `text` after the
-    // heading, as its line.
-    struct Case {
-        const char* name;
-        const char* above;
-        std::vector<std::string> note;
-    };
-    const Case cases[] = {
-        {"a heading above",
-         "BT /F1 10 Tf 72 720 Td (A heading set across the page, over both columns.) Tj ET",
-         {}},
-        {"a heading across the gutter beside a note",
-         "BT /F1 14 Tf 72 720 Td (A heading set across the page, over both columns.) Tj ET "
-         "BT /F1 10 Tf 480 720 Td (Page 1) Tj ET",
-         {"Page", "1"}},
-    };
-    const char* const left[] = {"The left column begins", "here and its words are hy-",
-                                "phenated at the end of", "a line like this one."};
-    const char* const right[] = {"The right column stands", "beside it with one more",
-                                 "word broken over two lin-", "es of its own."};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string content;
-        for (int i = 0; i < 4; ++i) {
-            const std::string y = std::to_string(700 - 13 * i);
-            content += "BT /F1 10 Tf 72 " + y + " Td (" + left[i] + ") Tj ET BT /F1 10 Tf 320 " +
-                       y + " Td (" + right[i] + ") Tj ET ";
-        }
-        content += c.above;
-        const fs::path pdf = scratch_.Write("columns.pdf", PageWithForm(content, ""));
-        std::vector<std::string> reference = Words(Poppler(pdf));
-        ASSERT_EQ(reference.size(), 45u + c.note.size());
-        std::vector<std::string> ours = Words(Ours(pdf, 1, 1));
-        if (!c.note.empty()) {
-            ASSERT_TRUE(std::equal(c.note.begin(), c.note.end(), reference.end() - 2));
-            reference.erase(reference.end() - 2, reference.end());
-            ASSERT_GE(ours.size(), 11u);
-            EXPECT_EQ(std::vector<std::string>(ours.begin() + 9, ours.begin() + 11), c.note);
-            ours.erase(ours.begin() + 9, ours.begin() + 11);
-        }
-        EXPECT_EQ(ours, reference);
-    }
-}
-
-TEST_F(RealText, ColumnsOfABoxBesideAnotherBoxReadOneAfterTheOther) {
-    // A poster: a box of two columns under a heading across both, its lines 13 points apart (a
-    // block each), and beside it a box of one column whose title stands on the heading's line.
-    // The page reads as two columns, the first of them two columns of its own: pdftotext reads
-    // each column's lines in turn and so joins the words broken over them (it reads the box
-    // beside between them); `text` reads the first box's columns one after the other, then the
-    // box beside it.
-    const char* const left[] = {"The left column begins", "here and its words are hy-",
-                                "phenated at the end of", "a line like this one."};
-    const char* const right[] = {"The right column stands", "beside it with one more",
-                                 "word broken over two lin-", "es of its own."};
-    const char* const beside[] = {"A box of its own stands", "at the right of the page",
-                                  "under a title that is", "level with the heading."};
-    std::string content =
-        "BT /F1 14 Tf 40 720 Td (A heading over the two columns here) Tj ET "
-        "BT /F1 10 Tf 400 720 Td (Box title) Tj ET ";
-    for (int i = 0; i < 4; ++i) {
-        const std::string y = std::to_string(700 - 13 * i);
-        content += "BT /F1 10 Tf 40 " + y + " Td (" + left[i] + ") Tj ET BT /F1 10 Tf 200 " + y +
-                   " Td (" + right[i] + ") Tj ET BT /F1 10 Tf 400 " + y + " Td (" + beside[i] +
-                   ") Tj ET ";
-    }
-    const fs::path pdf = scratch_.Write("boxes.pdf", PageWithForm(content, ""));
-    std::vector<std::string> reference = Words(Poppler(pdf));
-    ASSERT_EQ(reference.size(), 66u);
-    const std::vector<std::string> ours = Words(Ours(pdf, 1, 1));
-    ASSERT_EQ(ours.size(), 66u);
-    // The heading first; pdftotext's words, those of the broken words included.
-    EXPECT_EQ(std::vector<std::string>(ours.begin(), ours.begin() + 7),
-              std::vector<std::string>(reference.begin(), reference.begin() + 7));
-    std::vector<std::string> sortedOurs = ours;
-    std::sort(sortedOurs.begin(), sortedOurs.end());
-    std::sort(reference.begin(), reference.end());
-    EXPECT_EQ(sortedOurs, reference);
-    // The first box's left column, then its right one, then the box beside with its title.
-    const std::vector<std::string> order(ours.begin() + 7, ours.end());
-    const auto at = [&](const std::string& word) {
-        return std::find(order.begin(), order.end(), word) - order.begin();
-    };
-    EXPECT_LT(at("hyphenated"), at("right"));
-    EXPECT_LT(at("lines"), at("Box"));
-    EXPECT_LT(at("Box"), at("heading."));
-}
-
-// Filler text of long words and short sentences: justified in narrow columns, its lines stretch
-// their spaces, and a line of the right-hand column may start with a short word before a
-// sentence's space wider than two spaces.
-const char* const kFiller =
-    "Lorem ipsum dolor sit amet, consectetuer adipiscing elit. Ut purus elit, vestibulum ut, "
-    "placerat ac, adipiscing vitae, felis. Curabitur dictum gravida mauris. Nam arcu libero, "
-    "nonummy eget, consectetuer id, vulputate a, magna. Donec vehicula augue eu neque. "
-    "Pellentesque habitant morbi tristique senectus et netus et malesuada fames ac turpis "
-    "egestas. Mauris ut leo. Cras viverra metus rhoncus sem. Nulla et lectus vestibulum urna "
-    "fringilla ultrices. Phasellus eu tellus sit amet tortor gravida placerat. Integer sapien "
-    "est, iaculis in, pretium quis, viverra ac, nunc. Praesent eget sem vel leo ultrices "
-    "bibendum. Aenean faucibus. Morbi dolor nulla, malesuada eu, pulvinar at, mollis ac, nulla.";
-
-TEST_F(RealText, ColumnsAGutterOfThreeSpacesApartReadOneAfterTheOther) {
-    // LaTeX sets two columns 10 points apart whatever the size of their text: three spaces of
-    // 10-point text, two and three quarters of 11-point text, two and a half of 12-point text.
-    // The lines of the two columns stand on common baselines; pdftotext reads the left column,
-    // then the right one, and joins the words broken at the ends of the lines of each.
-    struct Case {
-        const char* size;
-        const char* prose;
-        int paragraphs;
-    };
-    for (const Case& c :
-         {Case{"10pt", kProse, 16}, Case{"11pt", kProse, 16}, Case{"12pt", kFiller, 6}}) {
-        SCOPED_TRACE(c.size);
-        std::string body = "\\pagestyle{empty}\n";
-        for (int i = 0; i < c.paragraphs; ++i)
-            body += std::string(c.prose) + "\n\n";
-        const fs::path pdf =
-            Latex(std::string("columns-") + c.size,
-                  "\\documentclass[twocolumn," + std::string(c.size) +
-                      "]{article}\n\\begin{document}\n" + body + "\\end{document}\n");
-        ASSERT_TRUE(fs::exists(pdf));
-        const std::vector<std::string> reference = Words(Poppler(pdf));
-        ASSERT_GT(reference.size(), 400u);
-        EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
-    }
-}
-
-// The filler text, over and over, broken into `count` lines of at most `width` characters, a
-// word that does not fit hyphenated where at least three letters of it fit and two are left.
-std::vector<std::string> FillerLines(size_t width, size_t count) {
-    std::vector<std::string> lines(1);
-    std::istringstream words{std::string(kFiller)};
-    std::string word;
-    while (lines.size() <= count) {
-        if (!(words >> word)) {
-            words = std::istringstream{std::string(kFiller)};
-            continue;
-        }
-        std::string& line = lines.back();
-        const size_t room = line.empty() ? width : width - std::min(width, line.size() + 1);
-        if (word.size() <= room) {
-            line += (line.empty() ? "" : " ") + word;
-            continue;
-        }
-        if (room >= 4 && word.size() >= room + 2) {
-            line += " " + word.substr(0, room - 1) + "-";
-            word = word.substr(room - 1);
-        }
-        lines.push_back(word);
-    }
-    lines.resize(std::min(lines.size(), count));
-    return lines;
-}
-
-TEST_F(RealText, NarrowColumnsStandingLineUnderLineReadOneAfterTheOther) {
-    // A newspaper's columns, each narrower than ten line heights, their lines on common
-    // baselines 13 points apart (so that each line is a block of its own), words hyphenated at
-    // the ends of the lines: pdftotext reads one column after the other, and so joins the
-    // broken words. So also under a running head set over three of four columns, beside the
-    // page number over the fourth: pdftotext reads the head first and the page number as a
-    // column of its own, `text` reads the number after the head, as its line.
-    struct Case {
-        const char* name;
-        int columns;
-        int pitch;
-        size_t width;
-        const char* head;
-    };
-    for (const Case& c :
-         {Case{"four columns of 14 lines", 4, 110, 18, ""},
-          Case{"three columns of 14 lines", 3, 130, 22, ""},
-          Case{"four columns under a running head", 4, 110, 18,
-               "BT /F1 10 Tf 40 730 Td (The running head over three of the four columns) Tj ET "
-               "BT /F1 10 Tf 420 730 Td (Page 3) Tj ET "}}) {
-        SCOPED_TRACE(c.name);
-        const std::vector<std::string> lines =
-            FillerLines(c.width, 14 * static_cast<size_t>(c.columns));
-        ASSERT_EQ(lines.size(), 14u * static_cast<size_t>(c.columns));
-        std::string content;
-        for (size_t i = 0; i < lines.size(); ++i) {
-            const size_t column = i / 14;
-            const size_t row = i % 14;
-            content += "BT /F1 10 Tf " + std::to_string(40 + c.pitch * static_cast<int>(column)) +
-                       " " + std::to_string(700 - 13 * static_cast<int>(row)) + " Td (" + lines[i] +
-                       ") Tj ET ";
-        }
-        content += c.head;
-        const fs::path pdf = scratch_.Write("narrow-columns.pdf", PageWithForm(content, ""));
-        std::vector<std::string> reference = Words(Poppler(pdf));
-        ASSERT_GT(reference.size(), 100u);
-        std::vector<std::string> ours = Words(Ours(pdf, 1, 1));
-        if (*c.head != '\0') {
-            const std::vector<std::string> number = {"Page", "3"};
-            for (std::vector<std::string>* words : {&reference, &ours}) {
-                const auto at =
-                    std::search(words->begin(), words->end(), number.begin(), number.end());
-                ASSERT_NE(at, words->end());
-                words->erase(at, at + 2);
-            }
-        }
-        EXPECT_EQ(ours, reference);
-    }
-}
-
 // The runs of letters and digits of the text, in order: the words as such, whatever the
 // spacing around the signs of a code listing.
 std::vector<std::string> LetterWords(const std::string& text) {
@@ -1762,6 +1346,11 @@ TEST_F(RealText, TextOfASoftMaskShapingAFillReadsInItsPlace) {
     EXPECT_EQ(Count(found, "\n"), 1u) << found;
 }
 
+// Real files Debian installs with the packages of the build; a file missing here is skipped.
+// Each file's agreement with pdftotext is printed beside mutool's, and none may be below
+// mutool's. Where the two differ most, the cause is reading order (headings and page numbers
+// placed apart from their lines), not lost words. Neither reads a character it does not know
+// more often than mutool does.
 TEST_F(RealText, DocumentationFilesFollowPdftotextAtLeastAsCloselyAsMutool) {
     const char* const files[] = {
         "/usr/share/doc/libtasn1-doc/libtasn1.pdf",

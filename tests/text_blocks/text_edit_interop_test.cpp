@@ -1307,27 +1307,30 @@ TEST_F(LineRewrap, LettersOfAFaceTheSystemLacksAreSetInTheDefaultFamilysInstalle
 }
 
 // Words typed after a word of a pdfTeX heading and of its text, some of them ending in a letter
-// the Computer Modern subset lacks (set in a stand-in face): the space typed after such a letter
-// keeps the line's word gap, as wide as the gap after a typed word that ends in a letter of the
-// subset, and in the text as wide as pdfTeX's own gaps of the line (pdftotext's word boxes);
-// typed at once (as replace does) or key by key with the line set again after each key (as in
-// the window).
+// the Computer Modern subset lacks (set in a stand-in face): every space typed keeps the line's
+// word gap, after such a letter as after a letter of the subset, as wide as pdfTeX's own gaps
+// of the line (pdftotext's word boxes): the fonts have no space glyph, and the bold heading's
+// gaps are wider than a third of its size; typed at once (as replace does) or key by key with
+// the line set again after each key (as in the window).
 TEST_F(LineRewrap, ASpaceTypedAfterAStandInLetterKeepsTheLinesWordGap) {
     if (!HasFace("Liberation Serif:style=Bold"))
         GTEST_SKIP() << "Liberation Serif is not installed";
-    const fs::path tex = scratch_.Write(
-        "gap.tex",
-        "\\documentclass{article}\n\\pagestyle{empty}\n\\begin{document}\n"
-        "\\section{Introduction}\nSome plain words follow the heading here.\n\\end{document}\n");
+    const fs::path tex =
+        scratch_.Write("gap.tex",
+                       "\\documentclass{article}\n\\pagestyle{empty}\n\\begin{document}\n"
+                       "\\section{Introduction to it}\nSome plain words follow the heading here.\n"
+                       "\\end{document}\n");
     RunTool(scratch_, {"pdflatex", "-interaction=batchmode",
                        "-output-directory=" + scratch_.Path().string(), tex.string()});
     const fs::path pdf = scratch_ / "gap.pdf";
     ASSERT_TRUE(fs::exists(pdf));
     const std::vector<Box> original = Boxes(pdf);
-    ASSERT_EQ(original.size(), 9u);
-    ASSERT_EQ(original[2].text, "Some");
-    // pdfTeX's word gap of the text line.
-    const double texGap = original[3].xMin - original[2].xMax;
+    ASSERT_EQ(original.size(), 11u);
+    ASSERT_EQ(original[2].text, "to");
+    ASSERT_EQ(original[4].text, "Some");
+    // pdfTeX's word gaps of the heading and of the text line.
+    const double headingGap = original[2].xMin - original[1].xMax;
+    const double texGap = original[5].xMin - original[4].xMax;
     const struct {
         const char* name;
         const char16_t* after;
@@ -1336,7 +1339,7 @@ TEST_F(LineRewrap, ASpaceTypedAfterAStandInLetterKeepsTheLinesWordGap) {
         const char16_t* typed;
         std::vector<std::string> words;
         bool keys;
-        // The gap every pair of the words has, 0 for the gap after "and".
+        // The gap every pair of the words has.
         double gap;
     } cases[] = {
         {"the heading, at once",
@@ -1344,13 +1347,13 @@ TEST_F(LineRewrap, ASpaceTypedAfterAStandInLetterKeepsTheLinesWordGap) {
          u" and overview of the package",
          {"Introduction", "and", "overview", "of", "the", "package"},
          false,
-         0},
+         headingGap},
         {"the heading, key by key",
          u"Introduction ",
          u" and overview of the package",
          {"Introduction", "and", "overview", "of", "the", "package"},
          true,
-         0},
+         headingGap},
         {"the text, at once",
          u"plain ",
          u" and quirky and",
@@ -1391,7 +1394,7 @@ TEST_F(LineRewrap, ASpaceTypedAfterAStandInLetterKeepsTheLinesWordGap) {
         ASSERT_GE(static_cast<size_t>(boxes.end() - first), c.words.size());
         for (size_t i = 0; i < c.words.size(); ++i)
             ASSERT_EQ(first[static_cast<std::ptrdiff_t>(i)].text, c.words[i]);
-        const double gap = c.gap > 0 ? c.gap : first[2].xMin - first[1].xMax;
+        const double gap = c.gap;
         for (size_t i = 0; i + 1 < c.words.size(); ++i) {
             const Box& left = first[static_cast<std::ptrdiff_t>(i)];
             const Box& right = first[static_cast<std::ptrdiff_t>(i + 1)];

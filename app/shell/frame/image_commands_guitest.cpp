@@ -5,6 +5,7 @@
 
 #include <wx/app.h>
 #include <wx/aui/auibook.h>
+#include <wx/log.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
@@ -15,6 +16,7 @@
 #include <regex>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "app/commands/actions/action.h"
 #include "app/commands/actions/action_registry.h"
@@ -435,6 +437,73 @@ TEST_F(ImageCommands, APastedPictureGoesUnderThePointerOrToTheFirstPageShown) {
     Keys("ctrl+z");
     EXPECT_EQ(EngineImages(0), 0u);
     EXPECT_EQ(EngineImages(1), 0u);
+}
+
+// What the toolkit logs while it is watched; the toolkit shows such a message in a box of its
+// own otherwise.
+class LoggedMessages final : public wxLog {
+public:
+    LoggedMessages() : before_(wxLog::SetActiveTarget(this)) {}
+    ~LoggedMessages() override { wxLog::SetActiveTarget(before_); }
+    LoggedMessages(const LoggedMessages&) = delete;
+    LoggedMessages& operator=(const LoggedMessages&) = delete;
+    std::vector<std::string> messages;
+
+protected:
+    void DoLogRecord(wxLogLevel, const wxString& message, const wxLogRecordInfo&) override {
+        messages.push_back(message.utf8_string());
+    }
+
+private:
+    wxLog* before_;
+};
+
+// Counts the releases of the V key: the paste its press started has been handled by then.
+class VReleases final : public wxEventFilter {
+public:
+    VReleases() { wxEvtHandler::AddFilter(this); }
+    ~VReleases() override { wxEvtHandler::RemoveFilter(this); }
+    VReleases(const VReleases&) = delete;
+    VReleases& operator=(const VReleases&) = delete;
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() == wxEVT_KEY_UP &&
+            static_cast<wxKeyEvent&>(event).GetKeyCode() == 'V')
+            ++count;
+        return wxEventFilter::Event_Skip;
+    }
+    std::atomic<size_t> count{0};
+};
+
+// Another program offers bytes as a PNG picture that are none: the paste places nothing, as a
+// paste without a picture, and no message of the toolkit comes up.
+TEST_F(ImageCommands, ADamagedPictureFromAnotherProgramPastesNothingAndShowsNoMessage) {
+    ActionRegistry::Instance().ExecuteAction(2308);
+    const fs::path junk = scratch_.Write("junk.png", "no picture at all\n");
+    ASSERT_EQ(RunTool(scratch_,
+                      {"xclip", "-selection", "clipboard", "-t", "image/png", "-i", junk.string()})
+                  .exitCode,
+              0);
+    GuiTest::PumpUntil([] { return DocumentView::ClipboardKind() == 1; }, 5s);
+    ASSERT_EQ(DocumentView::ClipboardKind(), 1);
+    ActionRegistry::Instance().UpdateAction(57637);
+    ASSERT_TRUE(ActionRegistry::Instance().GetAction(57637)->IsEnabled());
+    LoggedMessages logged;
+    VReleases released;
+    GuiTest::Drive([&] {
+        GuiTest::Activate(window_);
+        const wxPoint at = GuiTest::OnGuiThread([&] { return ScreenPointOf({3.0f, 3.0f}); });
+        GuiTest::MoveMouse(at.x, at.y);
+        GuiTest::Xdotool({"key", "ctrl+v"});
+    });
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return released.count > 0; }, 10s));
+    GuiTest::Settle();
+    EXPECT_TRUE(logged.messages.empty()) << logged.messages.front();
+    EXPECT_EQ(EngineImages(0), 0u);
+    EXPECT_FALSE(document_->GetUndoHistory().HasActions());
+    EXPECT_FALSE(document_->IsModified());
+    for (wxWindow* window : wxTopLevelWindows)
+        EXPECT_TRUE(window == frame_.get() || !window->IsShown())
+            << window->GetLabel().utf8_string();
 }
 
 TEST_F(ImageCommands, CopyAndCutTheFoundWord) {

@@ -2,6 +2,7 @@
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/log.h>
 
 #include "app/commands/actions/action_registry.h"
 #include "platform/utf8/utf8.h"
@@ -83,6 +84,9 @@ wxImage GetBitmap() {
         return {};
     wxImage image;
     if (clipboard->IsSupported(wxDF_BITMAP)) {
+        // Bytes another program offers as a picture that are none would have the toolkit show
+        // its reading error in a box of its own; they are no picture, as an empty clipboard.
+        const wxLogNull quiet;
         wxBitmapDataObject data;
         if (clipboard->GetData(data) && data.GetBitmap().IsOk())
             image = data.GetBitmap().ConvertToImage();

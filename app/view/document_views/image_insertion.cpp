@@ -1,7 +1,5 @@
 #include "app/view/document_views/image_insertion.h"
 
-#include <wx/clipbrd.h>
-#include <wx/dataobj.h>
 #include <wx/image.h>
 
 #include <algorithm>
@@ -13,6 +11,7 @@
 
 #include "app/commands/actions/action_registry.h"
 #include "app/document/model/pdf_document.h"
+#include "app/view/document_views/clipboard_exchange.h"
 #include "app/view/document_views/document_view.h"
 #include "app/view/layout/page_view.h"
 #include "engine/document/model/colontitle.h"
@@ -103,17 +102,11 @@ std::shared_ptr<Core::Image1> GetClipboardImage(bool metafile) {
         }
         return nullptr;
     }
-    wxClipboard* clipboard = wxTheClipboard;
-    if (clipboard == nullptr || clipboard->IsOpened() || !clipboard->Open()) {
+    const wxImage bitmap = ClipboardExchange::GetBitmap();
+    if (!bitmap.IsOk()) {
         return nullptr;
     }
-    wxBitmapDataObject data;
-    const bool got = clipboard->IsSupported(wxDF_BITMAP) && clipboard->GetData(data);
-    clipboard->Close();
-    if (!got || !data.GetBitmap().IsOk()) {
-        return nullptr;
-    }
-    return ImageOfBitmap(data.GetBitmap().ConvertToImage());
+    return ImageOfBitmap(bitmap);
 }
 
 bool PasteClipboardImage(DocumentView& view, bool fromMenu, bool metafile) {

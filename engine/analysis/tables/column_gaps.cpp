@@ -77,12 +77,21 @@ void MarkColumnGaps(TextStorePool& pool) {
     }
     std::sort(placed.begin(), placed.end(),
               [](const Placed& a, const Placed& b) { return a.baseline < b.baseline; });
+    struct Ending {
+        const Placed* line;
+        float gap;
+        float tolerance;
+    };
+    std::vector<Ending> endings;
     for (const Placed& s : placed) {
         const Math::Rectangle& box = s.store->GetBounds();
         const float h = box.Height();
-        // Lines of a column, not the cells of a table (short items set apart by a few spaces).
-        if (!(h > 0.0f) || LineWidthFrom(placed, s) < kLineWidth * h)
+        // Lines of a column, not the cells of a table (short items set apart by a few spaces);
+        // a shorter line ends a paragraph of the column where the lines above it start the
+        // column at the same gutter (after the others, below).
+        if (!(h > 0.0f))
             continue;
+        const bool shortLine = LineWidthFrom(placed, s) < kLineWidth * h;
         // The text left of the store on its line, nearest first.
         const auto [rowFirst, rowLast] =
             Within(placed, s.baseline - 0.2f * h, s.baseline + 0.2f * h);
@@ -136,11 +145,33 @@ void MarkColumnGaps(TextStorePool& pool) {
             if (t->GetPlainRight() <= left + tolerance && t->GetPlainRight() >= left - 2.0f * space)
                 r.endsLeft = true;
         }
-        const auto agreeing = std::count_if(rows.begin(), rows.end(), [](const auto& entry) {
-            return !entry.second.blocked && entry.second.starts && entry.second.endsLeft;
+        const auto agreeing = std::count_if(rows.begin(), rows.end(), [&](const auto& entry) {
+            return !entry.second.blocked && entry.second.starts && entry.second.endsLeft &&
+                   (!shortLine || entry.first > 0);
         });
-        if (agreeing >= 2)
+        if (agreeing >= 2 && shortLine)
+            endings.push_back({&s, left, tolerance});
+        else if (agreeing >= 2)
             s.store->SetColumnGap(left);
+    }
+    // A paragraph's short last line (two words beside the other column's last line): two of
+    // the three lines above it start at its left with their gutter marked at the same place.
+    for (const Ending& ending : endings) {
+        const Placed& s = *ending.line;
+        const Math::Rectangle& box = s.store->GetBounds();
+        const float h = box.Height();
+        const auto [first, last] = Within(placed, s.baseline + 0.5f * h, s.baseline + 4.6f * h);
+        std::vector<long> marked;
+        for (size_t i = first; i < last; ++i) {
+            const PhrasesStoreWrapper* t = placed[i].store;
+            const float gap = t->GetColumnGap();
+            if (std::fabs(t->GetBounds().left - box.left) <= ending.tolerance &&
+                std::fabs(gap - ending.gap) <= ending.tolerance)
+                marked.push_back(std::lround((placed[i].baseline - s.baseline) / h));
+        }
+        std::sort(marked.begin(), marked.end());
+        if (std::unique(marked.begin(), marked.end()) - marked.begin() >= 2)
+            s.store->SetColumnGap(ending.gap);
     }
 }
 

@@ -243,8 +243,43 @@ void ReadColumnByColumn(std::span<BuiltBlock> built, float height, int level) {
     }
 }
 
+// The least height of a watermark's letters, in line heights.
+constexpr float kWatermarkHeight = 3.0f;
+
+// Whether the block at `at` is a watermark behind the page's text: its first line is several
+// lines tall, and two lines of text side by side start inside its box (the lines of two columns
+// going on over a poster's logo set in huge pale letters). A heading or a title has its text beside
+// or below it, a large initial letter beside it.
+bool Watermark(std::span<const BuiltBlock> built, size_t at, float line) {
+    const Math::Rectangle& mark = built[at].head;
+    if (mark.Height() < kWatermarkHeight * line)
+        return false;
+    // Lines of text as wide as a narrow column's, not a diagram's labels.
+    const auto inside = [&](const Math::Rectangle& head) {
+        return head.Height() < kWatermarkHeight * line &&
+               head.Width() >= kNarrowColumnWidth * line && head.top <= mark.top &&
+               head.top > mark.bottom && head.left < mark.right && head.right > mark.left;
+    };
+    std::vector<const Math::Rectangle*> over;
+    for (size_t i = 0; i < built.size(); ++i) {
+        if (i != at && inside(built[i].head))
+            over.push_back(&built[i].head);
+    }
+    for (size_t i = 0; i < over.size(); ++i) {
+        for (size_t j = i + 1; j < over.size(); ++j) {
+            const Math::Rectangle& a = *over[i];
+            const Math::Rectangle& b = *over[j];
+            if (a.bottom < b.top && b.bottom < a.top && (a.right <= b.left || b.right <= a.left))
+                return true;
+        }
+    }
+    return false;
+}
+
 // The page's blocks, column by column; every level measures its gaps by the median height of
-// the page's first lines.
+// the page's first lines. Watermarks would join the columns they stand behind into one: they
+// read apart from the columns, after the page's text (the peers also read them apart, before or
+// after the columns).
 void ReadColumnByColumn(std::vector<BuiltBlock>& built) {
     if (built.size() < 3)
         return;
@@ -254,7 +289,19 @@ void ReadColumnByColumn(std::vector<BuiltBlock>& built) {
         heights.push_back(block.head.Height());
     const auto middle = heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2);
     std::nth_element(heights.begin(), middle, heights.end());
-    ReadColumnByColumn(std::span<BuiltBlock>(built), *middle, 0);
+    const float line = *middle;
+    std::vector<bool> watermark(built.size());
+    for (size_t i = 0; i < built.size(); ++i)
+        watermark[i] = Watermark(built, i, line);
+    std::vector<BuiltBlock> text;
+    std::vector<BuiltBlock> marks;
+    text.reserve(built.size());
+    for (size_t i = 0; i < built.size(); ++i)
+        (watermark[i] ? marks : text).push_back(std::move(built[i]));
+    ReadColumnByColumn(std::span<BuiltBlock>(text), line, 0);
+    for (BuiltBlock& mark : marks)
+        text.push_back(std::move(mark));
+    built = std::move(text);
 }
 
 void Append(std::vector<BuiltBlock>& built, std::vector<TextBlock>& blocks) {

@@ -1,5 +1,9 @@
 #include "engine/edit/text/text_scale_actions.h"
 
+#include <cmath>
+#include <optional>
+#include <vector>
+
 #include "engine/edit/text/text_block_geometry_actions.h"
 #include "engine/page/elements/phrase.h"
 #include "engine/text/blocks/text_block.h"
@@ -117,22 +121,74 @@ void ParagraphLineSpacingAction::Revert(Document& document) {
 
 WordSpacesAction::WordSpacesAction(const TextLocation& location) : TextRunAction(location) {}
 
+namespace {
+
+// A space's plain word space, 0 without a run or a width for it.
+float PlainSpace(const WordSpace& space) {
+    const CPhrase* run = space.GetPhrase();
+    return run != nullptr ? run->GetWordSpaceWidth() : 0.0f;
+}
+
+// Whether the space takes the room of a word gap: at least a third of its plain word space.
+bool HasRoom(const WordSpace& space, float plain) {
+    return plain > 0.0f && space.GetAdvance() >= plain / 3.0f;
+}
+
+// The room the word gaps of the paragraph show beside the word, in the word's own font and
+// size: the nearest such gap before it, else after it. A gap wider than three word spaces
+// (a tab stop, a column's edge) shows no word gap. Nothing when there is none.
+std::optional<float> NeighbourGap(const Paragraph& paragraph, size_t word, const CPhrase& run,
+                                  float plain) {
+    const auto shows = [&](size_t other) -> std::optional<float> {
+        const WordSpace& space = paragraph.GetWord(other).GetSpace();
+        const CPhrase* its = space.GetPhrase();
+        if (its == nullptr || its->GetTextState().font.font != run.GetTextState().font.font ||
+            std::fabs(its->GetWordSpaceWidth() - plain) > 0.01f * plain || !HasRoom(space, plain) ||
+            space.GetAdvance() > 3.0f * plain)
+            return std::nullopt;
+        return space.GetAdvance();
+    };
+    for (size_t other = word; other-- > 0;) {
+        if (const std::optional<float> gap = shows(other))
+            return gap;
+    }
+    // The paragraph's last word ends its text: its space shows no gap between words.
+    for (size_t other = word + 1; other + 1 < paragraph.GetWordCount(); ++other) {
+        if (const std::optional<float> gap = shows(other))
+            return gap;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 void WordSpacesAction::Apply(Document& document) {
     UnderContentLock(document, [this] {
         saved_.clear();
         TextBlock& block = location_.GetTextBlock();
         for (size_t p = 0; p < block.GetParagraphCount(); ++p) {
             Paragraph& paragraph = block.GetParagraph(p);
+            // Measured before any is widened: a gap made here shows no gap of the text's own.
+            std::vector<float> room;
             for (size_t w = 0; w < paragraph.GetWordCount(); ++w) {
+                const WordSpace& space = paragraph.GetWord(w).GetSpace();
+                const float plain = PlainSpace(space);
+                if (!(plain > 0.0f) || HasRoom(space, plain)) {
+                    room.push_back(-1.0f);
+                    continue;
+                }
+                // A font without a space glyph sets its word gaps by position, as TeX does:
+                // the gaps beside the space show how wide its font's word space is.
+                const std::optional<float> gap =
+                    NeighbourGap(paragraph, w, *space.GetPhrase(), plain);
+                room.push_back(gap.value_or(plain));
+            }
+            for (size_t w = 0; w < paragraph.GetWordCount(); ++w) {
+                if (room[w] < 0.0f)
+                    continue;
                 WordSpace& space = paragraph.GetWord(w).GetSpace();
-                const CPhrase* run = space.GetPhrase();
-                if (run == nullptr)
-                    continue;
-                const float plain = run->GetWordSpaceWidth();
-                if (!(plain > 0.0f) || space.GetAdvance() >= plain / 3.0f)
-                    continue;
                 saved_.push_back({p, w, space.GetSpacing()});
-                space.SetSpacing(space.GetSpacing() + plain - space.GetAdvance());
+                space.SetSpacing(space.GetSpacing() + room[w] - space.GetAdvance());
             }
         }
     });

@@ -89,8 +89,9 @@ private:
 
 // Gives every space of the block at the location that takes less room than a third of the
 // plain word space of its font (a font that has no space glyph, as TeX's fonts, draws it with
-// no width) the room of that word space, so that words joined from several lines do not run
-// together. Revert gives each space its spacing back.
+// no width) the room of a word gap, so that typed words and words joined from several lines do
+// not run together: the room of the nearest word gap of its paragraph in the same font and
+// size, else of that plain word space. Revert gives each space its spacing back.
 class WordSpacesAction final : public TextRunAction {
 public:
     explicit WordSpacesAction(const TextLocation& location);

@@ -11,6 +11,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/uno/Exception.hpp>
 
 #include "platform/office/bridge/office_bridge.h"
@@ -84,6 +85,14 @@ int main(int argc, char** argv) {
             Send(answer);
             if (request[0] == "quit")
                 break;
+        } catch (const css::lang::DisposedException& failure) {
+            // A connection that went with the office program fails every later request too:
+            // the layer is told the program ended, so that it starts another.
+            if (!bridge->Reaches()) {
+                Send({"error", "the office program ended: " + Message(failure)});
+                break;
+            }
+            Send({"error", Message(failure)});
         } catch (const css::uno::Exception& failure) {
             Send({"error", Message(failure)});
         } catch (const std::exception& failure) {

@@ -503,6 +503,14 @@ OfficeBridge::OfficeBridge(const std::string& pipeName, double limitSeconds) {
     desktop_ = frame::Desktop::create(remote);
 }
 
+bool OfficeBridge::Reaches() const {
+    try {
+        return remote_->getServiceManager().is();
+    } catch (const uno::RuntimeException&) {
+        return false;
+    }
+}
+
 std::vector<std::string> OfficeBridge::Answer(const std::vector<std::string>& request) {
     const std::string& name = request.at(0);
     const auto wants = [&](size_t count) {

@@ -21,6 +21,9 @@ public:
     OfficeBridge(const std::string& pipeName, double limitSeconds);
 
     std::vector<std::string> Answer(const std::vector<std::string>& request);
+    // Whether the office program still answers over the connection; false once the connection
+    // went with the program.
+    bool Reaches() const;
 
 private:
     using Document = css::uno::Reference<css::uno::XInterface>;
