@@ -145,4 +145,44 @@ void SilenceClosedSpaces(TextObject& text) {
     }
 }
 
+void SilenceOverprintedCopies(TextObject& text) {
+    // A copy is set just after what it copies: the last glyphs of the object are enough (a
+    // word or a short line set again), and a page set in one text object is not compared
+    // glyph by glyph with itself.
+    constexpr size_t kLookBack = 64;
+    std::vector<GlyphAt> glyphs;
+    for (const std::unique_ptr<CPhrase>& run : text.GetRuns()) {
+        for (size_t i = 0; i < run->GetChars().size(); ++i)
+            glyphs.push_back({run.get(), i});
+    }
+    const auto copies = [](const GlyphAt& copy, const GlyphAt& first) {
+        const PhraseGlyph& a = copy.Glyph();
+        const PhraseGlyph& b = first.Glyph();
+        if (a.unicode != b.unicode || a.text != nullptr || b.text != nullptr ||
+            copy.run->GetTextState().font.font != first.run->GetTextState().font.font ||
+            copy.run->GetFontSize() != first.run->GetFontSize() ||
+            !(MakeTextGroupKey(*copy.run) == MakeTextGroupKey(*first.run)))
+            return false;
+        const Math::Rectangle c = copy.run->GetCharBox(copy.index);
+        const Math::Rectangle f = first.run->GetCharBox(first.index);
+        const float width = std::fabs(f.Width());
+        const float height = std::fabs(f.Height());
+        return width > 0.0f && height > 0.0f && std::fabs(c.left - f.left) < width / 3.0f &&
+               std::fabs(c.right - f.right) < width / 3.0f &&
+               std::fabs(c.bottom - f.bottom) < height / 3.0f &&
+               std::fabs(c.top - f.top) < height / 3.0f;
+    };
+    for (size_t i = 1; i < glyphs.size(); ++i) {
+        const PhraseGlyph& glyph = glyphs[i].Glyph();
+        if (glyph.text != nullptr || glyph.unicode == 0 || glyph.IsSpaceChar())
+            continue;
+        for (size_t j = i; j-- > 0 && i - j <= kLookBack;) {
+            if (copies(glyphs[i], glyphs[j])) {
+                glyphs[i].Glyph().text = SilentGlyphText();
+                break;
+            }
+        }
+    }
+}
+
 }  // namespace Core
