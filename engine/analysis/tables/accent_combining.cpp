@@ -60,6 +60,16 @@ struct GlyphAt {
     PhraseGlyph& Glyph() const { return run->GetGlyph(index); }
 };
 
+// The glyphs of the text object in the order they are drawn.
+std::vector<GlyphAt> ListGlyphs(const TextObject& text) {
+    std::vector<GlyphAt> glyphs;
+    for (const std::unique_ptr<CPhrase>& run : text.GetRuns()) {
+        for (size_t i = 0; i < run->GetChars().size(); ++i)
+            glyphs.push_back({run.get(), i});
+    }
+    return glyphs;
+}
+
 bool IsAccent(const PhraseGlyph& glyph) {
     return glyph.text == nullptr && CombiningMark(glyph.unicode) != 0;
 }
@@ -112,11 +122,7 @@ void CombineAccents(TextObject& text) {
     };
     if (std::none_of(text.GetRuns().begin(), text.GetRuns().end(), hasAccent))
         return;
-    std::vector<GlyphAt> glyphs;
-    for (const std::unique_ptr<CPhrase>& run : text.GetRuns()) {
-        for (size_t i = 0; i < run->GetChars().size(); ++i)
-            glyphs.push_back({run.get(), i});
-    }
+    const std::vector<GlyphAt> glyphs = ListGlyphs(text);
     for (size_t i = 0; i < glyphs.size(); ++i) {
         if (!IsAccent(glyphs[i].Glyph()))
             continue;
@@ -150,11 +156,7 @@ void SilenceOverprintedCopies(TextObject& text) {
     // word or a short line set again), and a page set in one text object is not compared
     // glyph by glyph with itself.
     constexpr size_t kLookBack = 64;
-    std::vector<GlyphAt> glyphs;
-    for (const std::unique_ptr<CPhrase>& run : text.GetRuns()) {
-        for (size_t i = 0; i < run->GetChars().size(); ++i)
-            glyphs.push_back({run.get(), i});
-    }
+    const std::vector<GlyphAt> glyphs = ListGlyphs(text);
     const auto copies = [](const GlyphAt& copy, const GlyphAt& first) {
         const PhraseGlyph& a = copy.Glyph();
         const PhraseGlyph& b = first.Glyph();
