@@ -167,12 +167,14 @@ void SilenceOverprintedCopies(TextObject& text) {
             return false;
         const Math::Rectangle c = copy.run->GetCharBox(copy.index);
         const Math::Rectangle f = first.run->GetCharBox(first.index);
-        const float width = std::fabs(f.Width());
-        const float height = std::fabs(f.Height());
-        return width > 0.0f && height > 0.0f && std::fabs(c.left - f.left) < width / 3.0f &&
-               std::fabs(c.right - f.right) < width / 3.0f &&
-               std::fabs(c.bottom - f.bottom) < height / 3.0f &&
-               std::fabs(c.top - f.top) < height / 3.0f;
+        // TeX builds a long arrow of minus signs each a fifth of a size on from the last:
+        // those are pieces of one shape, not copies.
+        const float size = 0.1f * first.run->GetFontSize();
+        const float across = std::min(std::fabs(f.Width()) / 3.0f, size);
+        const float up = std::min(std::fabs(f.Height()) / 3.0f, size);
+        return across > 0.0f && up > 0.0f && std::fabs(c.left - f.left) < across &&
+               std::fabs(c.right - f.right) < across && std::fabs(c.bottom - f.bottom) < up &&
+               std::fabs(c.top - f.top) < up;
     };
     for (size_t i = 1; i < glyphs.size(); ++i) {
         const PhraseGlyph& glyph = glyphs[i].Glyph();
