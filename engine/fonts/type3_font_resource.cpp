@@ -197,6 +197,11 @@ void Type3FontResource::UpdateGlyphDescription(PageResources& resources) {
         bool& flag;
         ~Reset() { flag = false; }
     } reset{filling_};
+    // Without a dictionary of its own the font reads the selecting content's names into a table
+    // of its own: uses counted on a page would go back when that page unloads, while the font
+    // keeps the procedures that draw them.
+    if (GetGlyphSource().resources == nullptr)
+        MutableGlyphSource().resources = loader_->InheritResources(resources);
     const Type3GlyphsDescription& source = GetGlyphSource();
     PageResources& used = source.resources != nullptr ? *source.resources : resources;
     for (const auto& [name, procedure] : source.procedures)

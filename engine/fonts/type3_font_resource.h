@@ -64,8 +64,9 @@ public:
         const Math::Matrix& m = GetGlyphSource().fontMatrix;
         return m.a() * m.d() - m.b() * m.c() < 0.0f;
     }
-    // Parses every procedure, in name order, with the font's own resources or else these, once
-    // per font: the first call that finds the cache empty fills it.
+    // Parses every procedure, in name order, once per font: the first call that finds the cache
+    // empty fills it. A font without a /Resources of its own takes its own table over the
+    // dictionary these read from (these themselves when the loader makes none).
     void UpdateGlyphDescription(PageResources& resources) override;
     bool AcceptsSubtype(std::string_view subtype) const override { return subtype == "Type3"; }
 

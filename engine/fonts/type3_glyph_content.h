@@ -29,6 +29,13 @@ public:
     // Resources of the font's own /Resources dictionary, in the font's file.
     virtual std::shared_ptr<PageResources> MakeResources(const PDFObjectDictionary& resources,
                                                          ResourceContext* context) = 0;
+    // Resources of their own for a font without a /Resources dictionary, over the dictionary
+    // of the content that first selects it: the uses its procedures take are then the font's,
+    // and what they draw stays loaded as long as the font keeps them, whichever page unloads.
+    // None leaves the procedures the selecting content's resources.
+    virtual std::shared_ptr<PageResources> InheritResources(PageResources& /*selecting*/) {
+        return nullptr;
+    }
     // The procedure (a reference to a content stream or to an array of them) parsed with the
     // resources given; errors of the content pass on.
     virtual std::shared_ptr<Type3GlyphContent> LoadGlyph(PDFObject& procedure,

@@ -283,6 +283,70 @@ TEST_F(DamagedContent, ALostOperationNamesThePage) {
     }
 }
 
+// Page 1 draws the image `dictionary` and `data` name over text; page 2 holds text only.
+std::string ImagePages(const std::string& dictionary, const std::string& data) {
+    return PdfFromObjects::Write({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 5 0 R /Resources "
+        "<< /Font << /F1 7 0 R >> /XObject << /Im 8 0 R >> >> >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 6 0 R /Resources "
+        "<< /Font << /F1 7 0 R >> >> >>",
+        "<< /Length 67 >>\nstream\nBT /F1 12 Tf 20 20 Td (Alpha) Tj ET q 100 0 0 100 50 50 cm /Im "
+        "Do Q\nendstream",
+        "<< /Length 35 >>\nstream\nBT /F1 12 Tf 20 20 Td (Bravo) Tj ET\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        "<< /Type /XObject /Subtype /Image /Width 2 /Height 2 /BitsPerComponent 8 /ColorSpace "
+        "/DeviceGray " +
+            dictionary + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
+            "\nendstream",
+    });
+}
+
+// An image whose samples cannot be decoded names its page as content that is lost does, in the
+// picture `render` draws (which still is written): mutool names an error in the same streams.
+TEST_F(DamagedContent, AnImageThatCannotBeDecodedNamesItsPage) {
+    const struct {
+        const char* what;
+        std::string dictionary;
+        std::string data;
+        bool damaged;
+    } images[] = {
+        {"a Flate stream that is no deflate data", "/Filter /FlateDecode",
+         "these bytes were never compressed", true},
+        {"a DCT stream cut after its first markers", "/Filter /DCTDecode",
+         std::string("\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00", 20),
+         true},
+        {"samples as they are", "", std::string("\x00\x40\x80\xff", 4), false},
+    };
+    for (const auto& image : images) {
+        SCOPED_TRACE(image.what);
+        const std::string pdf = scratch_
+                                    .Write("image-" + std::to_string(++files_) + ".pdf",
+                                           ImagePages(image.dictionary, image.data))
+                                    .string();
+        const std::string peerPng = pdf + ".peer.png";
+        const ToolResult peer =
+            RunTool(scratch_, {"mutool", "draw", "-q", "-r", "36", "-o", peerPng, pdf, "1"});
+        EXPECT_EQ(peer.err.find("error:") != std::string::npos, image.damaged) << peer.err;
+
+        const std::string png = pdf + ".png";
+        const ToolResult rendered = Pdfcore({"render", pdf, "1", "36", png});
+        EXPECT_EQ(rendered.exitCode, image.damaged ? 1 : 0) << rendered.err;
+        EXPECT_EQ(rendered.err.find("pdfcore: page 1: part of its content cannot be read") !=
+                      std::string::npos,
+                  image.damaged)
+            << rendered.err;
+        EXPECT_TRUE(std::filesystem::exists(png));
+        // The other page draws whole, the damaged image drawn before it or not.
+        const std::string dir = pdf + ".pages";
+        std::filesystem::create_directory(dir);
+        const ToolResult all = Pdfcore({"render", pdf, "all", "36", dir});
+        EXPECT_EQ(all.exitCode, image.damaged ? 1 : 0) << all.err;
+        EXPECT_EQ(all.err.find("page 2"), std::string::npos) << all.err;
+    }
+}
+
 // Spans on page 2 whose /ActualText pdftotext reads in place of the text they mark, and the
 // words it reads of the page.
 const struct Span {

@@ -19,6 +19,7 @@
 #include "engine/page/elements/text_object.h"
 #include "engine/page/resources/graphics_state.h"
 #include "engine/page/resources/repository.h"
+#include "engine/page/resources/x_object.h"
 #include "engine/render/graphics/cairo_image.h"
 #include "engine/render/graphics/cairo_surface.h"
 
@@ -216,6 +217,66 @@ TEST_F(DocumentType3Test, AFontLetGoGivesBackWhatItsProceduresNamed) {
         EXPECT_EQ(repository.GetUseCount(state.get()), 1);
         EXPECT_NE(pixels.At(15, 15), kTransparent) << "the glyph paints";
     }
+}
+
+// Two pages that share font 5, which has no /Resources: its one glyph draws the form /Sq each
+// page names, a red square of 10 by 10 at the text's place. Page 2's own content names no form.
+std::map<uint32_t, std::string> SharedFormGlyphObjects() {
+    const std::string pageResources =
+        "/Resources << /Font << /T 5 0 R >> /XObject << /Sq 7 0 R >> >>";
+    return {
+        {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+        {2, "<< /Type /Pages /Kids [3 0 R 8 0 R] /Count 2 >>"},
+        {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 40] /Contents 4 0 R " + pageResources +
+                " >>"},
+        {4, PdfBuilder::Stream("", "BT /T 10 Tf 10 10 Td (A) Tj ET")},
+        {5,
+         "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] "
+         "/FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /sq 6 0 R >> "
+         "/Encoding << /Differences [65 /sq] >> /FirstChar 65 /LastChar 65 /Widths [1000] >>"},
+        {6, PdfBuilder::Stream("", "1000 0 d0 /Sq Do")},
+        {7, PdfBuilder::Stream("/Type /XObject /Subtype /Form /BBox [0 0 1000 1000]",
+                               "1 0 0 rg 0 0 1000 1000 re f")},
+        {8, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 40] /Contents 9 0 R " + pageResources +
+                " >>"},
+        {9, PdfBuilder::Stream("", "BT /T 10 Tf 50 10 Td (A) Tj ET")},
+    };
+}
+
+TEST_F(DocumentType3Test, AFormAGlyphDrawsOutlivesThePageThatFirstSelectedTheFont) {
+    // The glyph is parsed once, with page 1's names; page 1 then lets go of everything it
+    // holds, and page 2 still shows the glyph's square.
+    document_ = Open(SharedFormGlyphObjects());
+    Page& first = *document_->GetPageRepository().Find(0);
+    Page& second = *document_->GetPageRepository().Find(1);
+    // Where pdftoppm paints the squares, the pixels are opaque here; what is outside stays clear.
+    const auto painted = [](uint32_t pixel) { return (pixel >> 24) == 0xFFu; };
+    first.Load();
+    EXPECT_TRUE(painted(PagePixels(first).At(15, 15)));
+    second.Load();
+    first.Unload(false);
+    ASSERT_FALSE(first.IsLoaded());
+    PagePixels pixels(second);
+    EXPECT_TRUE(painted(pixels.At(55, 15)));
+    EXPECT_EQ(pixels.At(45, 15), kTransparent);
+    EXPECT_EQ(pixels.At(55, 25), kTransparent);
+
+    // The form is the font's to give back: once no page uses the font, it goes too.
+    Repository& repository = *document_->GetRepository();
+    PDFObjectReference fontReference(5, 0);
+    PDFObjectReference formReference(7, 0);
+    const std::shared_ptr<XObject> form = repository.GetXObject(&formReference);
+    ASSERT_NE(form, nullptr);
+    repository.ReleaseUse(form);
+    EXPECT_EQ(repository.GetUseCount(form.get()), 1) << "the glyph's";
+    const std::shared_ptr<FontResource> font = repository.GetFont(&fontReference);
+    repository.ReleaseUse(font);
+    second.Unload(false);
+    while (repository.GetUseCount(font.get()) > 0)
+        repository.ReleaseUse(font);
+    EXPECT_FALSE(font->IsLoaded());
+    EXPECT_EQ(repository.GetUseCount(form.get()), 0);
+    EXPECT_FALSE(form->IsLoaded());
 }
 
 TEST_F(DocumentType3Test, BrokenProceduresLeaveThePageDrawable) {

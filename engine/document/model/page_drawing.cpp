@@ -552,7 +552,10 @@ std::shared_ptr<Graphics::Image> Page::RenderElementImage(PageElement& element) 
 }
 
 void Page::DrawContent(DrawContext& context, const CancelFlag& cancel) {
-    Used().content.Draw(&context, cancel);
+    // What fails to read only as it is drawn marks the page as a failure of its parse does.
+    DrawContext content = context;
+    content.incomplete = &contentIncomplete_;
+    Used().content.Draw(&content, cancel);
 }
 
 bool Page::HasRasterForOtherZoom(float zoom, float angle) {

@@ -46,6 +46,9 @@ public:
     bool drawText = true;
     // How many forms and patterns enclose the content drawn with this context.
     int32_t nesting = 0;
+    // Set when a part of the content cannot be read as it is drawn (an image whose samples fail
+    // to decode), as a failure of the parse marks its owner's content; null when no one asks.
+    std::atomic<bool>* incomplete = nullptr;
 };
 
 }  // namespace Core

@@ -101,6 +101,7 @@ void GraphicsObject::Draw(DrawContext* context, const CancelFlag& cancel) {
     }
     DrawContext inner(context->surface, Math::Rectangle(), context->useFormCache);
     inner.nesting = context->nesting;
+    inner.incomplete = context->incomplete;
     surface.Transform() = params.ctm * surface.GetTransform();
     if (!area.IsEmpty()) {
         Math::Tetragon corners(area);

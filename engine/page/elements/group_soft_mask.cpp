@@ -150,6 +150,7 @@ void GroupSoftMask::Draw(DrawContext* context, GraphicsObject& element,
         target.Transform() = Shifted(element.params.ctm * surface.GetTransform(), box);
         DrawContext inner(&target, Math::Rectangle(), context->useFormCache);
         inner.nesting = context->nesting;
+        inner.incomplete = context->incomplete;
         element.DrawInternal(&inner, cancel);
     }
 

@@ -82,7 +82,8 @@ void SwapWords(uint8_t* bytes, size_t size) {
 }
 
 // Decodes the stream's data in place; true when it holds decoded samples afterwards.
-bool DecodeInPlace(PDFObjectStream& stream, PDFObjectResolver& file, Attributes& attributes) {
+bool DecodeInPlace(PDFObjectStream& stream, PDFObjectResolver& file, Attributes& attributes,
+                   bool& failed) {
     auto* streamFile = dynamic_cast<PDFStreamFile*>(&file);
     if (streamFile == nullptr)
         return false;
@@ -92,8 +93,10 @@ bool DecodeInPlace(PDFObjectStream& stream, PDFObjectResolver& file, Attributes&
         access.emplace(*documentFile);
         if (stream.GetDataState() == StreamDataState::NotLoaded ||
             stream.GetDataState() == StreamDataState::Stored) {
-            if (!documentFile->LoadRawStreamData(stream))
+            if (!documentFile->LoadRawStreamData(stream)) {
+                failed = true;
                 return false;
+            }
         }
     }
     if (stream.GetDataState() != StreamDataState::Decrypted)
@@ -101,8 +104,10 @@ bool DecodeInPlace(PDFObjectStream& stream, PDFObjectResolver& file, Attributes&
     std::shared_ptr<ColorSpace> codecSpace;
     ImageCodecInfo info;
     const bool decoded = DecodeStreamData(stream, *streamFile, &codecSpace, &info);
-    if (!decoded)
+    if (!decoded) {
+        failed = true;
         return PartialDataUsable(FilterChain(stream, file));
+    }
     const int32_t components = attributes.imageMask || attributes.colorSpace == nullptr
                                    ? 1
                                    : attributes.colorSpace->GetComponentCount();
@@ -125,7 +130,7 @@ bool DecodeInPlace(PDFObjectStream& stream, PDFObjectResolver& file, Attributes&
 }  // namespace
 
 std::shared_ptr<Image1> Decode(PDFObjectStream& stream, PDFObjectResolver& file,
-                               Attributes attributes) {
+                               Attributes attributes, bool* undecoded) {
     if (attributes.imageMask) {
         attributes.bitsPerComponent = 1;
         attributes.colorSpace.reset();
@@ -138,12 +143,15 @@ std::shared_ptr<Image1> Decode(PDFObjectStream& stream, PDFObjectResolver& file,
     const int64_t expected = Image1::ComputeDataSize(
         attributes.width, attributes.height, components, std::max(attributes.bitsPerComponent, 1));
     bool haveData = false;
+    bool failed = false;
     if (expected > 0) {
         if (stream.GetDataState() == StreamDataState::Decoded)
             haveData = stream.GetData() != nullptr;
         else
-            haveData = DecodeInPlace(stream, file, attributes);
+            haveData = DecodeInPlace(stream, file, attributes, failed);
     }
+    if (undecoded != nullptr)
+        *undecoded = failed;
     if (!ValidBits(attributes.bitsPerComponent)) {
         stream.FreeData();
         CORE_THROW(CObjects_Exception, 18, "BitsPerComponent");

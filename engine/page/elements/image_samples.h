@@ -52,9 +52,11 @@ struct Attributes {
 // dictionary's, the decode ranges are dropped). Samples the data does not cover stay zero;
 // data beyond the image is ignored. An image whose samples would pass the engine's bound, or
 // that has no pixels, is made without decoding anything. Throws CObjects_Exception (code 18)
-// for bits per component other than 1, 2, 4, 8 or 16.
+// for bits per component other than 1, 2, 4, 8 or 16. `undecoded`, when given, tells whether
+// the stream's bytes could not be read or its filters failed on them (what they gave before
+// the failure may still be drawn).
 std::shared_ptr<Image1> Decode(PDFObjectStream& stream, PDFObjectResolver& file,
-                               Attributes attributes);
+                               Attributes attributes, bool* undecoded = nullptr);
 
 // Whether the image has pixels and samples.
 bool HasSamples(const std::shared_ptr<Image1>& image);

@@ -33,6 +33,17 @@ std::shared_ptr<PageResources> Type3GlyphLoader::MakeResources(const PDFObjectDi
     return made;
 }
 
+std::shared_ptr<PageResources> Type3GlyphLoader::InheritResources(PageResources& selecting) {
+    const PageResources* from = &selecting;
+    while (from != nullptr && from->GetSource() == nullptr)
+        from = from->GetParent().get();
+    if (from == nullptr || selecting.GetRepository() == nullptr)
+        return nullptr;
+    auto made = std::make_shared<PageResources>(selecting.GetRepository());
+    made->Load(from->GetSource());
+    return made;
+}
+
 std::shared_ptr<Type3GlyphContent> Type3GlyphLoader::LoadGlyph(PDFObject& procedure,
                                                                PageResources& resources) {
     auto glyph = std::make_shared<GlyphElements>();

@@ -17,6 +17,9 @@ public:
     // that selects it.
     std::shared_ptr<PageResources> MakeResources(const PDFObjectDictionary& resources,
                                                  ResourceContext* context) override;
+    // Over a copy of the nearest Resources dictionary the selecting table or its parents read
+    // from; none when none of them has one.
+    std::shared_ptr<PageResources> InheritResources(PageResources& selecting) override;
     // The elements of the procedure; errors of reading its streams and of its elements pass
     // on.
     std::shared_ptr<Type3GlyphContent> LoadGlyph(PDFObject& procedure,

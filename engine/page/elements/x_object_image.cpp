@@ -113,20 +113,22 @@ void XObjectImage::DecodeLeftSamples() const {
     const LeftSamples left = *left_;
     hold.unlock();
     std::shared_ptr<Image1> image;
+    bool undecoded = false;
     try {
         PDFFile& file = from->GetPDFFile();
         const PDFObjectReference reference(left.number, left.generation);
         if (PDFObjectStream* stream = file.LoadObjByRef(reference)->AsStream(file)) {
             from->NoteSampleDecode();
-            image = ImageSamples::Decode(*stream, file, left.attributes);
+            image = ImageSamples::Decode(*stream, file, left.attributes, &undecoded);
         }
     } catch (const std::exception&) {
-        // Samples that cannot be decoded draw nothing, as an image without samples.
+        // Samples that cannot be decoded draw nothing, and each draw names the loss.
         image.reset();
     }
     hold.lock();
     if (left_ == nullptr)
         return;
+    undecodable_ = image == nullptr || undecoded;
     image_ = std::move(image);
     left_.reset();
 }
@@ -135,6 +137,7 @@ void XObjectImage::SetImage(std::shared_ptr<Image1> image) {
     std::lock_guard<std::mutex> hold(lock_);
     image_ = std::move(image);
     left_.reset();
+    undecodable_ = false;
     displayImage_.reset();
     sourceData_.clear();
     modified_ = true;
@@ -681,6 +684,7 @@ void XObjectImage::DoUnload() {
         if (!modified_) {
             image_.reset();
             left_.reset();
+            undecodable_ = false;
             mask = std::move(mask_);
             softMask = std::move(softMask_);
             masksFrom = masksFrom_;
@@ -708,6 +712,8 @@ void XObjectImage::Draw(DrawContext* context, const GraphicsParameters& params,
     {
         std::lock_guard<std::mutex> hold(lock_);
         maskSource = softMask_ != nullptr ? softMask_ : mask_;
+        if (undecodable_ && context->incomplete != nullptr)
+            context->incomplete->store(true);
     }
     if (maskSource.get() == this)
         maskSource.reset();

@@ -114,6 +114,8 @@ private:
     // attributes the dictionary gives them; none once decoded.
     struct LeftSamples;
     mutable std::unique_ptr<LeftSamples> left_;
+    // Whether the samples left for later failed to decode: every draw names the loss.
+    mutable bool undecodable_ = false;
     std::shared_ptr<Graphics::Image> displayImage_;
     std::shared_ptr<Graphics::Image> maskDisplayImage_;
     std::shared_ptr<XObjectImage> mask_;

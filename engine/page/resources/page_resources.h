@@ -41,6 +41,8 @@ public:
     // The Resources dictionary to resolve names from, copied; nothing is resolved yet. Null
     // leaves no source.
     void Load(const PDFObjectDictionary* dictionary);
+    // The copy Load keeps; null without one.
+    const PDFObjectDictionary* GetSource() const noexcept { return source_.get(); }
     void SetParent(std::shared_ptr<PageResources> parent) { parent_ = std::move(parent); }
     const std::shared_ptr<PageResources>& GetParent() const noexcept { return parent_; }
     Repository* GetRepository() const noexcept { return repository_; }
