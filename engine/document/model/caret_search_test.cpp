@@ -23,6 +23,7 @@
 #include "engine/page/resources/repository.h"
 #include "engine/render/images/image1.h"
 #include "engine/render/shadings/shading_gouraud.h"
+#include "engine/syntax/parser/indirect_object_store.h"
 #include "engine/syntax/parser/pdf_file.h"
 
 namespace Core {
@@ -457,6 +458,23 @@ TEST_F(CaretSearchTest, ASearchReadsThePagesTextNotTheirLinks) {
     EXPECT_EQ(
         document->GetPageRepository().GetLoadedPage(1)->GetAnnotationsManager().GetLinks().size(),
         static_cast<size_t>(kLinks));
+}
+
+TEST_F(CaretSearchTest, ASearchKeepsNoCopyOfThePageObjectsItRead) {
+    // Each page takes what it needs of its page object; a search through a long document would
+    // otherwise leave every page's object in the file's store.
+    const auto found = Search(u"text", false);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[1]->matchText, u"text");
+    IndirectObjectStore& store = *document->GetFile().GetObjectStore();
+    for (uint32_t number : {3u, 4u, 5u}) {
+        EXPECT_EQ(store.Find(number), nullptr) << "page object " << number;
+    }
+    // Read again, the pages still give what they hold.
+    EXPECT_EQ(Search(u"banana", true).size(), 1u);
+    Page* shown = document->GetPageRepository().GetLoadedPage(2);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(Search(u"{b}", true).size(), 1u);
 }
 
 TEST_F(CaretSearchTest, ASearchLeavesNoPicturesOfThePagesItReadDecoded) {

@@ -399,6 +399,9 @@ void Page::Unload(bool dropAnnotations) {
         // it from.
         if (pdfPage_ != nullptr)
             used->resources.Load(nullptr);
+        // What the elements were built from matters only while they stand; the next load
+        // writes it again.
+        std::string().swap(loadedFrom_);
         loadState_.store(NotLoaded);
     } else if (GetLoadState() == Loaded || GetLoadState() == LoadQueued) {
         loadState_.store(NotLoaded);

@@ -77,8 +77,12 @@ void PdfPage::EnsureLoaded() const noexcept {
 void PdfPage::LoadDeferred() noexcept {
     PDFPageNode* parent = std::exchange(loadParent_, nullptr);
     try {
-        if (const auto* dictionary =
-                DirectAs<PDFObjectDictionary>(GetOwnReference().Resolve(file_))) {
+        // The leaf copies what it needs of its object: read into the store, the object would
+        // stay there beside the copy until the store is cleared, one for every page ever read.
+        const std::unique_ptr<PDFObject> unstored = file_.ReadUnstored(GetOwnReference());
+        const PDFObject* object =
+            unstored != nullptr ? unstored.get() : GetOwnReference().Resolve(file_);
+        if (const auto* dictionary = DirectAs<PDFObjectDictionary>(object)) {
             Load(*dictionary, parent);
             return;
         }

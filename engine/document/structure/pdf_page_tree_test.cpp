@@ -18,6 +18,7 @@
 #include "engine/page/wrappers/pdf_object_wrapper.h"
 #include "engine/syntax/objects/pdf_objects.h"
 #include "engine/syntax/parser/dictionary_outline.h"
+#include "engine/syntax/parser/indirect_object_store.h"
 #include "engine/syntax/parser/pdf_file.h"
 
 namespace Core {
@@ -418,6 +419,54 @@ TEST_F(PageTreeTest, PagesInObjectStreamsHaveTheirOwnValues) {
     }
     // Each stream once for the tree, and at most once more for the pages read after it.
     EXPECT_LE(file_->GetObjectStreamDecodeCount(), 2 * kStreams);
+    // Each page keeps its own values: none of their objects stays in the store beside them.
+    for (uint32_t page = 0; page < kStreams * kEach; ++page) {
+        ASSERT_EQ(file_->GetObjectStore()->Find(kFirstPage + page), nullptr) << page;
+    }
+}
+
+// A page read on first use takes its entries from its object and leaves no copy of the object
+// in the store; a page whose object is in memory already (read by another, or changed) takes
+// it from there, and what the store handed out stays valid.
+TEST_F(PageTreeTest, PagesReadOnFirstUseLeaveNoCopyOfTheirObjectInTheStore) {
+    auto tree = Tree({
+        {2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 /Rotate 90 >>"},
+        {3,
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 20] /Resources << /Font << /F1 7 "
+         "0 R >> >> /Contents [8 0 R 9 0 R] /Annots [10 0 R] /StructParents 4 >>"},
+        {4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 30 40] >>"},
+        {5, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 50 60] >>"},
+    });
+    PDFObject* held = file_->LoadObjByRef(PDFObjectReference(4, 0));
+    auto changed = std::make_shared<PDFObjectDictionary>();
+    changed->SetObject("Type", std::make_unique<PDFObjectName>("Page"));
+    changed->SetObject("MediaBox", Testing::Arr({Testing::Int(0), Testing::Int(0), Testing::Int(70),
+                                                 Testing::Int(80)}));
+    file_->SetObject(changed, 5, 0);
+
+    const std::vector<PdfPage*> pages = tree->CollectPages();
+    ASSERT_EQ(pages.size(), 3u);
+    PdfPage& first = *pages[0];
+    EXPECT_EQ(BoxText(first.GetMediaBox()), "0 0 10 20");
+    EXPECT_EQ(first.GetRotate(), 90);
+    const std::shared_ptr<PDFObjectDictionary> saved = first.Save();
+    EXPECT_THAT(Entry(*saved, "Resources"), HasSubstr("/F1 7 0 R"));
+    EXPECT_EQ(Entry(*saved, "Contents"), "[8 0 R 9 0 R]");
+    EXPECT_NE(first.GetAnnotations(), nullptr);
+    EXPECT_EQ(Entry(*saved, "StructParents"), "4");
+    EXPECT_EQ(file_->GetObjectStore()->Find(3), nullptr);
+
+    EXPECT_EQ(BoxText(pages[1]->GetMediaBox()), "0 0 30 40");
+    EXPECT_EQ(file_->LoadObjByRef(PDFObjectReference(4, 0)), held);
+    EXPECT_EQ(BoxText(pages[2]->GetMediaBox()), "0 0 70 80");
+
+    // Written back, the page read without the store is whole.
+    first.WriteBack();
+    auto* written =
+        static_cast<PDFObjectDictionary*>(file_->LoadObjByRef(PDFObjectReference(3, 0)));
+    ASSERT_EQ(written->GetType(), EPOT_Dictionary);
+    EXPECT_EQ(Entry(*written, "Contents"), "[8 0 R 9 0 R]");
+    EXPECT_EQ(Entry(*written, "StructParents"), "4");
 }
 
 // A page already in memory, changed or only read, is what the tree takes, never the bytes of

@@ -468,7 +468,42 @@ PDFObject* PDFFile::LoadObjByRef(const PDFObjectReference& reference) {
     return NullObject();
 }
 
-PDFObject* PDFFile::LoadFromFile(uint32_t number, const XrefEntry& entry) {
+std::unique_ptr<PDFObject> PDFFile::ReadUnstored(const PDFObjectReference& reference) {
+    AccessGuard access(*this);
+    if (store_ == nullptr || xrefTable_ == nullptr) {
+        return nullptr;
+    }
+    const uint32_t number = reference.GetObjectNumber();
+    const XrefEntry* found = xrefTable_->FindEntry(number);
+    if (found == nullptr || (found->type != 1 && found->type != 2)) {
+        return nullptr;
+    }
+    const XrefEntry entry = *found;
+    Locker hold(ownSection_);
+    // Objects in memory are looked for under the own section, where loaders add them. Inside
+    // another load the object is that load's to read.
+    if (store_->Find(number) != nullptr || store_->IsBroken(number) || !loading_.empty()) {
+        return nullptr;
+    }
+    LoadingScope scope(loading_, number);
+    parseCount_.fetch_add(1, std::memory_order_relaxed);
+    std::unique_ptr<PDFObject> object;
+    try {
+        std::string reason;
+        if (entry.type == 1) {
+            LoadFromFile(number, entry, &object);
+        } else {
+            LoadFromObjectStream(number, entry, reason, &object);
+        }
+    } catch (const std::exception&) {
+        // LoadObjByRef reads it again and keeps the reason it is broken.
+        return nullptr;
+    }
+    return object;
+}
+
+PDFObject* PDFFile::LoadFromFile(uint32_t number, const XrefEntry& entry,
+                                 std::unique_ptr<PDFObject>* unstored) {
     const int64_t offset = SaturatingAdd(entry.offset, headerOffset_);
     // Loads nest (an indirect /Length, an object stream) one level per number being loaded.
     const size_t level = loading_.size() - 1;
@@ -478,7 +513,9 @@ PDFObject* PDFFile::LoadFromFile(uint32_t number, const XrefEntry& entry) {
     if (!readBlocks_[level]) {
         readBlocks_[level] = std::make_unique_for_overwrite<uint8_t[]>(kObjectBufferCapacity);
     }
-    const auto loadAt = [&](int64_t at) -> PDFObjectIndirect* {
+    PDFObjectIndirect* indirect = nullptr;
+    // Whether the object's header was found there and the object read.
+    const auto loadAt = [&](int64_t at) {
         FileInputBuffer buffer(&file_, at, kObjectBufferCapacity, readBlocks_[level].get());
         TokenReader reader(buffer);
         CTokenData token;
@@ -488,20 +525,25 @@ PDFObject* PDFFile::LoadFromFile(uint32_t number, const XrefEntry& entry) {
         } catch (const CCore_Exception&) {
             matches = false;
         }
-        return matches ? Load_Indirect_Object(reader, number) : nullptr;
+        if (matches) {
+            indirect = Load_Indirect_Object(reader, number, unstored);
+        }
+        return matches;
     };
-    PDFObjectIndirect* indirect =
-        entry.offset >= 0 && offset < fileSize_ ? loadAt(offset) : nullptr;
-    if (indirect == nullptr) {
+    bool read = entry.offset >= 0 && offset < fileSize_ && loadAt(offset);
+    if (!read) {
         // The entry's offset does not hold the object (a table written wrong, bytes added or
         // taken out before it): the object is read where its header stands in the file.
         const int64_t found = FindObjectHeader(number);
         if (found >= 0 && found != offset) {
-            indirect = loadAt(found);
+            read = loadAt(found);
         }
     }
-    if (indirect == nullptr) {
+    if (!read) {
         CORE_THROW(CObjects_Exception, 17, "Reference and object number mismatch");
+    }
+    if (indirect == nullptr) {
+        return NullObject();
     }
     return indirect->GetObject() != nullptr ? indirect->GetObject().get() : NullObject();
 }
@@ -639,7 +681,8 @@ const DecodedObjectStream* PDFFile::OutlineObjectStreamOf(const XrefEntry& entry
 }
 
 PDFObject* PDFFile::LoadFromObjectStream(uint32_t number, const XrefEntry& entry,
-                                         std::string& reason) {
+                                         std::string& reason,
+                                         std::unique_ptr<PDFObject>* unstored) {
     const DecodedObjectStream* decoded = DecodedObjectStreamOf(entry);
     if (decoded == nullptr) {
         reason = "its object stream " + std::to_string(entry.offset) + " cannot be read";
@@ -657,7 +700,12 @@ PDFObject* PDFFile::LoadFromObjectStream(uint32_t number, const XrefEntry& entry
     CTokenData token;
     reader.Next(token);
     // Strings inside object streams were decrypted with their stream: number 0.
-    std::unique_ptr<PDFObject> object = Get_Obj_From_Token(reader, token, 0, 0, {}, true);
+    std::unique_ptr<PDFObject> object =
+        Get_Obj_From_Token(reader, token, 0, 0, {}, unstored == nullptr);
+    if (unstored != nullptr) {
+        *unstored = std::move(object);
+        return NullObject();
+    }
     PDFObjectIndirect* indirect = store_->AddLoaded(number, 0, std::move(object));
     return indirect->GetObject().get();
 }

@@ -111,6 +111,11 @@ public:
     // The object the reference names, owned by the object store; never null: anything missing
     // or broken gives the shared null object, and no error reaches the caller.
     PDFObject* LoadObjByRef(const PDFObjectReference& reference) override;
+    // The object read from the file as the caller's own copy, which the store does not keep:
+    // for a reader that takes what it needs of an object once. Null when the store has the
+    // object (read, changed or new) or when it cannot be read so (missing, broken, read inside
+    // another load): LoadObjByRef answers it then.
+    std::unique_ptr<PDFObject> ReadUnstored(const PDFObjectReference& reference);
     // True when the store has the number or the xref table has an entry for it.
     bool HasObject(const PDFObjectReference& reference);
     // Reads the top level of the object as a dictionary outline, from the file's bytes, without
@@ -278,15 +283,22 @@ private:
                         uint16_t generation) override;
     std::unique_ptr<PDFObject> StreamFollows(
         TokenReader& reader, std::unique_ptr<PDFObjectDictionary> dictionary) override;
-    // After the object number at an entry's offset: generation, obj and the object.
-    PDFObjectIndirect* Load_Indirect_Object(TokenReader& reader, uint32_t number);
+    // After the object number at an entry's offset: generation, obj and the object. With
+    // `unstored`, a parsed object goes there, out of the pool, and the answer is null; an
+    // object a nested load stored meanwhile is answered as it is.
+    PDFObjectIndirect* Load_Indirect_Object(TokenReader& reader, uint32_t number,
+                                            std::unique_ptr<PDFObject>* unstored = nullptr);
     void CreateCryptSystem();
     void MakeFileIdentifier();
 
     // The two kinds of entry, inside the own section.
-    PDFObject* LoadFromFile(uint32_t number, const XrefEntry& entry);
+    // With `unstored`, as Load_Indirect_Object: the null object is answered for an object put
+    // there.
+    PDFObject* LoadFromFile(uint32_t number, const XrefEntry& entry,
+                            std::unique_ptr<PDFObject>* unstored = nullptr);
     // Null, with the reason, for an object its stream cannot give.
-    PDFObject* LoadFromObjectStream(uint32_t number, const XrefEntry& entry, std::string& reason);
+    PDFObject* LoadFromObjectStream(uint32_t number, const XrefEntry& entry, std::string& reason,
+                                    std::unique_ptr<PDFObject>* unstored = nullptr);
     // The object stream an entry of type 2 names, decoded (and kept in the cache); null when it
     // cannot be read. Under the own section.
     const DecodedObjectStream* DecodedObjectStreamOf(const XrefEntry& entry);

@@ -354,7 +354,8 @@ int64_t PDFFile::FindLastTable() {
     return fileIndex_->lastTable;
 }
 
-PDFObjectIndirect* PDFFile::Load_Indirect_Object(TokenReader& reader, uint32_t number) {
+PDFObjectIndirect* PDFFile::Load_Indirect_Object(TokenReader& reader, uint32_t number,
+                                                 std::unique_ptr<PDFObject>* unstored) {
     CTokenData token;
     if (!reader.Next(token) || token.kind != TK_Int) {
         CORE_THROW(CToken_Exception, 30, "Load_Indirect_Object");
@@ -375,9 +376,13 @@ PDFObjectIndirect* PDFFile::Load_Indirect_Object(TokenReader& reader, uint32_t n
     std::unique_ptr<PDFObject> object =
         IsKeyword(token, CToken::KW_Endobj)
             ? std::make_unique<PDFObjectNull>()
-            : Get_Obj_From_Token(reader, token, number, generation, {}, true);
+            : Get_Obj_From_Token(reader, token, number, generation, {}, unstored == nullptr);
     if (object->GetType() == EPOT_Stream) {
         static_cast<PDFObjectStream&>(*object).SetObjectNumber(number, generation);
+    }
+    if (unstored != nullptr) {
+        *unstored = std::move(object);
+        return nullptr;
     }
     return store_->AddLoaded(number, generation, std::move(object));
 }

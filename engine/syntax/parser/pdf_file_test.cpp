@@ -982,6 +982,45 @@ TEST_F(PdfFileTest, ReadsCrossReferenceAndObjectStreams) {
     EXPECT_EQ(container.GetData(), data);
 }
 
+// A reader that takes what it needs of an object once reads it as its own copy: the store does
+// not keep it, and what the store holds or knows broken is answered by the store as before.
+TEST_F(PdfFileTest, AnObjectReadUnstoredIsTheReadersOwnCopy) {
+    auto file = Load(ObjectStreamFile(false));
+    IndirectObjectStore& store = *file->GetObjectStore();
+    // From the file's bytes (the catalog) and from an object stream (3 and 5).
+    std::unique_ptr<PDFObject> catalog = file->ReadUnstored(PDFObjectReference(1, 0));
+    ASSERT_NE(catalog, nullptr);
+    EXPECT_EQ(NameOf(catalog.get(), "Type"), "Catalog");
+    std::unique_ptr<PDFObject> three = file->ReadUnstored(PDFObjectReference(3, 0));
+    ASSERT_NE(three, nullptr);
+    EXPECT_EQ(IntValue(static_cast<PDFObjectDictionary&>(*three).GetObject("Three")), 3);
+    std::unique_ptr<PDFObject> five = file->ReadUnstored(PDFObjectReference(5, 0));
+    ASSERT_NE(five, nullptr);
+    EXPECT_EQ(static_cast<PDFObjectString&>(*five).GetValue(), "five");
+    for (uint32_t number : {1u, 3u, 5u}) {
+        EXPECT_EQ(store.Find(number), nullptr) << number;
+    }
+    // Read into the store, an object is the store's to answer, and what it answered stays.
+    PDFObject* held = Get(*file, 3);
+    EXPECT_EQ(file->ReadUnstored(PDFObjectReference(3, 0)), nullptr);
+    EXPECT_EQ(Get(*file, 3), held);
+    // So is a changed one.
+    file->SetObject(std::make_shared<PDFObjectLiteral>(std::string("changed")), 5, 0);
+    EXPECT_EQ(file->ReadUnstored(PDFObjectReference(5, 0)), nullptr);
+    // Numbers the file lacks, free ones and the container itself read as nothing of the kind.
+    EXPECT_EQ(file->ReadUnstored(PDFObjectReference(8, 0)), nullptr);
+    EXPECT_EQ(file->ReadUnstored(PDFObjectReference(0, 0)), nullptr);
+
+    // A broken object gives nothing; the store still learns why when it reads it.
+    PdfBuilder pdf;
+    pdf.Object(3, "<< /A 1 ");  // no end, no endobj
+    auto broken = Load(SimpleFile(pdf));
+    EXPECT_EQ(broken->ReadUnstored(PDFObjectReference(3, 0)), nullptr);
+    EXPECT_EQ(Get(*broken, 3), PDFFile::NullObject());
+    EXPECT_TRUE(broken->GetObjectStore()->GetBrokenReason(3).has_value());
+    EXPECT_EQ(broken->ReadUnstored(PDFObjectReference(3, 0)), nullptr);
+}
+
 TEST_F(PdfFileTest, ObjectStreamsThatDoNotHoldTheNumberOrHoldThemselves) {
     // Stream 10 lists 3 and 4 only; entry 5 claims it is in stream 10 too.
     size_t first = 0;
