@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -66,6 +67,9 @@ struct GlyphRun {
     std::vector<Glyph> glyphs;
     std::shared_ptr<Graphics::Brush> brush;
     std::shared_ptr<Graphics::Pen> pen;
+    // Where a Type 3 procedure marks its page's content incomplete when part of what it draws
+    // cannot be read; null when no one asks.
+    std::atomic<bool>* incomplete = nullptr;
 };
 
 }  // namespace Core

@@ -264,7 +264,7 @@ void Type3FontResource::DrawPhrase(Graphics::Surface& surface, const GlyphRun& r
                 (!nested || nestedGlyphDraws++ < kMaxNestedGlyphDraws)) {
                 setTextColours();
                 surface.Transform() = fontMatrix * position;
-                entry->second->Draw(surface);
+                entry->second->Draw(surface, run.incomplete);
             }
         }
         position.Translate(glyph.displacement, 0.0f, true);

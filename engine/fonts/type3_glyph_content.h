@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 namespace Graphics {
@@ -15,11 +16,12 @@ class ResourceContext;
 
 // One parsed glyph procedure of a Type 3 font, drawn in glyph space on the surface's current
 // transform. The page content layer, which parses content streams into page elements, makes
-// these; the font library only keeps and replays them.
+// these; the font library only keeps and replays them. What cannot be read as it is drawn sets
+// `incomplete` when there is one.
 class Type3GlyphContent {
 public:
     virtual ~Type3GlyphContent() = default;
-    virtual void Draw(Graphics::Surface& surface) = 0;
+    virtual void Draw(Graphics::Surface& surface, std::atomic<bool>* incomplete) = 0;
 };
 
 // What a Type 3 font asks of the page content layer, which sits above the font library.

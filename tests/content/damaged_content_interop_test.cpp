@@ -347,6 +347,80 @@ TEST_F(DamagedContent, AnImageThatCannotBeDecodedNamesItsPage) {
     }
 }
 
+// One page whose `content` draws the 2 by 2 image `data` from inside something that holds
+// content of its own: glyph "a" of the Type 3 font /T3, the tiling pattern /P, or the
+// luminosity soft mask of the graphics state /M.
+std::string ImageInsidePage(const std::string& content, const std::string& data) {
+    const auto stream = [](const std::string& dictionary, const std::string& bytes) {
+        return "<< " + dictionary + " /Length " + std::to_string(bytes.size()) + " >>\nstream\n" +
+               bytes + "\nendstream";
+    };
+    const std::string image = "/XObject << /Im 5 0 R >>";
+    return PdfFromObjects::Write({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Resources "
+        "<< /Font << /T3 6 0 R >> /Pattern << /P 7 0 R >> /ExtGState << /M 8 0 R >> >> >>",
+        stream("", content),
+        stream("/Type /XObject /Subtype /Image /Width 2 /Height 2 /BitsPerComponent 8 "
+               "/ColorSpace /DeviceGray /Filter /FlateDecode",
+               data),
+        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 "
+        "0] /CharProcs << /a 9 0 R >> /Encoding << /Type /Encoding /Differences [97 /a] >> "
+        "/FirstChar 97 /LastChar 97 /Widths [1000] /Resources << " +
+            image + " >> >>",
+        stream("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 20 20] /XStep 20 /YStep 20 "
+               "/Resources << " +
+                   image + " >>",
+               "q 20 0 0 20 0 0 cm /Im Do Q"),
+        "<< /Type /ExtGState /SMask << /S /Luminosity /G 10 0 R >> >>",
+        stream("", "1000 0 d0 q 1000 0 0 1000 0 0 cm /Im Do Q"),
+        stream("/Type /XObject /Subtype /Form /BBox [0 0 200 200] /Group << /S /Transparency /CS "
+               "/DeviceGray >> /Resources << " +
+                   image + " >>",
+               "q 100 0 0 100 50 50 cm /Im Do Q"),
+    });
+}
+
+// An image that cannot be decoded names its page wherever the page's content draws it from:
+// mutool names an error in the same streams; the sound image beside each names nothing.
+TEST_F(DamagedContent, AnImageThatCannotBeDecodedInsideAGlyphPatternOrMaskNamesItsPage) {
+    const struct {
+        const char* where;
+        const char* content;
+    } places[] = {
+        {"a d0 glyph procedure", "BT /T3 100 Tf 50 50 Td (a) Tj ET"},
+        {"a tiling pattern's cell", "/Pattern cs /P scn 50 50 100 100 re f"},
+        {"a soft mask's group", "/M gs 1 0 0 rg 50 50 100 100 re f"},
+    };
+    // Deflate data of the four samples 00 40 80 ff, as zlib writes it.
+    const std::string sound("\x78\x9c\x63\x70\x68\xf8\x0f\x00\x02\xc3\x01\xc0", 12);
+    for (const auto& place : places) {
+        for (const bool damaged : {true, false}) {
+            SCOPED_TRACE(std::string(place.where) + (damaged ? ", damaged" : ", sound"));
+            const std::string pdf =
+                scratch_
+                    .Write("inside-" + std::to_string(++files_) + ".pdf",
+                           ImageInsidePage(place.content,
+                                           damaged ? "these bytes were never compressed" : sound))
+                    .string();
+            const std::string peerPng = pdf + ".peer.png";
+            const ToolResult peer =
+                RunTool(scratch_, {"mutool", "draw", "-q", "-r", "36", "-o", peerPng, pdf, "1"});
+            EXPECT_EQ(peer.err.find("error:") != std::string::npos, damaged) << peer.err;
+
+            const std::string png = pdf + ".png";
+            const ToolResult rendered = Pdfcore({"render", pdf, "1", "36", png});
+            EXPECT_EQ(rendered.exitCode, damaged ? 1 : 0) << rendered.err;
+            EXPECT_EQ(rendered.err.find("pdfcore: page 1: part of its content cannot be read") !=
+                          std::string::npos,
+                      damaged)
+                << rendered.err;
+            EXPECT_TRUE(std::filesystem::exists(png));
+        }
+    }
+}
+
 // Spans on page 2 whose /ActualText pdftotext reads in place of the text they mark, and the
 // words it reads of the page.
 const struct Span {

@@ -322,7 +322,9 @@ struct RecordingGlyphs final : Type3ContentLoader {
     struct Glyph final : Type3GlyphContent {
         RecordingGlyphs* owner = nullptr;
         std::vector<std::string> calls;
-        void Draw(Graphics::Surface& /*surface*/) override { owner->drawn.push_back(calls); }
+        void Draw(Graphics::Surface& /*surface*/, std::atomic<bool>* /*incomplete*/) override {
+            owner->drawn.push_back(calls);
+        }
     };
     PDFFile* file = nullptr;
     std::vector<std::vector<std::string>> drawn;

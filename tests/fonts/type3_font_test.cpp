@@ -27,7 +27,7 @@ struct Recorder : Type3ContentLoader {
     struct Glyph : Type3GlyphContent {
         Recorder* owner = nullptr;
         std::string name;
-        void Draw(Graphics::Surface& surface) override {
+        void Draw(Graphics::Surface& surface, std::atomic<bool>* /*incomplete*/) override {
             owner->draws.emplace_back(name, surface.GetTransform());
             if (owner->onDraw)
                 owner->onDraw(surface);

@@ -1199,6 +1199,41 @@ TEST_F(RealText, AccentDrawnAfterItsLetterAndMarksSetApartFromTheirItems) {
               std::vector<std::string>(expected.end() - 8, expected.end()));
 }
 
+// Fake bold: the same glyph set twice a hair apart (TeX's \rlap of a copy kerned a third of
+// a point on, or a TJ array whose kern takes a digit's whole width back) reads once, as
+// pdftotext reads it; letters really doubled ("ll", "33"), kerned tight or drawn under an
+// accent keep every character.
+TEST_F(RealText, AGlyphSetTwiceOverItselfReadsOnce) {
+    const fs::path tex =
+        Latex("fakebold", Document("\\newcommand\\fb[1]{\\rlap{#1}\\kern0.3pt#1}\n",
+                                   "Compound \\fb{(4)} gives \\fb{33} and \\fb{llama} or caf\\'e, "
+                                   "tight al\\kern-1ptl and 3\\kern-1.5pt3 end."));
+    ASSERT_TRUE(fs::exists(tex));
+    const fs::path page = scratch_.Write(
+        "overprint.pdf",
+        PageWithForm("BT /F1 12 Tf 72 740 Td [(Scheme ) (4) 556 (4) ( and ) (2) 556 (2)] TJ "
+                     "0 -20 Td (bold) Tj 0.25 0.1 Td (bold) Tj ( word) Tj "
+                     "0 -20 Td [(1) 556 (1) (1)] TJ ET",
+                     ""));
+    const struct {
+        fs::path pdf;
+        std::vector<std::string> words;
+    } cases[] = {
+        {tex,
+         {"Compound", "(4)", "gives", "33", "and", "llama", "or", "caf\xC3\xA9,", "tight", "all",
+          "and", "33", "end.", "1"}},
+        {page, {"Scheme", "4", "and", "2", "bold", "word", "11"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pdf.filename().string());
+        ASSERT_EQ(Words(Composed(Poppler(c.pdf))), c.words);
+        EXPECT_EQ(Words(Composed(Ours(c.pdf, 1, 1))), c.words);
+    }
+    // The number is found where it stands, the word gap after it kept.
+    const std::string found = RunTool(scratch_, {kPdfcore, "find", page.string(), "4 and 2"}).out;
+    EXPECT_EQ(Count(found, "\n"), 1u) << found;
+}
+
 // The runs of letters and digits of the text, in order: the words as such, whatever the
 // spacing around the signs of a code listing.
 std::vector<std::string> LetterWords(const std::string& text) {

@@ -60,6 +60,16 @@ struct GlyphAt {
     PhraseGlyph& Glyph() const { return run->GetGlyph(index); }
 };
 
+// The glyphs of the text object in the order they are drawn.
+std::vector<GlyphAt> ListGlyphs(const TextObject& text) {
+    std::vector<GlyphAt> glyphs;
+    for (const std::unique_ptr<CPhrase>& run : text.GetRuns()) {
+        for (size_t i = 0; i < run->GetChars().size(); ++i)
+            glyphs.push_back({run.get(), i});
+    }
+    return glyphs;
+}
+
 bool IsAccent(const PhraseGlyph& glyph) {
     return glyph.text == nullptr && CombiningMark(glyph.unicode) != 0;
 }
@@ -112,11 +122,7 @@ void CombineAccents(TextObject& text) {
     };
     if (std::none_of(text.GetRuns().begin(), text.GetRuns().end(), hasAccent))
         return;
-    std::vector<GlyphAt> glyphs;
-    for (const std::unique_ptr<CPhrase>& run : text.GetRuns()) {
-        for (size_t i = 0; i < run->GetChars().size(); ++i)
-            glyphs.push_back({run.get(), i});
-    }
+    const std::vector<GlyphAt> glyphs = ListGlyphs(text);
     for (size_t i = 0; i < glyphs.size(); ++i) {
         if (!IsAccent(glyphs[i].Glyph()))
             continue;
@@ -141,6 +147,44 @@ void SilenceClosedSpaces(TextObject& text) {
             const float width = glyph.GetPlainAdvance(run->GetTextState());
             if (width > 0.0f && glyph.advance < 0.25f * width)
                 glyph.text = SilentGlyphText();
+        }
+    }
+}
+
+void SilenceOverprintedCopies(TextObject& text) {
+    // A copy is set just after what it copies: the last glyphs of the object are enough (a
+    // word or a short line set again), and a page set in one text object is not compared
+    // glyph by glyph with itself.
+    constexpr size_t kLookBack = 64;
+    const std::vector<GlyphAt> glyphs = ListGlyphs(text);
+    const auto copies = [](const GlyphAt& copy, const GlyphAt& first) {
+        const PhraseGlyph& a = copy.Glyph();
+        const PhraseGlyph& b = first.Glyph();
+        if (a.unicode != b.unicode || a.text != nullptr || b.text != nullptr ||
+            copy.run->GetTextState().font.font != first.run->GetTextState().font.font ||
+            copy.run->GetFontSize() != first.run->GetFontSize() ||
+            !(MakeTextGroupKey(*copy.run) == MakeTextGroupKey(*first.run)))
+            return false;
+        const Math::Rectangle c = copy.run->GetCharBox(copy.index);
+        const Math::Rectangle f = first.run->GetCharBox(first.index);
+        // TeX builds a long arrow of minus signs each a fifth of a size on from the last:
+        // those are pieces of one shape, not copies.
+        const float size = 0.1f * first.run->GetFontSize();
+        const float across = std::min(std::fabs(f.Width()) / 3.0f, size);
+        const float up = std::min(std::fabs(f.Height()) / 3.0f, size);
+        return across > 0.0f && up > 0.0f && std::fabs(c.left - f.left) < across &&
+               std::fabs(c.right - f.right) < across && std::fabs(c.bottom - f.bottom) < up &&
+               std::fabs(c.top - f.top) < up;
+    };
+    for (size_t i = 1; i < glyphs.size(); ++i) {
+        const PhraseGlyph& glyph = glyphs[i].Glyph();
+        if (glyph.text != nullptr || glyph.unicode == 0 || glyph.IsSpaceChar())
+            continue;
+        for (size_t j = i; j-- > 0 && i - j <= kLookBack;) {
+            if (copies(glyphs[i], glyphs[j])) {
+                glyphs[i].Glyph().text = SilentGlyphText();
+                break;
+            }
         }
     }
 }

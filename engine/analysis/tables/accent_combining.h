@@ -17,4 +17,11 @@ void CombineAccents(TextObject& text);
 // run is left alone; what follows the run tells whether a word ends there.
 void SilenceClosedSpaces(TextObject& text);
 
+// Fake bold sets a glyph twice, the copy moved a hair off the first: the same character in
+// the same font, size and orientation, moved by less than a third of the glyph's width and
+// height and less than a tenth of the size. The copy reads as nothing, as other readers drop it, so
+// that the word reads and is found as it is seen. Letters that really stand twice ("ll", "33") are
+// a glyph's advance apart, and letters kerned tight still more than a third of it.
+void SilenceOverprintedCopies(TextObject& text);
+
 }  // namespace Core

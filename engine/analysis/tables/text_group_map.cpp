@@ -63,6 +63,7 @@ void GroupTextObject(ElementsExtractor& extractor, TextObject& text, TextGroupMa
                      int32_t id) {
     CombineAccents(text);
     SilenceClosedSpaces(text);
+    SilenceOverprintedCopies(text);
     auto store = std::make_shared<PhrasesStoreWrapper>(id);
     TextGroupKey previous;
     const auto file = [&]() {

@@ -62,7 +62,9 @@ private:
 //   B "shape"  d1 that sets green and fills: the text's colour wins;
 //   C "plain"  d0 without colour operators: the text's colour;
 //   D "mask"   d1 with a one-sample image mask: the text's colour;
-//   E "self"   d1 that shows ten of its own glyphs in its own font, then fills.
+//   E "self"   d1 that shows ten of its own glyphs in its own font, then fills;
+//   F "form"   d0 that draws a form filling red: the form's colour;
+//   G "formd1" d1 that draws the same form: the text's colour.
 std::map<uint32_t, std::string> Type3Objects(const std::string& pageContent) {
     const std::string square = " 0 0 1000 1000 re f";
     return {
@@ -75,9 +77,10 @@ std::map<uint32_t, std::string> Type3Objects(const std::string& pageContent) {
         {5,
          "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] "
          "/FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /own 6 0 R /shape 7 0 R /plain 8 0 R "
-         "/mask 9 0 R /self 10 0 R >> /Encoding << /Differences [65 /own /shape /plain /mask "
-         "/self] >> /FirstChar 65 /LastChar 69 /Widths [1000 1000 1000 1000 1000] "
-         "/Resources << /Font << /Me 5 0 R >> >> >>"},
+         "/mask 9 0 R /self 10 0 R /form 11 0 R /formd1 12 0 R >> /Encoding << /Differences [65 "
+         "/own /shape /plain /mask /self /form /formd1] >> /FirstChar 65 /LastChar 71 "
+         "/Widths [1000 1000 1000 1000 1000 1000 1000] "
+         "/Resources << /Font << /Me 5 0 R >> /XObject << /Red 13 0 R >> >> >>"},
         {6, PdfBuilder::Stream("", "1000 0 d0 1 0 0 rg" + square)},
         {7, PdfBuilder::Stream("", "1000 0 0 0 1000 1000 d1 0 1 0 rg" + square)},
         {8, PdfBuilder::Stream("", "1000 0 d0" + square)},
@@ -87,6 +90,10 @@ std::map<uint32_t, std::string> Type3Objects(const std::string& pageContent) {
                                    std::string(1, '\0') + "\nEI Q")},
         {10, PdfBuilder::Stream(
                  "", "1000 0 0 0 1000 1000 d1 BT /Me 100 Tf (EEEEEEEEEE) Tj ET" + square)},
+        {11, PdfBuilder::Stream("", "1000 0 d0 /Red Do")},
+        {12, PdfBuilder::Stream("", "1000 0 0 0 1000 1000 d1 /Red Do")},
+        {13, PdfBuilder::Stream("/Type /XObject /Subtype /Form /BBox [0 0 1000 1000]",
+                                "1 0 0 rg" + square)},
         // Font 20: its first procedure (in name order) fails as its elements are built, its
         // second refers to no stream, its third holds syntax errors the parse recovers from.
         {20,
@@ -121,7 +128,8 @@ protected:
 };
 
 TEST_F(DocumentType3Test, ProceduresPaintInTheirOwnOrTheTextsColour) {
-    Page& page = LoadPage("0 0 1 rg BT /T3 10 Tf 10 10 Td (ABCD) Tj ET");
+    // pdftoppm and mutool paint these colours.
+    Page& page = LoadPage("0 0 1 rg BT /T3 10 Tf 10 10 Td (ABCDFG) Tj ET");
     PagePixels pixels(page);
     const struct {
         int x;
@@ -133,7 +141,9 @@ TEST_F(DocumentType3Test, ProceduresPaintInTheirOwnOrTheTextsColour) {
         {25, kBlue, "d1: the text's colour over the procedure's green"},
         {35, kBlue, "d0 without colour operators: the text's colour"},
         {45, kBlue, "d1 image mask: the text's colour"},
-        {55, kTransparent, "after the text"},
+        {55, kRed, "d0 drawing a form that fills red"},
+        {65, kBlue, "d1 drawing a form that fills red: the text's colour"},
+        {75, kTransparent, "after the text"},
     };
     for (const auto& expected : cases) {
         SCOPED_TRACE(expected.what);
@@ -163,7 +173,7 @@ TEST_F(DocumentType3Test, AProcedureShowingItsOwnGlyphsEndsAndStillPaints) {
     auto* font = dynamic_cast<Type3FontResource*>(
         document_->GetRepository()->GetFonts().GetAll().front().get());
     ASSERT_NE(font, nullptr);
-    EXPECT_EQ(font->GetGlyphCache().size(), 5u);
+    EXPECT_EQ(font->GetGlyphCache().size(), 7u);
 }
 
 // Font 5 names itself in its own resources, and its parsed glyph E shows text in it: the font
@@ -178,7 +188,7 @@ TEST_F(DocumentType3Test, ClosingTheDocumentFreesAFontThatHoldsItself) {
     }
     ASSERT_FALSE(font.expired());
     ASSERT_EQ(std::dynamic_pointer_cast<Type3FontResource>(font.lock())->GetGlyphCache().size(),
-              5u);
+              7u);
     document_.reset();
     EXPECT_TRUE(font.expired());
 }

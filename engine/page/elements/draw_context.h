@@ -31,6 +31,16 @@ public:
 
     // Whether content may be drawn one level deeper than this context's.
     bool CanNest() const noexcept { return nesting < kMaxNesting; }
+    // A context for content of the same page drawn from this one, onto this surface or another
+    // (a form, a soft mask, a pattern's cell, a glyph): it keeps the nesting and where to mark
+    // what cannot be read.
+    DrawContext Inner(Graphics::Surface* surfaceToPaint, const Math::Rectangle& areaToPaint,
+                      bool formCache) const {
+        DrawContext inner(surfaceToPaint, areaToPaint, formCache);
+        inner.nesting = nesting;
+        inner.incomplete = incomplete;
+        return inner;
+    }
     // This context for the content of a form or pattern drawn from it.
     DrawContext Nested() const {
         DrawContext nested(*this);

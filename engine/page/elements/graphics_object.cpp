@@ -99,9 +99,7 @@ void GraphicsObject::Draw(DrawContext* context, const CancelFlag& cancel) {
         params.softMask->Draw(context, *this, params, cancel);
         return;
     }
-    DrawContext inner(context->surface, Math::Rectangle(), context->useFormCache);
-    inner.nesting = context->nesting;
-    inner.incomplete = context->incomplete;
+    DrawContext inner = context->Inner(context->surface, Math::Rectangle(), context->useFormCache);
     surface.Transform() = params.ctm * surface.GetTransform();
     if (!area.IsEmpty()) {
         Math::Tetragon corners(area);

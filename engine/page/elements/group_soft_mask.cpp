@@ -79,8 +79,7 @@ void GroupSoftMask::RenderMask(DrawContext* context, const GraphicsParameters& p
         target.Clear(0x00FFFFFFu);
         target.Transform() = Shifted(groupToDevice, box);
         // The form paints itself under its matrix, clipped to its box, without its cache.
-        DrawContext inner(&target, Math::Rectangle(), false);
-        inner.nesting = context->nesting;
+        DrawContext inner = context->Inner(&target, Math::Rectangle(), false);
         const CancelFlag notCancelled{false};
         group->Draw(&inner, params, notCancelled);
     }
@@ -148,9 +147,7 @@ void GroupSoftMask::Draw(DrawContext* context, GraphicsObject& element,
         target.strokeAlpha = surface.strokeAlpha;
         target.fillAlpha = surface.fillAlpha;
         target.Transform() = Shifted(element.params.ctm * surface.GetTransform(), box);
-        DrawContext inner(&target, Math::Rectangle(), context->useFormCache);
-        inner.nesting = context->nesting;
-        inner.incomplete = context->incomplete;
+        DrawContext inner = context->Inner(&target, Math::Rectangle(), context->useFormCache);
         element.DrawInternal(&inner, cancel);
     }
 

@@ -78,6 +78,10 @@ public:
     // Set for a d0 glyph description that sets colours: it paints in them.
     bool HasOwnColours() const noexcept { return ownColours_; }
     void SetOwnColours(bool ownColours) noexcept { ownColours_ = ownColours; }
+    // Set when the content sets a colour, itself or in a form it draws: a d0 glyph that draws
+    // such a form paints in the form's colours.
+    bool SetsColours() const noexcept { return setsColours_; }
+    void SetSetsColours(bool setsColours) noexcept { setsColours_ = setsColours; }
 
     // The children from the last to the first (the top-most first); true when one is hit.
     bool HitTest(const Math::Point& point, PageElement*& hit) override;
@@ -96,6 +100,7 @@ private:
     std::vector<std::unique_ptr<PageElement>> children_;
     bool isGlyphDescription_ = false;
     bool ownColours_ = false;
+    bool setsColours_ = false;
 };
 
 }  // namespace Core

@@ -16,6 +16,7 @@
 #include "engine/page/elements/text_object.h"
 #include "engine/page/elements/vector_clip_object.h"
 #include "engine/page/elements/vector_image.h"
+#include "engine/page/elements/x_object_form.h"
 #include "engine/page/resources/graphics_state.h"
 #include "engine/page/resources/optional_content.h"
 #include "engine/page/resources/page_resources.h"
@@ -50,7 +51,7 @@ bool IsShownElement(const PDFObject& element) {
 
 PageElementSequenceBuilder::PageElementSequenceBuilder(PageElementSequence& target,
                                                        PageResources& resources)
-    : target_(&target), resources_(resources) {
+    : target_(&target), root_(&target), resources_(resources) {
     if (Repository* repository = resources.GetRepository()) {
         std::shared_ptr<const OptionalContent> configuration = repository->GetOptionalContent();
         if (configuration != nullptr && configuration->HidesAny())
@@ -536,6 +537,7 @@ void PageElementSequenceBuilder::SetCacheDevice(float, float, float, float, floa
 
 void PageElementSequenceBuilder::NoteColour() {
     coloursSet_ = true;
+    root_->SetSetsColours(true);
     if (colouredGlyph_ != nullptr)
         colouredGlyph_->SetOwnColours(true);
 }
@@ -662,14 +664,19 @@ void PageElementSequenceBuilder::DrawInlineImage(PDFObjectDictionary& dictionary
 }
 
 void PageElementSequenceBuilder::DrawXObject(std::string_view name) {
-    if (!HidesXObject(name)) {
-        AppendNamed<RasterImage, XObject>(name, Resource::kXObject);
-        return;
-    }
     std::shared_ptr<Resource> resource = Lookup(name, Resource::kXObject);
-    if (resource != nullptr)
-        target_->Append(std::make_unique<HiddenContent>(std::make_unique<RasterImage>(
-            std::string(name), std::static_pointer_cast<XObject>(std::move(resource)), state_)));
+    if (resource == nullptr)
+        return;
+    // A form paints in the colours it sets, as the content that draws it would.
+    if (const auto* form = dynamic_cast<const XObjectForm*>(resource.get());
+        form != nullptr && form->GetContent() != nullptr && form->GetContent()->SetsColours())
+        NoteColour();
+    auto image = std::make_unique<RasterImage>(
+        std::string(name), std::static_pointer_cast<XObject>(std::move(resource)), state_);
+    if (HidesXObject(name))
+        target_->Append(std::make_unique<HiddenContent>(std::move(image)));
+    else
+        target_->Append(std::move(image));
 }
 
 // Marked content.

@@ -180,6 +180,8 @@ private:
     void NoteColour();
 
     PageElementSequence* target_;
+    // The sequence the content is read into, whatever group is open.
+    PageElementSequence* root_;
     PageResources& resources_;
     Math::Matrix textLineMatrix_;
     Math::Matrix textMatrix_;

@@ -919,6 +919,7 @@ void CPhrase::DrawInternal(DrawContext* context, const CancelFlag&) {
         run.textStateMatrix = Math::Matrix::MatrixFromCoefficients(
             textLinear_[0], textLinear_[1], textLinear_[2], textLinear_[3], 0.0f, 0.0f);
     }
+    run.incomplete = context->incomplete;
     font->DrawPhrase(*context->surface, run);
 }
 

@@ -86,8 +86,7 @@ void ShadingImage::DrawInternal(DrawContext* context, const CancelFlag& cancel) 
         target.Transform() = Math::Matrix::MatrixFromCoefficients(
             transform.a(), transform.b(), transform.c(), transform.d(), transform.e() - box.left,
             transform.f() - box.bottom);
-        DrawContext inner(&target, context->area, context->useFormCache);
-        inner.nesting = context->nesting;
+        DrawContext inner = context->Inner(&target, context->area, context->useFormCache);
         shading_->Draw(&inner, params.smoothness, cancel);
     }
     SurfaceStateScope state(surface);

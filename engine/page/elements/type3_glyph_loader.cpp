@@ -12,9 +12,10 @@ namespace {
 // One parsed procedure, replayed in the glyph space the font sets on the surface.
 class GlyphElements final : public Type3GlyphContent {
 public:
-    void Draw(Graphics::Surface& surface) override {
+    void Draw(Graphics::Surface& surface, std::atomic<bool>* incomplete) override {
         const CancelFlag notCancelled{false};
         DrawContext context(&surface, Math::Rectangle(), false);
+        context.incomplete = incomplete;
         elements.Draw(&context, notCancelled);
     }
 

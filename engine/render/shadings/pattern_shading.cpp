@@ -101,7 +101,7 @@ std::shared_ptr<Graphics::Brush> PatternShading::CreateBrush(DrawContext* contex
         return plan;
     };
     auto painter = [shading = shading_, smoothness = GetSmoothness(),
-                    nesting = context->nesting + 1](const PatternBrush::Plan& plan) {
+                    outer = context->Nested()](const PatternBrush::Plan& plan) {
         auto image = std::make_shared<Graphics::CairoImage>(plan.width, plan.height,
                                                             Graphics::kImageFormatArgb32);
         Graphics::CairoSurface surface(*image);
@@ -114,8 +114,7 @@ std::shared_ptr<Graphics::Brush> PatternShading::CreateBrush(DrawContext* contex
             static_cast<float>(scaleX), 0.0f, 0.0f, static_cast<float>(scaleY),
             static_cast<float>(-plan.rect.left * scaleX),
             static_cast<float>(-plan.rect.bottom * scaleY));
-        DrawContext inner(&surface, plan.rect, true);
-        inner.nesting = nesting;
+        DrawContext inner = outer.Inner(&surface, plan.rect, true);
         const std::atomic<bool> stop(false);
         PaintShading(*shading, smoothness, inner, stop);
         return image;

@@ -91,7 +91,7 @@ std::shared_ptr<Graphics::Brush> PatternTiling::CreateBrush(DrawContext* context
         return std::optional<PatternBrush::Plan>(plan);
     };
     auto painter = [content = content_, box, uncolored = paintType_ == kUncolored, argb,
-                    nesting = context->nesting + 1](const PatternBrush::Plan& plan) {
+                    outer = context->Nested()](const PatternBrush::Plan& plan) {
         auto image = std::make_shared<Graphics::CairoImage>(plan.width, plan.height,
                                                             Graphics::kImageFormatArgb32);
         Graphics::CairoSurface surface(*image);
@@ -134,8 +134,7 @@ std::shared_ptr<Graphics::Brush> PatternTiling::CreateBrush(DrawContext* context
                     surface.SetClip(clip, Graphics::CombineMode::Intersect);
                 }
                 if (content != nullptr) {
-                    DrawContext cell(&surface, box, true);
-                    cell.nesting = nesting;
+                    DrawContext cell = outer.Inner(&surface, box, true);
                     const std::atomic<bool> stop(false);
                     content->Draw(&cell, stop);
                 }
