@@ -17,9 +17,12 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -202,7 +205,15 @@ void NewSearch(benchmark::State& state, const std::string& word) {
         BenchPrograms::CompareWith(state, ours, other, word + other);
 }
 
-void SearchMemory(benchmark::State& state, int pages) {
+// Set in the process that measures one size of the memory benchmark alone: the file its
+// figures are written to.
+constexpr const char* kMemoryReport = "VORLA_SEARCH_MEMORY_REPORT";
+
+// The memory of one size, measured in this process (a fresh one, started by SearchMemory): what
+// the process holds once the document is open depends on what ran in it before, so that each
+// size is measured the same whether it runs alone or after the others. The figures go to the
+// report file as "name value" lines.
+void MeasureSearchMemory(benchmark::State& state, int pages, const std::string& report) {
     std::string pdf;
     Document document;
     if (!OpenManual(state, pages, pdf, document))
@@ -256,13 +267,47 @@ void SearchMemory(benchmark::State& state, int pages) {
         SystemHelpers::ReturnFreedMemory();
         after = StatusMegabytes("VmRSS");
     }
-    state.counters["pages"] = document.GetPageCount();
-    state.counters["hits"] = static_cast<double>(store->GetCount());
-    state.counters["store_MB"] = static_cast<double>(store->GetHeldBytes()) / (1024.0 * 1024.0);
-    state.counters["open_MB"] = open;
-    state.counters["during_peak_MB"] = during;
-    state.counters["after_MB"] = after;
-    state.counters["after_per_open"] = open > 0 ? after / open : 0;
+    std::ofstream out(report);
+    out << "pages " << document.GetPageCount() << "\n"
+        << "hits " << store->GetCount() << "\n"
+        << "store_MB " << static_cast<double>(store->GetHeldBytes()) / (1024.0 * 1024.0) << "\n"
+        << "open_MB " << open << "\n"
+        << "during_peak_MB " << during << "\n"
+        << "after_MB " << after << "\n"
+        << "after_per_open " << (open > 0 ? after / open : 0) << "\n"
+        << "pdf " << pdf << "\n";
+}
+
+void SearchMemory(benchmark::State& state, int pages) {
+    if (const char* report = std::getenv(kMemoryReport)) {
+        MeasureSearchMemory(state, pages, report);
+        return;
+    }
+    Core::Testing::ScratchFolder reports;
+    const std::filesystem::path report = reports / "memory.txt";
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::map<std::string, std::string> figures;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const int status = BenchPrograms::Run(
+            {"env", std::string(kMemoryReport) + "=" + report.string(), self,
+             "--benchmark_filter=^SearchMemory/Pages" + std::to_string(pages) + "/"});
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        std::ifstream in(report);
+        figures.clear();
+        // A value runs to the end of its line (the path of the file may hold spaces).
+        for (std::string name, value; in >> name && std::getline(in >> std::ws, value);)
+            figures[name] = value;
+        if (status != 0 || !figures.contains("after_per_open")) {
+            state.SkipWithError("the measuring process failed");
+            return;
+        }
+    }
+    for (const auto& [name, value] : figures)
+        if (name != "pdf")
+            state.counters[name] = std::stod(value);
+    const std::string pdf = figures["pdf"];
     BenchPrograms::Measure pdftotext;
     Core::Testing::ScratchFolder scratch;
     if (BenchPrograms::RunTimed({"pdftotext", pdf, (scratch / "text.txt").string()},
@@ -301,14 +346,15 @@ BENCHMARK_CAPTURE(NewSearch, Rare, kRare)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
+// Each size runs in a process of its own, which searches twice; this process starts it once.
 BENCHMARK_CAPTURE(SearchMemory, Pages600, 600)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->Iterations(std::getenv(kMemoryReport) != nullptr ? 2 : 1);
 BENCHMARK_CAPTURE(SearchMemory, Pages2400, 2400)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->Iterations(std::getenv(kMemoryReport) != nullptr ? 2 : 1);
 
 }  // namespace
 

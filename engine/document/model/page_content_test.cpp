@@ -72,6 +72,8 @@ TEST_F(PageContentTest, LoadingParsesTheContentAndUnloadingDropsIt) {
     page.Unload(false);
     EXPECT_EQ(page.GetLoadState(), Page::NotLoaded);
     EXPECT_TRUE(page.GetContent().empty());
+    // Nor does it keep the room its elements took while the document stays open.
+    EXPECT_EQ(page.GetContent().GetChildren().capacity(), 0u);
     // Unloaded, emptiness comes from the stream's length.
     EXPECT_FALSE(page.IsEmpty());
     page.Load();

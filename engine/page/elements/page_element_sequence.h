@@ -25,8 +25,9 @@ public:
     void InsertAll(std::vector<std::unique_ptr<PageElement>> elements, size_t index);
     // Takes the child at the index out without destroying it; null past the end.
     std::unique_ptr<PageElement> Release(size_t index);
-    // Destroys every child.
-    void Clear() noexcept { children_.clear(); }
+    // Destroys every child and gives back the room they took: a page cleared at unload would
+    // otherwise keep its list's storage while the document stays open.
+    void Clear() noexcept { std::vector<std::unique_ptr<PageElement>>().swap(children_); }
     // Whether the element is a child or, depth first, a child of a marked-content group below.
     // Text objects are not searched.
     bool Contains(const PageElement* element) const;
