@@ -676,8 +676,8 @@ TEST(PdfcoreCopy, FailsWithoutLeavingATarget) {
 // white. A copy of the tool taken away from that folder says which file is missing and exits 1
 // from the commands that draw or convert colours, writing nothing; with the folder beside it,
 // the same copy draws the page. The grey square's pixel is the default grey profile's (gamma
-// 2.2) 0.1 in sRGB by hand: trunc(0.1 x 255) = 25, (25/255)^2.2 = 0.00609 linear, sRGB-encoded
-// 1.055 x 0.00609^(1/2.4) - 0.055 = 0.0710, that is 18.
+// 2.2) 0.1 in sRGB by hand: trunc(0.1 x 255) = 25, (25/255)^2.2 = 0.00604 linear, sRGB-encoded
+// 1.055 x 0.00604^(1/2.4) - 0.055 = 0.0705, that is 18.
 TEST(PdfcoreColourProfiles, ACopyAwayFromItsColourFolderSaysSoAndDrawsNothingWhite) {
     ScratchFolder scratch;
     ::setenv("XDG_CONFIG_HOME", (scratch / "config").c_str(), 1);
