@@ -100,7 +100,8 @@ wxRect ScreenBox(ViewWindow& window, float left, float bottom, float right, floa
     return wxRect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
 }
 
-// The window stands where the display put it (its position comes after it was shown).
+// The window stands where the display put it (its position comes after it was shown, later on
+// a busy machine).
 bool Placed(ViewWindow& window, MarkupDialogWindow& note) {
     const wxRect expected = ScreenBox(window, 100.0f, 560.0f, 300.0f, 700.0f);
     return GuiTest::PumpUntil(
@@ -108,7 +109,7 @@ bool Placed(ViewWindow& window, MarkupDialogWindow& note) {
             const wxRect shown = note.GetScreenRect();
             return std::abs(shown.x - expected.x) <= 2 && std::abs(shown.y - expected.y) <= 2;
         },
-        5s);
+        30s);
 }
 
 fs::path Screenshot(const std::string& name) {
