@@ -103,18 +103,7 @@ TEST_F(UnreadablePageNotice, APageWithADamagedImageIsNamedInTheMessageBarUntilIt
     EXPECT_GT(GreyAround(OnScreen(300.0f, 450.0f), "image.png"), 240.0);
 
     // The bar's close button ends the notice; the page drawn again brings no second one.
-    const wxRect rect = bar->GetScreenRect();
-    const wxPoint close(rect.GetRight() - 50, rect.y + rect.height / 2);
-    GuiTest::Drive([&] {
-        GuiTest::Activate(window_);
-        GuiTest::MoveMouse(close.x - 5, close.y);
-        GuiTest::SettleFromDriver();
-        GuiTest::MoveMouse(close.x, close.y);
-        GuiTest::SettleFromDriver();
-        GuiTest::Xdotool({"mousedown", "1"});
-        GuiTest::SettleFromDriver();
-        GuiTest::Xdotool({"mouseup", "1"});
-    });
+    PressMessageBarClose();
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return !bar->IsShown(); }, 10s));
     EXPECT_FALSE(view_->IsMessageBarShown());
     view_->Invalidate();
