@@ -331,5 +331,51 @@ TEST_F(PaintedResources, BeamerDeckKeepsItsShadedBarsAndOutlineBalls) {
     ExpectEveryRewriteDrawnAlike(pdf, 30, 0.003);
 }
 
+// A clip operator written ahead of its path (`W 0 0 m … h n`, as a converter of slides writes
+// the round frame of its title page): the path after it clips, as pdftoppm and mutool take it,
+// in our drawing and in every copy; a `W` that no path follows before the painting operator
+// clips nothing.
+TEST_F(PaintedResources, AClipWrittenBeforeItsPathClipsByThatPath) {
+    struct Case {
+        const char* what;
+        const char* content;
+    };
+    const Case cases[] = {
+        {"a square",
+         "q W 100 100 m 300 100 l 300 300 l 100 300 l h n 1 0 0 rg 0 0 400 400 re f Q "
+         "0 0 1 rg 20 20 40 40 re f"},
+        {"a ring by the even-odd rule",
+         "q W* 60 60 280 280 re 150 150 100 100 re n 1 0 0 rg 0 0 400 400 re f Q"},
+        {"no path before the painting operator", "q W n 1 0 0 rg 0 0 400 400 re f Q"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path pdf = scratch_.Write(
+            "clip-" + std::to_string(++copies_) + ".pdf",
+            PdfFromObjects::Write({"<< /Type /Catalog /Pages 2 0 R >>",
+                                   "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 400] "
+                                   "/Resources << >> /Contents 4 0 R >>",
+                                   Stream(c.content)}));
+        std::string complaints;
+        const std::vector<Raster> theirs = Draw(pdf, 20, complaints);
+        ASSERT_EQ(theirs.size(), 1u);
+        const fs::path png = scratch_ / "clip-ours.png";
+        const fs::path ppm = scratch_ / "clip-ours.ppm";
+        const ToolResult rendered = Pdfcore({"render", pdf.string(), "1", "20", png.string()});
+        ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
+        const ToolResult converted =
+            RunTool(scratch_, {"/usr/bin/python3", "-c",
+                               "import sys; from PIL import Image; "
+                               "Image.open(sys.argv[1]).convert('RGB').save(sys.argv[2])",
+                               png.string(), ppm.string()});
+        ASSERT_EQ(converted.exitCode, 0) << converted.err;
+        // The clip's edges are smoothed otherwise (a ring of pixels, under 2 % of the page);
+        // the fill outside the clip would be most of it.
+        EXPECT_LE(Differing(ReadPpm(ppm), theirs[0]), 0.02);
+        ExpectEveryRewriteDrawnAlike(pdf, 20, 0.002);
+    }
+}
+
 }  // namespace
 }  // namespace Core
