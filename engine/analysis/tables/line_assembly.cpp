@@ -374,11 +374,24 @@ bool SizedAlike(const PhrasesStoreWrapper& store, const CPhrase& run) {
     return !(a > 0.0f && b > 0.0f) || std::min(a, b) >= 0.3f * std::max(a, b);
 }
 
+// The size by which a run's text is measured as raised or lowered off a line: its height in
+// its own scale, but no more than twice its em along the baseline. Glyphs stretched tall by an
+// uneven scale (a watermark's words tiled across a page, each set off the one before by half its
+// height) stand off a line as far as their width tells, as pdftotext reads them apart.
+float ShiftMeasure(const CPhrase& run) {
+    float along = std::fabs(run.GetTextState().font.size) *
+                  std::fabs(run.GetTextState().horizontalScaling) / 100.0f;
+    float across = 0.0f;
+    run.GetUnrotatedMatrix().TransformSize(along, across);
+    const float size = run.GetFontSize();
+    return along > 0.0f ? std::min(size, 2.0f * along) : size;
+}
+
 // Whether the store stands above or below the line's last run by less than its size, as a
 // logo's letter does: the entries of a matrix's next row, on the line by the tall boxes of its
 // delimiters, stand a line apart.
 bool RaisedWithinItsSize(const PhrasesStoreWrapper& store, const CPhrase& last) {
-    const float size = std::max(store.GetFirstPhrase()->GetFontSize(), last.GetFontSize());
+    const float size = std::max(ShiftMeasure(*store.GetFirstPhrase()), ShiftMeasure(last));
     return std::fabs(store.GetFirstBaseline() - last.GetOrigin().y) < 0.6f * size;
 }
 
@@ -387,7 +400,7 @@ bool RaisedWithinItsSize(const PhrasesStoreWrapper& store, const CPhrase& last) 
 // words set large is no script of theirs.
 bool ShiftedWithinSize(const PhrasesStoreWrapper& store, const TextLineLayout& line,
                        float levelSize) {
-    const float size = std::max(store.GetFirstPhrase()->GetFontSize(), levelSize);
+    const float size = std::max(ShiftMeasure(*store.GetFirstPhrase()), levelSize);
     return std::fabs(store.GetFirstBaseline() - line.baseline) < 0.6f * size;
 }
 
@@ -815,12 +828,13 @@ float LevelRight(const std::vector<std::shared_ptr<PhrasesStoreWrapper>>& stores
     return std::isinf(end) ? right : end;
 }
 
-// The largest size of the joined stores' text level with the baseline; 0 without such text.
+// The largest size (ShiftMeasure) of the joined stores' text level with the baseline; 0 without
+// such text.
 float LevelSize(const std::vector<std::shared_ptr<PhrasesStoreWrapper>>& stores, float baseline) {
     float size = 0.0f;
     for (const auto& store : stores) {
         if (Level(*store, baseline))
-            size = std::max(size, store->GetFirstPhrase()->GetFontSize());
+            size = std::max(size, ShiftMeasure(*store->GetFirstPhrase()));
     }
     return size;
 }
