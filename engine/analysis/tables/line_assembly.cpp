@@ -499,8 +499,44 @@ LineCandidates::iterator FindShiftedLeft(LineCandidates& candidates, const TextL
     return best;
 }
 
+// Whether the shifted store is a letter or two lowered or raised a little that starts the next
+// word, a word gap after the line's end, with the text after it on the baseline kerned back over
+// less than half of it (the lowered S of the sTeX logo before its T, as the E of TeX is lowered
+// under the T before it): it reads before that text, in its word. Letters of a diagram set over
+// one another reach further.
+bool StartsWordUnderKern(const LineCandidates& candidates, const LineCandidate& candidate,
+                         const TextLineLayout& line, float right) {
+    const PhrasesStoreWrapper& store = *candidate.store;
+    // Letters both: dots of a curve drawn as text beside one another are no word.
+    const auto startsWithLetter = [](const PhrasesStoreWrapper& text) {
+        const auto& glyphs = text.GetFirstPhrase()->GetChars();
+        return !glyphs.empty() && Unicode::IsAlpha(glyphs.front()->unicode);
+    };
+    size_t glyphs = 0;
+    for (const CPhrase* run : store.GetPhrases()) {
+        for (const auto& glyph : run->GetChars()) {
+            if (!Unicode::IsAlpha(glyph->unicode))
+                return false;
+            ++glyphs;
+        }
+    }
+    const Math::Rectangle& box = store.GetBounds();
+    const float g = RunSpaceWidth(*store.GetFirstPhrase());
+    if (glyphs > 2 ||
+        !(box.left > right && box.left <= right + 3.0f * g && box.Width() <= line.bounds.Height() &&
+          std::fabs(store.GetFirstBaseline() - line.baseline) <=
+              0.3f * ShiftMeasure(*store.GetFirstPhrase())))
+        return false;
+    return std::any_of(candidates.begin(), candidates.end(), [&](const LineCandidate& other) {
+        const Math::Rectangle& next = other.store->GetBounds();
+        return &other != &candidate && OnLine(other, line) && !JoinsShifted(other, line) &&
+               next.left > box.left + 0.5f * box.Width() && next.left < box.right &&
+               next.right > box.right && startsWithLetter(*other.store);
+    });
+}
+
 // The same at the line's right end (`right`, where its text ends, with the run `last`), the one
-// furthest left.
+// furthest left; or one that starts the next word under a kern (StartsWordUnderKern).
 LineCandidates::iterator FindShiftedRight(LineCandidates& candidates, const TextLineLayout& line,
                                           float right, float levelSize, const CPhrase& last) {
     auto best = candidates.end();
@@ -511,9 +547,10 @@ LineCandidates::iterator FindShiftedRight(LineCandidates& candidates, const Text
         const Math::Rectangle& box = it->store->GetBounds();
         const CPhrase& script = *it->store->GetFirstPhrase();
         const float reach = ScriptReach(RunSpaceWidth(script), last, script, box, candidates);
-        if (box.right > right && box.left <= right + reach &&
-            Touches(*it->store, *it->store->GetFirstPhrase(), line.bounds, last,
-                    right - box.left) &&
+        const bool touches =
+            box.right > right && box.left <= right + reach &&
+            Touches(*it->store, *it->store->GetFirstPhrase(), line.bounds, last, right - box.left);
+        if ((touches || StartsWordUnderKern(candidates, *it, line, right)) &&
             (best == candidates.end() || box.left < best->store->GetBounds().left))
             best = it;
     }

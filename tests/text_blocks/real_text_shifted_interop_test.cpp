@@ -1,6 +1,7 @@
-// The text of words set turned and stretched through pdfcore text, against pdftotext: a
-// watermark's word tiled across the page, turned and scaled unevenly, and words stretched tall
-// set off one another by part of their height.
+// The text of words set off one another's baselines through pdfcore text, against pdftotext: a
+// watermark's word tiled across the page, turned and scaled unevenly, words stretched tall set
+// off one another by part of their height, and a logo whose first letter is lowered under the
+// kern of the next.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -91,6 +92,24 @@ TEST_F(RealText, WordsStretchedTallSetOffByPartOfTheirHeight) {
         EXPECT_EQ(std::count(ours.begin(), ours.end(), "fantfant"), c.joined ? 1 : 0);
         EXPECT_EQ(std::count(ours.begin(), ours.end(), "fant"), c.joined ? 0 : 2);
     }
+}
+
+TEST_F(RealText, ALetterLoweredUnderTheNextOnesKernStartsItsWord) {
+    // The sTeX logo: an S lowered by half an ex after the word gap, the T of TeX kerned back over
+    // it, then the lowered E. pdftotext reads "STEX" in its sentence, in every size and face
+    // tried; the S no longer reads as a line of its own before the sentence.
+    const fs::path pdf =
+        Latex("stex", Document("\\usepackage{lmodern}\n"
+                               "\\newcommand\\sTeX{\\lower.5ex\\hbox{S}\\kern-.2em\\TeX}\n"
+                               "\\pagestyle{empty}\n",
+                               "Setting up the \\sTeX{} Package for the first time.\n\n"
+                               "\\textbf{1.1 Minimal Setup for the \\sTeX{} Package}\n\n"
+                               "{\\Large The \\sTeX{} Development Version}\n\n"
+                               "{\\small Using \\sTeX{} with other packages.}"));
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::vector<std::string> reference = Words(Poppler(pdf));
+    ASSERT_EQ(std::count(reference.begin(), reference.end(), "STEX"), 4);
+    EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
 }
 
 }  // namespace
