@@ -2,6 +2,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_FONT_FORMATS_H
 
 #include <exception>
 
@@ -16,6 +17,18 @@
 namespace Converter {
 
 FamilyTextWidths::FamilyTextWidths(const Core::SystemFontList* fonts) : fonts_(fonts) {}
+
+std::string FamilyTextWidths::FormatOf(const std::string& path) {
+    if (const auto known = formats_.find(path); known != formats_.end())
+        return known->second;
+    std::string format;
+    if (const std::optional<Face> face = OpenFace(path)) {
+        Core::Locker lock(Core::FreeTypeFace::FaceLock());
+        if (const char* name = FT_Get_Font_Format(face->face->GetFace()))
+            format = name;
+    }
+    return formats_.emplace(path, std::move(format)).first->second;
+}
 
 FamilyTextWidths::~FamilyTextWidths() = default;
 
@@ -32,21 +45,33 @@ FamilyTextWidths::Face* FamilyTextWidths::FindFace(const std::u16string& family,
                           : bold         ? Core::kStyleBold
                           : italic       ? Core::kStyleItalic
                                          : Core::kStyleRegular;
+    // The word processor reads no Type 1 files: a family installed only as such is set in the
+    // font fontconfig sorts next, as it is for a family the system lacks.
+    const auto drawn = [&](const Core::SystemFontEntry& at) {
+        return !Platform::IsType1Format(FormatOf(at.path));
+    };
     auto entry = fonts_->end();
     for (auto at = fonts_->begin(); at != fonts_->end(); ++at) {
-        if (at->familyName == name && at->style == style) {
+        if (at->familyName == name && at->style == style && drawn(*at)) {
             entry = at;
             break;
         }
     }
     // Without a face of the style the word processor makes one from the regular face, whose
     // advances it keeps.
-    if (entry == fonts_->end())
-        entry = fonts_->FindByFamilyName(name);
+    for (auto at = fonts_->begin(); entry == fonts_->end() && at != fonts_->end(); ++at) {
+        if (at->familyName == name && at->style == Core::kStyleRegular && drawn(*at))
+            entry = at;
+    }
+    for (auto at = fonts_->begin(); entry == fonts_->end() && at != fonts_->end(); ++at) {
+        if (at->familyName == name && drawn(*at))
+            entry = at;
+    }
     std::string path;
     if (entry != fonts_->end()) {
         path = entry->path;
-    } else if (const auto substitute = Platform::MatchFont(name, bold, italic)) {
+    } else if (const auto substitute =
+                   Platform::MatchFont(name, bold, italic, Platform::Type1Files::kPassedOver)) {
         // A family the system lacks ("Times New Roman") is set in the one it substitutes.
         path = substitute->path;
     }
@@ -106,7 +131,8 @@ float FamilyTextWidths::Advance(Face& face, char32_t character) {
     // are taken from another font.
     if (!advance && character > 0x20) {
         if (const auto other =
-                Platform::MatchFontFor(character, face.family, face.bold, face.italic)) {
+                Platform::MatchFontFor(character, face.family, face.bold, face.italic,
+                                       Platform::Type1Files::kPassedOver)) {
             auto fallback = fallbacks_.find(other->path);
             if (fallback == fallbacks_.end())
                 fallback = fallbacks_.emplace(other->path, OpenFace(other->path)).first;

@@ -48,6 +48,9 @@ private:
 
     Face* FindFace(const std::u16string& family, bool bold, bool italic);
     std::optional<Face> OpenFace(const std::string& path);
+    // FreeType's name of the file's format ("TrueType", "CFF", "Type 1"); empty when it does not
+    // open.
+    std::string FormatOf(const std::string& path);
     // The advance of the glyph of the character in the face, in ems; nothing when it has none.
     std::optional<float> GlyphAdvance(Face& face, char32_t character);
     float Advance(Face& face, char32_t character);
@@ -55,6 +58,7 @@ private:
     const Core::SystemFontList* fonts_;
     std::unique_ptr<Core::CFree_Type> freeType_;
     std::map<std::tuple<std::u16string, bool, bool>, std::optional<Face>> faces_;
+    std::map<std::string, std::string> formats_;
     // Faces the system falls back to, by file.
     std::map<std::string, std::optional<Face>> fallbacks_;
 };

@@ -70,5 +70,30 @@ TEST(FamilyTextWidths, FamiliesAndCharactersTheSystemLacksAreSetInWhatItDrawsThe
     }
 }
 
+// The word processor reads no Type 1 files: a family installed only as such (the TeX fonts'
+// Charter and Utopia) comes out in the font fontconfig sorts next that is of another format, as
+// the office suite's PDF of such a document embeds it (DejaVu Sans and DejaVu Sans Bold here),
+// and a family with an OpenType face besides keeps it (Courier, Nimbus Mono PS). Widths from
+// Pillow as above; in the Type 1 faces the first two are 6.332 and 3.008 ems, narrower than the
+// word processor draws them.
+TEST(FamilyTextWidths, AFamilyInstalledOnlyAsType1IsSetInWhatTheWordProcessorDrawsInstead) {
+    FamilyTextWidths widths(&Core::SystemFonts());
+    const struct {
+        std::u16string family;
+        bool bold;
+        std::u16string text;
+        float width;
+    } cases[] = {
+        {u"Bitstream Charter", false, u"Harbour office", 7.14404296875f},
+        {u"Utopia", true, u"Crates", 3.6533203125f},
+        {u"Courier", false, u"Quay 12", 4.2f},
+    };
+    for (const auto& c : cases) {
+        const std::optional<float> width = widths.Width(c.family, c.bold, false, c.text);
+        ASSERT_TRUE(width.has_value()) << testing::PrintToString(c.family);
+        EXPECT_NEAR(*width, c.width, 1e-3f) << testing::PrintToString(c.family);
+    }
+}
+
 }  // namespace
 }  // namespace Converter

@@ -38,8 +38,16 @@ InstalledFont Describe(FcPattern* pattern) {
                          StringOf(pattern, FC_STYLE), StringOf(pattern, FC_FONTFORMAT)};
 }
 
+bool HasCharacter(FcPattern* font, std::optional<char32_t> character) {
+    if (!character)
+        return true;
+    FcCharSet* has = nullptr;
+    return FcPatternGetCharSet(font, FC_CHARSET, 0, &has) == FcResultMatch && has != nullptr &&
+           FcCharSetHasChar(has, *character);
+}
+
 std::optional<InstalledFont> MatchWith(const std::string& family, bool bold, bool italic,
-                                       std::optional<char32_t> character) {
+                                       std::optional<char32_t> character, Type1Files type1) {
     std::unique_ptr<FcPattern, PatternRelease> pattern(FcPatternCreate());
     if (!pattern)
         return std::nullopt;
@@ -58,15 +66,23 @@ std::optional<InstalledFont> MatchWith(const std::string& family, bool bold, boo
     std::unique_ptr<FcPattern, PatternRelease> match(FcFontMatch(nullptr, pattern.get(), &result));
     if (!match || result != FcResultMatch)
         return std::nullopt;
-    // The best match may still lack the character when no font has it.
-    if (character) {
-        FcCharSet* has = nullptr;
-        if (FcPatternGetCharSet(match.get(), FC_CHARSET, 0, &has) != FcResultMatch ||
-            has == nullptr || !FcCharSetHasChar(has, *character))
-            return std::nullopt;
-    }
     InstalledFont font = Describe(match.get());
-    if (font.path.empty())
+    if (type1 == Type1Files::kPassedOver && IsType1Format(font.format)) {
+        // The same order fontconfig chose in, the Type 1 files left out.
+        std::unique_ptr<FcFontSet, FontSetRelease> sorted(
+            FcFontSort(nullptr, pattern.get(), FcFalse, nullptr, &result));
+        if (!sorted)
+            return std::nullopt;
+        for (int i = 0; i < sorted->nfont; ++i) {
+            InstalledFont next = Describe(sorted->fonts[i]);
+            if (!next.path.empty() && !IsType1Format(next.format) &&
+                HasCharacter(sorted->fonts[i], character))
+                return next;
+        }
+        return std::nullopt;
+    }
+    // The best match may still lack the character when no font has it.
+    if (!HasCharacter(match.get(), character) || font.path.empty())
         return std::nullopt;
     return font;
 }
@@ -111,13 +127,18 @@ std::vector<InstalledFont> InstalledFonts() {
     return fonts;
 }
 
-std::optional<InstalledFont> MatchFont(const std::string& family, bool bold, bool italic) {
-    return MatchWith(family, bold, italic, std::nullopt);
+std::optional<InstalledFont> MatchFont(const std::string& family, bool bold, bool italic,
+                                       Type1Files type1) {
+    return MatchWith(family, bold, italic, std::nullopt, type1);
 }
 
 std::optional<InstalledFont> MatchFontFor(char32_t character, const std::string& family, bool bold,
-                                          bool italic) {
-    return MatchWith(family, bold, italic, character);
+                                          bool italic, Type1Files type1) {
+    return MatchWith(family, bold, italic, character, type1);
+}
+
+bool IsType1Format(const std::string& format) {
+    return format == "Type 1" || format == "CID Type 1";
 }
 
 std::filesystem::path FontsFolder() {

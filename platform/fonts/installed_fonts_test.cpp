@@ -59,6 +59,40 @@ TEST(InstalledFonts, ACharacterAFamilyLacksIsMatchedToAFontThatHasIt) {
     EXPECT_FALSE(MatchFontFor(U'\U0010FFFD', "DejaVu Sans", false, false));
 }
 
+// A program that reads no Type 1 files takes what fontconfig sorts next of another format;
+// expected files from `fc-match -s` of each family, its first line being the Type 1 file.
+TEST(InstalledFonts, AProgramThatDrawsNoType1FilesTakesTheNextFontOfAnotherFormat) {
+    const struct {
+        const char* family;
+        bool bold;
+        const char* type1;
+        const char* next;
+    } cases[] = {
+        {"Bitstream Charter", false, "/usr/share/fonts/type1/texlive-fonts-recommended/bchr8a.pfb",
+         "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+        {"Utopia", true, "/usr/share/fonts/type1/texlive-fonts-recommended/putb8a.pfb",
+         "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
+        {"Courier", false, "/usr/share/fonts/type1/texlive-fonts-recommended/pcrr8a.pfb",
+         "/usr/share/fonts/opentype/urw-base35/NimbusMonoPS-Regular.otf"},
+    };
+    for (const auto& c : cases) {
+        const auto any = MatchFont(c.family, c.bold, false);
+        ASSERT_TRUE(any) << c.family;
+        EXPECT_EQ(any->path, c.type1);
+        EXPECT_TRUE(IsType1Format(any->format)) << any->format;
+        const auto drawn = MatchFont(c.family, c.bold, false, Type1Files::kPassedOver);
+        ASSERT_TRUE(drawn) << c.family;
+        EXPECT_EQ(drawn->path, c.next);
+    }
+    // A best match of another format is the answer either way.
+    EXPECT_EQ(MatchFont("DejaVu Serif", false, false, Type1Files::kPassedOver)->path,
+              "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf");
+    const auto dash =
+        MatchFontFor(U'\u2014', "Bitstream Charter", false, false, Type1Files::kPassedOver);
+    ASSERT_TRUE(dash);
+    EXPECT_FALSE(IsType1Format(dash->format)) << dash->path;
+}
+
 TEST(InstalledFonts, FontsFolder) {
     EXPECT_FALSE(FontsFolder().empty());
 }

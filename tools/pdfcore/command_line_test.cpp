@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/page_screenshot.h"
 #include "tests/support/pdf_from_objects.h"
 #include "tests/support/test_scratch_folder.h"
 #include "tests/support/tool_runner.h"
@@ -668,6 +669,89 @@ TEST(PdfcoreCopy, FailsWithoutLeavingATarget) {
 
     ToolResult usage = RunTool(scratch, {kPdfcore, "copy", broken.string()});
     EXPECT_EQ(usage.exitCode, 2);
+}
+
+// The engine opens the default RGB and CMYK profiles from the "Color" folder beside the program
+// and carries on without a file it cannot open; every grey and CMYK colour would then come out
+// white. A copy of the tool taken away from that folder says which file is missing and exits 1
+// from the commands that draw or convert colours, writing nothing; with the folder beside it,
+// the same copy draws the page. The grey square's pixel is the default grey profile's (gamma
+// 2.2) 0.1 in sRGB by hand: trunc(0.1 x 255) = 25, (25/255)^2.2 = 0.00604 linear, sRGB-encoded
+// 1.055 x 0.00604^(1/2.4) - 0.055 = 0.0705, that is 18.
+TEST(PdfcoreColourProfiles, ACopyAwayFromItsColourFolderSaysSoAndDrawsNothingWhite) {
+    ScratchFolder scratch;
+    ::setenv("XDG_CONFIG_HOME", (scratch / "config").c_str(), 1);
+    const std::string content =
+        "0.1 g 0 0 100 100 re f 0 0 0 1 k 100 0 100 100 re f "
+        "BT /F1 20 Tf 0.1 g 10 120 Td (Grey words) Tj ET";
+    const fs::path pdf = scratch.Write(
+        "grey.pdf",
+        PdfFromObjects::Write(
+            {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 150] /Contents 4 0 R "
+             "/Resources << /Font << /F1 5 0 R >> >> >>",
+             "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                 "\nendstream",
+             "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}));
+    const fs::path bin = scratch / "bin";
+    fs::create_directories(bin);
+    const fs::path copy = bin / "pdfcore";
+    std::error_code linked;
+    fs::create_hard_link(kPdfcore, copy, linked);
+    if (linked)
+        fs::copy_file(kPdfcore, copy);
+    const fs::path built = fs::path(kPdfcore).parent_path() / "Color";
+
+    const struct {
+        std::vector<std::string> arguments;
+        fs::path output;
+    } commands[] = {
+        {{"render", pdf.string(), "1", "72", (scratch / "page.png").string()},
+         scratch / "page.png"},
+        {{"word", pdf.string(), (scratch / "page.docx").string(), "--no-office"},
+         scratch / "page.docx"},
+        {{"html", pdf.string(), (scratch / "site").string()}, scratch / "site"},
+    };
+    const struct {
+        const char* present;
+        const char* missing;
+    } folders[] = {{nullptr, "sRGB Color Space Profile.icm"},
+                   {"sRGB Color Space Profile.icm", "USWebCoatedSWOP.icc"}};
+    for (const auto& folder : folders) {
+        fs::remove_all(bin / "Color");
+        if (folder.present != nullptr) {
+            fs::create_directories(bin / "Color");
+            fs::copy_file(built / folder.present, bin / "Color" / folder.present);
+        }
+        for (const auto& command : commands) {
+            std::vector<std::string> line = {copy.string()};
+            line.insert(line.end(), command.arguments.begin(), command.arguments.end());
+            const ToolResult result = RunTool(scratch, line);
+            const std::string what = command.arguments[0] + " without " + folder.missing;
+            EXPECT_EQ(result.exitCode, 1) << what << ": " << result.err;
+            EXPECT_NE(
+                result.err.find("the colour profile " + (bin / "Color" / folder.missing).string() +
+                                " is missing (the program's \"Color\" folder belongs "
+                                "beside it)"),
+                std::string::npos)
+                << what << ": " << result.err;
+            EXPECT_FALSE(fs::exists(command.output)) << what;
+        }
+    }
+
+    fs::remove_all(bin / "Color");
+    fs::copy(built, bin / "Color");
+    const fs::path png = scratch / "page.png";
+    const ToolResult drawn =
+        RunTool(scratch, {copy.string(), "render", pdf.string(), "1", "72", png.string()});
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+    const PageScreenshot::Picture page = PageScreenshot::ReadPng(png);
+    ASSERT_EQ(page.width, 200);
+    EXPECT_EQ(page.At(50, 100), 0x121212u);
+    // Full black ink of the press profile is a dark grey, nowhere near the paper's white.
+    const uint32_t black = page.At(150, 100);
+    EXPECT_LT((black >> 16) & 0xFF, 80u);
+    EXPECT_LT(black & 0xFF, 80u);
 }
 
 // The suite's ZIP writer's result text for what it cannot pack, as pdfcore zip reports it.
