@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "engine/forms/border_style.h"
 #include "engine/forms/choice_form_field.h"
+#include "engine/forms/letter_extent.h"
 #include "engine/page/elements/clipping.h"
 #include "engine/page/elements/draw_context.h"
 #include "engine/page/elements/marked_content.h"
@@ -56,6 +59,25 @@ float QuaddedOffset(int32_t quadding, float room, float width) {
 
 Math::Rectangle Box(float left, float bottom, float width, float height) {
     return Math::Rectangle(left, bottom + height, left + width, bottom);
+}
+
+// A row drawn chosen: its run's box below and above its baseline, and the baseline.
+struct MarkedRow {
+    float low;
+    float high;
+    float baseline;
+    bool selected;
+};
+
+// How far a chosen row's bar reaches below and above its baseline: the run's box. Rows stand fs
+// apart, and a box taller than that (a font's box may reach far above and below its letters)
+// would cover the letters of the rows beside it: such a bar is the band of the rows' pitch
+// around the letters the list shows.
+std::pair<float, float> BarExtent(float low, float high, const LetterExtent& letters, float fs) {
+    if (high - low <= fs)
+        return {low, high};
+    const float middle = letters.empty ? (low + high) * 0.5f : (letters.low + letters.high) * 0.5f;
+    return {middle - fs * 0.5f, middle + fs * 0.5f};
 }
 
 }  // namespace
@@ -351,6 +373,8 @@ std::unique_ptr<TextObject> ChoiceWidgetAnnotation::BuildListText(XObjectForm& f
     const bool several = selectedIndex_ >= 0 && selectedIndex_ < n &&
                          field->GetOption(selectedIndex_).IsNamedBy(field->GetValue());
     float widest = 0.0f;
+    std::vector<MarkedRow> marked;
+    LetterExtent letters;
     const int32_t end = std::min(topIndex_ + visibleRows_ + 1, n);
     for (int32_t i = topIndex_; i < end; ++i) {
         auto run = std::make_unique<CPhrase>(object.get(), state, graphics);
@@ -363,30 +387,19 @@ std::unique_ptr<TextObject> ChoiceWidgetAnnotation::BuildListText(XObjectForm& f
             run->InsertChar(c, shown[c]);
         run->RecalculateWidths();
         const bool further = several && i != selectedIndex_ && field->IsAmongSeveralValues(option);
-        Math::Rectangle row;
         if (i == selectedIndex_ || further) {
             run->SetFillColor(Color::MakeGray(1.0f));
-            Math::Rectangle bounds = run->GetBounds();
-            row = Math::Rectangle(inset, std::max(bounds.top, bounds.bottom), width + inset,
-                                  std::min(bounds.top, bounds.bottom));
-            // A face whose box reaches far above and below its letters makes a bar taller than
-            // the rows' pitch, which would cover the rows beside it: it keeps the pitch, cut
-            // more above than below, where the box reaches higher over the letters (for their
-            // accents) than under their descenders.
-            const float excess = row.top - row.bottom - fs;
-            if (excess > 0.0f) {
-                row.top -= 0.75f * excess;
-                row.bottom += 0.25f * excess;
-            }
+            const Math::Rectangle bounds = run->GetBounds();
+            const float rowBaseline = run->params.ctm.f();
+            marked.push_back({std::min(bounds.top, bounds.bottom) - rowBaseline,
+                              std::max(bounds.top, bounds.bottom) - rowBaseline, rowBaseline,
+                              i == selectedIndex_});
         }
         const float runWidth = run->GetWidth();
         const float offset = QuaddedOffset(quadding, width, runWidth);
         run->params.ctm = Math::Matrix::MatrixFromCoefficients(1.0f, 0.0f, 0.0f, 1.0f,
                                                                inset + offset, run->params.ctm.f());
-        if (i == selectedIndex_)
-            highlight_ = row;
-        else if (further)
-            furtherHighlights_.push_back(row);
+        letters.Join(LetterExtent::Of(*run));
         widest = std::max(widest, runWidth);
         object->Append(std::move(run));
     }
@@ -397,6 +410,14 @@ std::unique_ptr<TextObject> ChoiceWidgetAnnotation::BuildListText(XObjectForm& f
         SetFontSizeQuietly(0.0f);
         SetDefaultAppearanceResolved(false);
         return again;
+    }
+    for (const MarkedRow& row : marked) {
+        const auto [low, high] = BarExtent(row.low, row.high, letters, fs);
+        const Math::Rectangle bar(inset, row.baseline + high, width + inset, row.baseline + low);
+        if (row.selected)
+            highlight_ = bar;
+        else
+            furtherHighlights_.push_back(bar);
     }
     object->SetClipping(RectangleClipping(Box(inset, inset, width, height)));
     return object;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/fonts/font_resource.h"
+#include "engine/forms/letter_extent.h"
 #include "engine/page/elements/clipping.h"
 #include "engine/page/elements/graphics_parameters.h"
 #include "engine/page/elements/phrase.h"
@@ -43,24 +44,6 @@ float GlyphScale(const CPhrase& run) {
     Math::Rectangle unit(0.0f, 1.0f, 1.0f, 0.0f);
     run.GetUnrotatedMatrix().TransformRectangle(unit);
     return unit.Width();
-}
-
-// How tall the run's letters stand on the page: the extent of their outlines (the boxes of the
-// font's ascent and descent where the font has no outlines); 0 without letters. A font's own
-// ascent and descent reach as far as its tallest accented capital and deepest descender, well
-// beyond most text: measured by them, an 11 pt line fitting its box was shrunk to 8 pt.
-float LetterHeight(const CPhrase& run) {
-    const std::shared_ptr<Graphics::Path> outline = run.GetOutline();
-    const std::vector<Math::Point> points =
-        outline != nullptr ? outline->GetPoints() : std::vector<Math::Point>();
-    if (points.empty())
-        return 0.0f;
-    const auto [low, high] =
-        std::minmax_element(points.begin(), points.end(),
-                            [](const Math::Point& a, const Math::Point& b) { return a.y < b.y; });
-    Math::Rectangle unit(0.0f, 1.0f, 1.0f, 0.0f);
-    run.GetUnrotatedMatrix().TransformRectangle(unit);
-    return (high->y - low->y) * unit.Height();
 }
 
 std::unique_ptr<PhraseGlyph> MakeGlyph(const CPhrase& run, char16_t c) {
@@ -528,7 +511,7 @@ void VariableText::Layout() {
     if (!multiline && !comb) {
         Math::Rectangle bounds = first->GetBounds();
         // Too tall is what the letters shown are, not what the font's tallest glyph would be.
-        const float letters = LetterHeight(*first);
+        const float letters = LetterExtent::Of(*first).Height();
         const float q = std::min(rect.Width() / bounds.Width(),
                                  letters > 0.0f ? rect.Height() / letters : 1.0f);
         if (q < 1.0f) {
