@@ -27,22 +27,13 @@ using Core::Testing::ScratchFolder;
 
 const std::string kPdfcore = std::string(VORLA_BINARY_DIR) + "/tools/pdfcore/pdfcore";
 
-// Two list items led by the AMS solid triangle, as beamer leads its items; the first line turns
-// the page's character maps off, as pdfTeX wrote its pages before it made them by default.
-constexpr const char* kBulletsWithoutMap = R"(\documentclass{article}
-\usepackage{amssymb}
-\pdfgentounicode=0
-\pagestyle{empty}
-\begin{document}
-\noindent$\blacktriangleright$ Humid and rich forests\par
-\noindent$\blacktriangleright$ Numerous borders and connections\par
-\end{document}
-)";
-
-// The same page with pdfTeX's own table of glyph names to characters written into it.
-constexpr const char* kBulletsWithMap = R"(\input glyphtounicode
-\pdfgentounicode=1
-\documentclass{article}
+// Two list items led by the AMS solid triangle, as beamer leads its items, after the lines that
+// say whether pdfTeX writes its table of glyph names to characters into the page: older pdfTeX
+// wrote none.
+std::string Bullets(bool mapped) {
+    return std::string(mapped ? "\\input glyphtounicode\n\\pdfgentounicode=1\n"
+                              : "\\pdfgentounicode=0\n") +
+           R"(\documentclass{article}
 \usepackage{amssymb}
 \pagestyle{empty}
 \begin{document}
@@ -50,6 +41,7 @@ constexpr const char* kBulletsWithMap = R"(\input glyphtounicode
 \noindent$\blacktriangleright$ Numerous borders and connections\par
 \end{document}
 )";
+}
 
 // Math italic pi mapped to its character of the mathematical letters (beyond the first plane),
 // as a Unicode math font maps it; the fonts standing in for TeX's have no such character.
@@ -92,7 +84,7 @@ protected:
         Platform::OfficeInstance::StopRunning(scratch_ / "run" / "vorla-pdf");
     }
 
-    fs::path Latex(const std::string& name, const char* source) {
+    fs::path Latex(const std::string& name, const std::string& source) {
         const fs::path tex = scratch_.Write(name + ".tex", source);
         const auto latex =
             RunTool(scratch_, {"pdflatex", "-interaction=batchmode",
@@ -225,8 +217,8 @@ protected:
 };
 
 TEST_F(WordSignsInterop, AListBulletNamedOnlyByItsGlyphIsATriangleInWriter) {
-    const fs::path bare = Latex("bullets", kBulletsWithoutMap);
-    const fs::path mapped = Latex("bullets-mapped", kBulletsWithMap);
+    const fs::path bare = Latex("bullets", Bullets(false));
+    const fs::path mapped = Latex("bullets-mapped", Bullets(true));
     // Without a map pdftotext falls back on the glyph's code, a capital I.
     ASSERT_EQ(Lines(Text(bare)).front(), "I Humid and rich forests");
     const std::vector<std::string> want = Lines(Text(mapped));
