@@ -298,12 +298,8 @@ protected:
             GuiTest::Xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
         });
     }
-    // A double click at the middle of the word as pdftotext finds it in the saved file.
-    void DoubleClickWord(const fs::path& file, const std::string& word, int nth = 0) {
-        const Box box = Find(Boxes(scratch_, file), word, nth);
-        const double height = PageHeight(file);
-        const wxPoint at =
-            ScreenPoint((box.xMin + box.xMax) / 2, height - (box.yMin + box.yMax) / 2);
+    // A double click at the point, which selects the word there.
+    void DoubleClickSelecting(const wxPoint& at, const std::string& word) {
         DoubleClick(at);
         ASSERT_TRUE(GuiTest::PumpUntilHolds(
             [&] {
@@ -313,6 +309,13 @@ protected:
             },
             "the word " + word + " selected"));
     }
+    // A double click at the middle of the word as pdftotext finds it in the saved file.
+    void DoubleClickWord(const fs::path& file, const std::string& word, int nth = 0) {
+        const Box box = Find(Boxes(scratch_, file), word, nth);
+        const double height = PageHeight(file);
+        DoubleClickSelecting(
+            ScreenPoint((box.xMin + box.xMax) / 2, height - (box.yMin + box.yMax) / 2), word);
+    }
     // A double click at the middle of the word where the view shows it now, found as the find
     // box finds it: the text may have moved since the file was written.
     void DoubleClickShownWord(const std::string& word) {
@@ -321,15 +324,8 @@ protected:
         std::vector<Math::Tetragon> rectangles;
         Caret().GetSelectionRectangles(0, bounds, rectangles);
         ASSERT_FALSE(rectangles.empty()) << word;
-        DoubleClick(
-            ScreenPoint((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2));
-        ASSERT_TRUE(GuiTest::PumpUntilHolds(
-            [&] {
-                const auto [from, to] = Caret().GetSelectionRange();
-                return Caret().HasSelection() && Core::CCaret::PlainText(from, to).find(
-                                                     std::u16string(word.begin(), word.end())) == 0;
-            },
-            "the word " + word + " selected"));
+        DoubleClickSelecting(
+            ScreenPoint((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2), word);
     }
     // Types the text into the view, each key an entry of the history.
     void Type(const std::string& text) {
