@@ -363,7 +363,9 @@ void MarkupDialogWindow::OnLeftDown(wxMouseEvent& event) {
     savedRect_ = popup != nullptr ? popup->GetRect() : Math::Rectangle();
     drag_ = edges != 0 ? Drag::Size : Drag::Move;
     dragEdges_ = edges;
-    dragStart_ = wxGetMousePosition();
+    // Where the press was, not where the pointer is by the time a busy program handles it:
+    // the moves made since then belong to the drag.
+    dragStart_ = ClientToScreen(event.GetPosition());
     dragStartRect_ = GetScreenRect();
     annotation_->SetSelected(true);
     view_->Invalidate();

@@ -1,11 +1,13 @@
 // The pop-up note windows on a real display, driven with xdotool: a double click opens a red
 // note over its pop-up rectangle with cyan title text, typing sets the note's text, author and
-// date (qpdf reads them back), a drag of the strip is one undoable move, the close button
-// closes the pop-up, a pop-up saved open shows at once, a note dragged out of the view snaps
-// back inside, and a file that forbids comments keeps its notes read-only and in place.
+// date (qpdf reads them back), a drag of the strip is one undoable move that goes as far as
+// the pointer even when the program handles it late, the close button closes the pop-up, a
+// pop-up saved open shows at once, a note dragged out of the view snaps back inside, and a
+// file that forbids comments keeps its notes read-only and in place.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -98,7 +100,8 @@ wxRect ScreenBox(ViewWindow& window, float left, float bottom, float right, floa
     return wxRect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
 }
 
-// The window stands where the display put it (its position comes after it was shown).
+// The window stands where the display put it (its position comes after it was shown, later on
+// a busy machine).
 bool Placed(ViewWindow& window, MarkupDialogWindow& note) {
     const wxRect expected = ScreenBox(window, 100.0f, 560.0f, 300.0f, 700.0f);
     return GuiTest::PumpUntil(
@@ -106,7 +109,7 @@ bool Placed(ViewWindow& window, MarkupDialogWindow& note) {
             const wxRect shown = note.GetScreenRect();
             return std::abs(shown.x - expected.x) <= 2 && std::abs(shown.y - expected.y) <= 2;
         },
-        5s);
+        30s);
 }
 
 fs::path Screenshot(const std::string& name) {
@@ -238,37 +241,78 @@ TEST(NoteWindows, ADoubleClickOpensTheRedNoteOverItsPopupAndTypingIsSavedWithThe
     EXPECT_EQ(CodecInterop::RunTool(scratch, {"pdfinfo", saved.string()}).exitCode, 0);
 }
 
-TEST(NoteWindows, ADragOfTheStripIsOneUndoableMoveAndTheCloseButtonClosesThePopup) {
-    ViewWindow window(NotePdf());
+// The note's window opened by a double click in the edit tool, standing over its pop-up.
+MarkupDialogWindow* OpenedNoteWindow(ViewWindow& window) {
     DocumentView& view = window.View();
-    window.Controller().SetSaveWindowShown(false);
     Ready(window, DocumentView::kEdit);
     DoubleClickNote(window);
-    ASSERT_TRUE(GuiTest::PumpUntil([&] { return WindowShown(view); }, 30s));
+    if (!GuiTest::PumpUntil([&] { return WindowShown(view); }, 30s)) {
+        ADD_FAILURE() << "no note window";
+        return nullptr;
+    }
     MarkupDialogWindow& note = *NoteWindow(view);
-    ASSERT_TRUE(Placed(window, note))
-        << note.GetScreenRect().x << "," << note.GetScreenRect().y << " for "
-        << ScreenBox(window, 100.0f, 560.0f, 300.0f, 700.0f).x << ","
-        << ScreenBox(window, 100.0f, 560.0f, 300.0f, 700.0f).y << " shown " << note.IsShown();
+    if (!Placed(window, note)) {
+        const wxRect expected = ScreenBox(window, 100.0f, 560.0f, 300.0f, 700.0f);
+        ADD_FAILURE() << note.GetScreenRect().x << "," << note.GetScreenRect().y << " for "
+                      << expected.x << "," << expected.y << " shown " << note.IsShown();
+        return nullptr;
+    }
     GuiTest::WaitShown(note);
-    Core::Document& engine = window.Document();
-    const size_t steps = engine.GetUndoHistory().GetCount();
-    const wxRect before = note.GetScreenRect();
+    return &note;
+}
+
+// The strip pressed 40 pixels in, then the pointer 50 pixels right and down in five moves and
+// let go. A program that handles the press late, busy with something else, finds the pointer
+// already at the end when it does: the window's handler of the press then runs after the test's
+// own, which moves the pointer there first.
+void DragStrip(MarkupDialogWindow& window, const wxRect& note, bool handledLate) {
+    const int x = note.x + 40, y = note.y + 8;
+    std::atomic<bool> pressHandled{!handledLate};
+    const auto late = [&](wxMouseEvent& event) {
+        GuiTest::MoveMouse(x + 50, y + 50);
+        pressHandled = true;
+        event.Skip();
+    };
+    if (handledLate)
+        window.Bind(wxEVT_LEFT_DOWN, late);
     GuiTest::Drive([&] {
-        const int x = before.x + 40, y = before.y + 8;
         GuiTest::MoveMouse(x, y);
         GuiTest::Xdotool({"mousedown", "1"});
+        GuiTest::WaitUntil([&] { return pressHandled.load(); });
         for (int step = 10; step <= 50; step += 10)
             GuiTest::MoveMouse(x + step, y + step);
         GuiTest::Xdotool({"mouseup", "1"});
     });
+    if (handledLate)
+        window.Unbind(wxEVT_LEFT_DOWN, late);
+}
+
+// The drag moved the pop-up and its window as far as the pointer went, as one undoable step.
+void ExpectMovedAsThePointer(ViewWindow& window, MarkupDialogWindow& note, const wxRect& before,
+                             size_t steps) {
+    Core::Document& engine = window.Document();
     ASSERT_TRUE(
         GuiTest::PumpUntil([&] { return engine.GetUndoHistory().GetCount() == steps + 1; }, 30s));
-    const std::shared_ptr<Core::PopupAnnotation> popup = Note(view).GetPopup();
+    const std::shared_ptr<Core::PopupAnnotation> popup = Note(window.View()).GetPopup();
     // 50 pixels at 96 dpi are 37.5 points, down the page.
     EXPECT_NEAR(popup->GetRect().left, 137.5f, 1.5f);
     EXPECT_NEAR(popup->GetRect().top, 662.5f, 1.5f);
     EXPECT_NEAR(note.GetScreenRect().x, before.x + 50, 2);
+}
+
+TEST(NoteWindows, ADragOfTheStripIsOneUndoableMoveAndTheCloseButtonClosesThePopup) {
+    ViewWindow window(NotePdf());
+    DocumentView& view = window.View();
+    window.Controller().SetSaveWindowShown(false);
+    MarkupDialogWindow* opened = OpenedNoteWindow(window);
+    ASSERT_NE(opened, nullptr);
+    MarkupDialogWindow& note = *opened;
+    Core::Document& engine = window.Document();
+    const size_t steps = engine.GetUndoHistory().GetCount();
+    const wxRect before = note.GetScreenRect();
+    DragStrip(note, before, false);
+    ExpectMovedAsThePointer(window, note, before, steps);
+    const std::shared_ptr<Core::PopupAnnotation> popup = Note(view).GetPopup();
     engine.GetUndoHistory().Undo(engine);
     view.Refresh();
     EXPECT_NEAR(popup->GetRect().left, 100.0f, 0.01f);
@@ -290,6 +334,18 @@ TEST(NoteWindows, ADragOfTheStripIsOneUndoableMoveAndTheCloseButtonClosesThePopu
     ASSERT_TRUE(window.Controller().Save(closed, true));
     keys = NoteKeys(closed);
     EXPECT_NE(keys.find("Open=false"), std::string::npos) << keys;
+}
+
+// A program busy (drawing, say) while the user drags the strip: the press is handled once the
+// pointer has moved on, and the note still follows the pointer from where the strip was taken.
+TEST(NoteWindows, AStripDraggedWhileTheProgramIsBusyMovesTheNoteAsFarAsThePointer) {
+    ViewWindow window(NotePdf());
+    MarkupDialogWindow* note = OpenedNoteWindow(window);
+    ASSERT_NE(note, nullptr);
+    const size_t steps = window.Document().GetUndoHistory().GetCount();
+    const wxRect before = note->GetScreenRect();
+    DragStrip(*note, before, true);
+    ExpectMovedAsThePointer(window, *note, before, steps);
 }
 
 TEST(NoteWindows, ThePopupCommandOpensTheSelectedNotesWindowAndUndoClosesIt) {

@@ -475,7 +475,7 @@ TEST(BrowserExtension, APrintTheStoppedQueueHoldsIsWithdrawnCancelledAndShown) {
     ASSERT_TRUE(ServiceProcess::OnBus());
     RemovePdfs();
     PrivatePrintServer::StoppedQueue stopped("Vorla_PDF", false, "Paused by the test");
-    ASSERT_TRUE(stopped.Stopped());
+    ASSERT_TRUE(stopped.Stopped()) << stopped.Said();
     const std::size_t failures = Occurrences(HostLog(), "ConvertPage answered NS_ERROR_UNEXPECTED");
     ASSERT_TRUE(OpenMenu(firstWindow));
     Keys("Return");
@@ -485,7 +485,7 @@ TEST(BrowserExtension, APrintTheStoppedQueueHoldsIsWithdrawnCancelledAndShown) {
         },
         std::chrono::seconds(90));
     const std::string state = PrintServerState();
-    stopped.Start();
+    EXPECT_TRUE(stopped.Start()) << stopped.Said();
     ASSERT_TRUE(failed) << HostLog() << state;
     EXPECT_NE(HostLog().find("The printer is stopped (Paused by the test)."), std::string::npos)
         << HostLog();

@@ -13,9 +13,11 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/pdf_from_objects.h"
+#include "tests/support/ppm_raster.h"
 #include "tests/support/test_scratch_folder.h"
 #include "tests/support/tool_runner.h"
 
@@ -283,8 +285,10 @@ TEST_F(DamagedContent, ALostOperationNamesThePage) {
     }
 }
 
-// Page 1 draws the image `dictionary` and `data` name over text; page 2 holds text only.
-std::string ImagePages(const std::string& dictionary, const std::string& data) {
+// Page 1 draws what `drawing` does over text; page 2 holds text only. `image` is object 8, the
+// image /Im of page 1.
+std::string TwoPages(const std::string& drawing, const std::string& image) {
+    const std::string content = "BT /F1 12 Tf 20 20 Td (Alpha) Tj ET " + drawing;
     return PdfFromObjects::Write({
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
@@ -292,43 +296,112 @@ std::string ImagePages(const std::string& dictionary, const std::string& data) {
         "<< /Font << /F1 7 0 R >> /XObject << /Im 8 0 R >> >> >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 6 0 R /Resources "
         "<< /Font << /F1 7 0 R >> >> >>",
-        "<< /Length 67 >>\nstream\nBT /F1 12 Tf 20 20 Td (Alpha) Tj ET q 100 0 0 100 50 50 cm /Im "
-        "Do Q\nendstream",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
         "<< /Length 35 >>\nstream\nBT /F1 12 Tf 20 20 Td (Bravo) Tj ET\nendstream",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-        "<< /Type /XObject /Subtype /Image /Width 2 /Height 2 /BitsPerComponent 8 /ColorSpace "
-        "/DeviceGray " +
-            dictionary + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
-            "\nendstream",
+        image,
     });
 }
 
-// An image whose samples cannot be decoded names its page as content that is lost does, in the
-// picture `render` draws (which still is written): mutool names an error in the same streams.
+// Page 1 draws the grey image of the size, depth, `dictionary` and `data` in the square (50, 50)
+// to (150, 150).
+std::string ImagePages(const std::string& dictionary, const std::string& data, int width = 2,
+                       int height = 2, int bits = 8) {
+    return TwoPages("q 100 0 0 100 50 50 cm /Im Do Q",
+                    "<< /Type /XObject /Subtype /Image /Width " + std::to_string(width) +
+                        " /Height " + std::to_string(height) + " /BitsPerComponent " +
+                        std::to_string(bits) + " /ColorSpace /DeviceGray " + dictionary +
+                        " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
+                        "\nendstream");
+}
+
+// The same square drawn by an inline image of `dictionary` and `data`.
+std::string InlineImagePages(const std::string& dictionary, const std::string& data) {
+    return TwoPages("q 100 0 0 100 50 50 cm BI " + dictionary + " ID " + data + "\nEI Q", "<< >>");
+}
+
+// The mean grey of the top and bottom halves of the square (50, 50) to (150, 150) of a page 200
+// points high drawn at 36 dpi into the PPM `ppm`.
+std::pair<double, double> HalvesOfTheSquare(const std::filesystem::path& ppm) {
+    const DocumentInterop::Raster page = DocumentInterop::ReadPpm(ppm);
+    double sums[2] = {0, 0};
+    int counts[2] = {0, 0};
+    // Two pixels in from each edge, so that smoothing at the edges does not count.
+    for (int y = 27; y < 73; ++y) {
+        if (y >= 48 && y < 52)
+            continue;
+        for (int x = 27; x < 73; ++x) {
+            const std::vector<int> pixel = page.At(x, y);
+            sums[y < 50 ? 0 : 1] += (pixel[0] + pixel[1] + pixel[2]) / 3.0;
+            ++counts[y < 50 ? 0 : 1];
+        }
+    }
+    return {sums[0] / counts[0], sums[1] / counts[1]};
+}
+
+// An image whose samples cannot be decoded, or only in part, names its page as content that is
+// lost does, in the picture `render` draws (which still is written): the peers name a fault in
+// the same streams (mutool an `error:` or a truncated image, pdftoppm a syntax error). What is
+// drawn is what pdftoppm draws: nothing of an image that gives no samples, the rows the data
+// gave of one cut short (mutool paints the rest black), the bytes as they stand where the
+// predictor cannot apply.
 TEST_F(DamagedContent, AnImageThatCannotBeDecodedNamesItsPage) {
+    const std::string garbage = "these bytes were never compressed";
+    // Deflate data of the samples 00 40 80 ff, and of two PNG rows (tag 0) of them, as zlib
+    // writes it.
+    const std::string sound("\x78\x9c\x63\x70\x68\xf8\x0f\x00\x02\xc3\x01\xc0", 12);
+    const std::string predicted("\x78\x9c\x63\x60\x70\x60\x68\xf8\x0f\x00\x03\x05\x01\xc0", 14);
     const struct {
         const char* what;
-        std::string dictionary;
-        std::string data;
+        std::string pdf;
         bool damaged;
     } images[] = {
-        {"a Flate stream that is no deflate data", "/Filter /FlateDecode",
-         "these bytes were never compressed", true},
-        {"a DCT stream cut after its first markers", "/Filter /DCTDecode",
-         std::string("\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00", 20),
+        {"a Flate stream that is no deflate data", ImagePages("/Filter /FlateDecode", garbage),
          true},
-        {"samples as they are", "", std::string("\x00\x40\x80\xff", 4), false},
+        {"a DCT stream cut after its first markers",
+         ImagePages("/Filter /DCTDecode",
+                    std::string("\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01"
+                                "\x00\x00",
+                                20)),
+         true},
+        {"samples as they are", ImagePages("", std::string("\x00\x40\x80\xff", 4)), false},
+        // A stored deflate block of 8 bytes (rows 00 00, 40 40, 80 80, c0 c0) cut after two rows.
+        {"a Flate stream cut after half its rows",
+         ImagePages("/Filter /FlateDecode",
+                    std::string("\x78\x01\x01\x08\x00\xf7\xff\x00\x00\x40\x40", 11), 2, 4),
+         true},
+        {"an inline image whose Flate data is no deflate data",
+         InlineImagePages("/W 2 /H 2 /BPC 8 /CS /G /F /Fl", garbage), true},
+        {"an inline image of sound Flate data",
+         InlineImagePages("/W 2 /H 2 /BPC 8 /CS /G /F /Fl", sound), false},
+        {"a colour-keyed image whose Flate data is no deflate data",
+         ImagePages("/Mask [0 10] /Filter /FlateDecode", garbage), true},
+        {"a colour-keyed image of sound Flate data",
+         ImagePages("/Mask [0 10] /Filter /FlateDecode", sound), false},
+        {"a PNG predictor whose rows no memory holds",
+         ImagePages("/Filter /FlateDecode /DecodeParms << /Predictor 15 /Columns 2000000000 >>",
+                    predicted),
+         true},
+        {"a PNG predictor of two columns",
+         ImagePages("/Filter /FlateDecode /DecodeParms << /Predictor 15 /Columns 2 >>", predicted),
+         false},
+        {"CCITT data without a valid code",
+         ImagePages("/Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns 16 /Rows 16 >>",
+                    std::string(8, '\0'), 16, 16, 1),
+         true},
     };
     for (const auto& image : images) {
         SCOPED_TRACE(image.what);
-        const std::string pdf = scratch_
-                                    .Write("image-" + std::to_string(++files_) + ".pdf",
-                                           ImagePages(image.dictionary, image.data))
-                                    .string();
-        const std::string peerPng = pdf + ".peer.png";
-        const ToolResult peer =
-            RunTool(scratch_, {"mutool", "draw", "-q", "-r", "36", "-o", peerPng, pdf, "1"});
-        EXPECT_EQ(peer.err.find("error:") != std::string::npos, image.damaged) << peer.err;
+        const std::string pdf =
+            scratch_.Write("image-" + std::to_string(++files_) + ".pdf", image.pdf).string();
+        const ToolResult mutool = RunTool(
+            scratch_, {"mutool", "draw", "-q", "-r", "36", "-o", pdf + ".mu.png", pdf, "1"});
+        const ToolResult pdftoppm = RunTool(scratch_, {"pdftoppm", "-r", "36", "-f", "1", "-l", "1",
+                                                       "-singlefile", pdf, pdf + ".pp"});
+        const bool named = mutool.err.find("error:") != std::string::npos ||
+                           mutool.err.find("truncated image") != std::string::npos ||
+                           pdftoppm.err.find("Syntax Error") != std::string::npos;
+        EXPECT_EQ(named, image.damaged) << mutool.err << pdftoppm.err;
 
         const std::string png = pdf + ".png";
         const ToolResult rendered = Pdfcore({"render", pdf, "1", "36", png});
@@ -337,7 +410,18 @@ TEST_F(DamagedContent, AnImageThatCannotBeDecodedNamesItsPage) {
                       std::string::npos,
                   image.damaged)
             << rendered.err;
-        EXPECT_TRUE(std::filesystem::exists(png));
+        ASSERT_TRUE(std::filesystem::exists(png));
+        const ToolResult converted =
+            RunTool(scratch_, {"/usr/bin/python3", "-c",
+                               "import sys; from PIL import Image; "
+                               "Image.open(sys.argv[1]).convert('RGB').save(sys.argv[2])",
+                               png, pdf + ".ppm"});
+        ASSERT_EQ(converted.exitCode, 0) << converted.err;
+        const auto [top, bottom] = HalvesOfTheSquare(pdf + ".ppm");
+        const auto [peerTop, peerBottom] = HalvesOfTheSquare(pdf + ".pp.ppm");
+        EXPECT_NEAR(top, peerTop, 8.0);
+        EXPECT_NEAR(bottom, peerBottom, 8.0);
+
         // The other page draws whole, the damaged image drawn before it or not.
         const std::string dir = pdf + ".pages";
         std::filesystem::create_directory(dir);

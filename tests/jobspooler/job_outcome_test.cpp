@@ -228,7 +228,7 @@ TEST(JobSpoolerService, AJobCancelledInThePrintServerLeavesNothingThatHoldsTheSe
         const std::u16string id = Common::Conversion::NewConversionId();
         ASSERT_EQ(client.AddJob(JobText(id)), "i 0\n");
         PrivatePrintServer::StoppedQueue stopped("Vorla_PDF", false);
-        ASSERT_TRUE(stopped.Stopped());
+        ASSERT_TRUE(stopped.Stopped()) << stopped.Said();
         job = PrintForId(PagesPostScript("never printed", 1));
         ASSERT_GT(job, 0);
         EXPECT_EQ(Call(Names::kDeleteJob, "s", JobText(id)), "i 0\n");

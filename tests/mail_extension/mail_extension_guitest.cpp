@@ -445,7 +445,7 @@ TEST(MailExtension, WithTheQueueStoppedTheErrorBoxAppearsAndTheJobIsWithdrawn) {
     ASSERT_FALSE(messageWindow.empty());
     RemovePdfs();
     PrivatePrintServer::StoppedQueue stopped("Vorla_PDF", true);
-    ASSERT_TRUE(stopped.Stopped());
+    ASSERT_TRUE(stopped.Stopped()) << stopped.Said();
     ASSERT_TRUE(Choose(messageWindow, kConvertKeys));
     std::vector<std::string> boxes;
     const bool boxShown =
@@ -465,7 +465,7 @@ TEST(MailExtension, WithTheQueueStoppedTheErrorBoxAppearsAndTheJobIsWithdrawn) {
     EXPECT_TRUE(WaitUntil([] {
         return Platform::RunProgram({"lpstat", "-d"}).output.find("Office") != std::string::npos;
     })) << PrintServerState();
-    stopped.Start();
+    EXPECT_TRUE(stopped.Start()) << stopped.Said();
     // The mended queue holds no job (lpstat lists those not completed, held ones too): it has
     // nothing to print.
     EXPECT_EQ(Platform::RunProgram({"lpstat", "-o", "Vorla_PDF"}).output, "") << PrintServerState();

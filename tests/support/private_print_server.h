@@ -108,9 +108,37 @@ inline pid_t Start(const std::filesystem::path& folder, const std::filesystem::p
     return pid;
 }
 
+// What the scheduler says of a queue: whether it prints (enabled) and whether it takes new jobs;
+// `known` is false when lpstat could not say.
+struct QueueState {
+    bool known = false;
+    bool enabled = false;
+    bool accepting = false;
+    std::string said;
+};
+
+inline QueueState StateOf(const std::string& queue) {
+    Platform::RunOptions options;
+    options.timeLimit = std::chrono::seconds(20);
+    options.errorsInOutput = true;
+    const Platform::ProgramResult printer =
+        Platform::RunProgram({"env", "LC_ALL=C", "lpstat", "-p", queue}, options);
+    const Platform::ProgramResult taking =
+        Platform::RunProgram({"env", "LC_ALL=C", "lpstat", "-a", queue}, options);
+    QueueState state;
+    state.known = printer.exitCode == 0 && taking.exitCode == 0;
+    state.enabled = printer.output.find("printer " + queue + " ") != std::string::npos &&
+                    printer.output.find(" disabled since ") == std::string::npos;
+    state.accepting = taking.output.find(queue + " accepting requests") != std::string::npos;
+    state.said = printer.output + taking.output;
+    return state;
+}
+
 // A queue stopped for one test and started again on every way out of it, so that a failed step
 // does not leave the next test a queue that holds or refuses its job. `refusing` also makes the
-// queue reject new jobs; a `reason` is the message the scheduler shows on its state.
+// queue reject new jobs; a `reason` is the message the scheduler shows on its state. Each change
+// is taken once the scheduler's own state shows it: a command that ends well says only that its
+// request was sent and answered.
 class StoppedQueue {
 public:
     StoppedQueue(std::string queue, bool refusing, const std::string& reason = {})
@@ -120,31 +148,63 @@ public:
             if (!reason.empty())
                 command.insert(command.end(), {"-r", reason});
             command.push_back(queue_);
-            return Platform::RunProgram(command).exitCode == 0;
+            return Run(command);
         };
-        stopped_ = (!refusing_ || run("cupsreject")) && run("cupsdisable");
+        stopped_ = (!refusing_ || run("cupsreject")) && run("cupsdisable") && Shows(false);
     }
     ~StoppedQueue() { Start(); }
     StoppedQueue(const StoppedQueue&) = delete;
     StoppedQueue& operator=(const StoppedQueue&) = delete;
 
-    // Whether the scheduler took the stop.
+    // Whether the scheduler took the stop, and what the commands and lpstat said.
     bool Stopped() const { return stopped_; }
+    const std::string& Said() const { return said_; }
 
-    void Start() {
+    // Whether the queue prints and takes jobs again, as the scheduler says.
+    bool Start() {
         if (started_)
-            return;
+            return running_;
         started_ = true;
-        if (refusing_)
-            Platform::RunProgram({"cupsaccept", queue_});
-        Platform::RunProgram({"cupsenable", queue_});
+        const bool accepted = !refusing_ || Run({"cupsaccept", queue_});
+        const bool enabled = Run({"cupsenable", queue_});
+        running_ = accepted && enabled && Shows(true);
+        return running_;
     }
 
 private:
+    bool Run(const std::vector<std::string>& command) {
+        Platform::RunOptions options;
+        options.timeLimit = std::chrono::seconds(30);
+        options.errorsInOutput = true;
+        const Platform::ProgramResult result = Platform::RunProgram(command, options);
+        if (result.exitCode != 0)
+            said_ += command.front() + " ended with " + std::to_string(result.exitCode) + ": " +
+                     result.output;
+        return result.exitCode == 0;
+    }
+    // Waits, up to a deadline, until lpstat shows the queue running or stopped (and taking or
+    // refusing jobs when it was made to refuse them).
+    bool Shows(bool running) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (;;) {
+            const QueueState state = StateOf(queue_);
+            if (state.known && state.enabled == running &&
+                (!refusing_ || state.accepting == running))
+                return true;
+            if (std::chrono::steady_clock::now() > deadline) {
+                said_ += "lpstat: " + state.said;
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+
     std::string queue_;
     bool refusing_;
     bool stopped_ = false;
     bool started_ = false;
+    bool running_ = false;
+    std::string said_;
 };
 
 }  // namespace PrivatePrintServer

@@ -516,7 +516,12 @@ void SelectTextAction::Update(const ActionParams&) {
 
 void MessageBarAction::Update(const ActionParams&) {
     DocumentView* view = GetActiveDocumentView();
-    if (view == nullptr || view->IsMessageBarShown() == IsVisible())
+    if (view == nullptr)
+        return;
+    // The bar tells what this view reports: a missing glyph or a page not fully read.
+    if (view->IsMessageBarShown())
+        SetValue(Params<std::u16string>(view->GetMessageBarText()));
+    if (view->IsMessageBarShown() == IsVisible())
         return;
     SetVisible(view->IsMessageBarShown());
     RibbonBuilder::Instance().RebuildQuickAccess();

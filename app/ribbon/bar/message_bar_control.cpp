@@ -31,7 +31,7 @@ MessageBarControl::~MessageBarControl() {
 }
 
 void MessageBarControl::SetMessage(const std::u16string& message) {
-    if (message.empty())
+    if (message.empty() || message == message_)
         return;
     message_ = message;
     if (bar_ != nullptr && bar_->IsShown())

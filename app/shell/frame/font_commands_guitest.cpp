@@ -625,19 +625,8 @@ TEST_F(FontCommands, AMissingGlyphShowsTheMessageBarUntilItsCloseButton) {
 
     // The bar spans the frame, its close button at the right end.
     watcher.Take();
-    const wxRect rect = bar->GetScreenRect();
-    EXPECT_GT(rect.width, frame_->GetClientSize().x - 10);
-    const wxPoint close(rect.GetRight() - 50, rect.y + rect.height / 2);
-    GuiTest::Drive([&] {
-        GuiTest::Activate(window_);
-        GuiTest::MoveMouse(close.x - 5, close.y);
-        GuiTest::SettleFromDriver();
-        GuiTest::MoveMouse(close.x, close.y);
-        GuiTest::SettleFromDriver();
-        GuiTest::Xdotool({"mousedown", "1"});
-        GuiTest::SettleFromDriver();
-        GuiTest::Xdotool({"mouseup", "1"});
-    });
+    EXPECT_GT(bar->GetScreenRect().width, frame_->GetClientSize().x - 10);
+    PressMessageBarClose();
     GuiTest::PumpUntil([&] { return !bar->IsShown(); }, 5s);
     EXPECT_FALSE(bar->IsShown());
     EXPECT_FALSE(view_->IsMessageBarShown());

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <wx/aui/auibook.h>
+#include <wx/infobar.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/weakref.h>
 
@@ -194,6 +195,22 @@ protected:
         return bar->ClientToScreen(inside);
     }
     void ClickButton(uint32_t id) { Click(ButtonPoint(id)); }
+    // Presses the close button at the right end of the message bar under the ribbon, as a user
+    // does: the pointer comes to rest on it first.
+    void PressMessageBarClose() {
+        const wxRect rect = frame_->GetMessageBar()->GetScreenRect();
+        const wxPoint close(rect.GetRight() - 50, rect.y + rect.height / 2);
+        GuiTest::Drive([&] {
+            GuiTest::Activate(window_);
+            GuiTest::MoveMouse(close.x - 5, close.y);
+            GuiTest::SettleFromDriver();
+            GuiTest::MoveMouse(close.x, close.y);
+            GuiTest::SettleFromDriver();
+            GuiTest::Xdotool({"mousedown", "1"});
+            GuiTest::SettleFromDriver();
+            GuiTest::Xdotool({"mouseup", "1"});
+        });
+    }
     // The word typed into the status bar's find box and searched: the word is selected.
     void FindWord(const std::string& word) {
         using namespace std::chrono_literals;

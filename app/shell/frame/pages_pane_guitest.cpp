@@ -168,8 +168,11 @@ protected:
                                                  "book-" + std::to_string(++shots_) + ".png");
     }
     // Each page shown as pdftoppm draws it at its place (below the rulers), and the bottom of
-    // the frame around what the spread shows.
+    // the frame around what the spread shows; in the reader, once no sheet is on its way over
+    // the spine (until it lies flat the reader's page is not yet the spread's).
     bool Shows(DocumentView& view, const fs::path& file, const std::vector<int>& pages) {
+        if (view.GetFlipper() != nullptr && view.GetFlipper()->IsTurningPage())
+            return false;
         const PageViewList& views = view.GetPageManager().GetPageViews();
         if (views.size() != pages.size())
             return false;
@@ -539,17 +542,34 @@ TEST_F(ProgramOpen, AStoredPageFlipLayoutOpensADocumentInTheReader) {
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->GetViewType(), 4);
     EXPECT_NE(view->GetFlipper(), nullptr);
+    // The frame may still be taking its size when the document opens: the spine is the middle
+    // of the client as it is at each look.
+    const auto middle = [&] { return view->wxWindow::GetClientSize().GetWidth() / 2; };
+    const PageViewList& views = view->GetPageManager().GetPageViews();
+    const auto edges = [&] {
+        return views.empty() ? std::string("no page laid out")
+                             : "pages from " + std::to_string(views.front()->PageRectangle().left) +
+                                   " to " + std::to_string(views.back()->PageRectangle().right) +
+                                   ", the middle at " + std::to_string(middle());
+    };
     // Page 1 alone, in the right half.
-    ASSERT_TRUE(GuiTest::PumpUntil([&] { return Shows(*view, file, {1}); }, 30s));
-    const int middle = view->wxWindow::GetClientSize().GetWidth() / 2;
-    EXPECT_GE(view->GetPageManager().GetPageViews().front()->PageRectangle().left, middle - 1);
+    ASSERT_TRUE(GuiTest::PumpUntil(
+        [&] {
+            return Shows(*view, file, {1}) && views.front()->PageRectangle().left >= middle() - 1;
+        },
+        30s))
+        << edges();
     // The next page command turns the sheet: pages 2 and 3, one on each side of the spine.
     ActionRegistry::Instance().ExecuteAction(2312);
-    ASSERT_TRUE(GuiTest::PumpUntil([&] { return Shows(*view, file, {2, 3}); }, 30s));
+    ASSERT_TRUE(GuiTest::PumpUntil(
+        [&] {
+            return Shows(*view, file, {2, 3}) &&
+                   views.front()->PageRectangle().right <= middle() + 1 &&
+                   views.back()->PageRectangle().left >= middle() - 1;
+        },
+        30s))
+        << edges();
     EXPECT_EQ(view->GetCurrentPage(), 2);
-    const PageViewList& views = view->GetPageManager().GetPageViews();
-    EXPECT_LE(views.front()->PageRectangle().right, middle + 1);
-    EXPECT_GE(views.back()->PageRectangle().left, middle - 1);
 }
 
 TEST_F(ProgramOpen, TheThreeDViewButtonShowsTheBookWhoseCornersTurnAndGivesTheLayoutBack) {

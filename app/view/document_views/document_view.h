@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -486,9 +487,21 @@ public:
     int32_t GetPreviousEditMode() const noexcept { return previousEditMode_; }
     void SetMissingFontReported(bool reported);
     bool IsMissingFontReported() const noexcept { return missingFontReported_; }
-    // The message bar shows while a typed character had no glyph and no substitute.
-    bool IsMessageBarShown() const noexcept { return missingFontReported_; }
-    void SetMessageBarShown(bool shown) { SetMissingFontReported(shown); }
+    // The message bar shows while a typed character had no glyph and no substitute, or while a
+    // page drawn holds content that cannot be read (each such page is told of once).
+    bool IsMessageBarShown() const noexcept {
+        return missingFontReported_ || unreadablePageReported_ != 0;
+    }
+    // Hiding the bar ends both reports.
+    void SetMessageBarShown(bool shown);
+    // The text the message bar shows for this view: the missing glyph's, else the unreadable
+    // page's ("Page N: part of its content cannot be read.").
+    std::u16string GetMessageBarText() const;
+    // The page (from 0) was drawn and part of its content cannot be read: the bar tells of it,
+    // unless this page was told of already.
+    void ReportUnreadablePage(int32_t index);
+    // The page (from 1) the bar tells of; 0 when none.
+    int32_t GetUnreadablePageReported() const noexcept { return unreadablePageReported_; }
     // The ribbon's font commands on the selected text: attributes that carry a family, a style,
     // a size above 0 or a colour are applied as one edit, and the view switches to editing.
     // Applied to the selection, else to a multiple selection's text blocks, else as the format
@@ -897,6 +910,10 @@ private:
     std::unique_ptr<FullscreenNavigationDialog, OverlayCloser> fullscreenNavigator_;
     std::unique_ptr<LayeredWindow, OverlayCloser> fullscreenExitBar_;
     bool missingFontReported_ = false;
+    // The page (from 1) the message bar tells cannot be fully read, and the pages (from 0)
+    // told of so far, so that a page drawn again brings no second notice.
+    int32_t unreadablePageReported_ = 0;
+    std::set<int32_t> unreadablePagesTold_;
     int32_t lastCaretBlock_ = -1;
     Core::FontFamilyHandle lastCaretFont_;
     bool ctrlDown_ = false;

@@ -9,6 +9,7 @@
 
 #include <exception>
 #include <memory>
+#include <vector>
 
 #include "app/view/document_views/document_view.h"
 #include "app/view/document_views/raster_reference.h"
@@ -149,6 +150,7 @@ void DocumentView::OnDraw(Graphics::Surface& screen) {
         }
 
         // Pass 2: the pages with their frames, rasters and engine annotations.
+        std::vector<int32_t> unreadable;
         for (std::shared_ptr<PageView> pageView = pages.FirstPageView(); pageView;
              pageView = pages.NextPageView()) {
             Core::Page* page = pageOf(*pageView);
@@ -174,6 +176,9 @@ void DocumentView::OnDraw(Graphics::Surface& screen) {
                 page->RequestRender(reference, zoom, angle, rasterRegion(*pageView)))
                 pages.AccountRaster(*pageView);
             page->Draw(back, zoom, angle, visible, whole.LeftTop());
+            if (page->GetLoadState() == Core::Page::Loaded && !page->IsContentComplete() &&
+                !unreadablePagesTold_.contains(pageView->PageIndex()))
+                unreadable.push_back(pageView->PageIndex());
             if (page->GetLoadState() == Core::Page::Loaded) {
                 Math::Matrix placement;
                 placement.Translate(whole.left, whole.top, false);
@@ -238,6 +243,17 @@ void DocumentView::OnDraw(Graphics::Surface& screen) {
                                    current->VisibleRectangle(), zoom, 1);
                 GetRulers().Draw(back, screen, Math::Matrix());
             }
+        }
+
+        // The bar that tells of a page not fully read changes the frame's layout: it comes
+        // once the paint has returned.
+        if (!unreadable.empty()) {
+            std::weak_ptr<Liveness> weak = liveness_;
+            CallAfter([weak, unreadable] {
+                if (const std::shared_ptr<Liveness> alive = weak.lock())
+                    for (const int32_t index : unreadable)
+                        alive->view->ReportUnreadablePage(index);
+            });
         }
 
         // One copy of the complete frame.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -216,6 +217,32 @@ void DocumentView::SetMissingFontReported(bool reported) {
         missingFontReported_ = reported;
         ActionRegistry::Instance().UpdateAction(kMissingFontCommand);
     }
+}
+
+void DocumentView::SetMessageBarShown(bool shown) {
+    if (!shown && unreadablePageReported_ != 0) {
+        unreadablePageReported_ = 0;
+        if (!missingFontReported_)
+            ActionRegistry::Instance().UpdateAction(kMissingFontCommand);
+    }
+    SetMissingFontReported(shown);
+}
+
+std::u16string DocumentView::GetMessageBarText() const {
+    if (missingFontReported_ || unreadablePageReported_ == 0)
+        return Localization::LoadText(6510);
+    // The words the developer tool names such a page with.
+    std::u16string text = u"Page ";
+    for (const char digit : std::to_string(unreadablePageReported_))
+        text += static_cast<char16_t>(digit);
+    return text + u": part of its content cannot be read.";
+}
+
+void DocumentView::ReportUnreadablePage(int32_t index) {
+    if (index < 0 || !unreadablePagesTold_.insert(index).second)
+        return;
+    unreadablePageReported_ = index + 1;
+    ActionRegistry::Instance().UpdateAction(kMissingFontCommand);
 }
 
 namespace {

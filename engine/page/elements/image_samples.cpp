@@ -13,8 +13,11 @@
 #include "engine/render/colour/color_space_device.h"
 #include "engine/render/colour/icc_transform.h"
 #include "engine/render/graphics/cairo_image_attributes.h"
+#include "engine/render/graphics/cairo_region.h"
 #include "engine/render/graphics/surface.h"
+#include "engine/render/graphics/surface_state_guard.h"
 #include "engine/render/images/image1.h"
+#include "engine/syntax/codecs/predictor_filter.h"
 #include "engine/syntax/filters/stream_filter_chain.h"
 #include "engine/syntax/filters/stream_makers.h"
 #include "engine/syntax/objects/pdf_objects.h"
@@ -57,6 +60,43 @@ bool PartialDataUsable(const std::vector<StreamFilterKind>& chain) {
         return kind == SFK_CCITTFaxDecode || kind == SFK_JBIG2Decode || kind == SFK_DCTDecode ||
                kind == SFK_JPXDecode || kind == SFK_None;
     });
+}
+
+// An integer entry of decode parameters, or the default.
+int32_t ParameterOf(const PDFObjectDictionary* parameters, std::string_view key,
+                    PDFObjectResolver& file, int32_t absent) {
+    const PDFObject* entry = parameters != nullptr ? parameters->GetObject(key) : nullptr;
+    const PDFObjectNumber* number = entry != nullptr ? entry->AsNumber(file) : nullptr;
+    if (number == nullptr)
+        return absent;
+    return static_cast<int32_t>(std::clamp<int64_t>(number->GetInteger(), INT32_MIN, INT32_MAX));
+}
+
+// Whether a Flate or LZW filter of the stream names a predictor that cannot be applied (a value
+// no predictor has, or parameters that describe no row): its bytes pass through unpredicted,
+// which is not the image the file holds.
+bool UnusablePredictor(const PDFObjectStream& stream, PDFObjectResolver& file) {
+    const std::vector<StreamFilterKind> chain = FilterChain(stream, file);
+    for (size_t i = 0; i < chain.size(); ++i) {
+        if (chain[i] != SFK_FlateDecode && chain[i] != SFK_LZWDecode)
+            continue;
+        const PDFObjectDictionary* parameters = stream.GetDecodeParmsDictionary();
+        if (const PDFObjectArray* list = stream.GetDecodeParmsArray())
+            parameters = i < list->GetCount() ? list->Get(i)->AsDictionary(file) : nullptr;
+        else if (i > 0)
+            parameters = nullptr;
+        const int32_t predictor = ParameterOf(parameters, "Predictor", file, 1);
+        if (predictor == 1)
+            continue;
+        if (predictor != 2 && (predictor < 10 || predictor > 15))
+            return true;
+        if (!CPredictor_Filter::ValidParameters(
+                ParameterOf(parameters, "Columns", file, 1),
+                ParameterOf(parameters, "Colors", file, 1),
+                ParameterOf(parameters, "BitsPerComponent", file, 8)))
+            return true;
+    }
+    return false;
 }
 
 std::shared_ptr<ColorSpace> DeviceSpaceOf(int32_t components) {
@@ -130,7 +170,7 @@ bool DecodeInPlace(PDFObjectStream& stream, PDFObjectResolver& file, Attributes&
 }  // namespace
 
 std::shared_ptr<Image1> Decode(PDFObjectStream& stream, PDFObjectResolver& file,
-                               Attributes attributes, bool* undecoded) {
+                               Attributes attributes, Outcome* outcome) {
     if (attributes.imageMask) {
         attributes.bitsPerComponent = 1;
         attributes.colorSpace.reset();
@@ -150,8 +190,6 @@ std::shared_ptr<Image1> Decode(PDFObjectStream& stream, PDFObjectResolver& file,
         else
             haveData = DecodeInPlace(stream, file, attributes, failed);
     }
-    if (undecoded != nullptr)
-        *undecoded = failed;
     if (!ValidBits(attributes.bitsPerComponent)) {
         stream.FreeData();
         CORE_THROW(CObjects_Exception, 18, "BitsPerComponent");
@@ -165,8 +203,37 @@ std::shared_ptr<Image1> Decode(PDFObjectStream& stream, PDFObjectResolver& file,
         if (image->GetBitsPerComponent() == 16 && std::endian::native == std::endian::little)
             SwapWords(image->GetData(Image1::kWrite), static_cast<size_t>(image->GetDataSize()));
     }
+    if (outcome != nullptr) {
+        int32_t rows = 0;
+        if (haveData && image->GetHeight() > 0 && stream.GetData() != nullptr) {
+            const int64_t rowBytes = image->GetDataSize() / image->GetHeight();
+            rows = rowBytes > 0 ? static_cast<int32_t>(std::min<int64_t>(
+                                      image->GetHeight(),
+                                      static_cast<int64_t>(stream.GetDataSize()) / rowBytes))
+                                : 0;
+        }
+        outcome->rows = rows;
+        outcome->undecoded = failed || (image->GetDataSize() > 0 && rows < image->GetHeight()) ||
+                             (expected > 0 && UnusablePredictor(stream, file));
+    }
     stream.FreeData();
     return image;
+}
+
+void PaintCoveredRows(Graphics::Surface& surface, int32_t width, int32_t height, int32_t rows,
+                      const std::function<void()>& paint) {
+    if (rows <= 0)
+        return;
+    if (rows >= height) {
+        paint();
+        return;
+    }
+    Graphics::SurfaceStateGuard state(surface);
+    // Rows 0 to `rows`: the rectangle's top is its greater y.
+    surface.SetClip(Graphics::CairoRegion(Math::Rectangle(0.0f, static_cast<float>(rows),
+                                                          static_cast<float>(width), 0.0f)),
+                    Graphics::CombineMode::Intersect);
+    paint();
 }
 
 bool HasSamples(const std::shared_ptr<Image1>& image) {

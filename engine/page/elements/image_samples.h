@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,6 +46,16 @@ struct Attributes {
     bool imageMask = false;
 };
 
+// What a decode made of the stream's data.
+struct Outcome {
+    // The stream's bytes could not be read, its filters failed on them or their predictor
+    // cannot apply, or the data cover fewer samples than the image has: part of the image is
+    // lost (what the data gave may still be drawn).
+    bool undecoded = false;
+    // How many rows, from the top, the data cover whole; the rows below are left unpainted.
+    int32_t rows = 0;
+};
+
 // A new image of the attributes with the stream's samples. Data already decoded in memory is
 // copied; otherwise the stream is decoded through its filters with the file (under the file's
 // counted access when it is a document file). An image codec that delivers another number of
@@ -52,11 +63,15 @@ struct Attributes {
 // dictionary's, the decode ranges are dropped). Samples the data does not cover stay zero;
 // data beyond the image is ignored. An image whose samples would pass the engine's bound, or
 // that has no pixels, is made without decoding anything. Throws CObjects_Exception (code 18)
-// for bits per component other than 1, 2, 4, 8 or 16. `undecoded`, when given, tells whether
-// the stream's bytes could not be read or its filters failed on them (what they gave before
-// the failure may still be drawn).
+// for bits per component other than 1, 2, 4, 8 or 16. `outcome`, when given, tells what part
+// of the image the data gave.
 std::shared_ptr<Image1> Decode(PDFObjectStream& stream, PDFObjectResolver& file,
-                               Attributes attributes, bool* undecoded = nullptr);
+                               Attributes attributes, Outcome* outcome = nullptr);
+
+// Draws `paint` clipped to the top `rows` rows of an image of `height` rows (in the pixel space
+// the surface's matrix gives); nothing when none is covered, all when every row is.
+void PaintCoveredRows(Graphics::Surface& surface, int32_t width, int32_t height, int32_t rows,
+                      const std::function<void()>& paint);
 
 // Whether the image has pixels and samples.
 bool HasSamples(const std::shared_ptr<Image1>& image);

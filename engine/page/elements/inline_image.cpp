@@ -154,12 +154,17 @@ InlineImage::InlineImage(const PDFObjectDictionary& dictionary, std::string_view
         stream.SetDecodeParmsDictionary(decodeParms_.get());
         stream.SetDecodeParmsArray(decodeParmsArray_.get());
         stream.SetDataState(StreamDataState::Decrypted);
-        image_ = ImageSamples::Decode(stream, file, std::move(attributes));
+        ImageSamples::Outcome outcome;
+        image_ = ImageSamples::Decode(stream, file, std::move(attributes), &outcome);
+        undecodable_ = outcome.undecoded;
+        coveredRows_ = outcome.rows;
     } catch (const std::runtime_error&) {
         image_.reset();
+        undecodable_ = true;
     } catch (const std::logic_error&) {
         // A colour-space array too short for its family.
         image_.reset();
+        undecodable_ = true;
     }
 }
 
@@ -184,11 +189,15 @@ InlineImage::InlineImage(const InlineImage& other)
       filterName_(CloneAs(other.filterName_)),
       filterArray_(CloneAs(other.filterArray_)),
       decodeParms_(CloneAs(other.decodeParms_)),
-      decodeParmsArray_(CloneAs(other.decodeParmsArray_)) {}
+      decodeParmsArray_(CloneAs(other.decodeParmsArray_)),
+      undecodable_(other.undecodable_),
+      coveredRows_(other.coveredRows_) {}
 
 void InlineImage::SetImage(std::shared_ptr<Image1> image) {
     image_ = std::move(image);
     displayImage_.reset();
+    undecodable_ = false;
+    coveredRows_ = kAllRows;
 }
 
 bool InlineImage::HitTest(const Math::Point& point, PageElement*& hit) {
@@ -213,8 +222,13 @@ void InlineImage::Accept(PageElementVisitor& visitor) {
 }
 
 void InlineImage::DrawInternal(DrawContext* context, const CancelFlag& cancel) {
-    if (context == nullptr || context->surface == nullptr ||
-        cancel.load(std::memory_order_relaxed) || !ImageSamples::HasSamples(image_))
+    if (context == nullptr || context->surface == nullptr || cancel.load(std::memory_order_relaxed))
+        return;
+    // Samples that could not be read name the loss wherever the image is drawn, as an image
+    // XObject's do.
+    if (undecodable_ && context->incomplete != nullptr)
+        context->incomplete->store(true);
+    if (!ImageSamples::HasSamples(image_))
         return;
     Graphics::Surface& surface = *context->surface;
     const auto width = static_cast<float>(image_->GetWidth());
@@ -240,7 +254,9 @@ void InlineImage::DrawInternal(DrawContext* context, const CancelFlag& cancel) {
     }
     if (displayImage_ == nullptr)
         displayImage_ = ImageToGraphicsImage(image_);
-    ImageSamples::Paint(surface, displayImage_, nullptr, attributes);
+    ImageSamples::PaintCoveredRows(
+        surface, image_->GetWidth(), image_->GetHeight(), coveredRows_,
+        [&] { ImageSamples::Paint(surface, displayImage_, nullptr, attributes); });
 }
 
 void InlineImage::WriteContent(OutputBuffer& out, PageResources& resources,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string_view>
 
@@ -63,6 +65,12 @@ private:
     std::unique_ptr<PDFObjectDictionary> decodeParms_;
     std::unique_ptr<PDFObjectArray> decodeParmsArray_;
     bool selected_ = false;
+    // Whether the data could not be read whole (the filters failed, or the data ended early):
+    // each draw marks the page's content incomplete.
+    bool undecodable_ = false;
+    static constexpr int32_t kAllRows = std::numeric_limits<int32_t>::max();
+    // The rows, from the top, that the data gave; the others are left unpainted.
+    int32_t coveredRows_ = kAllRows;
 };
 
 }  // namespace Core

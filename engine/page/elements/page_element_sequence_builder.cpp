@@ -190,8 +190,14 @@ void PageElementSequenceBuilder::ApplyGraphicsState(const Resource& resource) {
 // Paths.
 
 VectorImage& PageElementSequenceBuilder::CurrentPath() {
-    if (path_ == nullptr)
+    if (path_ == nullptr) {
         path_ = std::make_unique<VectorImage>(state_);
+        if (pendingClip_ != PendingClip::kNone) {
+            path_->SetClip(true);
+            path_->SetEvenOddClip(pendingClip_ == PendingClip::kEvenOdd);
+            pendingClip_ = PendingClip::kNone;
+        }
+    }
     return *path_;
 }
 
@@ -233,6 +239,7 @@ void PageElementSequenceBuilder::AddClip(Args&&... args) {
 }
 
 void PageElementSequenceBuilder::Paint(VectorImage::PaintOperation operation) {
+    pendingClip_ = PendingClip::kNone;
     if (path_ == nullptr)
         return;
     std::unique_ptr<VectorImage> path = std::move(path_);
@@ -288,10 +295,12 @@ void PageElementSequenceBuilder::EndPath() {
 }
 
 void PageElementSequenceBuilder::MarkClip(bool evenOdd) {
-    if (path_ != nullptr) {
-        path_->SetClip(true);
-        path_->SetEvenOddClip(evenOdd);
+    if (path_ == nullptr) {
+        pendingClip_ = evenOdd ? PendingClip::kEvenOdd : PendingClip::kNonZero;
+        return;
     }
+    path_->SetClip(true);
+    path_->SetEvenOddClip(evenOdd);
 }
 
 void PageElementSequenceBuilder::Clip() {

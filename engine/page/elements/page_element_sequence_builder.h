@@ -138,7 +138,8 @@ private:
     void AppendNamed(std::string_view name, int32_t kind);
     VectorImage& CurrentPath();
     void Paint(VectorImage::PaintOperation operation);
-    // The path being built clips by the rule once painted.
+    // The path being built clips by the rule once painted; before any path, the next one
+    // does, as the other readers take a W written ahead of its path.
     void MarkClip(bool evenOdd);
     // GP's clipping replaced by a copy of itself (or a new one) holding the clip object.
     template <class ClipObject, class... Args>
@@ -193,6 +194,9 @@ private:
     double exactLeading_ = 0.0;
     std::unique_ptr<TextObject> textObject_;
     std::unique_ptr<VectorImage> path_;
+    // A clip marked while no path was being built (none, nonzero, even-odd): the next path
+    // takes it; the next painting operator ends it either way.
+    enum class PendingClip { kNone, kNonZero, kEvenOdd } pendingClip_ = PendingClip::kNone;
     struct SavedState {
         GraphicsParameters state;
         TextState textState;

@@ -113,13 +113,13 @@ void XObjectImage::DecodeLeftSamples() const {
     const LeftSamples left = *left_;
     hold.unlock();
     std::shared_ptr<Image1> image;
-    bool undecoded = false;
+    ImageSamples::Outcome outcome;
     try {
         PDFFile& file = from->GetPDFFile();
         const PDFObjectReference reference(left.number, left.generation);
         if (PDFObjectStream* stream = file.LoadObjByRef(reference)->AsStream(file)) {
             from->NoteSampleDecode();
-            image = ImageSamples::Decode(*stream, file, left.attributes, &undecoded);
+            image = ImageSamples::Decode(*stream, file, left.attributes, &outcome);
         }
     } catch (const std::exception&) {
         // Samples that cannot be decoded draw nothing, and each draw names the loss.
@@ -128,7 +128,8 @@ void XObjectImage::DecodeLeftSamples() const {
     hold.lock();
     if (left_ == nullptr)
         return;
-    undecodable_ = image == nullptr || undecoded;
+    undecodable_ = image == nullptr || outcome.undecoded;
+    coveredRows_ = outcome.rows;
     image_ = std::move(image);
     left_.reset();
 }
@@ -138,6 +139,7 @@ void XObjectImage::SetImage(std::shared_ptr<Image1> image) {
     image_ = std::move(image);
     left_.reset();
     undecodable_ = false;
+    coveredRows_ = kAllRows;
     displayImage_.reset();
     sourceData_.clear();
     modified_ = true;
@@ -355,6 +357,7 @@ void XObjectImage::DoLoad(PDFObject* object, ResourceContext* context) {
     // colour key needs the decoded depth now, and a depth the decoder refuses fails the load.
     std::unique_ptr<LeftSamples> left;
     std::shared_ptr<Image1> image;
+    ImageSamples::Outcome outcome{false, kAllRows};
     const uint32_t number = stream->GetObjectNumber();
     if (repository != nullptr && number != 0 && keyArray == nullptr && IsDecodableDepth(bits) &&
         &file == static_cast<PDFObjectResolver*>(&repository->GetPDFFile()) &&
@@ -365,11 +368,13 @@ void XObjectImage::DoLoad(PDFObject* object, ResourceContext* context) {
     } else {
         if (repository != nullptr)
             repository->NoteSampleDecode();
-        image = ImageSamples::Decode(*stream, file, std::move(attributes));
+        image = ImageSamples::Decode(*stream, file, std::move(attributes), &outcome);
     }
 
     std::lock_guard<std::mutex> hold(lock_);
     left_ = std::move(left);
+    undecodable_ = outcome.undecoded;
+    coveredRows_ = outcome.rows;
     filterKind_ = filterKind;
     masksFrom_ = repository;
     softMask_ = std::move(softMask);
@@ -685,6 +690,7 @@ void XObjectImage::DoUnload() {
             image_.reset();
             left_.reset();
             undecodable_ = false;
+            coveredRows_ = kAllRows;
             mask = std::move(mask_);
             softMask = std::move(softMask_);
             masksFrom = masksFrom_;
@@ -757,7 +763,10 @@ void XObjectImage::Draw(DrawContext* context, const GraphicsParameters& params,
         displayImage_ = ImageToGraphicsImage(image_);
     if (maskDisplayImage_ == nullptr && ImageSamples::HasSamples(maskImage))
         maskDisplayImage_ = ImageToGraphicsImage(maskImage);
-    ImageSamples::Paint(surface, displayImage_, maskDisplayImage_, attributes);
+    // Rows the data did not reach are left unpainted, not drawn as zero samples.
+    ImageSamples::PaintCoveredRows(
+        surface, image_->GetWidth(), image_->GetHeight(), coveredRows_,
+        [&] { ImageSamples::Paint(surface, displayImage_, maskDisplayImage_, attributes); });
 }
 
 }  // namespace Core

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -116,6 +117,9 @@ private:
     mutable std::unique_ptr<LeftSamples> left_;
     // Whether the samples left for later failed to decode: every draw names the loss.
     mutable bool undecodable_ = false;
+    static constexpr int32_t kAllRows = std::numeric_limits<int32_t>::max();
+    // How many rows of the samples, from the top, the file's data gave; the others draw nothing.
+    mutable int32_t coveredRows_ = kAllRows;
     std::shared_ptr<Graphics::Image> displayImage_;
     std::shared_ptr<Graphics::Image> maskDisplayImage_;
     std::shared_ptr<XObjectImage> mask_;
