@@ -132,6 +132,9 @@ private:
     // The resource of the kind under the name, or none; a name the resources hold that gives
     // none counts as a failure.
     std::shared_ptr<Resource> Lookup(std::string_view name, int32_t kind);
+    // The colours from here on; they are the content's own, no longer its caller's.
+    void SetFill(std::shared_ptr<Color> color);
+    void SetStroke(std::shared_ptr<Color> color);
     // Appends the element of a named resource (Do, sh), painted in the current state; an
     // unknown name appends nothing.
     template <class Element, class Named>
