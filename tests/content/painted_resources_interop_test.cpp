@@ -4,8 +4,8 @@
 // `save --optimize` kind, `rewrite` and `page-numbers`. pdftoppm draws every page of the copy as
 // it draws the input's, and meets nothing it cannot find (nor does a page clipped to the
 // outlines of text end up clipping what follows, nor does a form hidden by optional content show
-// in the copy, nor a form lose what it takes from its caller); a beamer deck (shaded title bars and
-// the balls of its outline, drawn by forms of direct shadings) keeps its colours too.
+// in the copy, nor a form lose what it takes from its caller); a beamer deck (shaded title bars
+// and the balls of its outline, drawn by forms of direct shadings) keeps its colours too.
 
 #include <gtest/gtest.h>
 
