@@ -229,6 +229,13 @@ void MarkupDialogWindow::Place() {
     if (pageView == nullptr || pageView->PageIndex() < 0 || popup == nullptr ||
         !pageView->IsPlaced())
         return;
+    // The view has no place on the screen before its top-level window is shown: the note waits
+    // and is placed when that window shows or moves.
+    FollowTopLevel();
+    if (followed_.get() == nullptr || !followed_->IsShown()) {
+        HideKeepingKeyboard();
+        return;
+    }
     Math::Rectangle device = popup->GetRect();
     annotation_->GetDeviceMatrix().TransformRectangle(device);
     const wxPoint origin = view_->ClientToScreen(wxPoint(0, 0));
@@ -243,7 +250,8 @@ void MarkupDialogWindow::Place() {
         StoreRect(rect);
     }
     outside_ = !Inside(rect, bounds);
-    SetSize(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    placed_ = wxRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    SetSize(placed_);
     const bool shown = popup->IsOpen() && !annotation_->IsDeleted() && !outside_ &&
                        annotation_->IsVisible() && annotation_->IsViewActive() &&
                        !view_->AreCommentsHidden();
@@ -269,6 +277,31 @@ void MarkupDialogWindow::Place() {
     } else {
         HideKeepingKeyboard();
     }
+}
+
+void MarkupDialogWindow::FollowTopLevel() {
+    wxWindow* top = wxGetTopLevelParent(view_);
+    if (top == followed_.get())
+        return;
+    if (wxWindow* before = followed_.get()) {
+        before->Unbind(wxEVT_SHOW, &MarkupDialogWindow::OnTopLevelChanged, this);
+        before->Unbind(wxEVT_MOVE, &MarkupDialogWindow::OnTopLevelChanged, this);
+    }
+    followed_ = top;
+    if (top != nullptr) {
+        top->Bind(wxEVT_SHOW, &MarkupDialogWindow::OnTopLevelChanged, this);
+        top->Bind(wxEVT_MOVE, &MarkupDialogWindow::OnTopLevelChanged, this);
+    }
+}
+
+void MarkupDialogWindow::OnTopLevelChanged(wxEvent& event) {
+    event.Skip();
+    // The display gives the window its place after the show: placed once it has.
+    CallAfter([weak = wxWeakRef<wxWindow>(this)] {
+        if (auto* window = static_cast<MarkupDialogWindow*>(weak.get());
+            window != nullptr && window->annotation_ != nullptr && window->drag_ == Drag::None)
+            window->Place();
+    });
 }
 
 void MarkupDialogWindow::StoreRect(const RECT& screen) {
@@ -366,7 +399,9 @@ void MarkupDialogWindow::OnLeftDown(wxMouseEvent& event) {
     // Where the press was, not where the pointer is by the time a busy program handles it:
     // the moves made since then belong to the drag.
     dragStart_ = ClientToScreen(event.GetPosition());
-    dragStartRect_ = GetScreenRect();
+    // Where the window was put: the place the display reports can lag behind it, or be the
+    // screen's corner while the display was still managing the window.
+    dragStartRect_ = placed_.IsEmpty() ? GetScreenRect() : placed_;
     annotation_->SetSelected(true);
     view_->Invalidate();
     CaptureMouse();
