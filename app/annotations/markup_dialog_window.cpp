@@ -16,6 +16,7 @@
 #include "engine/forms/markup_annotation.h"
 #include "engine/forms/popup_annotation.h"
 #include "engine/syntax/objects/pdf_date.h"
+#include "platform/window_position/watch_screen_place.h"
 
 namespace {
 
@@ -283,23 +284,29 @@ void MarkupDialogWindow::FollowTopLevel() {
     wxWindow* top = wxGetTopLevelParent(view_);
     if (top == followed_.get())
         return;
-    if (wxWindow* before = followed_.get()) {
+    if (wxWindow* before = followed_.get())
         before->Unbind(wxEVT_SHOW, &MarkupDialogWindow::OnTopLevelChanged, this);
-        before->Unbind(wxEVT_MOVE, &MarkupDialogWindow::OnTopLevelChanged, this);
-    }
     followed_ = top;
-    if (top != nullptr) {
-        top->Bind(wxEVT_SHOW, &MarkupDialogWindow::OnTopLevelChanged, this);
-        top->Bind(wxEVT_MOVE, &MarkupDialogWindow::OnTopLevelChanged, this);
-    }
+    if (top == nullptr)
+        return;
+    top->Bind(wxEVT_SHOW, &MarkupDialogWindow::OnTopLevelChanged, this);
+    Platform::WatchScreenPlace(top, [weak = wxWeakRef<wxWindow>(this)] {
+        if (auto* window = static_cast<MarkupDialogWindow*>(weak.get()))
+            window->PlaceLater();
+    });
 }
 
 void MarkupDialogWindow::OnTopLevelChanged(wxEvent& event) {
     event.Skip();
-    // The display gives the window its place after the show: placed once it has.
+    PlaceLater();
+}
+
+void MarkupDialogWindow::PlaceLater() {
+    // After the toolkit has taken in the display's report; a drag places the window itself.
     CallAfter([weak = wxWeakRef<wxWindow>(this)] {
         if (auto* window = static_cast<MarkupDialogWindow*>(weak.get());
-            window != nullptr && window->annotation_ != nullptr && window->drag_ == Drag::None)
+            window != nullptr && window->annotation_ != nullptr && window->drag_ == Drag::None &&
+            window->followed_.get() == wxGetTopLevelParent(window->view_))
             window->Place();
     });
 }

@@ -84,9 +84,11 @@ private:
     void DragTo(const wxPoint& screen);
     void EndDrag();
     void OnActivate(wxActivateEvent& event);
-    // The view's top-level window shown or moved: the note follows it.
+    // The view's top-level window shown, moved or framed by the window manager: the note
+    // follows it.
     void OnTopLevelChanged(wxEvent& event);
     void FollowTopLevel();
+    void PlaceLater();
     void OnTextChanged(wxCommandEvent& event);
     void OnTextKey(wxKeyEvent& event);
     void OnClose();

@@ -117,14 +117,22 @@ wxRect OnDisplay(wxWindow& window) {
 
 // The window stands where the display put it (its position comes after it was shown, later on
 // a busy machine).
-bool Placed(ViewWindow& window, MarkupDialogWindow& note) {
-    const wxRect expected = ScreenBox(window, 100.0f, 560.0f, 300.0f, 700.0f);
-    return GuiTest::PumpUntil(
-        [&] {
-            const wxRect shown = OnDisplay(note);
-            return std::abs(shown.x - expected.x) <= 2 && std::abs(shown.y - expected.y) <= 2;
-        },
-        30s);
+testing::AssertionResult Placed(ViewWindow& window, MarkupDialogWindow& note) {
+    wxRect expected;
+    wxRect shown;
+    if (GuiTest::PumpUntil(
+            [&] {
+                // Both looked at each time: the window manager may still be placing the frame.
+                expected = ScreenBox(window, 100.0f, 560.0f, 300.0f, 700.0f);
+                shown = OnDisplay(note);
+                return std::abs(shown.x - expected.x) <= 2 && std::abs(shown.y - expected.y) <= 2;
+            },
+            30s))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "the window at " << shown.x << "," << shown.y << ", its pop-up at " << expected.x
+           << "," << expected.y << " (the toolkit: " << note.GetScreenRect().x << ","
+           << note.GetScreenRect().y << ")";
 }
 
 fs::path Screenshot(const std::string& name) {
@@ -266,10 +274,8 @@ MarkupDialogWindow* OpenedNoteWindow(ViewWindow& window) {
         return nullptr;
     }
     MarkupDialogWindow& note = *NoteWindow(view);
-    if (!Placed(window, note)) {
-        const wxRect expected = ScreenBox(window, 100.0f, 560.0f, 300.0f, 700.0f);
-        ADD_FAILURE() << OnDisplay(note).x << "," << OnDisplay(note).y << " for " << expected.x
-                      << "," << expected.y << " shown " << note.IsShown();
+    if (const testing::AssertionResult placed = Placed(window, note); !placed) {
+        ADD_FAILURE() << placed.message() << " shown " << note.IsShown();
         return nullptr;
     }
     GuiTest::WaitShown(note);
