@@ -348,6 +348,8 @@ TEST(NoteWindows, ADragOfTheStripIsOneUndoableMoveAndTheCloseButtonClosesThePopu
     EXPECT_NE(keys.find("Rect=[100.0, 560.0, 300.0, 700.0]"), std::string::npos) << keys;
     EXPECT_NE(keys.find("Open=true"), std::string::npos) << keys;
 
+    // The window back over the pop-up the undo put back, on the display too.
+    ASSERT_TRUE(Placed(window, note));
     const wxPoint close = note.GetCloseButton()->GetScreenPosition() + wxPoint(8, 8);
     GuiTest::Drive([&] { GuiTest::ClickAt(close.x, close.y); });
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return !popup->IsOpen(); }, 30s));
