@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 #include FT_FONT_FORMATS_H
 
+#include <algorithm>
 #include <exception>
 
 #include "common/strings/string_helpers.h"
@@ -93,7 +94,11 @@ std::optional<FamilyTextWidths::Face> FamilyTextWidths::OpenFace(const std::stri
         std::shared_ptr<Core::FreeTypeFace> face = freeType_->OpenFace(path);
         if (face == nullptr || face->UnitsPerEm() == 0)
             return std::nullopt;
-        if (face->HasUnicodeCharmap())
+        // The full Unicode table where the face has one: characters beyond the first plane (a
+        // formula's italic letters) are in no other.
+        Core::Locker lock(Core::FreeTypeFace::FaceLock());
+        if (FT_Select_Charmap(face->GetFace(), FT_ENCODING_UNICODE) != 0 &&
+            face->HasUnicodeCharmap())
             face->SelectUnicodeCharmap();
         const auto unitsPerEm = static_cast<float>(face->UnitsPerEm());
         return Face{std::move(face), unitsPerEm, {}, {}, false, false};
@@ -149,12 +154,11 @@ float FamilyTextWidths::Advance(Face& face, char32_t character) {
     return *advance;
 }
 
-std::optional<float> FamilyTextWidths::Width(const std::u16string& family, bool bold, bool italic,
-                                             std::u16string_view text) {
-    Face* face = FindFace(family, bold, italic);
-    if (face == nullptr)
-        return std::nullopt;
-    float width = 0.0f;
+namespace {
+
+// The characters of UTF-16 text, surrogate pairs joined.
+std::u32string CodePoints(std::u16string_view text) {
+    std::u32string points;
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t character = text[i];
         if (character >= 0xD800 && character <= 0xDBFF && i + 1 < text.size() &&
@@ -162,8 +166,64 @@ std::optional<float> FamilyTextWidths::Width(const std::u16string& family, bool 
             character = 0x10000 + ((character - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         }
-        width += Advance(*face, character);
+        points.push_back(character);
     }
+    return points;
+}
+
+// Spaces and controls show no glyph; the private codes belong to the symbol font that names
+// them.
+bool Shows(char32_t character) {
+    return character > 0x20 && !(character >= 0x7F && character <= 0xA0) &&
+           !(character >= 0xE000 && character <= 0xF8FF);
+}
+
+}  // namespace
+
+std::u16string FamilyTextWidths::FamilyHolding(const std::u16string& family, bool bold, bool italic,
+                                               std::u16string_view text) {
+    Face* face = FindFace(family, bold, italic);
+    if (face == nullptr)
+        return family;
+    std::u32string shown;
+    std::u32string missing;
+    for (const char32_t character : CodePoints(text)) {
+        if (!Shows(character) || shown.find(character) != std::u32string::npos)
+            continue;
+        shown.push_back(character);
+        if (!GlyphAdvance(*face, character))
+            missing.push_back(character);
+    }
+    if (missing.empty())
+        return family;
+    const auto key = std::make_tuple(family, bold, italic, missing);
+    if (const auto known = holders_.find(key); known != holders_.end())
+        return known->second;
+    std::u16string holder = family;
+    for (const Platform::InstalledFont& font : Platform::FontsHolding(
+             missing, face->family, bold, italic, Platform::Type1Files::kPassedOver)) {
+        // The word processor sets the family in its face of the style, which need not be the
+        // file fontconfig sorted (an italic file holds the italic letters its regular lacks).
+        const std::u16string name = StringHelpers::ToWide(font.family);
+        Face* other = FindFace(name, bold, italic);
+        if (other != nullptr && std::all_of(shown.begin(), shown.end(), [&](char32_t character) {
+                return GlyphAdvance(*other, character).has_value();
+            })) {
+            holder = name;
+            break;
+        }
+    }
+    return holders_.emplace(key, holder).first->second;
+}
+
+std::optional<float> FamilyTextWidths::Width(const std::u16string& family, bool bold, bool italic,
+                                             std::u16string_view text) {
+    Face* face = FindFace(family, bold, italic);
+    if (face == nullptr)
+        return std::nullopt;
+    float width = 0.0f;
+    for (const char32_t character : CodePoints(text))
+        width += Advance(*face, character);
     return width;
 }
 

@@ -36,6 +36,15 @@ public:
     std::optional<float> Width(const std::u16string& family, bool bold, bool italic,
                                std::u16string_view text);
 
+    // The family to name for the text so that a word processor draws each of its characters
+    // that shows: the family itself when the face it is set in has them all (or when no
+    // installed family does), else the first family fontconfig sorts in its place whose face of
+    // the style has every one. A word processor falls back glyph by glyph only within the one
+    // font it finds for a run's first missing character, and draws nothing for the rest (a
+    // formula's italic pi beside an italic i).
+    std::u16string FamilyHolding(const std::u16string& family, bool bold, bool italic,
+                                 std::u16string_view text);
+
 private:
     struct Face {
         std::shared_ptr<Core::FreeTypeFace> face;
@@ -59,6 +68,8 @@ private:
     std::unique_ptr<Core::CFree_Type> freeType_;
     std::map<std::tuple<std::u16string, bool, bool>, std::optional<Face>> faces_;
     std::map<std::string, std::string> formats_;
+    // The family each family, style and set of missing characters is named as.
+    std::map<std::tuple<std::u16string, bool, bool, std::u32string>, std::u16string> holders_;
     // Faces the system falls back to, by file.
     std::map<std::string, std::optional<Face>> fallbacks_;
 };

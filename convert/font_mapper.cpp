@@ -93,6 +93,11 @@ std::u16string FontMapper::MapRunFamily(const std::u16string& requested, bool se
     return serif ? u"Times New Roman" : u"Arial";
 }
 
+std::u16string FontMapper::MapRunFamily(const std::u16string& requested, bool serif, bool bold,
+                                        bool italic, std::u16string_view text) {
+    return widths_.FamilyHolding(MapRunFamily(requested, serif, text), bold, italic, text);
+}
+
 std::shared_ptr<FontMapper> MakeFontMapper() {
     const Core::SystemFontList& fonts = Core::SystemFonts();
     std::set<std::u16string> families;

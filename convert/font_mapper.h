@@ -37,6 +37,11 @@ public:
     // family's name.
     std::u16string MapRunFamily(const std::u16string& requested, bool serif,
                                 std::u16string_view text);
+    // The family a document names for a run in a style: MapRunFamily's, or where the face that
+    // family is set in lacks some of the run's characters, the installed family that holds them
+    // all (FamilyTextWidths::FamilyHolding).
+    std::u16string MapRunFamily(const std::u16string& requested, bool serif, bool bold, bool italic,
+                                std::u16string_view text);
 
     const Core::SystemFontList* GetSystemFonts() const noexcept { return systemFonts_; }
     // How wide text comes out in the families the mapper answers.

@@ -215,23 +215,38 @@ std::shared_ptr<ExtractedObject> VectorImageExtractor::Extract(Core::GraphicsObj
 }
 
 bool TallGlyphExtractor::Takes(const Preprocessing::TextRange& range) {
-    std::vector<const Core::FontResource*> tallFonts;
+    struct Tall {
+        const Core::FontResource* font;
+        Math::Rectangle ink;
+    };
+    std::vector<Tall> talls;
     std::vector<const Core::CPhrase*> others;
     for (Core::TextBlockIterator at = range.start; !at.Equals(range.end); at.Next()) {
         const Core::CPhrase& run = *at.GetPhrase();
         if (OnlySpaces(run))
             continue;
-        if (InkEms(run) > kTallGlyphEms)
-            tallFonts.push_back(run.GetTextState().font.font.get());
+        Math::Rectangle ink;
+        if (InkEms(run) > kTallGlyphEms && InkBox(run, ink))
+            talls.push_back({run.GetTextState().font.font.get(), Ordered(ink)});
         else
             others.push_back(&run);
     }
-    // A tall sign's pieces (the straight middle of a long parenthesis) are short ones.
-    return !tallFonts.empty() &&
-           std::all_of(others.begin(), others.end(), [&tallFonts](const Core::CPhrase* run) {
-               return std::find(tallFonts.begin(), tallFonts.end(),
-                                run->GetTextState().font.font.get()) != tallFonts.end();
-           });
+    // A tall sign's pieces (the straight middle of a long parenthesis) are short ones of its
+    // font set over or under it; the letters of a formula whose one font has the tall sign too
+    // (an OpenType math font) stand beside it and are words of the line.
+    const auto piece = [&talls](const Core::CPhrase* run) {
+        Math::Rectangle ink;
+        if (!InkBox(*run, ink))
+            return true;
+        ink = Ordered(ink);
+        return std::any_of(talls.begin(), talls.end(), [&](const Tall& tall) {
+            const float overlap =
+                std::min(tall.ink.right, ink.right) - std::max(tall.ink.left, ink.left);
+            return tall.font == run->GetTextState().font.font.get() &&
+                   overlap >= kStackOverlap * std::min(tall.ink.Width(), ink.Width());
+        });
+    };
+    return !talls.empty() && std::all_of(others.begin(), others.end(), piece);
 }
 
 std::vector<std::vector<Core::CPhrase*>> TallGlyphExtractor::FindStacks(

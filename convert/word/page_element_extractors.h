@@ -79,7 +79,7 @@ public:
 class TallGlyphExtractor {
 public:
     // Whether the range holds a sign over one and a half em tall and nothing but such signs,
-    // spaces and other signs of their font.
+    // spaces and other signs of their font set over or under one of them.
     static bool Takes(const Preprocessing::TextRange& range);
     // The signs of the blocks that TeX stacks into one tall delimiter: each sign over one and a
     // half em tall with the signs of its font set on it above and below (a long parenthesis's

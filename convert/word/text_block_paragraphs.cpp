@@ -79,9 +79,10 @@ void SetRunPropertiesFromTextRun(const WriteContext& context, RunProperty& write
                                  const TextRun& run, float width) {
     if (width >= 0.0f)
         writer.SetFitText(width);
-    writer.SetFont(
-        context.fonts ? context.fonts->MapRunFamily(run.GetFontName(), run.IsSerif(), run.GetText())
-                      : run.GetFontName());
+    writer.SetFont(context.fonts
+                       ? context.fonts->MapRunFamily(run.GetFontName(), run.IsSerif(), run.IsBold(),
+                                                     run.IsItalic(), run.GetText())
+                       : run.GetFontName());
     writer.SetSize(run.GetFontSize() * context.pageScale);
     writer.SetColor(static_cast<int32_t>(run.GetFillColor() & 0xFFFFFF));
     writer.SetPosition(run.GetRise() * context.pageScale);
@@ -110,8 +111,8 @@ float GroupScale(const WriteContext& context, const Paragraph& paragraph, size_t
     float natural = 0.0f;
     for (size_t index = first; index < paragraph.runs.size(); ++index) {
         const TextRun& run = paragraph.runs[index];
-        const std::u16string family =
-            context.fonts->MapRunFamily(run.GetFontName(), run.IsSerif(), run.GetText());
+        const std::u16string family = context.fonts->MapRunFamily(
+            run.GetFontName(), run.IsSerif(), run.IsBold(), run.IsItalic(), run.GetText());
         const std::optional<float> ems =
             context.fonts->GetWidths().Width(family, run.IsBold(), run.IsItalic(), run.GetText());
         if (!ems)

@@ -59,11 +59,15 @@ float FontResource::GetWordSpaceWidth() const {
 }
 
 float FontResource::MeasureWordSpace() const {
+    float missing = std::fabs(GetMissingWidth());
+    if (!std::isfinite(missing))
+        missing = 0.0f;
     // A code the font only makes up for the space (its two bytes) measures some other glyph.
+    // A space outside the font's widths has the missing width, and is judged as that below.
     if (CanEncode(u' ')) {
         const float width = std::fabs(GetSpaceWidth());
         if (width > 0.0f && std::isfinite(width))
-            return width;
+            return width != missing ? width : MissingWidthAsSpace(missing);
     }
     // A subset of a composite font whose map leaves the space out (the space was never shown)
     // still has the space of its program: a monospaced font's is as wide as its letters, and
@@ -71,8 +75,22 @@ float FontResource::MeasureWordSpace() const {
     const float program = std::fabs(GetProgramSpaceWidth());
     if (program > 0.0f && std::isfinite(program))
         return program;
-    const float missing = std::fabs(GetMissingWidth());
-    return std::isfinite(missing) ? missing : 0.0f;
+    return MissingWidthAsSpace(missing);
+}
+
+float FontResource::MissingWidthAsSpace(float missing) const {
+    // A missing width is the space only where it is no wider than the font's letters (a
+    // monospaced font's): a converter that left the space out of a proportional font's subset
+    // writes one of an em, which would take every word gap of its text for a kern.
+    for (const char16_t letter : {u'n', u'o', u'e', u'a', u'0'}) {
+        const std::string code = EncodedCode(letter);
+        if (code.empty())
+            continue;
+        const float width = std::fabs(GetWidth(code));
+        if (width > 0.0f && std::isfinite(width))
+            return missing <= width ? missing : 0.0f;
+    }
+    return missing;
 }
 
 std::shared_ptr<Graphics::Path> FontResource::GetPhraseOutline(const GlyphRun& /*run*/) {

@@ -69,8 +69,10 @@ public:
     // character map, for a font that has no code for the space; 0 when it has none.
     virtual float GetProgramSpaceWidth() const;
     // The width of a space for telling words apart: the font's space glyph where it has one
-    // of a width, else its program's space, else its missing width, else 0 (callers then take
-    // a third of an em).
+    // of a width, else its program's space, else its missing width where that is no wider
+    // than its letters (n, o, e, a or 0, the first it has of a width), else 0 (callers then
+    // take a third of an em). A space that takes the missing width (outside the widths) is
+    // judged as the missing width is.
     // Fixed once the font has loaded.
     float GetWordSpaceWidth() const;
     // Callers skip runs of render mode 3 (invisible).
@@ -139,6 +141,8 @@ private:
     std::string EncodedCode(char16_t unicode) const;
 
     float MeasureWordSpace() const;
+    // The missing width where it can stand for the space, else 0.
+    float MissingWidthAsSpace(float missing) const;
 
     std::shared_ptr<FontCMap> toUnicode_;
     std::shared_ptr<PDFObject> fontObject_;

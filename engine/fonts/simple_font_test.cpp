@@ -266,6 +266,52 @@ TEST_F(SimpleFontTest, WidthsAndTheirRange) {
     EXPECT_EQ(Load(ten)->GetWidths().firstChar, 32);
 }
 
+// The width that tells words apart, in ems: the space's own, else the missing width where it
+// is no wider than the font's letters (n, then o, e, a, 0), else none (callers take a third of
+// an em).
+TEST_F(SimpleFontTest, WordSpaceWithoutAWidthForTheSpace) {
+    // Codes 32 to 126 all `letters` wide, the space `space` wide.
+    const auto font = [](int space, int letters, const std::string& missing) {
+        std::string widths = std::to_string(space);
+        for (int code = 33; code <= 126; ++code)
+            widths += " " + std::to_string(letters);
+        return "<< /Subtype /Type1 /BaseFont /F /FirstChar 32 /LastChar 126 /Widths [" + widths +
+               "] /FontDescriptor << /Flags 32 /MissingWidth " + missing + " >> >>";
+    };
+    struct Case {
+        const char* what;
+        std::string font;
+        float space;
+    };
+    const Case cases[] = {
+        {"a space of its own", font(250, 500, "1000"), 0.25f},
+        {"a missing width of an em over letters of half an em", font(0, 500, "1000"), 0.0f},
+        {"a missing width as wide as the letters", font(0, 600, "600"), 0.6f},
+        {"a missing width narrower than the letters", font(0, 600, "250"), 0.25f},
+        // The space outside the widths, which begin at the full stop, as Ghostscript's subsets
+        // begin at the first code they show.
+        {"a space outside the widths",
+         "<< /Subtype /Type1 /BaseFont /F /FirstChar 46 /LastChar 126 /Widths [" +
+             [] {
+                 std::string widths;
+                 for (int code = 46; code <= 126; ++code)
+                     widths += " 500";
+                 return widths;
+             }() +
+             "] /FontDescriptor << /Flags 32 /MissingWidth 1000 >> >>",
+         0.0f},
+        // No letter has a width of its own: the missing width is all the font says.
+        {"letters outside the widths",
+         "<< /Subtype /Type1 /BaseFont /F /FirstChar 32 /LastChar 33 /Widths [0 600] "
+         "/FontDescriptor << /Flags 32 /MissingWidth 1000 >> >>",
+         1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_NEAR(Load(c.font)->GetWordSpaceWidth(), c.space, 1e-6);
+    }
+}
+
 TEST_F(SimpleFontTest, WidthsFromTheStandardDescriptionWithoutADescriptor) {
     SimpleGlyphsWidths standard;
     standard.firstChar = 65;

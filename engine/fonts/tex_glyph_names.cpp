@@ -117,6 +117,20 @@ constexpr NamedUnit kTexNames[] = {
     {"heart", 0x2661},
     {"spade", 0x2660},
     {"diamond", 0x2662},
+    // The solid and open shapes of the AMS symbol font (a slide's list bullet is its solid
+    // right triangle), which a document without a /ToUnicode map names only so.
+    {"trianglerightsld", 0x25B6},
+    {"triangleleftsld", 0x25C0},
+    {"triangledownsld", 0x25BC},
+    {"trianglesolid", 0x25B2},
+    {"triangle", 0x25B3},
+    {"square", 0x25A1},
+    {"squaresolid", 0x25A0},
+    {"squaresmallsolid", 0x25AA},
+    {"diamondsolid", 0x25C6},
+    {"check", 0x2713},
+    {"therefore", 0x2234},
+    {"because", 0x2235},
 };
 
 // Signs of the extension fonts and the suffixes of their sizes.

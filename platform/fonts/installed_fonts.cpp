@@ -137,6 +137,41 @@ std::optional<InstalledFont> MatchFontFor(char32_t character, const std::string&
     return MatchWith(family, bold, italic, character, type1);
 }
 
+std::vector<InstalledFont> FontsHolding(const std::u32string& characters, const std::string& family,
+                                        bool bold, bool italic, Type1Files type1) {
+    std::unique_ptr<FcPattern, PatternRelease> pattern(FcPatternCreate());
+    std::unique_ptr<FcCharSet, CharSetRelease> wanted(FcCharSetCreate());
+    if (!pattern || !wanted)
+        return {};
+    for (const char32_t character : characters) {
+        if (!FcCharSetAddChar(wanted.get(), character))
+            return {};
+    }
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddCharSet(pattern.get(), FC_CHARSET, wanted.get());
+    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    std::unique_ptr<FcFontSet, FontSetRelease> sorted(
+        FcFontSort(nullptr, pattern.get(), FcFalse, nullptr, &result));
+    if (!sorted)
+        return {};
+    std::vector<InstalledFont> fonts;
+    for (int i = 0; i < sorted->nfont; ++i) {
+        FcCharSet* has = nullptr;
+        if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &has) != FcResultMatch ||
+            has == nullptr || !FcCharSetIsSubset(wanted.get(), has))
+            continue;
+        InstalledFont font = Describe(sorted->fonts[i]);
+        if (font.path.empty() || (type1 == Type1Files::kPassedOver && IsType1Format(font.format)))
+            continue;
+        fonts.push_back(std::move(font));
+    }
+    return fonts;
+}
+
 bool IsType1Format(const std::string& format) {
     return format == "Type 1" || format == "CID Type 1";
 }

@@ -35,6 +35,12 @@ std::optional<InstalledFont> MatchFont(const std::string& family, bool bold, boo
 std::optional<InstalledFont> MatchFontFor(char32_t character, const std::string& family, bool bold,
                                           bool italic, Type1Files type1 = Type1Files::kDrawn);
 
+// The fonts fontconfig sorts for a family in a style that have every one of the characters, best
+// first: where a program falls back for text whose characters the family's own faces lack.
+std::vector<InstalledFont> FontsHolding(const std::u32string& characters, const std::string& family,
+                                        bool bold, bool italic,
+                                        Type1Files type1 = Type1Files::kDrawn);
+
 // Whether fontconfig's format name is one of the Type 1 formats ("Type 1", "CID Type 1").
 bool IsType1Format(const std::string& format);
 

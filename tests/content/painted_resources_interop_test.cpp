@@ -188,6 +188,25 @@ protected:
         return pages;
     }
 
+    // Our drawing of the first page of `pdf` at `dpi`, read back as a PPM by Pillow.
+    Raster Ours(const fs::path& pdf, int dpi) {
+        const fs::path png = scratch_ / (pdf.stem().string() + "-ours.png");
+        const fs::path ppm = scratch_ / (pdf.stem().string() + "-ours.ppm");
+        const ToolResult rendered =
+            Pdfcore({"render", pdf.string(), "1", std::to_string(dpi), png.string()});
+        EXPECT_EQ(rendered.exitCode, 0) << rendered.err;
+        const ToolResult converted =
+            RunTool(scratch_, {"/usr/bin/python3", "-c",
+                               "import sys; from PIL import Image; "
+                               "Image.open(sys.argv[1]).convert('RGB').save(sys.argv[2])",
+                               png.string(), ppm.string()});
+        if (converted.exitCode != 0) {
+            ADD_FAILURE() << converted.err;
+            return Raster{};
+        }
+        return ReadPpm(ppm);
+    }
+
     // The share of a page's pixels whose colour differs by more than anti-aliasing makes;
     // drawings a pixel apart in size (rounded otherwise) are compared where they overlap.
     static double Differing(const Raster& a, const Raster& b) {
@@ -293,18 +312,9 @@ TEST_F(PaintedResources, OneSoftMaskStateSetUnderTwoMatricesMasksBothPlaces) {
     ASSERT_TRUE(red(theirs[0], 60, 300) && red(theirs[0], 260, 100));
     ASSERT_TRUE(!red(theirs[0], 140, 300) && !red(theirs[0], 340, 100));
 
-    // Our drawing, as a PPM by Pillow, beside pdftoppm's.
-    const fs::path png = scratch_ / "masks-ours.png";
-    const fs::path ppm = scratch_ / "masks-ours.ppm";
-    const ToolResult rendered = Pdfcore({"render", pdf.string(), "1", "20", png.string()});
-    ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
-    const ToolResult converted =
-        RunTool(scratch_, {"/usr/bin/python3", "-c",
-                           "import sys; from PIL import Image; "
-                           "Image.open(sys.argv[1]).convert('RGB').save(sys.argv[2])",
-                           png.string(), ppm.string()});
-    ASSERT_EQ(converted.exitCode, 0) << converted.err;
-    const Raster mine = ReadPpm(ppm);
+    // Our drawing beside pdftoppm's.
+    const Raster mine = Ours(pdf, 20);
+    ASSERT_GT(mine.width, 0);
     EXPECT_TRUE(red(mine, 60, 300) && red(mine, 260, 100));
     EXPECT_TRUE(!red(mine, 140, 300) && !red(mine, 340, 100));
     ExpectEveryRewriteDrawnAlike(pdf, 20, 0.002);
@@ -329,6 +339,44 @@ TEST_F(PaintedResources, BeamerDeckKeepsItsShadedBarsAndOutlineBalls) {
     const fs::path pdf = scratch_ / "deck.pdf";
     ASSERT_TRUE(fs::exists(pdf)) << "pdflatex made no deck";
     ExpectEveryRewriteDrawnAlike(pdf, 30, 0.003);
+}
+
+// A clip operator written ahead of its path (`W 0 0 m … h n`, as a converter of slides writes
+// the round frame of its title page): the path after it clips, as pdftoppm and mutool take it,
+// in our drawing and in every copy; a `W` that no path follows before the painting operator
+// clips nothing.
+TEST_F(PaintedResources, AClipWrittenBeforeItsPathClipsByThatPath) {
+    struct Case {
+        const char* what;
+        const char* content;
+    };
+    const Case cases[] = {
+        {"a square",
+         "q W 100 100 m 300 100 l 300 300 l 100 300 l h n 1 0 0 rg 0 0 400 400 re f Q "
+         "0 0 1 rg 20 20 40 40 re f"},
+        {"a ring by the even-odd rule",
+         "q W* 60 60 280 280 re 150 150 100 100 re n 1 0 0 rg 0 0 400 400 re f Q"},
+        {"no path before the painting operator", "q W n 1 0 0 rg 0 0 400 400 re f Q"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path pdf = scratch_.Write(
+            "clip-" + std::to_string(++copies_) + ".pdf",
+            PdfFromObjects::Write({"<< /Type /Catalog /Pages 2 0 R >>",
+                                   "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 400] "
+                                   "/Resources << >> /Contents 4 0 R >>",
+                                   Stream(c.content)}));
+        std::string complaints;
+        const std::vector<Raster> theirs = Draw(pdf, 20, complaints);
+        ASSERT_EQ(theirs.size(), 1u);
+        const Raster mine = Ours(pdf, 20);
+        ASSERT_GT(mine.width, 0);
+        // The clip's edges are smoothed otherwise (a ring of pixels, under 2 % of the page);
+        // the fill outside the clip would be most of it.
+        EXPECT_LE(Differing(mine, theirs[0]), 0.02);
+        ExpectEveryRewriteDrawnAlike(pdf, 20, 0.002);
+    }
 }
 
 }  // namespace

@@ -719,8 +719,8 @@ TEST_F(XObjects, AFormRendersOncePerScaleAndMovesItsRasterOnScroll) {
     surface.Transform() = Math::Matrix::MatrixFromCoefficients(1, 0, 0, -1, 0, 200);
     form->Draw(&context, params, cancel);
     EXPECT_EQ(element->draws, 1);
-    ASSERT_NE(form->cachedImage, nullptr);
-    EXPECT_EQ(form->cachedImage->GetWidth(), 52u);
+    ASSERT_NE(form->GetCachedImage(), nullptr);
+    EXPECT_EQ(form->GetCachedImage()->GetWidth(), 52u);
     // Scrolled by some pixels: the raster only moves.
     surface.Transform() = Math::Matrix::MatrixFromCoefficients(1, 0, 0, -1, 7, 190);
     form->Draw(&context, params, cancel);
@@ -729,16 +729,16 @@ TEST_F(XObjects, AFormRendersOncePerScaleAndMovesItsRasterOnScroll) {
     surface.Transform() = Math::Matrix::MatrixFromCoefficients(2, 0, 0, -2, 0, 200);
     form->Draw(&context, params, cancel);
     EXPECT_EQ(element->draws, 2);
-    EXPECT_EQ(form->cachedImage->GetWidth(), 102u);
+    EXPECT_EQ(form->GetCachedImage()->GetWidth(), 102u);
     form->ReleaseCache();
-    EXPECT_EQ(form->cachedImage, nullptr);
+    EXPECT_EQ(form->GetCachedImage(), nullptr);
 
     // Without the cache every drawing paints the content, clipped to the box.
     DrawContext direct(&surface, Math::Rectangle(), false);
     form->Draw(&direct, params, cancel);
     form->Draw(&direct, params, cancel);
     EXPECT_EQ(element->draws, 4);
-    EXPECT_EQ(form->cachedImage, nullptr);
+    EXPECT_EQ(form->GetCachedImage(), nullptr);
 }
 
 TEST_F(XObjects, ACachedFormPaintsWhereTheDirectDrawingPaints) {
@@ -776,11 +776,11 @@ TEST_F(XObjects, AHugeFormCacheIsCutToTheVisibleArea) {
     DrawContext context(&surface, Math::Rectangle(), true);
     CancelFlag cancel(false);
     form->Draw(&context, GraphicsParameters(), cancel);
-    ASSERT_NE(form->cachedImage, nullptr);
-    EXPECT_LE(int64_t{form->cachedImage->GetWidth()} * form->cachedImage->GetHeight(),
+    ASSERT_NE(form->GetCachedImage(), nullptr);
+    EXPECT_LE(int64_t{form->GetCachedImage()->GetWidth()} * form->GetCachedImage()->GetHeight(),
               XObjectForm::kMaxCachePixels);
-    EXPECT_LE(form->cachedImage->GetWidth(), 302u);
-    EXPECT_LE(form->cachedImage->GetHeight(), 202u);
+    EXPECT_LE(form->GetCachedImage()->GetWidth(), 302u);
+    EXPECT_LE(form->GetCachedImage()->GetHeight(), 202u);
     EXPECT_EQ(element->draws, 1);
     // A scroll shows another part of it: rendered again.
     surface.Transform() = Math::Matrix::MatrixFromCoefficients(1, 0, 0, -1, -5000, 3000);
@@ -790,8 +790,8 @@ TEST_F(XObjects, AHugeFormCacheIsCutToTheVisibleArea) {
     // One side beyond 32,767 pixels, few pixels in all: cut as well.
     auto wide = FormOf(Math::Rectangle(0, 10, 40000, 0), element);
     wide->Draw(&context, GraphicsParameters(), cancel);
-    ASSERT_NE(wide->cachedImage, nullptr);
-    EXPECT_LE(wide->cachedImage->GetWidth(), 302u);
+    ASSERT_NE(wide->GetCachedImage(), nullptr);
+    EXPECT_LE(wide->GetCachedImage()->GetWidth(), 302u);
 }
 
 TEST_F(XObjects, CancelledAndEmptyFormsPaintNothing) {
@@ -802,12 +802,12 @@ TEST_F(XObjects, CancelledAndEmptyFormsPaintNothing) {
     CancelFlag cancelled(true);
     form->Draw(&context, GraphicsParameters(), cancelled);
     EXPECT_EQ(element->draws, 0);
-    EXPECT_EQ(form->cachedImage, nullptr);
+    EXPECT_EQ(form->GetCachedImage(), nullptr);
     // Cancelled while rendering: the raster is not kept.
     CancelFlag cancel(false);
     element->onDraw = [&cancel](DrawContext*, const CancelFlag&) { cancel = true; };
     form->Draw(&context, GraphicsParameters(), cancel);
-    EXPECT_EQ(form->cachedImage, nullptr);
+    EXPECT_EQ(form->GetCachedImage(), nullptr);
     XObjectForm empty;
     CancelFlag go(false);
     empty.Draw(&context, GraphicsParameters(), go);

@@ -1,6 +1,7 @@
 // The text of pages set in columns through pdfcore text, against pdftotext: columns under a
 // heading, boxes of columns beside another box, a short last line of a column, a watermark
-// behind two columns, gutters of a few spaces and narrow columns standing line under line.
+// behind two columns, gutters of a few spaces, narrow columns standing line under line, and
+// columns set turned.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -202,6 +203,91 @@ TEST_F(RealText, AWatermarkOverTwoColumnsLeavesEachColumnWhole) {
             EXPECT_TRUE(mark < first || mark > last) << mark;
         else
             EXPECT_LT(mark, heading);
+    }
+}
+
+TEST_F(RealText, ColumnsSetTurnedReadOneAfterTheOther) {
+    // Two columns set turned by the content's matrix (a page of a landscape table set sideways,
+    // a page turned upside down): far apart under a heading across both, each line a block of its
+    // own, and a few points apart in Courier, every line of each ending at one place. pdftotext
+    // reads the left column in the text's own direction, then the right one, and joins the
+    // words broken over two lines. So also on a page shown turned (/Rotate) whose text is set
+    // turned back.
+    const char* const left[] = {"The left column begins", "here and its words are hy-",
+                                "phenated at the end of", "a line like this one."};
+    const char* const right[] = {"The right column stands", "beside it with one more",
+                                 "word broken over two lin-", "es of its own."};
+    const char* const narrowLeft[] = {
+        "The left column has lines of", "thirty letters each, set in a",
+        "face of one width so that all", "of them end at the same place",
+        "and its last line is as long."};
+    const char* const narrowRight[] = {
+        "The right column beside it", "is set the same way, its lines",
+        "ending at one place, until its", "paragraph ends on a short", "one."};
+    // The columns' text upright, with the top of its first line at `top`.
+    const auto wide = [&](int top) {
+        std::string content = "BT /F1 10 Tf 72 " + std::to_string(top + 20) +
+                              " Td (A heading set across the page, over both columns.) Tj ET ";
+        for (int i = 0; i < 4; ++i) {
+            const std::string y = std::to_string(top - 13 * i);
+            content += "BT /F1 10 Tf 72 " + y + " Td (" + left[i] + ") Tj ET BT /F1 10 Tf 320 " +
+                       y + " Td (" + right[i] + ") Tj ET ";
+        }
+        return content;
+    };
+    const auto narrow = [&](int top) {
+        // Courier's letters are 0.6 em wide: the left lines end 162 points right of 40, and the
+        // right column starts 6 points further.
+        std::string content;
+        for (int i = 0; i < 5; ++i) {
+            const std::string y = std::to_string(top - 11 * i);
+            content += "BT /F2 9 Tf 40 " + y + " Td (" + narrowLeft[i] +
+                       ") Tj ET BT /F2 9 Tf 208 " + y + " Td (" + narrowRight[i] + ") Tj ET ";
+        }
+        return content;
+    };
+    const auto page = [&](const std::string& content, const char* rotate) {
+        return PdfOf(
+            {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] " + std::string(rotate) +
+                 " /Contents 4 0 R /Resources << /Font << /F1 5 0 R /F2 6 0 R >> >> >>",
+             "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                 "\nendstream",
+             "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding "
+             "/WinAnsiEncoding >>",
+             "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>"});
+    };
+    struct Turn {
+        const char* name;
+        const char* matrix;  // the content's turn, which keeps the text on the page
+        int top;
+        const char* rotate;
+    };
+    const Turn turns[] = {
+        {"a quarter turn", "0 1 -1 0 612 0 cm", 500, ""},
+        {"a half turn", "-1 0 0 -1 612 792 cm", 700, ""},
+        {"three quarters", "0 -1 1 0 0 792 cm", 500, ""},
+        {"a page shown turned", "0 1 -1 0 612 0 cm", 500, "/Rotate 270"},
+    };
+    for (const Turn& turn : turns) {
+        for (const bool gutter : {false, true}) {
+            SCOPED_TRACE(std::string(turn.name) + (gutter ? ", a narrow gutter" : ", far apart"));
+            const std::string text = gutter ? narrow(turn.top) : wide(turn.top);
+            // What pdftotext reads of the same columns upright is what it reads of them turned,
+            // but for where a quarter turn puts the heading (between the columns).
+            const fs::path upright = scratch_.Write("upright.pdf", page(text, ""));
+            const std::vector<std::string> reference = Words(Poppler(upright));
+            ASSERT_EQ(reference.size(), gutter ? 57u : 45u);
+            const fs::path pdf = scratch_.Write(
+                "turned.pdf",
+                page("q " + std::string(turn.matrix) + " " + text + " Q", turn.rotate));
+            std::vector<std::string> turned = Words(Poppler(pdf));
+            std::vector<std::string> sorted = reference;
+            std::sort(turned.begin(), turned.end());
+            std::sort(sorted.begin(), sorted.end());
+            ASSERT_EQ(turned, sorted);
+            EXPECT_EQ(Words(Ours(pdf, 1, 1)), reference);
+        }
     }
 }
 

@@ -11,9 +11,10 @@
 #include "engine/document/model/text_location.h"
 
 // The hits of one search, as the search pane keeps them: where each starts and ends in the text,
-// in the order found, in blocks of a few thousand. A hit whose indexes are small and whose end
-// lies in the paragraph of its start (nearly every hit) costs 16 bytes; any other keeps its two
-// places whole beside the blocks. While its search runs the
+// in the order found, in blocks of a few thousand. The pages are kept once for each run of hits
+// on the same page; a hit whose indexes are small and whose end lies in the paragraph of its
+// start (nearly every hit) costs 8 bytes beside that, any other keeps its two places whole
+// beside the blocks. While its search runs the
 // label of each hit is kept too (its texts come with the hit, and the pages cannot be read on
 // the GUI thread then); once the search has ended the labels go, and a row's label is made again
 // from its places when it is shown.
@@ -54,22 +55,21 @@ public:
 private:
     static constexpr size_t kBlock = 4096;
 
-    // A hit in 16 bytes: its start's indexes and its end's, counted from the start's word, in
-    // the start's paragraph. A negative page marks a hit kept whole: -1 - its index in `whole_`.
-    struct Packed {
-        int32_t page;
-        uint16_t block;
-        uint16_t paragraph;
-        uint16_t word;
-        uint8_t part;
-        uint8_t symbol;
-        uint8_t endWords;
-        uint8_t endPart;
-        uint8_t endSymbol;
-    };
+    // A hit in 64 bits, its page aside: its start's indexes and its end's, counted from the
+    // start's word, in the start's paragraph, in fields of the widths below. With the top bit
+    // set, the low 32 bits are its index in `whole_`.
+    using Packed = uint64_t;
     static std::optional<Packed> Pack(const Place& place);
+    static Place Unpack(int32_t page, Packed packed);
+    // The hits from `first` on, up to the next run's first, start on `page`.
+    struct PageRun {
+        size_t first;
+        int32_t page;
+    };
+    const PageRun& RunOf(size_t index) const;
 
     std::vector<std::unique_ptr<Packed[]>> blocks_;
+    std::vector<PageRun> runs_;
     std::vector<Place> whole_;
     size_t count_ = 0;
     bool keepsLabels_ = true;

@@ -89,6 +89,17 @@ TEST(SearchHitStore, EveryHitReadsBackAtThePlacesItWasFoundAt) {
         {{1, 0, 0, 5, 0, 0}, {1, 0, 0, 300, 0, 0}},
         {{3000000, 65535, 65535, 65535, 255, 255}, {3000000, 65535, 65535, 65535, 255, 255}},
         {{3, 0, 0, 10, 0, 0}, {3, 0, 0, 265, 255, 255}},
+        // The largest indexes of the short form, and each one past it.
+        {{4, 4095, 4095, 16383, 15, 63}, {4, 4095, 4095, 16398, 15, 63}},
+        {{4, 4096, 0, 0, 0, 0}, {4, 4096, 0, 0, 0, 3}},
+        {{4, 0, 4096, 0, 0, 0}, {4, 0, 4096, 0, 0, 3}},
+        {{4, 0, 0, 16384, 0, 0}, {4, 0, 0, 16384, 0, 3}},
+        {{4, 0, 0, 5, 16, 0}, {4, 0, 0, 5, 16, 3}},
+        {{4, 0, 0, 5, 0, 64}, {4, 0, 0, 5, 0, 67}},
+        {{4, 0, 0, 5, 0, 0}, {4, 0, 0, 21, 0, 0}},
+        {{4, 0, 0, 5, 0, 0}, {4, 0, 0, 5, 16, 0}},
+        {{4, 0, 0, 5, 0, 0}, {4, 0, 0, 5, 0, 64}},
+        {{-1, 0, 0, 0, 0, 0}, {-1, 0, 0, 0, 0, 1}},
     };
     SearchHitStore store;
     // Across the store's blocks, short and whole hits mixed.
@@ -119,8 +130,8 @@ TEST(SearchHitStore, EveryHitReadsBackAtThePlacesItWasFoundAt) {
     EXPECT_EQ(store.GetPlace(kept).end, places[4].end);
 }
 
-// Once its search is over a hit costs 16 bytes, in blocks of 4,096, where its end lies in the
-// paragraph of its start.
+// Once its search is over a hit costs 8 bytes, in blocks of 4,096, where its end lies in the
+// paragraph of its start, and its page 16 bytes for each run of hits on one page.
 TEST(SearchHitStore, AHitCostsItsPlacesOnceItsLabelsAreGone) {
     SearchHitStore store;
     constexpr size_t kHits = 100000;
@@ -129,7 +140,8 @@ TEST(SearchHitStore, AHitCostsItsPlacesOnceItsLabelsAreGone) {
                        u"the words before ", u"alpha", u" and after it "));
     EXPECT_GT(store.GetHeldBytes(), kHits * 80);
     store.DropLabels();
-    EXPECT_LE(store.GetHeldBytes(), kHits * 16 + 4096 * 16 + 1024);
+    // 50 hits a page: 2,000 runs, in an array of room for at most twice as many.
+    EXPECT_LE(store.GetHeldBytes(), kHits * 8 + 4096 * 8 + 2 * 2000 * 16 + 1024);
 }
 
 }  // namespace

@@ -374,11 +374,24 @@ bool SizedAlike(const PhrasesStoreWrapper& store, const CPhrase& run) {
     return !(a > 0.0f && b > 0.0f) || std::min(a, b) >= 0.3f * std::max(a, b);
 }
 
+// The size by which a run's text is measured as raised or lowered off a line: its height in
+// its own scale, but no more than twice its em along the baseline. Glyphs stretched tall by an
+// uneven scale (a watermark's words tiled across a page, each set off the one before by half its
+// height) stand off a line as far as their width tells, as pdftotext reads them apart.
+float ShiftMeasure(const CPhrase& run) {
+    float along = std::fabs(run.GetTextState().font.size) *
+                  std::fabs(run.GetTextState().horizontalScaling) / 100.0f;
+    float across = 0.0f;
+    run.GetUnrotatedMatrix().TransformSize(along, across);
+    const float size = run.GetFontSize();
+    return along > 0.0f ? std::min(size, 2.0f * along) : size;
+}
+
 // Whether the store stands above or below the line's last run by less than its size, as a
 // logo's letter does: the entries of a matrix's next row, on the line by the tall boxes of its
 // delimiters, stand a line apart.
 bool RaisedWithinItsSize(const PhrasesStoreWrapper& store, const CPhrase& last) {
-    const float size = std::max(store.GetFirstPhrase()->GetFontSize(), last.GetFontSize());
+    const float size = std::max(ShiftMeasure(*store.GetFirstPhrase()), ShiftMeasure(last));
     return std::fabs(store.GetFirstBaseline() - last.GetOrigin().y) < 0.6f * size;
 }
 
@@ -387,7 +400,7 @@ bool RaisedWithinItsSize(const PhrasesStoreWrapper& store, const CPhrase& last) 
 // words set large is no script of theirs.
 bool ShiftedWithinSize(const PhrasesStoreWrapper& store, const TextLineLayout& line,
                        float levelSize) {
-    const float size = std::max(store.GetFirstPhrase()->GetFontSize(), levelSize);
+    const float size = std::max(ShiftMeasure(*store.GetFirstPhrase()), levelSize);
     return std::fabs(store.GetFirstBaseline() - line.baseline) < 0.6f * size;
 }
 
@@ -486,8 +499,44 @@ LineCandidates::iterator FindShiftedLeft(LineCandidates& candidates, const TextL
     return best;
 }
 
+// Whether the shifted store is a letter or two lowered or raised a little that starts the next
+// word, a word gap after the line's end, with the text after it on the baseline kerned back over
+// less than half of it (the lowered S of the sTeX logo before its T, as the E of TeX is lowered
+// under the T before it): it reads before that text, in its word. Letters of a diagram set over
+// one another reach further.
+bool StartsWordUnderKern(const LineCandidates& candidates, const LineCandidate& candidate,
+                         const TextLineLayout& line, float right) {
+    const PhrasesStoreWrapper& store = *candidate.store;
+    // Letters both: dots of a curve drawn as text beside one another are no word.
+    const auto startsWithLetter = [](const PhrasesStoreWrapper& text) {
+        const auto& glyphs = text.GetFirstPhrase()->GetChars();
+        return !glyphs.empty() && Unicode::IsAlpha(glyphs.front()->unicode);
+    };
+    size_t glyphs = 0;
+    for (const CPhrase* run : store.GetPhrases()) {
+        for (const auto& glyph : run->GetChars()) {
+            if (!Unicode::IsAlpha(glyph->unicode))
+                return false;
+            ++glyphs;
+        }
+    }
+    const Math::Rectangle& box = store.GetBounds();
+    const float g = RunSpaceWidth(*store.GetFirstPhrase());
+    if (glyphs > 2 ||
+        !(box.left > right && box.left <= right + 3.0f * g && box.Width() <= line.bounds.Height() &&
+          std::fabs(store.GetFirstBaseline() - line.baseline) <=
+              0.3f * ShiftMeasure(*store.GetFirstPhrase())))
+        return false;
+    return std::any_of(candidates.begin(), candidates.end(), [&](const LineCandidate& other) {
+        const Math::Rectangle& next = other.store->GetBounds();
+        return &other != &candidate && OnLine(other, line) && !JoinsShifted(other, line) &&
+               next.left > box.left + 0.5f * box.Width() && next.left < box.right &&
+               next.right > box.right && startsWithLetter(*other.store);
+    });
+}
+
 // The same at the line's right end (`right`, where its text ends, with the run `last`), the one
-// furthest left.
+// furthest left; or one that starts the next word under a kern (StartsWordUnderKern).
 LineCandidates::iterator FindShiftedRight(LineCandidates& candidates, const TextLineLayout& line,
                                           float right, float levelSize, const CPhrase& last) {
     auto best = candidates.end();
@@ -498,9 +547,10 @@ LineCandidates::iterator FindShiftedRight(LineCandidates& candidates, const Text
         const Math::Rectangle& box = it->store->GetBounds();
         const CPhrase& script = *it->store->GetFirstPhrase();
         const float reach = ScriptReach(RunSpaceWidth(script), last, script, box, candidates);
-        if (box.right > right && box.left <= right + reach &&
-            Touches(*it->store, *it->store->GetFirstPhrase(), line.bounds, last,
-                    right - box.left) &&
+        const bool touches =
+            box.right > right && box.left <= right + reach &&
+            Touches(*it->store, *it->store->GetFirstPhrase(), line.bounds, last, right - box.left);
+        if ((touches || StartsWordUnderKern(candidates, *it, line, right)) &&
             (best == candidates.end() || box.left < best->store->GetBounds().left))
             best = it;
     }
@@ -815,12 +865,13 @@ float LevelRight(const std::vector<std::shared_ptr<PhrasesStoreWrapper>>& stores
     return std::isinf(end) ? right : end;
 }
 
-// The largest size of the joined stores' text level with the baseline; 0 without such text.
+// The largest size (ShiftMeasure) of the joined stores' text level with the baseline; 0 without
+// such text.
 float LevelSize(const std::vector<std::shared_ptr<PhrasesStoreWrapper>>& stores, float baseline) {
     float size = 0.0f;
     for (const auto& store : stores) {
         if (Level(*store, baseline))
-            size = std::max(size, store->GetFirstPhrase()->GetFontSize());
+            size = std::max(size, ShiftMeasure(*store->GetFirstPhrase()));
     }
     return size;
 }

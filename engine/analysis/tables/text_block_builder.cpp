@@ -360,10 +360,11 @@ void BuildGroupTextBlocks(const TextGroupKey& key, TextStorePool& pool,
                           float share, float& done) {
     const size_t total = pool.size();
     std::stable_sort(pool.begin(), pool.end(), StoreLess);
-    // Upright text only, as below.
-    const bool upright = !key.mirrored && key.angle == 0.0f;
-    if (upright)
-        MarkColumnGaps(pool);
+    // The stores, lines and blocks of a group are measured in its text's own direction (the
+    // page turned back by the group's angle, and mirrored with it), so columns are found in
+    // turned text as in upright text: a page set turned a quarter or half round reads its
+    // columns one after the other too.
+    MarkColumnGaps(pool);
     TextLineLayout line;
     std::vector<BuiltBlock> built;
     float step = 0.0f;
@@ -372,9 +373,7 @@ void BuildGroupTextBlocks(const TextGroupKey& key, TextStorePool& pool,
         line = BuildBlock(key, pool, std::move(line), built);
         Report(progress, share, total, pool.size(), done, step);
     }
-    // Upright text only: the extents of turned text are not its reading direction's.
-    if (upright)
-        ReadColumnByColumn(built);
+    ReadColumnByColumn(built);
     Append(built, blocks);
     done += step;
 }

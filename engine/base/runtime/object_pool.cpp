@@ -155,4 +155,16 @@ size_t ObjectPool::CountSpareChunks() noexcept {
     return spareCount;
 }
 
+void ObjectPool::ReleaseSpareChunks() noexcept {
+    std::array<void*, kSpareRoom> spares{};
+    size_t count = 0;
+    {
+        std::lock_guard lock(spareLock);
+        std::swap(spares, spareChunks);
+        count = std::exchange(spareCount, 0);
+    }
+    for (size_t i = 0; i < count; ++i)
+        std::free(spares[i]);
+}
+
 }  // namespace Core

@@ -66,6 +66,9 @@ public:
     static size_t CountLiveChunks() noexcept;
     // Chunks given back and kept for reuse, for tests.
     static size_t CountSpareChunks() noexcept;
+    // The chunks kept for reuse go back to the C allocator: for the end of a long read (a
+    // search through a document), after which they would stay resident unused.
+    static void ReleaseSpareChunks() noexcept;
 
     // The objects of a file hold pointers and 8-byte numbers at most: a finer alignment than
     // malloc's saves a tenth of their memory.

@@ -133,6 +133,19 @@ TEST(ObjectPoolTest, ChunksGivenBackAreTakenByTheNextPoolsUpToEightOfThem) {
     EXPECT_EQ(ObjectPool::CountLiveChunks(), before);
     EXPECT_EQ(ObjectPool::CountSpareChunks(), 8u);
 
+    // Released, the spares go; the next chunk comes from the heap, and a chunk given back is
+    // kept again.
+    ObjectPool::ReleaseSpareChunks();
+    EXPECT_EQ(ObjectPool::CountSpareChunks(), 0u);
+    EXPECT_EQ(ObjectPool::CountLiveChunks(), before);
+    {
+        ObjectPool pool;
+        void* block = pool.Allocate(kBlock);
+        EXPECT_EQ(ObjectPool::CountLiveChunks(), before + 1);
+        ObjectPool::Release(block);
+    }
+    EXPECT_EQ(ObjectPool::CountSpareChunks(), 1u);
+
     for (void* block : held)
         ObjectPool::Release(block);
     EXPECT_EQ(ObjectPool::CountLiveChunks(), start + 1);

@@ -8,6 +8,7 @@
 
 #include "engine/base/runtime/core_exception.h"
 #include "engine/base/runtime/execution_log.h"
+#include "engine/base/runtime/object_pool.h"
 #include "engine/document/model/caret.h"
 #include "engine/document/model/document.h"
 #include "engine/document/model/page.h"
@@ -370,6 +371,9 @@ uint32_t CCaret::Run() {
     } catch (...) {
         (void)WriteExecutionLog("Text search failed");
     }
+    // The glyphs of page after page took and gave back the parser's chunks; the ones kept for
+    // reuse would stay resident once the pages are let go.
+    ObjectPool::ReleaseSpareChunks();
     try {
         progress->OnFinish();
     } catch (...) {

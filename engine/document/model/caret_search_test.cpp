@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/runtime/object_pool.h"
 #include "engine/document/model/caret.h"
 #include "engine/document/model/page.h"
 #include "engine/document/model/page_repository.h"
@@ -475,6 +476,26 @@ TEST_F(CaretSearchTest, ASearchKeepsNoCopyOfThePageObjectsItRead) {
     Page* shown = document->GetPageRepository().GetLoadedPage(2);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(Search(u"{b}", true).size(), 1u);
+}
+
+// The chunks that page after page took and gave back are not kept once the search ends: they
+// would stay resident, unused. Only the one the search thread was filling is given back as the
+// thread ends.
+TEST_F(CaretSearchTest, ASearchKeepsNoChunksOfThePagesItReadForReuse) {
+#if VORLA_POOL_SANITIZED
+    GTEST_SKIP() << "under AddressSanitizer every chunk goes back to the heap at once";
+#endif
+    {
+        ObjectPool pool;
+        std::vector<void*> blocks;
+        for (int i = 0; i < 100; ++i)
+            blocks.push_back(pool.Allocate(ObjectPool::kLargest));
+        for (void* block : blocks)
+            ObjectPool::Release(block);
+    }
+    ASSERT_GT(ObjectPool::CountSpareChunks(), 1u);
+    EXPECT_EQ(Search(u"text", false).size(), 2u);
+    EXPECT_LE(ObjectPool::CountSpareChunks(), 1u);
 }
 
 TEST_F(CaretSearchTest, ASearchLeavesNoPicturesOfThePagesItReadDecoded) {

@@ -111,9 +111,7 @@ void RefuseUnreadableContent(const PDFObject& contents, PDFFile& file) {
 
 }  // namespace
 
-Page::UsedState::UsedState(Document* document)
-    : annotations(document != nullptr ? document->GetPredefinedAppStreams() : nullptr),
-      resources(RepositoryOf(document)) {}
+Page::UsedState::UsedState(Document* document) : resources(RepositoryOf(document)) {}
 
 Page::UsedState::~UsedState() = default;
 
@@ -408,7 +406,8 @@ void Page::Unload(bool dropAnnotations) {
     }
     if (dropAnnotations && used != nullptr) {
         std::lock_guard annotations(annotationsMutex_);
-        used->annotations.Clear();
+        if (used->annotations != nullptr)
+            used->annotations->Clear();
     }
 }
 
@@ -439,27 +438,37 @@ void Page::CollectImages(PageElement& element, std::vector<GraphicsObject*>& ima
 AnnotationsManager& Page::GetAnnotationsManager() {
     std::lock_guard annotations(annotationsMutex_);
     LoadAnnotations();
-    return Used().annotations;
+    return Annotations();
+}
+
+AnnotationsManager& Page::Annotations() {
+    UsedState& used = Used();
+    if (used.annotations == nullptr) {
+        used.annotations = std::make_unique<AnnotationsManager>(
+            document_ != nullptr ? document_->GetPredefinedAppStreams() : nullptr);
+    }
+    return *used.annotations;
 }
 
 void Page::LoadAnnotations() {
-    if (Used().annotations.IsLoaded()) {
+    AnnotationsManager& manager = Annotations();
+    if (manager.IsLoaded()) {
         return;
     }
     CPDF_Array* annots = pdfPage_ != nullptr ? pdfPage_->GetAnnotations() : nullptr;
     if (annots == nullptr || document_ == nullptr || document_->GetRepository() == nullptr) {
-        Used().annotations.SetLoaded(true);
+        manager.SetLoaded(true);
         return;
     }
     try {
         PDFFile& file = pdfPage_->GetFile();
         const PDFObjectArray* array = annots->Get_Array(file);
-        Used().annotations.Load(array, annots->GetReference(), document_->GetRoot(),
-                                document_->GetRepository(), document_->GetAcroForm().get());
+        manager.Load(array, annots->GetReference(), document_->GetRoot(),
+                     document_->GetRepository(), document_->GetAcroForm().get());
     } catch (const std::runtime_error&) {
         // An /Annots that is no array: the page has no annotations to show.
     }
-    Used().annotations.SetLoaded(true);
+    manager.SetLoaded(true);
 }
 
 void Page::MarkLoaded() noexcept {
@@ -764,10 +773,12 @@ std::unique_ptr<PDFObject> Page::OriginalProperties() {
 void Page::SaveAnnotations() {
     std::lock_guard annotations(annotationsMutex_);
     // A page never used has read no annotations.
-    if (pdfPage_ == nullptr || UsedIfAny() == nullptr || !Used().annotations.IsLoaded()) {
+    const UsedState* used = UsedIfAny();
+    if (pdfPage_ == nullptr || used == nullptr || used->annotations == nullptr ||
+        !used->annotations->IsLoaded()) {
         return;
     }
-    const std::unique_ptr<PDFObjectReference> saved = Used().annotations.Save(pdfPage_->GetFile());
+    const std::unique_ptr<PDFObjectReference> saved = used->annotations->Save(pdfPage_->GetFile());
     if (saved == nullptr) {
         return;
     }

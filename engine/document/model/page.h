@@ -301,7 +301,9 @@ private:
         explicit UsedState(Document* document);
         ~UsedState();
 
-        AnnotationsManager annotations;
+        // Made when the annotations are first asked for, under the annotations lock, and kept
+        // from then on: a page read for its text never reads them.
+        std::unique_ptr<AnnotationsManager> annotations;
         PageResources resources;
         PageElementSequence content;
         std::vector<TextBlock> textBlocks;
@@ -344,6 +346,8 @@ private:
     void CommitPageObject();
     // Reads /Annots into the annotation list unless it is loaded; the annotations lock is held.
     void LoadAnnotations();
+    // The annotation list, made on first use; the annotations lock is held.
+    AnnotationsManager& Annotations();
     bool IsQuarterTurned() const;
 
     std::atomic<bool> modified_{false};

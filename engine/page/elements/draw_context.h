@@ -11,6 +11,8 @@ class Surface;
 
 namespace Core {
 
+class GraphicsParameters;
+
 // Set by whoever asked for a drawing (possibly from another thread) to stop it; drawing code
 // reads it before each element.
 using CancelFlag = std::atomic<bool>;
@@ -39,6 +41,7 @@ public:
         DrawContext inner(surfaceToPaint, areaToPaint, formCache);
         inner.nesting = nesting;
         inner.incomplete = incomplete;
+        inner.callerState = callerState;
         return inner;
     }
     // This context for the content of a form or pattern drawn from it.
@@ -59,6 +62,9 @@ public:
     // Set when a part of the content cannot be read as it is drawn (an image whose samples fail
     // to decode), as a failure of the parse marks its owner's content; null when no one asks.
     std::atomic<bool>* incomplete = nullptr;
+    // The state in force at the Do that draws the form whose content this is, for what the
+    // content leaves as it is (GraphicsParameters::inherited); null outside forms. Not owned.
+    const GraphicsParameters* callerState = nullptr;
 };
 
 }  // namespace Core

@@ -87,6 +87,39 @@ GraphicsParameters::GraphicsParameters()
 
 GraphicsParameters::~GraphicsParameters() = default;
 
+GraphicsParameters GraphicsParameters::InForce(const GraphicsParameters* caller) const {
+    GraphicsParameters resolved(*this);
+    if (caller == nullptr || inherited == 0)
+        return resolved;
+    if (inherited & kInheritsFill)
+        resolved.fillColor = caller->fillColor;
+    if (inherited & kInheritsStroke)
+        resolved.strokeColor = caller->strokeColor;
+    if (inherited & kInheritsLineWidth)
+        resolved.lineWidth = caller->lineWidth;
+    if (inherited & kInheritsMiterLimit)
+        resolved.miterLimit = caller->miterLimit;
+    if (inherited & kInheritsLineCap)
+        resolved.lineCap = caller->lineCap;
+    if (inherited & kInheritsLineJoin)
+        resolved.lineJoin = caller->lineJoin;
+    if (inherited & kInheritsDash) {
+        resolved.dashArray = caller->dashArray;
+        resolved.dashPhase = caller->dashPhase;
+    }
+    // The caller's own placeholders (a form drawn where nothing gives them) stay as they are.
+    resolved.inherited = inherited & caller->inherited;
+    return resolved;
+}
+
+bool GraphicsParameters::PaintsAlike(const GraphicsParameters& other) const {
+    return SameColor(fillColor.get(), other.fillColor.get()) &&
+           SameColor(strokeColor.get(), other.strokeColor.get()) && lineWidth == other.lineWidth &&
+           miterLimit == other.miterLimit && lineCap == other.lineCap &&
+           lineJoin == other.lineJoin && dashArray == other.dashArray &&
+           dashPhase == other.dashPhase;
+}
+
 void GraphicsParameters::WriteContent(OutputBuffer& out, PageResources& resources,
                                       ContentWriteContext& context, PDFFile& file) const {
     std::optional<WrittenState> previous;
@@ -224,6 +257,18 @@ void GraphicsParameters::WriteContent(OutputBuffer& out, PageResources& resource
 }
 
 std::shared_ptr<Graphics::Brush> GraphicsParameters::MakeBrush(DrawContext* context) const {
+    if (inherited != 0 && context->callerState != nullptr)
+        return InForce(context->callerState).MakeBrushInForce(context);
+    return MakeBrushInForce(context);
+}
+
+std::shared_ptr<Graphics::Pen> GraphicsParameters::MakePen(DrawContext* context) const {
+    if (inherited != 0 && context->callerState != nullptr)
+        return InForce(context->callerState).MakePenInForce(context);
+    return MakePenInForce(context);
+}
+
+std::shared_ptr<Graphics::Brush> GraphicsParameters::MakeBrushInForce(DrawContext* context) const {
     Graphics::Surface& surface = *context->surface;
     const uint8_t alpha = AlphaByte(surface.fillAlpha);
     if (fillColor == nullptr)
@@ -241,7 +286,7 @@ std::shared_ptr<Graphics::Brush> GraphicsParameters::MakeBrush(DrawContext* cont
     return surface.CreateBrush(WithAlpha(alpha, fillColor->ToRGB(renderingIntent)));
 }
 
-std::shared_ptr<Graphics::Pen> GraphicsParameters::MakePen(DrawContext* context) const {
+std::shared_ptr<Graphics::Pen> GraphicsParameters::MakePenInForce(DrawContext* context) const {
     Graphics::Surface& surface = *context->surface;
     const uint8_t alpha = AlphaByte(surface.strokeAlpha);
     std::shared_ptr<Graphics::Pen> pen;

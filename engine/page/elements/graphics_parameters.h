@@ -44,6 +44,26 @@ public:
     std::shared_ptr<Graphics::Brush> MakeBrush(DrawContext* context) const;
     std::shared_ptr<Graphics::Pen> MakePen(DrawContext* context) const;
 
+    // What a form's content has not set (yet) is the state in force where the form is drawn:
+    // these bits name the parameters of a block that hold a placeholder (the default) in
+    // place of the value of the drawing's caller.
+    enum InheritedParameter : uint32_t {
+        kInheritsFill = 1u << 0,
+        kInheritsStroke = 1u << 1,
+        kInheritsLineWidth = 1u << 2,
+        kInheritsMiterLimit = 1u << 3,
+        kInheritsLineCap = 1u << 4,
+        kInheritsLineJoin = 1u << 5,
+        kInheritsDash = 1u << 6,
+        kInheritsAll = (1u << 7) - 1u,
+    };
+    // This block with every inherited parameter taken from `caller` (the state in force where
+    // the form is drawn); a copy of this block without one.
+    GraphicsParameters InForce(const GraphicsParameters* caller) const;
+    // Whether two blocks paint alike in what a form's content can take from them: colours,
+    // width, miter limit, caps, joins and dash.
+    bool PaintsAlike(const GraphicsParameters& other) const;
+
     Math::Matrix ctm;
     std::shared_ptr<CClipping> clipping;
     std::shared_ptr<Color> fillColor;
@@ -66,6 +86,13 @@ public:
     int32_t overprintMode = 0;
     float flatness = 1.0f;
     float smoothness = 0.01f;
+    // InheritedParameter bits; none outside a form's content.
+    uint32_t inherited = 0;
+
+private:
+    // The brush and the pen of this block's own values.
+    std::shared_ptr<Graphics::Brush> MakeBrushInForce(DrawContext* context) const;
+    std::shared_ptr<Graphics::Pen> MakePenInForce(DrawContext* context) const;
 };
 
 }  // namespace Core

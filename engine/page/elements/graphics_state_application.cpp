@@ -9,17 +9,26 @@
 namespace Core {
 
 void CGraphics_State::ApplyToGraphicsParameters(GraphicsParameters& target) const {
-    if (IsPresent(kLineWidth))
+    if (IsPresent(kLineWidth)) {
         target.lineWidth = lineWidth_;
-    if (IsPresent(kMiterLimit))
+        target.inherited &= ~GraphicsParameters::kInheritsLineWidth;
+    }
+    if (IsPresent(kMiterLimit)) {
         target.miterLimit = miterLimit_;
-    if (IsPresent(kLineCap))
+        target.inherited &= ~GraphicsParameters::kInheritsMiterLimit;
+    }
+    if (IsPresent(kLineCap)) {
         target.lineCap = lineCap_;
-    if (IsPresent(kLineJoin))
+        target.inherited &= ~GraphicsParameters::kInheritsLineCap;
+    }
+    if (IsPresent(kLineJoin)) {
         target.lineJoin = lineJoin_;
+        target.inherited &= ~GraphicsParameters::kInheritsLineJoin;
+    }
     if (IsPresent(kDash)) {
         target.dashArray = dashArray_;
         target.dashPhase = dashPhase_;
+        target.inherited &= ~GraphicsParameters::kInheritsDash;
     }
     if (IsPresent(kRenderingIntent))
         target.renderingIntent = renderingIntent_;

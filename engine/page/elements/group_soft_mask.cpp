@@ -78,10 +78,12 @@ void GroupSoftMask::RenderMask(DrawContext* context, const GraphicsParameters& p
         Graphics::CairoSurface target(rendered);
         target.Clear(0x00FFFFFFu);
         target.Transform() = Shifted(groupToDevice, box);
-        // The form paints itself under its matrix, clipped to its box, without its cache.
+        // The form paints itself under its matrix, clipped to its box, without its cache,
+        // from the initial state: what it leaves unset is black, not the masked element's.
         DrawContext inner = context->Inner(&target, Math::Rectangle(), false);
+        inner.callerState = nullptr;
         const CancelFlag notCancelled{false};
-        group->Draw(&inner, params, notCancelled);
+        group->Draw(&inner, GraphicsParameters(), notCancelled);
     }
 
     // The luminosity is taken of the group composited over its backdrop (black by default).

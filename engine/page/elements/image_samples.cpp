@@ -311,14 +311,18 @@ std::unique_ptr<PDFObjectStream> MakeStream(const std::shared_ptr<Image1>& image
     return MakeImageStream(StoredOrder(image), kind);
 }
 
-uint32_t PaintColor(Graphics::Surface& surface, const GraphicsParameters& params) {
-    if (surface.colorLock) {
-        const Graphics::BrushPtr brush = surface.GetBrush();
+uint32_t PaintColor(const DrawContext& context, const GraphicsParameters& params) {
+    if (context.surface->colorLock) {
+        const Graphics::BrushPtr brush = context.surface->GetBrush();
         return brush != nullptr ? brush->GetColor() : 0xFF000000u;
     }
-    if (params.fillColor == nullptr)
+    const std::shared_ptr<Color>& color =
+        (params.inherited & GraphicsParameters::kInheritsFill) && context.callerState != nullptr
+            ? context.callerState->fillColor
+            : params.fillColor;
+    if (color == nullptr)
         return 0xFF000000u;
-    return params.fillColor->ToRGB(params.renderingIntent) | 0xFF000000u;
+    return color->ToRGB(params.renderingIntent) | 0xFF000000u;
 }
 
 std::pair<uint32_t, uint32_t> KeyRange(uint32_t first, uint32_t second) {

@@ -99,8 +99,9 @@ std::unique_ptr<PDFObjectStream> MakeStream(const std::shared_ptr<Image1>& image
 std::shared_ptr<Image1> StoredOrder(const std::shared_ptr<Image1>& image);
 
 // The colour an image mask paints: the surface's brush colour while its colours are locked
-// (opaque black without a brush), otherwise the fill colour of the parameters, opaque.
-uint32_t PaintColor(Graphics::Surface& surface, const GraphicsParameters& params);
+// (opaque black without a brush), otherwise the fill colour of the parameters (the one in force
+// where the form is drawn, when a form's content sets none), opaque.
+uint32_t PaintColor(const DrawContext& context, const GraphicsParameters& params);
 // The colour-key range of two RGB colours, channel by channel, as opaque ARGB.
 std::pair<uint32_t, uint32_t> KeyRange(uint32_t first, uint32_t second);
 // Draws the display image, through the mask when there is one, with the attributes when there

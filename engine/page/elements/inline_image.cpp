@@ -247,8 +247,8 @@ void InlineImage::DrawInternal(DrawContext* context, const CancelFlag& cancel) {
     if (image_->IsImageMask()) {
         surface.SetHighQualityInterpolation(false);
         attributes = std::make_shared<Graphics::CairoImageAttributes>();
-        attributes->SetRemapTable(
-            {{0xFF000000u, ImageSamples::PaintColor(surface, params)}, {0xFFFFFFFFu, 0x00FFFFFFu}});
+        attributes->SetRemapTable({{0xFF000000u, ImageSamples::PaintColor(*context, params)},
+                                   {0xFFFFFFFFu, 0x00FFFFFFu}});
     } else {
         surface.SetHighQualityInterpolation(image_->GetInterpolate() || reduced);
     }

@@ -82,6 +82,10 @@ public:
     // such a form paints in the form's colours.
     bool SetsColours() const noexcept { return setsColours_; }
     void SetSetsColours(bool setsColours) noexcept { setsColours_ = setsColours; }
+    // Set for a form's content before it is parsed: what the content does not set of colours,
+    // width, caps, joins and dash is the state in force where the form is drawn.
+    bool InheritsState() const noexcept { return inheritsState_; }
+    void SetInheritsState(bool inherits) noexcept { inheritsState_ = inherits; }
 
     // The children from the last to the first (the top-most first); true when one is hit.
     bool HitTest(const Math::Point& point, PageElement*& hit) override;
@@ -101,6 +105,7 @@ private:
     bool isGlyphDescription_ = false;
     bool ownColours_ = false;
     bool setsColours_ = false;
+    bool inheritsState_ = false;
 };
 
 }  // namespace Core

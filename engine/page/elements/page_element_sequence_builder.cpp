@@ -52,6 +52,8 @@ bool IsShownElement(const PDFObject& element) {
 PageElementSequenceBuilder::PageElementSequenceBuilder(PageElementSequence& target,
                                                        PageResources& resources)
     : target_(&target), root_(&target), resources_(resources) {
+    if (target.InheritsState())
+        state_.inherited = GraphicsParameters::kInheritsAll;
     if (Repository* repository = resources.GetRepository()) {
         std::shared_ptr<const OptionalContent> configuration = repository->GetOptionalContent();
         if (configuration != nullptr && configuration->HidesAny())
@@ -133,22 +135,27 @@ void PageElementSequenceBuilder::ConcatMatrix(double a, double b, double c, doub
 }
 
 void PageElementSequenceBuilder::SetLineWidth(float width) {
+    state_.inherited &= ~GraphicsParameters::kInheritsLineWidth;
     state_.lineWidth = width;
 }
 
 void PageElementSequenceBuilder::SetLineCap(int32_t cap) {
+    state_.inherited &= ~GraphicsParameters::kInheritsLineCap;
     state_.lineCap = cap;
 }
 
 void PageElementSequenceBuilder::SetLineJoin(int32_t join) {
+    state_.inherited &= ~GraphicsParameters::kInheritsLineJoin;
     state_.lineJoin = join;
 }
 
 void PageElementSequenceBuilder::SetMiterLimit(float limit) {
+    state_.inherited &= ~GraphicsParameters::kInheritsMiterLimit;
     state_.miterLimit = limit;
 }
 
 void PageElementSequenceBuilder::SetDash(PDFObjectArray& array, float phase) {
+    state_.inherited &= ~GraphicsParameters::kInheritsDash;
     state_.dashArray.clear();
     // Elements that are no numbers add nothing to the pattern.
     for (size_t i = 0; i < array.GetCount(); ++i) {
@@ -190,8 +197,14 @@ void PageElementSequenceBuilder::ApplyGraphicsState(const Resource& resource) {
 // Paths.
 
 VectorImage& PageElementSequenceBuilder::CurrentPath() {
-    if (path_ == nullptr)
+    if (path_ == nullptr) {
         path_ = std::make_unique<VectorImage>(state_);
+        if (pendingClip_ != PendingClip::kNone) {
+            path_->SetClip(true);
+            path_->SetEvenOddClip(pendingClip_ == PendingClip::kEvenOdd);
+            pendingClip_ = PendingClip::kNone;
+        }
+    }
     return *path_;
 }
 
@@ -233,6 +246,7 @@ void PageElementSequenceBuilder::AddClip(Args&&... args) {
 }
 
 void PageElementSequenceBuilder::Paint(VectorImage::PaintOperation operation) {
+    pendingClip_ = PendingClip::kNone;
     if (path_ == nullptr)
         return;
     std::unique_ptr<VectorImage> path = std::move(path_);
@@ -288,10 +302,12 @@ void PageElementSequenceBuilder::EndPath() {
 }
 
 void PageElementSequenceBuilder::MarkClip(bool evenOdd) {
-    if (path_ != nullptr) {
-        path_->SetClip(true);
-        path_->SetEvenOddClip(evenOdd);
+    if (path_ == nullptr) {
+        pendingClip_ = evenOdd ? PendingClip::kEvenOdd : PendingClip::kNonZero;
+        return;
     }
+    path_->SetClip(true);
+    path_->SetEvenOddClip(evenOdd);
 }
 
 void PageElementSequenceBuilder::Clip() {
@@ -535,6 +551,16 @@ void PageElementSequenceBuilder::SetCacheDevice(float, float, float, float, floa
     target_->SetGlyphDescription(true);
 }
 
+void PageElementSequenceBuilder::SetFill(std::shared_ptr<Color> color) {
+    state_.fillColor = std::move(color);
+    state_.inherited &= ~GraphicsParameters::kInheritsFill;
+}
+
+void PageElementSequenceBuilder::SetStroke(std::shared_ptr<Color> color) {
+    state_.strokeColor = std::move(color);
+    state_.inherited &= ~GraphicsParameters::kInheritsStroke;
+}
+
 void PageElementSequenceBuilder::NoteColour() {
     coloursSet_ = true;
     root_->SetSetsColours(true);
@@ -572,24 +598,24 @@ std::shared_ptr<Color> PageElementSequenceBuilder::PatternColor(
 void PageElementSequenceBuilder::SetStrokeColorSpace(std::string_view name) {
     NoteColour();
     if (std::shared_ptr<Color> color = InitialColor(name))
-        state_.strokeColor = std::move(color);
+        SetStroke(std::move(color));
 }
 
 void PageElementSequenceBuilder::SetFillColorSpace(std::string_view name) {
     NoteColour();
     if (std::shared_ptr<Color> color = InitialColor(name))
-        state_.fillColor = std::move(color);
+        SetFill(std::move(color));
 }
 
 void PageElementSequenceBuilder::SetStrokeColor(const std::vector<float>& components) {
     NoteColour();
-    state_.strokeColor = ColorIn(state_.strokeColor, components);
+    SetStroke(ColorIn(state_.strokeColor, components));
 }
 
 void PageElementSequenceBuilder::SetStrokeColorPattern(const std::vector<float>& components,
                                                        std::string_view name) {
     NoteColour();
-    state_.strokeColor = PatternColor(state_.strokeColor, components, name);
+    SetStroke(PatternColor(state_.strokeColor, components, name));
 }
 
 void PageElementSequenceBuilder::SetStrokeColorN(const std::vector<float>& components) {
@@ -598,13 +624,13 @@ void PageElementSequenceBuilder::SetStrokeColorN(const std::vector<float>& compo
 
 void PageElementSequenceBuilder::SetFillColor(const std::vector<float>& components) {
     NoteColour();
-    state_.fillColor = ColorIn(state_.fillColor, components);
+    SetFill(ColorIn(state_.fillColor, components));
 }
 
 void PageElementSequenceBuilder::SetFillColorPattern(const std::vector<float>& components,
                                                      std::string_view name) {
     NoteColour();
-    state_.fillColor = PatternColor(state_.fillColor, components, name);
+    SetFill(PatternColor(state_.fillColor, components, name));
 }
 
 void PageElementSequenceBuilder::SetFillColorN(const std::vector<float>& components) {
@@ -613,32 +639,32 @@ void PageElementSequenceBuilder::SetFillColorN(const std::vector<float>& compone
 
 void PageElementSequenceBuilder::SetStrokeGray(float gray) {
     NoteColour();
-    state_.strokeColor = Color::MakeGray(gray);
+    SetStroke(Color::MakeGray(gray));
 }
 
 void PageElementSequenceBuilder::SetFillGray(float gray) {
     NoteColour();
-    state_.fillColor = Color::MakeGray(gray);
+    SetFill(Color::MakeGray(gray));
 }
 
 void PageElementSequenceBuilder::SetStrokeRgb(float r, float g, float b) {
     NoteColour();
-    state_.strokeColor = Color::MakeRgb(r, g, b);
+    SetStroke(Color::MakeRgb(r, g, b));
 }
 
 void PageElementSequenceBuilder::SetFillRgb(float r, float g, float b) {
     NoteColour();
-    state_.fillColor = Color::MakeRgb(r, g, b);
+    SetFill(Color::MakeRgb(r, g, b));
 }
 
 void PageElementSequenceBuilder::SetStrokeCmyk(float c, float m, float y, float k) {
     NoteColour();
-    state_.strokeColor = Color::MakeCmyk(c, m, y, k);
+    SetStroke(Color::MakeCmyk(c, m, y, k));
 }
 
 void PageElementSequenceBuilder::SetFillCmyk(float c, float m, float y, float k) {
     NoteColour();
-    state_.fillColor = Color::MakeCmyk(c, m, y, k);
+    SetFill(Color::MakeCmyk(c, m, y, k));
 }
 
 // Images and shadings.

@@ -132,13 +132,17 @@ private:
     // The resource of the kind under the name, or none; a name the resources hold that gives
     // none counts as a failure.
     std::shared_ptr<Resource> Lookup(std::string_view name, int32_t kind);
+    // The colours from here on; they are the content's own, no longer its caller's.
+    void SetFill(std::shared_ptr<Color> color);
+    void SetStroke(std::shared_ptr<Color> color);
     // Appends the element of a named resource (Do, sh), painted in the current state; an
     // unknown name appends nothing.
     template <class Element, class Named>
     void AppendNamed(std::string_view name, int32_t kind);
     VectorImage& CurrentPath();
     void Paint(VectorImage::PaintOperation operation);
-    // The path being built clips by the rule once painted.
+    // The path being built clips by the rule once painted; before any path, the next one
+    // does, as the other readers take a W written ahead of its path.
     void MarkClip(bool evenOdd);
     // GP's clipping replaced by a copy of itself (or a new one) holding the clip object.
     template <class ClipObject, class... Args>
@@ -193,6 +197,9 @@ private:
     double exactLeading_ = 0.0;
     std::unique_ptr<TextObject> textObject_;
     std::unique_ptr<VectorImage> path_;
+    // A clip marked while no path was being built (none, nonzero, even-odd): the next path
+    // takes it; the next painting operator ends it either way.
+    enum class PendingClip { kNone, kNonZero, kEvenOdd } pendingClip_ = PendingClip::kNone;
     struct SavedState {
         GraphicsParameters state;
         TextState textState;

@@ -15,6 +15,7 @@
 #include "engine/page/elements/page_element_sequence.h"
 #include "engine/page/elements/phrase.h"
 #include "engine/page/elements/text_object.h"
+#include "engine/page/elements/vector_clip_object.h"
 #include "engine/page/elements/vector_image.h"
 #include "engine/page/resources/page_resources.h"
 #include "engine/page/resources/repository.h"
@@ -105,6 +106,37 @@ TEST_F(BuilderTest, AClipActsOnWhatIsPaintedAfterItAndQRestoresTheOneBefore) {
     auto& clipping = Child<VectorImage>(2);
     EXPECT_EQ(clipping.GetPaintOperation(), 3);
     EXPECT_EQ(clipping.params.clipping, after.params.clipping);
+}
+
+// A W written before its path marks the path that follows, by its rule; one that meets a
+// painting operator before any path ends there and clips nothing.
+TEST_F(BuilderTest, AClipWrittenBeforeItsPathClipsByThePathAfterIt) {
+    struct Case {
+        const char* content;
+        size_t clips;
+        bool evenOdd;
+    };
+    const Case cases[] = {
+        {"W 0 0 100 100 re n 1 1 5 5 re f", 1, false},
+        {"W* 0 0 100 100 re 10 10 5 5 re f 1 1 5 5 re f", 1, true},
+        {"W n 1 1 5 5 re f", 0, false},
+        {"W 1 0 0 rg 0 0 100 100 re n 1 1 5 5 re f", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        // Each content is read on its own; its last fill is the sequence's last element.
+        Load(c.content);
+        ASSERT_GE(sequence_.size(), 1u);
+        const auto& last = Child<VectorImage>(sequence_.size() - 1);
+        const size_t clips =
+            last.params.clipping != nullptr ? last.params.clipping->GetObjects().size() : 0;
+        EXPECT_EQ(clips, c.clips);
+        if (clips == 1) {
+            const auto& clip =
+                static_cast<const CVector_Clip_Object&>(*last.params.clipping->GetObjects()[0]);
+            EXPECT_EQ(clip.GetPath()->IsEvenOddClip(), c.evenOdd);
+        }
+    }
 }
 
 TEST_F(BuilderTest, SavedStatesRestoreColoursAndMoreQThanQIsHarmless) {

@@ -662,6 +662,7 @@ PhraseFontInfo CPhrase::GetFontInfo() const {
 
 void CPhrase::SetFillColor(std::shared_ptr<Color> color) {
     params.fillColor = std::move(color);
+    params.inherited &= ~GraphicsParameters::kInheritsFill;
 }
 
 void CPhrase::InsertChar(size_t index, char16_t character) {

@@ -75,8 +75,39 @@ XObjectForm::XObjectForm() = default;
 
 XObjectForm::~XObjectForm() = default;
 
-bool XObjectForm::IsEmptyContent() const {
-    return content == nullptr || content->empty();
+std::shared_ptr<PageElementSequence> XObjectForm::GetContent() const {
+    std::lock_guard lock(stateLock_);
+    return content;
+}
+
+void XObjectForm::SetContent(std::shared_ptr<PageElementSequence> sequence) {
+    std::lock_guard lock(stateLock_);
+    content = std::move(sequence);
+}
+
+std::shared_ptr<PageResources> XObjectForm::GetResources() const {
+    std::lock_guard lock(stateLock_);
+    return resources;
+}
+
+void XObjectForm::SetResources(std::shared_ptr<PageResources> table) {
+    std::lock_guard lock(stateLock_);
+    resources = std::move(table);
+}
+
+std::shared_ptr<const XObjectForm::CachedRaster> XObjectForm::Cached() const {
+    std::lock_guard lock(stateLock_);
+    return cache_;
+}
+
+void XObjectForm::SetCached(std::shared_ptr<const CachedRaster> raster) {
+    std::lock_guard lock(stateLock_);
+    cache_ = std::move(raster);
+}
+
+std::shared_ptr<Graphics::Image> XObjectForm::GetCachedImage() const {
+    std::shared_ptr<const CachedRaster> raster = Cached();
+    return raster != nullptr ? raster->image : nullptr;
 }
 
 std::shared_ptr<XObjectForm> XObjectForm::FromContent(Repository* repository,
@@ -104,7 +135,7 @@ Math::Rectangle XObjectForm::GetBoundingBox() const {
 }
 
 void XObjectForm::ReleaseCache() {
-    cachedImage.reset();
+    SetCached(nullptr);
 }
 
 // ---- Loading and saving
@@ -150,16 +181,23 @@ void XObjectForm::DoLoad(PDFObject* object, ResourceContext* context) {
                                                             reference->GetGeneration());
         }
 
-    resources = std::make_shared<PageResources>(repository);
-    PDFObject* names = stream->GetObject("Resources");
-    namesInherited_ = names == nullptr;
-    if (names != nullptr)
-        resources->Load(names->AsDictionary(file));
+    auto names = std::make_shared<PageResources>(repository);
+    PDFObject* own = stream->GetObject("Resources");
+    namesInherited_ = own == nullptr;
+    if (own != nullptr)
+        names->Load(own->AsDictionary(file));
     else
-        resources->Load(inheritedNames_.get());
-    content = std::make_shared<PageElementSequence>();
+        names->Load(inheritedNames_.get());
+    // Parsed once into a sequence of its own, then put in place whole: a thread drawing the
+    // form meanwhile draws what it had.
+    auto parsed = std::make_shared<PageElementSequence>();
+    parsed->SetInheritsState(true);
     if (repository != nullptr)
-        repository->GetFactory().LoadContent(*stream, *resources, *content);
+        repository->GetFactory().LoadContent(*stream, *names, *parsed);
+    std::lock_guard lock(stateLock_);
+    resources = std::move(names);
+    content = std::move(parsed);
+    cache_.reset();
 }
 
 void XObjectForm::InheritResources(const std::shared_ptr<PDFObjectDictionary>& names,
@@ -187,16 +225,20 @@ std::unique_ptr<PDFObject> XObjectForm::DoSave(ResourceContext* context) {
     // be read stays as the file has it.
     if (!IsLoaded())
         Reload(context);
-    if (content == nullptr && HasReference())
+    const std::shared_ptr<PageElementSequence> body = GetContent();
+    if (body == nullptr && HasReference())
         return GetReference()->Clone();
 
-    if (resources == nullptr)
-        resources = std::make_shared<PageResources>(repository);
-    resources->Clear();
+    std::shared_ptr<PageResources> names = GetResources();
+    if (names == nullptr) {
+        names = std::make_shared<PageResources>(repository);
+        SetResources(names);
+    }
+    names->Clear();
     ContentWriteContext writeContext;
     CMemory_Output_Buffer out(1024);
-    if (content != nullptr)
-        content->WriteContent(out, *resources, writeContext, repository->GetPDFFile());
+    if (body != nullptr)
+        body->WriteContent(out, *names, writeContext, repository->GetPDFFile());
     writeContext.EndClipping(out);
     std::unique_ptr<PDFObjectStream> stream = MakeFlateStreamFromBuffer(out);
     if (stream == nullptr) {
@@ -208,7 +250,7 @@ std::unique_ptr<PDFObject> XObjectForm::DoSave(ResourceContext* context) {
     stream->SetObject("Type", PDFObjectName("XObject"));
     stream->SetObject("Subtype", PDFObjectName("Form"));
     stream->SetObject("BBox", PDFObjectArray(bbox));
-    if (std::unique_ptr<PDFObjectDictionary> dictionary = resources->BuildDictionary())
+    if (std::unique_ptr<PDFObjectDictionary> dictionary = names->BuildDictionary())
         stream->SetObject("Resources", *dictionary);
     PDFObjectArray matrixArray;
     for (float value : {matrix.a(), matrix.b(), matrix.c(), matrix.d(), matrix.e(), matrix.f()})
@@ -246,12 +288,17 @@ std::unique_ptr<PDFObject> XObjectForm::DoSave(ResourceContext* context) {
 void XObjectForm::DoUnload() {
     // What the content named goes with it: an image or a form nested in this one unloads once
     // no other content uses it.
-    if (resources != nullptr)
-        resources->ReleaseAll();
-    resources.reset();
-    content.reset();
+    std::shared_ptr<PageResources> names;
+    {
+        std::lock_guard lock(stateLock_);
+        names = std::move(resources);
+        resources.reset();
+        content.reset();
+        cache_.reset();
+    }
+    if (names != nullptr)
+        names->ReleaseAll();
     group.reset();
-    cachedImage.reset();
 }
 
 // ---- Drawing
@@ -272,30 +319,40 @@ XObjectForm::CacheGeometry XObjectForm::ComputeCacheGeometry(
 void XObjectForm::Draw(DrawContext* context, const GraphicsParameters& params,
                        const std::atomic<bool>& cancel) {
     if (context == nullptr || context->surface == nullptr ||
-        cancel.load(std::memory_order_relaxed) || IsEmptyContent() || !context->CanNest())
+        cancel.load(std::memory_order_relaxed) || !context->CanNest())
+        return;
+    const std::shared_ptr<PageElementSequence> body = GetContent();
+    if (body == nullptr || body->empty())
         return;
     Graphics::Surface& surface = *context->surface;
-    if (context->useFormCache) {
+    // The state the content starts from: the drawing element's, itself completed by the state
+    // in force where an enclosing form is drawn.
+    const GraphicsParameters inForce = params.InForce(context->callerState);
+    // A raster has no locked colours to take: under the lock the content is drawn directly.
+    if (context->useFormCache && !surface.colorLock) {
         const Math::Matrix transform = surface.GetTransform();
         const std::array<float, 4> linear{transform.a(), transform.b(), transform.c(),
                                           transform.d()};
-        bool stale = cachedImage == nullptr;
+        std::shared_ptr<const CachedRaster> raster = Cached();
+        bool stale = raster == nullptr || !raster->state.PaintsAlike(inForce);
         for (size_t i = 0; i < linear.size() && !stale; ++i)
-            stale = std::fabs(linear[i] - cacheMatrix[i]) >= kCacheScaleTolerance;
+            stale = std::fabs(linear[i] - raster->linear[i]) >= kCacheScaleTolerance;
         // A raster cut to the visible area shows another part after a scroll.
         const Math::Matrix toDevice = matrix * transform;
-        if (!stale && cacheLimited_)
-            stale = std::fabs(toDevice.e() - cacheOrigin_.x) >= kCacheScaleTolerance ||
-                    std::fabs(toDevice.f() - cacheOrigin_.y) >= kCacheScaleTolerance;
-        if (stale && RenderToImage(context, params, cancel)) {
-            if (cancel.load(std::memory_order_relaxed)) {
+        if (!stale && raster->limited)
+            stale = std::fabs(toDevice.e() - raster->origin.x) >= kCacheScaleTolerance ||
+                    std::fabs(toDevice.f() - raster->origin.y) >= kCacheScaleTolerance;
+        if (stale) {
+            raster = Render(context, *body, inForce, cancel);
+            if (raster != nullptr && cancel.load(std::memory_order_relaxed)) {
                 ReleaseCache();
                 return;
             }
-            cacheMatrix = linear;
+            if (raster != nullptr)
+                SetCached(raster);
         }
-        if (cachedImage != nullptr) {
-            DrawCachedImage(context, params);
+        if (raster != nullptr) {
+            DrawRaster(context, *raster);
             return;
         }
     }
@@ -303,14 +360,27 @@ void XObjectForm::Draw(DrawContext* context, const GraphicsParameters& params,
     surface.Transform() = matrix * surface.GetTransform();
     DrawContext inner = context->Nested();
     inner.area = bbox;
+    inner.callerState = &inForce;
     surface.SetClip(Graphics::CairoRegion(bbox), Graphics::CombineMode::Intersect);
-    content->Draw(&inner, cancel);
+    body->Draw(&inner, cancel);
 }
 
-bool XObjectForm::RenderToImage(DrawContext* context, const GraphicsParameters&,
+bool XObjectForm::RenderToImage(DrawContext* context, const GraphicsParameters& params,
                                 const std::atomic<bool>& cancel) {
-    if (context == nullptr || context->surface == nullptr || IsEmptyContent())
+    if (context == nullptr || context->surface == nullptr)
         return false;
+    const std::shared_ptr<PageElementSequence> body = GetContent();
+    if (body == nullptr || body->empty())
+        return false;
+    std::shared_ptr<const CachedRaster> raster =
+        Render(context, *body, params.InForce(context->callerState), cancel);
+    SetCached(raster);
+    return raster != nullptr;
+}
+
+std::shared_ptr<const XObjectForm::CachedRaster> XObjectForm::Render(
+    DrawContext* context, PageElementSequence& body, const GraphicsParameters& inForce,
+    const std::atomic<bool>& cancel) const {
     Graphics::Surface& surface = *context->surface;
     const Math::Matrix transform = surface.GetTransform();
     CacheGeometry geometry = ComputeCacheGeometry(transform);
@@ -340,10 +410,13 @@ bool XObjectForm::RenderToImage(DrawContext* context, const GraphicsParameters&,
     auto image = std::make_shared<Graphics::CairoImage>(static_cast<uint32_t>(geometry.width),
                                                         static_cast<uint32_t>(geometry.height),
                                                         Graphics::kImageFormatArgb32);
-    cachedImage = image;
-    cacheLimited_ = geometry.limited;
-    cacheBox_ = geometry.box;
-    cacheOrigin_ = Math::Point(geometry.toDevice.e(), geometry.toDevice.f());
+    auto raster = std::make_shared<CachedRaster>();
+    raster->image = image;
+    raster->linear = {transform.a(), transform.b(), transform.c(), transform.d()};
+    raster->limited = geometry.limited;
+    raster->box = geometry.box;
+    raster->origin = Math::Point(geometry.toDevice.e(), geometry.toDevice.f());
+    raster->state = inForce;
     Graphics::CairoSurface target(*image);
     target.Clear(0x00FFFFFFu);
     // The content lands one pixel in from the raster's corner.
@@ -355,21 +428,27 @@ bool XObjectForm::RenderToImage(DrawContext* context, const GraphicsParameters&,
     inner.surface = &target;
     inner.area = bbox;
     inner.useFormCache = false;
-    content->Draw(&inner, cancel);
-    return true;
+    inner.callerState = &raster->state;
+    body.Draw(&inner, cancel);
+    return raster;
 }
 
 void XObjectForm::DrawCachedImage(DrawContext* context, const GraphicsParameters&) {
-    if (context == nullptr || context->surface == nullptr || cachedImage == nullptr)
+    if (context == nullptr || context->surface == nullptr)
         return;
+    if (std::shared_ptr<const CachedRaster> raster = Cached())
+        DrawRaster(context, *raster);
+}
+
+void XObjectForm::DrawRaster(DrawContext* context, const CachedRaster& raster) const {
     Graphics::Surface& surface = *context->surface;
     const Math::Matrix toDevice = matrix * surface.GetTransform();
     surface.Transform() = Math::Matrix::MatrixFromCoefficients(
-        1.0f, 0.0f, 0.0f, 1.0f, toDevice.e() + cacheBox_.left - 1.0f,
-        toDevice.f() + cacheBox_.bottom - 1.0f);
+        1.0f, 0.0f, 0.0f, 1.0f, toDevice.e() + raster.box.left - 1.0f,
+        toDevice.f() + raster.box.bottom - 1.0f);
     surface.SetAntialiasing(true);
     surface.SetHighQualityInterpolation(false);
-    surface.DrawImage(cachedImage);
+    surface.DrawImage(raster.image);
 }
 
 }  // namespace Core

@@ -7,6 +7,7 @@
 
 #include "engine/base/geometry/matrix.h"
 #include "engine/base/geometry/point.h"
+#include "engine/page/elements/graphics_parameters.h"
 #include "engine/page/resources/x_object.h"
 
 namespace Graphics {
@@ -51,16 +52,20 @@ public:
 
     int32_t GetSubtype() const override { return kForm; }
 
-    const std::shared_ptr<PageElementSequence>& GetContent() const noexcept { return content; }
-    void SetContent(std::shared_ptr<PageElementSequence> sequence) {
-        content = std::move(sequence);
-    }
-    const std::shared_ptr<PageResources>& GetResources() const noexcept { return resources; }
-    void SetResources(std::shared_ptr<PageResources> table) { resources = std::move(table); }
+    // The content and the resources, read and replaced under the form's lock: another thread
+    // may draw the form while it is read again.
+    std::shared_ptr<PageElementSequence> GetContent() const;
+    void SetContent(std::shared_ptr<PageElementSequence> sequence);
+    std::shared_ptr<PageResources> GetResources() const;
+    void SetResources(std::shared_ptr<PageResources> table);
     const Math::Rectangle& GetBBox() const noexcept { return bbox; }
 
     // Paints the content in form space: through the cached raster when the context allows it,
-    // otherwise directly under the form's matrix, clipped to the bounding box.
+    // otherwise directly under the form's matrix, clipped to the bounding box. What the content
+    // does not set of colours, width, caps, joins and dash is what `params` (the element that
+    // draws the form) has in force; a raster is reused only where that is the same. Under the
+    // surface's colour lock (a glyph or an uncoloured pattern's cell) the form is drawn
+    // directly, in the locked colours.
     void Draw(DrawContext* context, const GraphicsParameters& params,
               const std::atomic<bool>& cancel) override;
     // The bounding box through the matrix, as a rectangle and as four corners.
@@ -68,13 +73,15 @@ public:
     Math::Tetragon GetCornerTetragon() const override;
     void ReleaseCache() override;
 
-    // Paints the content into a new `cachedImage` for the surface's current transform; false
-    // when there is nothing to paint.
+    // Paints the content into a new cached raster for the surface's current transform and the
+    // state `params` has in force; false when there is nothing to paint.
     bool RenderToImage(DrawContext* context, const GraphicsParameters& params,
                        const std::atomic<bool>& cancel);
-    // Paints `cachedImage` unscaled at the device position of the content. The surface
+    // Paints the cached raster unscaled at the device position of the content. The surface
     // transform is left changed, for the caller's saved state to restore.
     void DrawCachedImage(DrawContext* context, const GraphicsParameters& params);
+    // The content rendered in device pixels, or none.
+    std::shared_ptr<Graphics::Image> GetCachedImage() const;
 
     void DoLoad(PDFObject* object, ResourceContext* context) override;
     std::unique_ptr<PDFObject> DoSave(ResourceContext* context) override;
@@ -85,10 +92,6 @@ public:
     void InheritResources(const std::shared_ptr<PDFObjectDictionary>& names,
                           ResourceContext* context) override;
 
-    // The content rendered in device pixels, and the linear part (a, b, c, d) of the surface
-    // transform it was made for.
-    std::shared_ptr<Graphics::Image> cachedImage;
-    std::array<float, 4> cacheMatrix{};
     std::shared_ptr<PageResources> resources;
     std::shared_ptr<PageElementSequence> content;
     int32_t formType = 1;
@@ -108,14 +111,29 @@ private:
         int64_t height = 0;
         bool limited = false;
     };
+    // One rendering of the content, never changed once made, so that a thread drawing it keeps
+    // it whole while another replaces it: the raster, the linear part (a, b, c, d) of the
+    // surface transform it was made for, its box relative to the form's device origin, that
+    // origin, whether it was cut to the visible area, and the state in force it was painted in.
+    struct CachedRaster {
+        std::shared_ptr<Graphics::Image> image;
+        std::array<float, 4> linear{};
+        Math::Rectangle box;
+        Math::Point origin;
+        bool limited = false;
+        GraphicsParameters state;
+    };
     CacheGeometry ComputeCacheGeometry(const Math::Matrix& surfaceTransform) const;
-    bool IsEmptyContent() const;
+    std::shared_ptr<const CachedRaster> Render(DrawContext* context, PageElementSequence& body,
+                                               const GraphicsParameters& inForce,
+                                               const std::atomic<bool>& cancel) const;
+    void DrawRaster(DrawContext* context, const CachedRaster& raster) const;
+    std::shared_ptr<const CachedRaster> Cached() const;
+    void SetCached(std::shared_ptr<const CachedRaster> raster);
 
-    // Where the cached raster was made: its box relative to the form's device origin, that
-    // origin, and whether the raster was cut to the visible area.
-    Math::Rectangle cacheBox_;
-    Math::Point cacheOrigin_;
-    bool cacheLimited_ = false;
+    // Guards the content, resources and cache pointers (not what they point to).
+    mutable std::mutex stateLock_;
+    std::shared_ptr<const CachedRaster> cache_;
     // Whether the stream has no Resources entry, and the names it took from the content that
     // paints it (kept through an unload).
     bool namesInherited_ = false;

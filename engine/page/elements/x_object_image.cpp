@@ -747,8 +747,8 @@ void XObjectImage::Draw(DrawContext* context, const GraphicsParameters& params,
     if (image_->IsImageMask()) {
         surface.SetAntialiasing(false);
         attributes = std::make_shared<Graphics::CairoImageAttributes>();
-        attributes->SetRemapTable(
-            {{0xFF000000u, ImageSamples::PaintColor(surface, params)}, {0xFFFFFFFFu, 0x00FFFFFFu}});
+        attributes->SetRemapTable({{0xFF000000u, ImageSamples::PaintColor(*context, params)},
+                                   {0xFFFFFFFFu, 0x00FFFFFFu}});
     } else {
         surface.SetAntialiasing(true);
         if (colorKeyLow_ != nullptr && colorKeyHigh_ != nullptr) {

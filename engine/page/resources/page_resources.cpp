@@ -1,6 +1,8 @@
 #include "engine/page/resources/page_resources.h"
 
+#include <algorithm>
 #include <charconv>
+#include <utility>
 
 #include "engine/page/resources/repository.h"
 #include "engine/page/resources/x_object.h"
@@ -23,46 +25,61 @@ constexpr std::array<std::string_view, 4> kBuiltInNames = {"DeviceGray", "Device
 
 }  // namespace
 
+namespace {
+
+// The first entry whose name is not before `name`.
+template <typename Entries>
+auto LowerBound(Entries& entries, std::string_view name) {
+    return std::lower_bound(
+        entries.begin(), entries.end(), name,
+        [](const auto& entry, std::string_view key) { return entry.name < key; });
+}
+
+}  // namespace
+
+const PageResources::NameTable::Entry* PageResources::NameTable::Find(std::string_view name) const {
+    auto at = LowerBound(entries, name);
+    return at != entries.end() && at->name == name ? &*at : nullptr;
+}
+
+PageResources::NameTable::Entry* PageResources::NameTable::Find(std::string_view name) {
+    auto at = LowerBound(entries, name);
+    return at != entries.end() && at->name == name ? &*at : nullptr;
+}
+
 const std::string* PageResources::NameTable::NameOf(const Resource* resource) const {
-    auto [first, last] = byResource.equal_range(resource);
-    const std::string* best = nullptr;
-    for (auto at = first; at != last; ++at) {
-        if (best == nullptr || *at->second < *best)
-            best = at->second;
+    // In name order, so the first found is the first name.
+    for (const Entry& entry : entries) {
+        if (entry.resource.get() == resource)
+            return &entry.name;
     }
-    return best;
+    return nullptr;
 }
 
 std::shared_ptr<Resource> PageResources::NameTable::Put(const std::string& name,
                                                         std::shared_ptr<Resource> resource) {
-    std::shared_ptr<Resource> previous = Erase(name);
-    auto [at, inserted] = names.emplace(name, std::move(resource));
-    byResource.emplace(at->second.get(), &at->first);
-    return previous;
+    auto at = LowerBound(entries, name);
+    if (at != entries.end() && at->name == name) {
+        std::shared_ptr<Resource> previous = std::move(at->resource);
+        at->resource = std::move(resource);
+        at->uses = 0;
+        return previous;
+    }
+    entries.insert(at, Entry{name, std::move(resource), 0});
+    return nullptr;
 }
 
 std::shared_ptr<Resource> PageResources::NameTable::Erase(std::string_view name) {
-    auto found = names.find(name);
-    if (found == names.end())
+    auto at = LowerBound(entries, name);
+    if (at == entries.end() || at->name != name)
         return nullptr;
-    auto [first, last] = byResource.equal_range(found->second.get());
-    for (auto at = first; at != last; ++at) {
-        if (at->second == &found->first) {
-            byResource.erase(at);
-            break;
-        }
-    }
-    std::shared_ptr<Resource> resource = std::move(found->second);
-    names.erase(found);
-    if (auto counted = uses.find(name); counted != uses.end())
-        uses.erase(counted);
+    std::shared_ptr<Resource> resource = std::move(at->resource);
+    entries.erase(at);
     return resource;
 }
 
 void PageResources::NameTable::Clear() {
-    byResource.clear();
-    names.clear();
-    uses.clear();
+    std::vector<Entry>().swap(entries);
 }
 
 PageResources::PageResources(Repository* repository) : repository_(repository) {
@@ -116,9 +133,13 @@ PageResources::NameTable& PageResources::Write(int32_t kind) {
     return *table;
 }
 
-const PageResources::Table& PageResources::GetTable(int32_t kind) const {
-    static const Table kEmpty;
-    return IsKind(kind) ? Read(kind).names : kEmpty;
+PageResources::Table PageResources::GetTable(int32_t kind) const {
+    Table table;
+    if (IsKind(kind)) {
+        for (const NameTable::Entry& entry : Read(kind).entries)
+            table.emplace(entry.name, entry.resource);
+    }
+    return table;
 }
 
 std::shared_ptr<Resource> PageResources::Get(std::string_view name, int32_t kind) {
@@ -128,13 +149,14 @@ std::shared_ptr<Resource> PageResources::Get(std::string_view name, int32_t kind
         if (const std::shared_ptr<ColorSpace>* space = BuiltIn(name))
             return *space;
     }
-    const Table& table = Read(kind).names;
-    if (auto found = table.find(name); found != table.end()) {
-        if (found->second != nullptr && repository_ != nullptr) {
-            repository_->AddUse(found->second);
-            ++Write(kind).uses[found->first];
+    if (tables_[static_cast<size_t>(kind)] != nullptr) {
+        if (NameTable::Entry* found = tables_[static_cast<size_t>(kind)]->Find(name)) {
+            if (found->resource != nullptr && repository_ != nullptr) {
+                repository_->AddUse(found->resource);
+                ++found->uses;
+            }
+            return found->resource;
         }
-        return found->second;
     }
     if (std::shared_ptr<Resource> loaded = LoadFromSource(name, kind))
         return loaded;
@@ -183,7 +205,7 @@ std::shared_ptr<Resource> PageResources::LoadFromSource(std::string_view name, i
         NameTable& table = Write(kind);
         table.Put(std::string(name), resource);
         // The repository's Get took the first use.
-        table.uses[std::string(name)] = 1;
+        table.Find(name)->uses = 1;
     }
     return resource;
 }
@@ -252,12 +274,12 @@ std::string PageResources::AddResource(const std::shared_ptr<Resource>& resource
         return {};
     const std::string_view prefix = PrefixOf(kind);
     std::string name;
-    for (size_t number = table.names.size();; ++number) {
+    for (size_t number = table.entries.size();; ++number) {
         char digits[24];
         const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
         name.assign(prefix);
         name.append(digits, end);
-        if (table.names.find(name) == table.names.end())
+        if (table.Find(name) == nullptr)
             break;
     }
     table.Put(name, resource);
@@ -294,7 +316,6 @@ void PageResources::Remove(const Resource* resource) {
 }
 
 void PageResources::ClearKind(int32_t kind) {
-    // A table made stays: a caller may hold it (GetTable).
     if (IsKind(kind) && tables_[static_cast<size_t>(kind)] != nullptr)
         tables_[static_cast<size_t>(kind)]->Clear();
 }
@@ -309,14 +330,11 @@ void PageResources::Clear() {
 void PageResources::ReleaseResource(std::string_view name, int32_t kind) {
     if (!IsKind(kind) || repository_ == nullptr || tables_[static_cast<size_t>(kind)] == nullptr)
         return;
-    NameTable& table = *tables_[static_cast<size_t>(kind)];
-    auto found = table.names.find(name);
-    auto counted = table.uses.find(name);
-    if (found == table.names.end() || found->second == nullptr || counted == table.uses.end() ||
-        counted->second < 1)
+    NameTable::Entry* found = tables_[static_cast<size_t>(kind)]->Find(name);
+    if (found == nullptr || found->resource == nullptr || found->uses < 1)
         return;
-    --counted->second;
-    repository_->ReleaseUse(found->second);
+    --found->uses;
+    repository_->ReleaseUse(found->resource);
 }
 
 void PageResources::ReleaseAll() {
@@ -329,14 +347,15 @@ void PageResources::ReleaseAll() {
             continue;
         // Taken out first: the last use of a form or a pattern unloads it, and its own table
         // gives its uses back in turn.
-        std::map<std::string, int32_t, std::less<>> uses;
-        uses.swap(table->uses);
-        for (const auto& [name, count] : uses) {
-            auto found = table->names.find(name);
-            if (found == table->names.end() || found->second == nullptr)
-                continue;
+        std::vector<std::pair<std::shared_ptr<Resource>, int32_t>> uses;
+        for (NameTable::Entry& entry : table->entries) {
+            if (entry.uses > 0 && entry.resource != nullptr)
+                uses.emplace_back(entry.resource, entry.uses);
+            entry.uses = 0;
+        }
+        for (const auto& [resource, count] : uses) {
             for (int32_t i = 0; i < count; ++i)
-                repository_->ReleaseUse(found->second);
+                repository_->ReleaseUse(resource);
         }
     }
 }
@@ -344,9 +363,8 @@ void PageResources::ReleaseAll() {
 int32_t PageResources::GetUses(std::string_view name, int32_t kind) const {
     if (!IsKind(kind))
         return 0;
-    const NameTable& table = Read(kind);
-    auto counted = table.uses.find(name);
-    return counted == table.uses.end() ? 0 : counted->second;
+    const NameTable::Entry* found = Read(kind).Find(name);
+    return found == nullptr ? 0 : found->uses;
 }
 
 void PageResources::TakeOver(PageResources& other) {
@@ -354,28 +372,27 @@ void PageResources::TakeOver(PageResources& other) {
         NameTable* from = other.tables_[static_cast<size_t>(kind)].get();
         if (from == nullptr)
             continue;
-        for (const auto& [name, resource] : from->names) {
+        for (NameTable::Entry& entry : from->entries) {
             NameTable& to = Write(kind);
-            to.Put(name, resource);
-            if (auto counted = from->uses.find(name); counted != from->uses.end())
-                to.uses[name] = counted->second;
+            to.Put(entry.name, entry.resource);
+            to.Find(entry.name)->uses = entry.uses;
+            entry.uses = 0;
         }
-        from->uses.clear();
     }
 }
 
 std::unique_ptr<PDFObjectDictionary> PageResources::BuildDictionary() {
     auto dictionary = std::make_unique<PDFObjectDictionary>();
     for (int32_t kind = 0; kind < kKindCount; ++kind) {
-        const Table& table = Read(kind).names;
+        const std::vector<NameTable::Entry>& table = Read(kind).entries;
         if (table.empty())
             continue;
         auto entries = std::make_unique<PDFObjectDictionary>();
-        for (const auto& [name, resource] : table) {
-            if (resource == nullptr)
+        for (const NameTable::Entry& entry : table) {
+            if (entry.resource == nullptr)
                 continue;
-            if (std::unique_ptr<PDFObject> saved = resource->Save(repository_))
-                entries->SetObject(name, std::move(saved));
+            if (std::unique_ptr<PDFObject> saved = entry.resource->Save(repository_))
+                entries->SetObject(entry.name, std::move(saved));
         }
         dictionary->SetObject(KeyOf(kind), std::move(entries));
     }

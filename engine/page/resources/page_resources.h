@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "engine/fonts/font_family_handle.h"
 #include "engine/page/resources/core_font.h"
@@ -95,9 +95,9 @@ public:
     // each entry the resource's saved form. None when nothing at all is written.
     std::unique_ptr<PDFObjectDictionary> BuildDictionary();
 
-    // The table of one kind, by name.
+    // The table of one kind, by name: a copy, for readers that look at the names.
     using Table = std::map<std::string, std::shared_ptr<Resource>, std::less<>>;
-    const Table& GetTable(int32_t kind) const;
+    Table GetTable(int32_t kind) const;
 
     // The Resources dictionary key of a kind ("ExtGState" ... "Properties") and the prefix of
     // its new names ("Gs", "Cs", "P", "Sh", "X", "F"; none for property lists).
@@ -105,16 +105,24 @@ public:
     static std::string_view PrefixOf(int32_t kind);
 
 private:
-    // A name table with an index from resource to its names.
+    // The names of one kind, in name order, each with its resource and the uses taken in the
+    // repository under it (every Get of the name takes one, and a content that names a resource
+    // many times holds as many). One array: a page keeps its fonts' names after it unloads,
+    // and a long document read page by page keeps the tables of every page, where a tree of
+    // names with an index by resource and a tree of counts took a dozen blocks for three fonts.
     struct NameTable {
-        Table names;
-        std::unordered_multimap<const Resource*, const std::string*> byResource;
-        // The uses taken in the repository under each name: every Get of the name takes one,
-        // and a content that names a resource many times holds as many.
-        std::map<std::string, int32_t, std::less<>> uses;
+        struct Entry {
+            std::string name;
+            std::shared_ptr<Resource> resource;
+            int32_t uses = 0;
+        };
+        std::vector<Entry> entries;
 
+        const Entry* Find(std::string_view name) const;
+        Entry* Find(std::string_view name);
         // The first name (in name order) of the resource, or null.
         const std::string* NameOf(const Resource* resource) const;
+        // The name maps to the resource, without uses; answers the resource it held before.
         std::shared_ptr<Resource> Put(const std::string& name, std::shared_ptr<Resource> resource);
         std::shared_ptr<Resource> Erase(std::string_view name);
         void Clear();
