@@ -25,12 +25,14 @@
 
 #include "platform/office/office_instance.h"
 #include "platform/shell_folders/test_environment.h"
+#include "tests/support/pdf_tool_reading.h"
 #include "tests/support/test_scratch_folder.h"
 #include "tests/support/tool_runner.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using CodecInterop::PdfinfoPageCount;
 using CodecInterop::RunTool;
 using CodecInterop::ToolResult;
 using Core::Testing::ScratchFolder;
@@ -128,13 +130,7 @@ protected:
         return words;
     }
 
-    int PageCount(const fs::path& pdf) {
-        const auto info = RunTool(scratch_, {"pdfinfo", pdf.string()});
-        std::smatch pages;
-        if (!std::regex_search(info.out, pages, std::regex("Pages: +([0-9]+)")))
-            return -1;
-        return std::stoi(pages[1].str());
-    }
+    int PageCount(const fs::path& pdf) { return PdfinfoPageCount(scratch_, pdf); }
 
     // The top of each word pdftotext finds on the first page, in its reading order.
     std::map<std::string, std::vector<double>> WordTops(const fs::path& pdf) {

@@ -34,6 +34,7 @@
 #include "tests/converter/faded_heading.h"
 #include "tests/converter/shown_words.h"
 #include "tests/support/pdf_from_objects.h"
+#include "tests/support/pdf_tool_reading.h"
 #include "tests/support/test_scratch_folder.h"
 #include "tests/support/tool_runner.h"
 #include "tests/tables/office_documents.h"
@@ -41,6 +42,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using CodecInterop::PdfinfoPageCount;
 using CodecInterop::RunTool;
 using Core::Testing::ScratchFolder;
 
@@ -174,13 +176,7 @@ protected:
         return Split(text.out);
     }
 
-    int PageCount(const fs::path& pdf) {
-        const auto info = RunTool(scratch_, {"pdfinfo", pdf.string()});
-        std::smatch pages;
-        if (!std::regex_search(info.out, pages, std::regex("Pages: +([0-9]+)")))
-            return -1;
-        return std::stoi(pages[1].str());
-    }
+    int PageCount(const fs::path& pdf) { return PdfinfoPageCount(scratch_, pdf); }
 
     // A deck made with TeX, converted by both routes: Writer's PDF of each has the deck's pages,
     // each slide's words on its own page.

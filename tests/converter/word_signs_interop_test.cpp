@@ -16,12 +16,14 @@
 
 #include "platform/office/office_instance.h"
 #include "platform/shell_folders/test_environment.h"
+#include "tests/support/pdf_tool_reading.h"
 #include "tests/support/test_scratch_folder.h"
 #include "tests/support/tool_runner.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using CodecInterop::CollapsedLines;
 using CodecInterop::RunTool;
 using Core::Testing::ScratchFolder;
 
@@ -128,20 +130,7 @@ protected:
         return text.out;
     }
 
-    // The lines of the text, each with its white space collapsed.
-    static std::vector<std::string> Lines(const std::string& text) {
-        std::vector<std::string> lines;
-        std::istringstream in(text);
-        for (std::string line; std::getline(in, line);) {
-            std::istringstream words(line);
-            std::string joined;
-            for (std::string word; words >> word;)
-                joined += (joined.empty() ? "" : " ") + word;
-            if (!joined.empty())
-                lines.push_back(joined);
-        }
-        return lines;
-    }
+    static std::vector<std::string> Lines(const std::string& text) { return CollapsedLines(text); }
 
     // The document's runs as python-docx reads them: family and text.
     std::vector<std::pair<std::string, std::string>> Runs(const fs::path& docx) {

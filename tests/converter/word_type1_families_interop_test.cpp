@@ -6,19 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/office/office_instance.h"
 #include "platform/shell_folders/test_environment.h"
+#include "tests/support/pdf_tool_reading.h"
 #include "tests/support/test_scratch_folder.h"
 #include "tests/support/tool_runner.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using CodecInterop::CollapsedLines;
+using CodecInterop::PdfinfoPageCount;
 using CodecInterop::RunTool;
 using Core::Testing::ScratchFolder;
 
@@ -59,26 +60,10 @@ protected:
     std::vector<std::string> Lines(const fs::path& pdf) {
         const auto text = RunTool(scratch_, {"pdftotext", pdf.string(), "-"});
         EXPECT_EQ(text.exitCode, 0) << text.err;
-        std::vector<std::string> lines;
-        std::istringstream in(text.out);
-        for (std::string line; std::getline(in, line);) {
-            std::istringstream words(line);
-            std::string joined;
-            for (std::string word; words >> word;)
-                joined += (joined.empty() ? "" : " ") + word;
-            if (!joined.empty())
-                lines.push_back(joined);
-        }
-        return lines;
+        return CollapsedLines(text.out);
     }
 
-    int PageCount(const fs::path& pdf) {
-        const auto info = RunTool(scratch_, {"pdfinfo", pdf.string()});
-        std::smatch pages;
-        if (!std::regex_search(info.out, pages, std::regex("Pages: +([0-9]+)")))
-            return -1;
-        return std::stoi(pages[1].str());
-    }
+    int PageCount(const fs::path& pdf) { return PdfinfoPageCount(scratch_, pdf); }
 
     ScratchFolder scratch_;
     Platform::Testing::ScopedEnvironment environment_;
