@@ -3,6 +3,8 @@
 #include <wx/filedlg.h>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/commands/actions/action_helpers.h"
@@ -15,6 +17,7 @@
 #include "app/dialogs/skin_dialog/wx_strings.h"
 #include "app/dialogs/worker_progress/progress_dialog.h"
 #include "app/document/controller/document_controller.h"
+#include "app/document/controller/keyboard_place.h"
 #include "app/document/controller/pane_views.h"
 #include "app/document/controller/signatures_view.h"
 #include "app/document/model/pdf_document.h"
@@ -217,8 +220,10 @@ SaveFileAction::SaveFileAction() {
 
 void SaveFileAction::BeforeExecute(const ActionParams& parameters) {
     // A field being typed into is committed before the state is taken: its value is a change
-    // of the document like any other, and Ctrl+S in the field saves it.
-    if (DocumentView* view = GetActiveDocumentView())
+    // of the document like any other, and Ctrl+S in the field saves it. Typing goes on there.
+    DocumentView* view = GetActiveDocumentView();
+    keys_ = KeyboardPlace::Here(view);
+    if (view != nullptr)
         CommitFocusedField(*view);
     Update(parameters);
 }
@@ -237,6 +242,12 @@ void SaveFileAction::Execute(const ActionParams&) {
     }
     RefreshPanesAfterSave(*view);
     Refresh(ActionParams());
+}
+
+void SaveFileAction::AfterExecute(const ActionParams& parameters) {
+    Action::AfterExecute(parameters);
+    if (const std::optional<KeyboardPlace> keys = std::exchange(keys_, std::nullopt))
+        keys->GiveBack();
 }
 
 void SaveFileAction::Update(const ActionParams&) {

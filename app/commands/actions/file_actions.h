@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/commands/actions/action.h"
+#include "app/document/controller/keyboard_place.h"
 
 class PDFDocument;
 
@@ -53,8 +55,13 @@ public:
     // that nothing offered to Save yet, a value still being typed into a field too.
     void BeforeExecute(const ActionParams& parameters) override;
     void Execute(const ActionParams& parameters) override;
+    // The keys go back where they were before the save, to the field being typed into too.
+    void AfterExecute(const ActionParams& parameters) override;
     // With a loaded and modified document, outside the clipping and crop modes, unless hidden.
     void Update(const ActionParams& parameters) override;
+
+private:
+    std::optional<KeyboardPlace> keys_;
 };
 
 // Save As of the active document.

@@ -1,9 +1,7 @@
 #include "app/document/controller/document_controller.h"
 
 #include <wx/app.h>
-#include <wx/toplevel.h>
 #include <wx/utils.h>
-#include <wx/weakref.h>
 #include <wx/window.h>
 
 #include <algorithm>
@@ -13,6 +11,7 @@
 #include "app/commands/actions/action_registry.h"
 #include "app/dialogs/message_box/message_box.h"
 #include "app/dialogs/progress_dialog/progress_dialog.h"
+#include "app/document/controller/keyboard_place.h"
 #include "app/document/controller/pane_views.h"
 #include "app/document/controller/signatures_view.h"
 #include "app/document/model/document_helpers.h"
@@ -188,7 +187,7 @@ bool DocumentController::Save(const std::filesystem::path& target, bool copy) {
     }
     // The keyboard goes back where the save found it: a note's pop-up is a window of its own,
     // which the main window, active again after the progress window, would leave without keys.
-    const wxWeakRef<wxWindow> focused = wxTheApp != nullptr ? wxWindow::FindFocus() : nullptr;
+    const KeyboardPlace keys = KeyboardPlace::Here();
     ForEachView([](BaseDocumentView& view) { view.EndEditing(); });
     const std::filesystem::path path = target.empty() ? document_->GetFilePath() : target;
     std::u16string caption = Localization::LoadText(kSavingCaption);
@@ -225,7 +224,7 @@ bool DocumentController::Save(const std::filesystem::path& target, bool copy) {
     ForEachView([](BaseDocumentView& view) { view.Relayout(); });
     ActionRegistry::Instance().UpdateAll();
     RefreshPanes();
-    GiveKeyboardBack(focused.get());
+    keys.GiveBack();
     // The worker is joined and its window closed: the messages come over the main window now.
     DocumentSaveJob::Reporting reporting;
     reporting.showError = prompts_.showSaveError;
@@ -246,17 +245,6 @@ bool DocumentController::Save(const std::filesystem::path& target, bool copy) {
     };
     job.Report(reporting);
     return saved;
-}
-
-void DocumentController::GiveKeyboardBack(wxWindow* window) {
-    if (window == nullptr || !window->IsShownOnScreen() || wxWindow::FindFocus() == window) {
-        return;
-    }
-    if (auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(window));
-        top != nullptr && !top->IsActive()) {
-        top->Raise();
-    }
-    window->SetFocus();
 }
 
 bool DocumentController::AgreesToSaveLosses(Core::SaveResult result) const {

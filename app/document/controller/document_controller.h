@@ -197,9 +197,6 @@ private:
     // The work on a worker thread behind the progress window, or here without the window.
     void RunBehindProgress(ObserverGUI::ProgressModel& progress, ObserverGUI::Future& future,
                            const std::u16string& title, const std::function<void()>& work);
-    // The keyboard to the window that had it, with its own top-level window raised, when the
-    // window is still on the screen and the keyboard went elsewhere.
-    static void GiveKeyboardBack(wxWindow* window);
 
     PDFDocument* document_ = nullptr;
     BaseDocumentView* view_ = nullptr;

@@ -298,12 +298,8 @@ protected:
             GuiTest::Xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
         });
     }
-    // A double click at the middle of the word as pdftotext finds it in the saved file.
-    void DoubleClickWord(const fs::path& file, const std::string& word, int nth = 0) {
-        const Box box = Find(Boxes(scratch_, file), word, nth);
-        const double height = PageHeight(file);
-        const wxPoint at =
-            ScreenPoint((box.xMin + box.xMax) / 2, height - (box.yMin + box.yMax) / 2);
+    // A double click at the point, which selects the word there.
+    void DoubleClickSelecting(const wxPoint& at, const std::string& word) {
         DoubleClick(at);
         ASSERT_TRUE(GuiTest::PumpUntilHolds(
             [&] {
@@ -312,6 +308,24 @@ protected:
                                                      std::u16string(word.begin(), word.end())) == 0;
             },
             "the word " + word + " selected"));
+    }
+    // A double click at the middle of the word as pdftotext finds it in the saved file.
+    void DoubleClickWord(const fs::path& file, const std::string& word, int nth = 0) {
+        const Box box = Find(Boxes(scratch_, file), word, nth);
+        const double height = PageHeight(file);
+        DoubleClickSelecting(
+            ScreenPoint((box.xMin + box.xMax) / 2, height - (box.yMin + box.yMax) / 2), word);
+    }
+    // A double click at the middle of the word where the view shows it now, found as the find
+    // box finds it: the text may have moved since the file was written.
+    void DoubleClickShownWord(const std::string& word) {
+        ASSERT_TRUE(Caret().QuickFind(std::u16string(word.begin(), word.end()), false)) << word;
+        Math::Rectangle bounds;
+        std::vector<Math::Tetragon> rectangles;
+        Caret().GetSelectionRectangles(0, bounds, rectangles);
+        ASSERT_FALSE(rectangles.empty()) << word;
+        DoubleClickSelecting(
+            ScreenPoint((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2), word);
     }
     // Types the text into the view, each key an entry of the history.
     void Type(const std::string& text) {
@@ -640,4 +654,65 @@ TEST_F(TextRewrap, ANewBlockAboveATexTitleKeepsEveryLetterTyped) {
     EXPECT_TRUE(std::any_of(names.begin(), names.end(), [](const std::string& name) {
         return name.rfind("CM", 0) != 0 && name.find("---") == std::string::npos;
     })) << fonts;
+}
+
+// A word of the first line of the left column of a two-column pdfTeX newsletter typed longer,
+// and then another so that the paragraph gains lines, with Ctrl+S between the edits and
+// without: the column is full down to the footer, which spans both columns; the column's lines
+// move down into the room above the footer (and the footer with them where that room is not
+// enough), and no line runs over the right column: every word of the left column stays left of
+// it, and no word is drawn over another that was not before (pdftotext's boxes of the saved
+// file).
+TEST_F(TextRewrap, ALineWrappedInAFullColumnStaysOutOfTheNextColumn) {
+    const fs::path manual = "/usr/share/doc/texlive-doc/latex-dev/base/ltnews16.pdf";
+    ASSERT_TRUE(fs::exists(manual)) << "texlive's documentation gives the newsletter";
+    const std::vector<Box> original = Boxes(scratch_, manual);
+    const std::vector<std::string> before = DrawnOver(original);
+    // The right column starts with "There", beside the first line of the left one.
+    const double gutter = Find(original, "There").xMin;
+    // The footer's line, across both columns.
+    const double footer = Find(original, "Copyright").yMin;
+    // The page's letters, each as often as it is drawn: pdftotext groups the letters of a TeX
+    // logo by how they stand on their line, as one word or three.
+    const auto letters = [](const std::vector<std::string>& words) {
+        std::string all;
+        for (const std::string& word : words)
+            all += word;
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    const std::string expected = letters(Replaced(Replaced(Texts(original), "takes", {"surveys"}),
+                                                  "brief", {"considerably", "lengthy"}));
+    for (const bool saveBetween : {true, false}) {
+        SCOPED_TRACE(saveBetween ? "saved between the edits" : "no save between the edits");
+        OpenForEditing(manual, saveBetween ? "ltnews-saved.pdf" : "ltnews.pdf");
+        DoubleClickWord(Document().GetPathName(), "takes");
+        Type("surveys");
+        if (saveBetween)
+            Save();
+        DoubleClickShownWord("brief");
+        Type("considerably lengthy");
+        const std::vector<Box> boxes = Boxes(scratch_, Save());
+        EXPECT_EQ(letters(Texts(boxes)), expected) << "every letter drawn once, the typed ones too";
+        // Pairs named in either order: the logo's raised "A" overlaps its "L" in the file.
+        for (const std::string& pair : DrawnOver(boxes)) {
+            const size_t over = pair.find(" over ");
+            const std::string swapped = pair.substr(over + 6) + " over " + pair.substr(0, over);
+            EXPECT_TRUE(std::find(before.begin(), before.end(), pair) != before.end() ||
+                        std::find(before.begin(), before.end(), swapped) != before.end())
+                << pair;
+        }
+        // The column's last line moved down, above the footer; where the room above the footer
+        // is not enough, the footer moves down too, staying on the page.
+        EXPECT_GT(Find(boxes, "involved.").yMin, Find(original, "involved.").yMin + 5.0);
+        EXPECT_LT(Find(boxes, "involved.").yMax, Find(boxes, "Copyright").yMin);
+        EXPECT_GE(Find(boxes, "Copyright").yMin, footer - 0.1);
+        EXPECT_LT(Find(boxes, "Copyright").yMax, PageHeight(manual));
+        // The words above the footer that start in the left column end left of the right one.
+        for (const Box& box : boxes) {
+            if (box.xMin < gutter && box.yMax < footer)
+                EXPECT_LT(box.xMax, gutter) << box.text;
+        }
+        Close();
+    }
 }

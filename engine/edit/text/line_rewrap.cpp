@@ -386,8 +386,25 @@ bool Across(const Math::Rectangle& a, const Math::Rectangle& b) {
     return std::min(a.right, b.right) - std::max(a.left, b.left) > 1.0f;
 }
 
+// The left edge of the text that stands right of the column's edge `right`, beside the block's
+// text from its top down to `bottom`: the next column's. None when nothing stands there.
+std::optional<float> NextColumnLeft(Page& page, size_t own, float right, float top, float bottom) {
+    std::optional<float> left;
+    for (size_t i = 0; i < page.GetTextBlockCount(); ++i) {
+        const TextBlock& block = page.GetTextBlock(i);
+        if (i == own || !IsUpright(block) || HoldsOnlySpaces(block))
+            continue;
+        const Math::Rectangle box = Extent(block);
+        if (box.left >= right - 0.5f && box.bottom < top && box.top > bottom)
+            left = std::min(left.value_or(box.left), box.left);
+    }
+    return left;
+}
+
+// With `beside`, the left edge of the next column: text under the column that reaches over to
+// it (a footer across the columns, a figure) is not of the column and ends what moves.
 Flow FlowBelow(Page& page, const std::vector<size_t>& own, const Math::Rectangle& extent,
-               float oldTop, float oldBottom, float flowGap) {
+               float oldTop, float oldBottom, float flowGap, std::optional<float> beside) {
     struct Candidate {
         size_t index;
         Math::Rectangle extent;
@@ -418,7 +435,8 @@ Flow FlowBelow(Page& page, const std::vector<size_t>& own, const Math::Rectangle
     for (const Candidate& candidate : below) {
         if (!Across(candidate.extent, span))
             continue;
-        if (reached - candidate.extent.top > flowGap) {
+        if (reached - candidate.extent.top > flowGap ||
+            (beside && candidate.extent.right > *beside)) {
             flow.next = candidate.extent.top;
             break;
         }
@@ -645,19 +663,38 @@ std::unique_ptr<MultipleAction> RewrapFollowingLines(CCaret& caret, Document& do
         if (drop > 0.01f) {
             const float lineHeight = it->lineHeight > 0.0f ? it->lineHeight : Height(it->extent);
             const float flowGap = 2.5f * column.pitch.value_or(1.2f * lineHeight);
-            const Flow flow = FlowBelow(page, {index}, grown, it->extent.top, oldBottom, flowGap);
-            if (!flow.blocks.empty() && flow.lowest - drop >= flow.next) {
-                for (const size_t moved : flow.blocks)
+            const std::optional<float> beside =
+                column.pitch ? NextColumnLeft(page, index, column.right, grown.top, oldBottom)
+                             : std::nullopt;
+            // The column's lines move down into the room under its last line, above the text
+            // that spans the columns; without such room, what moves takes that text along
+            // where the page has room for all of it.
+            Flow flow = FlowBelow(page, {index}, grown, it->extent.top, oldBottom, flowGap, beside);
+            if (beside && !(flow.lowest - drop >= flow.next))
+                flow = FlowBelow(page, {index}, grown, it->extent.top, oldBottom, flowGap,
+                                 std::nullopt);
+            const auto moveDown = [&](const Flow& lines) {
+                for (const size_t moved : lines.blocks)
                     Step(document, *merge,
                          std::make_unique<ShiftTextBlockAction>(
                              start.GetRepository(), start.GetPageIndex(),
                              static_cast<int32_t>(moved), Math::Point(0.0f, -drop)));
+            };
+            if (!flow.blocks.empty() && flow.lowest - drop >= flow.next) {
+                moveDown(flow);
             } else if (!flow.blocks.empty()) {
                 // No room below: the lines stay within the room they had, longer, beyond the
-                // column's edge and, when even the page is too narrow for them, beyond it.
+                // column's edge and, when even the page is too narrow for them, beyond it; but
+                // never over the next column, a line's height off it.
+                const float widest =
+                    beside ? *beside - std::max(lineHeight, 0.0f) - grown.left : kOneLine;
                 if (const std::optional<float> width =
-                        WidthKeepingBottom(page, index, kOneLine, oldBottom))
+                        WidthKeepingBottom(page, index, widest, oldBottom))
                     Relayout(document, *merge, BlockAt(start, static_cast<int32_t>(index)), *width);
+                else
+                    // The column's width is kept and all that follows moves down all the
+                    // same, past the page's room: text runs off the page rather than over text.
+                    moveDown(flow);
             }
         }
         if (!merge->IsEmpty())
