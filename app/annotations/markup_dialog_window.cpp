@@ -16,6 +16,7 @@
 #include "engine/forms/markup_annotation.h"
 #include "engine/forms/popup_annotation.h"
 #include "engine/syntax/objects/pdf_date.h"
+#include "platform/window_position/watch_screen_place.h"
 
 namespace {
 
@@ -229,6 +230,13 @@ void MarkupDialogWindow::Place() {
     if (pageView == nullptr || pageView->PageIndex() < 0 || popup == nullptr ||
         !pageView->IsPlaced())
         return;
+    // The view has no place on the screen before its top-level window is shown: the note waits
+    // and is placed when that window shows or moves.
+    FollowTopLevel();
+    if (followed_.get() == nullptr || !followed_->IsShown()) {
+        HideKeepingKeyboard();
+        return;
+    }
     Math::Rectangle device = popup->GetRect();
     annotation_->GetDeviceMatrix().TransformRectangle(device);
     const wxPoint origin = view_->ClientToScreen(wxPoint(0, 0));
@@ -243,7 +251,8 @@ void MarkupDialogWindow::Place() {
         StoreRect(rect);
     }
     outside_ = !Inside(rect, bounds);
-    SetSize(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    placed_ = wxRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    SetSize(placed_);
     const bool shown = popup->IsOpen() && !annotation_->IsDeleted() && !outside_ &&
                        annotation_->IsVisible() && annotation_->IsViewActive() &&
                        !view_->AreCommentsHidden();
@@ -269,6 +278,37 @@ void MarkupDialogWindow::Place() {
     } else {
         HideKeepingKeyboard();
     }
+}
+
+void MarkupDialogWindow::FollowTopLevel() {
+    wxWindow* top = wxGetTopLevelParent(view_);
+    if (top == followed_.get())
+        return;
+    if (wxWindow* before = followed_.get())
+        before->Unbind(wxEVT_SHOW, &MarkupDialogWindow::OnTopLevelChanged, this);
+    followed_ = top;
+    if (top == nullptr)
+        return;
+    top->Bind(wxEVT_SHOW, &MarkupDialogWindow::OnTopLevelChanged, this);
+    Platform::WatchScreenPlace(top, [weak = wxWeakRef<wxWindow>(this)] {
+        if (auto* window = static_cast<MarkupDialogWindow*>(weak.get()))
+            window->PlaceLater();
+    });
+}
+
+void MarkupDialogWindow::OnTopLevelChanged(wxEvent& event) {
+    event.Skip();
+    PlaceLater();
+}
+
+void MarkupDialogWindow::PlaceLater() {
+    // After the toolkit has taken in the display's report; a drag places the window itself.
+    CallAfter([weak = wxWeakRef<wxWindow>(this)] {
+        if (auto* window = static_cast<MarkupDialogWindow*>(weak.get());
+            window != nullptr && window->annotation_ != nullptr && window->drag_ == Drag::None &&
+            window->followed_.get() == wxGetTopLevelParent(window->view_))
+            window->Place();
+    });
 }
 
 void MarkupDialogWindow::StoreRect(const RECT& screen) {
@@ -366,7 +406,9 @@ void MarkupDialogWindow::OnLeftDown(wxMouseEvent& event) {
     // Where the press was, not where the pointer is by the time a busy program handles it:
     // the moves made since then belong to the drag.
     dragStart_ = ClientToScreen(event.GetPosition());
-    dragStartRect_ = GetScreenRect();
+    // Where the window was put: the place the display reports can lag behind it, or be the
+    // screen's corner while the display was still managing the window.
+    dragStartRect_ = placed_.IsEmpty() ? GetScreenRect() : placed_;
     annotation_->SetSelected(true);
     view_->Invalidate();
     CaptureMouse();

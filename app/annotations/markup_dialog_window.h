@@ -8,6 +8,7 @@
 
 #include <wx/font.h>
 #include <wx/frame.h>
+#include <wx/weakref.h>
 
 #include "app/annotations/markup_dialog_pool.h"
 #include "engine/base/geometry/rectangle.h"
@@ -83,6 +84,11 @@ private:
     void DragTo(const wxPoint& screen);
     void EndDrag();
     void OnActivate(wxActivateEvent& event);
+    // The view's top-level window shown, moved or framed by the window manager: the note
+    // follows it.
+    void OnTopLevelChanged(wxEvent& event);
+    void FollowTopLevel();
+    void PlaceLater();
     void OnTextChanged(wxCommandEvent& event);
     void OnTextKey(wxKeyEvent& event);
     void OnClose();
@@ -101,6 +107,10 @@ private:
     uint32_t noteColor_ = kDefaultColor;
     bool outside_ = false;
     bool clampOnPlace_ = false;
+    // The top-level window whose showing and moves place the note again.
+    wxWeakRef<wxWindow> followed_;
+    // Where the last placement put the window on the screen.
+    wxRect placed_;
     Drag drag_ = Drag::None;
     int dragEdges_ = 0;
     wxPoint dragStart_;

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include <gtk/gtk.h>
 #include <wx/textctrl.h>
 
 #include "app/annotations/gui_markup_annotations_manager.h"
@@ -35,6 +36,9 @@
 #include "engine/forms/popup_annotation.h"
 #include "tests/support/test_scratch_folder.h"
 #include "tests/support/tool_runner.h"
+
+// Last: the X headers' macros would name the program's own identifiers.
+#include <gdk/gdkx.h>
 
 namespace {
 
@@ -100,16 +104,35 @@ wxRect ScreenBox(ViewWindow& window, float left, float bottom, float right, floa
     return wxRect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
 }
 
+// Where the display shows the window: the X server's account. The toolkit's own can lag behind
+// it, or keep the screen's corner that a busy window manager first reported.
+wxRect OnDisplay(wxWindow& window) {
+    GdkWindow* gdk = gtk_widget_get_window(window.GetHandle());
+    if (gdk == nullptr)
+        return wxRect();
+    const GuiTest::WindowGeometry g =
+        GuiTest::Geometry(std::to_string(gdk_x11_window_get_xid(gdk)));
+    return wxRect(g.x, g.y, g.width, g.height);
+}
+
 // The window stands where the display put it (its position comes after it was shown, later on
 // a busy machine).
-bool Placed(ViewWindow& window, MarkupDialogWindow& note) {
-    const wxRect expected = ScreenBox(window, 100.0f, 560.0f, 300.0f, 700.0f);
-    return GuiTest::PumpUntil(
-        [&] {
-            const wxRect shown = note.GetScreenRect();
-            return std::abs(shown.x - expected.x) <= 2 && std::abs(shown.y - expected.y) <= 2;
-        },
-        30s);
+testing::AssertionResult Placed(ViewWindow& window, MarkupDialogWindow& note) {
+    wxRect expected;
+    wxRect shown;
+    if (GuiTest::PumpUntil(
+            [&] {
+                // Both looked at each time: the window manager may still be placing the frame.
+                expected = ScreenBox(window, 100.0f, 560.0f, 300.0f, 700.0f);
+                shown = OnDisplay(note);
+                return std::abs(shown.x - expected.x) <= 2 && std::abs(shown.y - expected.y) <= 2;
+            },
+            30s))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "the window at " << shown.x << "," << shown.y << ", its pop-up at " << expected.x
+           << "," << expected.y << " (the toolkit: " << note.GetScreenRect().x << ","
+           << note.GetScreenRect().y << ")";
 }
 
 fs::path Screenshot(const std::string& name) {
@@ -203,7 +226,7 @@ TEST(NoteWindows, ADoubleClickOpensTheRedNoteOverItsPopupAndTypingIsSavedWithThe
     EXPECT_TRUE(Placed(window, note));
     GuiTest::WaitShown(note);
     const wxRect expected = ScreenBox(window, 100.0f, 560.0f, 300.0f, 700.0f);
-    const wxRect shown = note.GetScreenRect();
+    const wxRect shown = OnDisplay(note);
     EXPECT_NEAR(shown.x, expected.x, 2);
     EXPECT_NEAR(shown.y, expected.y, 2);
     EXPECT_NEAR(shown.width, expected.width, 2);
@@ -251,10 +274,8 @@ MarkupDialogWindow* OpenedNoteWindow(ViewWindow& window) {
         return nullptr;
     }
     MarkupDialogWindow& note = *NoteWindow(view);
-    if (!Placed(window, note)) {
-        const wxRect expected = ScreenBox(window, 100.0f, 560.0f, 300.0f, 700.0f);
-        ADD_FAILURE() << note.GetScreenRect().x << "," << note.GetScreenRect().y << " for "
-                      << expected.x << "," << expected.y << " shown " << note.IsShown();
+    if (const testing::AssertionResult placed = Placed(window, note); !placed) {
+        ADD_FAILURE() << placed.message() << " shown " << note.IsShown();
         return nullptr;
     }
     GuiTest::WaitShown(note);
@@ -297,7 +318,9 @@ void ExpectMovedAsThePointer(ViewWindow& window, MarkupDialogWindow& note, const
     // 50 pixels at 96 dpi are 37.5 points, down the page.
     EXPECT_NEAR(popup->GetRect().left, 137.5f, 1.5f);
     EXPECT_NEAR(popup->GetRect().top, 662.5f, 1.5f);
-    EXPECT_NEAR(note.GetScreenRect().x, before.x + 50, 2);
+    EXPECT_TRUE(
+        GuiTest::PumpUntil([&] { return std::abs(OnDisplay(note).x - (before.x + 50)) <= 2; }, 30s))
+        << OnDisplay(note).x << " for " << before.x + 50;
 }
 
 TEST(NoteWindows, ADragOfTheStripIsOneUndoableMoveAndTheCloseButtonClosesThePopup) {
@@ -309,7 +332,7 @@ TEST(NoteWindows, ADragOfTheStripIsOneUndoableMoveAndTheCloseButtonClosesThePopu
     MarkupDialogWindow& note = *opened;
     Core::Document& engine = window.Document();
     const size_t steps = engine.GetUndoHistory().GetCount();
-    const wxRect before = note.GetScreenRect();
+    const wxRect before = OnDisplay(note);
     DragStrip(note, before, false);
     ExpectMovedAsThePointer(window, note, before, steps);
     const std::shared_ptr<Core::PopupAnnotation> popup = Note(view).GetPopup();
@@ -325,6 +348,8 @@ TEST(NoteWindows, ADragOfTheStripIsOneUndoableMoveAndTheCloseButtonClosesThePopu
     EXPECT_NE(keys.find("Rect=[100.0, 560.0, 300.0, 700.0]"), std::string::npos) << keys;
     EXPECT_NE(keys.find("Open=true"), std::string::npos) << keys;
 
+    // The window back over the pop-up the undo put back, on the display too.
+    ASSERT_TRUE(Placed(window, note));
     const wxPoint close = note.GetCloseButton()->GetScreenPosition() + wxPoint(8, 8);
     GuiTest::Drive([&] { GuiTest::ClickAt(close.x, close.y); });
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return !popup->IsOpen(); }, 30s));
@@ -343,7 +368,7 @@ TEST(NoteWindows, AStripDraggedWhileTheProgramIsBusyMovesTheNoteAsFarAsThePointe
     MarkupDialogWindow* note = OpenedNoteWindow(window);
     ASSERT_NE(note, nullptr);
     const size_t steps = window.Document().GetUndoHistory().GetCount();
-    const wxRect before = note->GetScreenRect();
+    const wxRect before = OnDisplay(*note);
     DragStrip(*note, before, true);
     ExpectMovedAsThePointer(window, *note, before, steps);
 }
@@ -378,6 +403,32 @@ TEST(NoteWindows, APopupSavedOpenShowsAtOnceWithAnEmptyUndoHistory) {
     DocumentView& view = window.View();
     Ready(window, DocumentView::kHand);
     ASSERT_TRUE(GuiTest::PumpUntil([&] { return WindowShown(view); }, 30s));
+    EXPECT_EQ(window.Document().GetUndoHistory().GetCount(), 0u);
+    EXPECT_FALSE(window.Document().IsModified());
+}
+
+// The program lays out a document before its window is shown, where the view has no place on
+// the screen yet: a pop-up saved open waits for the window and then stands over its rectangle,
+// and it follows the window when the window moves.
+TEST(NoteWindows, APopupSavedOpenInAWindowNotYetShownStandsOverItsRectangleOnceShown) {
+    const fs::path pdf =
+        ViewTesting::MakePdf("note-window-open", ViewTesting::Letters(1), NotePdfmarks(true));
+    ViewWindow window(pdf, wxSize(900, 700), false);
+    DocumentView& view = window.View();
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return Note(view).HasWindow(); }, 30s));
+    MarkupDialogWindow& note = *NoteWindow(view);
+    EXPECT_FALSE(note.IsShown());
+    window.Show();
+    WaitForFrame(view);
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return WindowShown(view); }, 30s));
+    EXPECT_TRUE(Placed(window, note));
+    GuiTest::WaitShown(note);
+
+    const wxPoint before = window.Frame().GetPosition();
+    window.Frame().Move(before + wxPoint(60, 40));
+    EXPECT_TRUE(GuiTest::PumpUntil([&] { return window.Frame().GetPosition() != before; }, 30s));
+    EXPECT_TRUE(Placed(window, note));
+    // Placing is no change of the document.
     EXPECT_EQ(window.Document().GetUndoHistory().GetCount(), 0u);
     EXPECT_FALSE(window.Document().IsModified());
 }
@@ -430,7 +481,7 @@ TEST(NoteWindows, WithoutTheRightToCommentTheNoteIsReadOnlyStaysInPlaceAndDoesNo
         EXPECT_FALSE(note.GetEdit()->IsEditable());
         const std::shared_ptr<Core::PopupAnnotation> popup = Note(view).GetPopup();
         const Math::Rectangle rect = popup->GetRect();
-        const wxRect before = note.GetScreenRect();
+        const wxRect before = OnDisplay(note);
         const wxPoint close = note.GetCloseButton()->GetScreenPosition() + wxPoint(8, 8);
         GuiTest::Drive([&] {
             const int x = before.x + 40, y = before.y + 8;

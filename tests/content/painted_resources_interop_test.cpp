@@ -4,8 +4,8 @@
 // `save --optimize` kind, `rewrite` and `page-numbers`. pdftoppm draws every page of the copy as
 // it draws the input's, and meets nothing it cannot find (nor does a page clipped to the
 // outlines of text end up clipping what follows, nor does a form hidden by optional content show
-// in the copy); a beamer deck (shaded title bars and
-// the balls of its outline, drawn by forms of direct shadings) keeps its colours too.
+// in the copy, nor a form lose what it takes from its caller); a beamer deck (shaded title bars
+// and the balls of its outline, drawn by forms of direct shadings) keeps its colours too.
 
 #include <gtest/gtest.h>
 
@@ -377,6 +377,74 @@ TEST_F(PaintedResources, AClipWrittenBeforeItsPathClipsByThatPath) {
         EXPECT_LE(Differing(mine, theirs[0]), 0.02);
         ExpectEveryRewriteDrawnAlike(pdf, 20, 0.002);
     }
+}
+
+// A form leaves the colours, width, caps, joins and dash it does not set as its caller has them
+// where Do draws it: every copy of the form still takes them from there (after its own q ... Q,
+// from its start, inside a clip, in text, through a form it draws), and what it sets itself,
+// the defaults too, stays its own. pdftoppm draws each copy as it draws the input.
+TEST_F(PaintedResources, FormsKeepTakingWhatTheirCallerHasInForce) {
+    struct Case {
+        const char* what;
+        const char* page;   // the page's content, drawing /Fm
+        const char* form;   // the content of /Fm
+        const char* inner;  // the content of /Fn, which /Fm may draw, or none
+    };
+    const Case cases[] = {
+        {"the caller's fill after the form's own q ... Q", "0 0 1 rg 1 0 0 1 20 20 cm /Fm Do",
+         "q 1 0 0 rg 0 0 100 100 re f Q 150 0 100 100 re f", nullptr},
+        {"the caller's fill from the start, then the form's own",
+         "0 0 1 rg 1 0 0 1 20 20 cm /Fm Do", "0 0 100 100 re f 1 0 0 rg 150 0 100 100 re f",
+         nullptr},
+        {"the form's own black and width 1 over the caller's",
+         "0 0 1 rg 1 0 0 RG 15 w /Fm Do 250 250 100 100 re f",
+         "0 g 0 G 1 w 20 20 100 100 re f 20 200 m 380 200 l S", nullptr},
+        {"the caller's stroke width, dash and caps after the form's own",
+         "0 0 1 RG 12 w [30 10] 0 d 1 J /Fm Do",
+         "q 1 0 0 RG 2 w [] 0 d 0 J 20 300 m 380 300 l S Q 20 100 m 380 100 l S", nullptr},
+        {"a nested form taking the caller's fill through the form",
+         "0 0 1 rg 1 0 0 1 20 20 cm /Fm Do", "q 0 1 0 rg 0 0 100 100 re f Q /Fn Do",
+         "150 0 100 100 re f"},
+        {"text in the caller's fill after text in the form's own", "0 0 1 rg /Fm Do",
+         "q 0 1 0 rg BT /F1 90 Tf 20 250 Td (Ab) Tj ET Q BT /F1 90 Tf 20 80 Td (Cd) Tj ET",
+         nullptr},
+        {"the caller's fill after a clipped fill of the form's own", "0 0 1 rg /Fm Do",
+         "q 0 0 200 400 re W n 1 0 0 rg 0 0 400 100 re f Q 0 150 400 100 re f", nullptr},
+    };
+    const std::string font =
+        "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >>";
+    // Objects 1 and 2, then four a case: its page, the page's content, /Fm and /Fn. The forms
+    // have no resources of their own, so that every rewrite writes them anew.
+    const std::string formEntries = "/Type /XObject /Subtype /Form /BBox [0 0 400 400]";
+    std::string kids;
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
+    std::vector<std::string> labels;
+    for (const Case& c : cases) {
+        const int first = static_cast<int>(objects.size()) + 1;
+        const auto ref = [&](int offset) { return std::to_string(first + offset) + " 0 R"; };
+        kids += ref(0) + " ";
+        std::string names = "/Fm " + ref(2);
+        if (c.inner != nullptr)
+            names += " /Fn " + ref(3);
+        objects.push_back(
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 400] /Resources << "
+            "/XObject << " +
+            names + " >> " + font + " >> /Contents " + ref(1) + " >>");
+        objects.push_back(Stream(c.page));
+        objects.push_back(Stream(c.form, formEntries));
+        objects.push_back(Stream(c.inner != nullptr ? c.inner : "", formEntries));
+        labels.push_back(c.what);
+    }
+    objects[1] =
+        "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(std::size(cases)) + " >>";
+    const fs::path pdf = scratch_.Write("caller-state.pdf", PdfFromObjects::Write(objects));
+    std::string complaints;
+    const std::vector<Raster> pages = Draw(pdf, 36, complaints);
+    ASSERT_EQ(pages.size(), std::size(cases));
+    EXPECT_EQ(complaints, "");
+    for (size_t i = 0; i < pages.size(); ++i)
+        EXPECT_TRUE(Coloured(pages[i])) << labels[i] << ": the fixture paints in colour";
+    ExpectEveryRewriteDrawnAlike(pdf, 36, 0.002, labels);
 }
 
 }  // namespace

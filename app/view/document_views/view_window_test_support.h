@@ -45,7 +45,9 @@ inline std::string NextTitle() {
 // program's document template makes them.
 class ViewWindow {
 public:
-    ViewWindow(const std::filesystem::path& path, wxSize size = wxSize(900, 700)) {
+    // With `shown` false the window is laid out over its document but stays hidden until Show.
+    ViewWindow(const std::filesystem::path& path, wxSize size = wxSize(900, 700),
+               bool shown = true) {
         frame_ = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(title_), wxPoint(0, 0), size);
         document_ = std::make_unique<PDFDocument>();
         EXPECT_TRUE(document_->Load(path, Core::FileInfoDefaults{})) << path;
@@ -58,10 +60,17 @@ public:
         sizer->Add(child_, 1, wxEXPAND);
         frame_->SetSizer(sizer);
         view_->OnInitialUpdate();
+        if (shown)
+            Show();
+        else
+            frame_->Layout();
+    }
+    ~ViewWindow() { Close(); }
+
+    void Show() {
         frame_->Show();
         frame_->Layout();
     }
-    ~ViewWindow() { Close(); }
 
     // The view lets go of the document, the windows go, then the document.
     void Close() {

@@ -28,6 +28,12 @@ public:
     // stands outside it: q and Q must pair within a stream and within each marked-content
     // sequence, and content appended after the stream must not be clipped by it.
     void EndClipping(OutputBuffer& out);
+
+    // Set between BT and ET, where no state may be saved or restored.
+    bool inTextObject = false;
+    // Parameters of a form's caller (GraphicsParameters::InheritedParameter bits) that the
+    // text object about to be written sets inside BT ... ET: its state is saved before BT.
+    uint32_t setInText = 0;
 };
 
 }  // namespace Core

@@ -133,6 +133,17 @@ void GraphicsParameters::WriteContent(OutputBuffer& out, PageResources& resource
     };
     takeBack();
 
+    // What this block takes from the caller of a form must be the caller's in the stream too:
+    // where the stream has set such a parameter, the states saved before that are restored.
+    const auto ownOverInherited = [&](const GraphicsParameters& written) {
+        return inherited & ~written.inherited & kInheritsAll;
+    };
+    while (!context.inTextObject && previous && previous->params &&
+           ownOverInherited(*previous->params) != 0 && !context.empty()) {
+        out.WriteString("Q\n");
+        takeBack();
+    }
+
     const CClipping* previousClipping =
         previous && previous->params ? previous->params->clipping.get() : nullptr;
     if (previousClipping != nullptr && clipping == nullptr) {
@@ -153,28 +164,48 @@ void GraphicsParameters::WriteContent(OutputBuffer& out, PageResources& resource
 
     const GraphicsParameters* before = previous && previous->params ? &*previous->params : nullptr;
 
+    // A parameter the stream still takes from the form's caller holds an unknown value: one of
+    // this block's own is written whatever it is, in a state of its own (outside any clipping,
+    // which already has one), so that a later block taking the caller's can restore it.
+    const uint32_t callerWritten = before != nullptr ? before->inherited & kInheritsAll : 0u;
+    const uint32_t ownOverCaller = callerWritten & (~inherited | context.setInText);
+    if (ownOverCaller != 0 && clipping == nullptr && !context.inTextObject) {
+        out.WriteString("q\n");
+        context.push_back(*previous);
+    }
+    // Whether the parameter is to be written: never when it is the caller's, always when the
+    // stream has the caller's, otherwise when it differs from what was written.
+    const auto differs = [&](uint32_t bit, bool changed) {
+        if (inherited & bit)
+            return false;
+        return (callerWritten & bit) != 0 || changed;
+    };
+
     if (fillColor != nullptr &&
-        (before != nullptr ? !SameColor(fillColor.get(), before->fillColor.get())
-                           : !IsDefaultColor(fillColor.get())))
+        differs(kInheritsFill, before != nullptr
+                                   ? !SameColor(fillColor.get(), before->fillColor.get())
+                                   : !IsDefaultColor(fillColor.get())))
         fillColor->WriteOperators(out, true, resources);
     if (strokeColor != nullptr &&
-        (before != nullptr ? !SameColor(strokeColor.get(), before->strokeColor.get())
-                           : !IsDefaultColor(strokeColor.get())))
+        differs(kInheritsStroke, before != nullptr
+                                     ? !SameColor(strokeColor.get(), before->strokeColor.get())
+                                     : !IsDefaultColor(strokeColor.get())))
         strokeColor->WriteOperators(out, false, resources);
 
     // Compared with the state written before, or with the defaults.
-    if (lineWidth != (before != nullptr ? before->lineWidth : 1.0f))
+    if (differs(kInheritsLineWidth, lineWidth != (before != nullptr ? before->lineWidth : 1.0f)))
         WriteNumber(out, lineWidth, " w\n");
-    if (miterLimit != (before != nullptr ? before->miterLimit : 10.0f))
+    if (differs(kInheritsMiterLimit,
+                miterLimit != (before != nullptr ? before->miterLimit : 10.0f)))
         WriteNumber(out, miterLimit, " M\n");
-    if (lineCap != (before != nullptr ? before->lineCap : 0))
+    if (differs(kInheritsLineCap, lineCap != (before != nullptr ? before->lineCap : 0)))
         WriteInteger(out, lineCap, " J\n");
-    if (lineJoin != (before != nullptr ? before->lineJoin : 0))
+    if (differs(kInheritsLineJoin, lineJoin != (before != nullptr ? before->lineJoin : 0)))
         WriteInteger(out, lineJoin, " j\n");
     const bool sameDash = before != nullptr
                               ? dashPhase == before->dashPhase && dashArray == before->dashArray
                               : dashPhase == 0.0f && dashArray.empty();
-    if (!sameDash) {
+    if (differs(kInheritsDash, !sameDash)) {
         out.PutChar('[');
         for (float value : dashArray) {
             out.WriteReal(value);

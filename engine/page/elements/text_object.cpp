@@ -119,7 +119,12 @@ void TextObject::WriteContent(OutputBuffer& out, PageResources& resources,
             run->params.clipping = clipping_;
         }
     }
+    // What a later run sets of a form's caller is saved for before BT, with the first run's.
+    for (const std::unique_ptr<CPhrase>& run : runs_)
+        context.setInText |= ~run->params.inherited & runs_.front()->params.inherited;
+    context.setInText &= GraphicsParameters::kInheritsAll;
     runs_.front()->params.WriteContent(out, resources, context, file);
+    context.setInText = 0;
     // A text object that clips makes its clip at ET in the graphics state in force, where it
     // would last until that state is restored: outside any clipping of the writer's own, the
     // object opens a state for its clip, which the drawing it clips goes on in (its clipping is
@@ -146,8 +151,10 @@ void TextObject::WriteContent(OutputBuffer& out, PageResources& resources,
         }
     }
     out.WriteString("BT\n");
+    context.inTextObject = true;
     for (const std::unique_ptr<CPhrase>& run : runs_)
         run->WriteContent(out, resources, context, file);
+    context.inTextObject = false;
     out.WriteString("ET\n");
     for (CPhrase* run : painted)
         run->GetTextState().renderingMode += 4;

@@ -236,10 +236,20 @@ std::unique_ptr<PDFObject> XObjectForm::DoSave(ResourceContext* context) {
     }
     names->Clear();
     ContentWriteContext writeContext;
+    if (body != nullptr && body->InheritsState()) {
+        // The stream starts in the state of whoever draws the form, not in the defaults.
+        WrittenState start;
+        start.params.emplace().inherited = GraphicsParameters::kInheritsAll;
+        writeContext.push_back(std::move(start));
+    }
     CMemory_Output_Buffer out(1024);
     if (body != nullptr)
         body->WriteContent(out, *names, writeContext, repository->GetPDFFile());
-    writeContext.EndClipping(out);
+    // Every state the writer saved is restored within the stream.
+    while (writeContext.size() > 1) {
+        out.WriteString("Q\n");
+        writeContext.pop_back();
+    }
     std::unique_ptr<PDFObjectStream> stream = MakeFlateStreamFromBuffer(out);
     if (stream == nullptr) {
         stream = std::make_unique<PDFObjectStream>();
