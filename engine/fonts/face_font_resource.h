@@ -116,11 +116,15 @@ protected:
     // The standard face a font of this name stands for, or kNoStandardFont.
     virtual int32_t FindStandardFace(std::string_view name) const = 0;
 
-    // The standard face of /BaseFont; "Not standard font." for a name of no standard face.
+    // The standard face of /BaseFont; "Not standard font." for a name of no standard face. A
+    // subset tag names a subset of the same face: "ABCDEF+Times-Roman" is Times-Roman.
     const StandardFontMetrics& RequireStandardFace(const std::optional<std::string>& baseFont) {
         if (!baseFont)
             throw std::runtime_error("font without BaseFont entry");
-        const int32_t index = FindStandardFace(*baseFont);
+        std::string_view name = *baseFont;
+        if (FaceFonts::HasSubsetTag(name))
+            name.remove_prefix(7);
+        const int32_t index = FindStandardFace(name);
         if (index == kNoStandardFont)
             throw std::runtime_error("Not standard font.");
         return StandardFont(index);

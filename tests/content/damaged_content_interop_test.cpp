@@ -385,6 +385,13 @@ TEST_F(DamagedContent, AnImageThatCannotBeDecodedNamesItsPage) {
         {"a PNG predictor of two columns",
          ImagePages("/Filter /FlateDecode /DecodeParms << /Predictor 15 /Columns 2 >>", predicted),
          false},
+        // pdftoppm reads a character that is no hex digit as a zero digit; mutool ends there.
+        {"ASCIIHex data with letters that are no hex digits",
+         ImagePages("/Filter /ASCIIHexDecode", "00 40 zz 80 ff>"), true},
+        {"ASCIIHex data with a letter between the hex digits in code order",
+         ImagePages("/Filter /ASCIIHexDecode", "0040G880ff>"), true},
+        {"ASCIIHex data of digits and white space",
+         ImagePages("/Filter /ASCIIHexDecode", "00 40\n80\tFF>"), false},
         {"CCITT data without a valid code",
          ImagePages("/Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns 16 /Rows 16 >>",
                     std::string(8, '\0'), 16, 16, 1),
@@ -561,6 +568,103 @@ TEST_F(DamagedContent, MarkedContentInsideTextKeepsItsPlaceThroughEveryRewrite) 
                 rewrite.args[0] == "save" ? rewrite.args.back() : rewrite.args[2];
             ExpectSameText(&PdftotextWords, pdf, copy, rewrite.pageNumbers, rewrite.added, 2);
         }
+    }
+}
+
+// A one-page file of `content` (with the stream dictionary entries `filter`) in the font `font`.
+std::string OnePage(const std::string& font, const std::string& filter,
+                    const std::string& content) {
+    return PdfFromObjects::Write({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R "
+        ">> >> /Contents 4 0 R >>",
+        "<< " + filter + " /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+            "\nendstream",
+        font,
+    });
+}
+
+// A content stream whose ASCIIHex data holds a character that is no hex digit names its page:
+// mutool names an error in the same stream.
+TEST_F(DamagedContent, ContentWhoseHexDataHoldsBadCharactersNamesItsPage) {
+    const std::string text = "BT /F1 24 Tf 72 700 Td (Charlie) Tj ET";
+    std::string hex;
+    for (const unsigned char c : text) {
+        static constexpr char kDigits[] = "0123456789ABCDEF";
+        hex += kDigits[c >> 4];
+        hex += kDigits[c & 15];
+    }
+    const std::string font = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+    const struct {
+        const char* what;
+        std::string data;
+        bool damaged;
+    } cases[] = {
+        {"a # and an @ after the digits", hex + " #@ 20>", true},
+        {"digits and white space", hex + "\n20 >", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string pdf = scratch_
+                                    .Write("hex-" + std::to_string(++files_) + ".pdf",
+                                           OnePage(font, "/Filter /ASCIIHexDecode", c.data))
+                                    .string();
+        const ToolResult mutool =
+            RunTool(scratch_, {"mutool", "draw", "-q", "-F", "txt", pdf, "1"});
+        EXPECT_EQ(mutool.err.find("error:") != std::string::npos, c.damaged) << mutool.err;
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"text", pdf}, {"render", pdf, "1", "36", pdf + ".png"}}) {
+            SCOPED_TRACE(args[0]);
+            const ToolResult ours = Pdfcore(args);
+            EXPECT_EQ(ours.exitCode, c.damaged ? 1 : 0) << ours.err;
+            EXPECT_EQ(ours.err.find("pdfcore: page 1: part of its content cannot be read") !=
+                          std::string::npos,
+                      c.damaged)
+                << ours.err;
+        }
+    }
+}
+
+// A subset tag before one of the standard names is that standard font: without a descriptor or
+// widths its text reads and draws as pdftotext and pdftoppm read and draw it.
+TEST_F(DamagedContent, AStandardNameWithASubsetTagIsTheStandardFont) {
+    const char* names[] = {"TKWLXA+Times-Roman", "ABCDEF+Helvetica-Bold", "QRSTUV+Courier"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const std::string pdf =
+            scratch_
+                .Write("tagged-" + std::to_string(++files_) + ".pdf",
+                       OnePage(
+                           std::string("<< /Type /Font /Subtype /Type1 /BaseFont /") + name + " >>",
+                           "", "BT /F1 24 Tf 72 700 Td (Alpha page one apples) Tj ET"))
+                .string();
+        const ToolResult text = Pdfcore({"text", pdf});
+        EXPECT_EQ(text.exitCode, 0) << text.err;
+        EXPECT_EQ(Words(text.out), PdftotextWords(scratch_, pdf, 1));
+        const ToolResult found = Pdfcore({"find", pdf, "page one apples"});
+        EXPECT_EQ(found.exitCode, 0) << found.err;
+        EXPECT_NE(found.out, "") << found.err;
+
+        // The ink of the line, as the fraction of dark pixels, is pdftoppm's.
+        const ToolResult rendered = Pdfcore({"render", pdf, "1", "36", pdf + ".png"});
+        ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
+        const ToolResult peer =
+            RunTool(scratch_, {"pdftoppm", "-r", "36", "-gray", "-singlefile", pdf, pdf + ".pp"});
+        ASSERT_EQ(peer.exitCode, 0) << peer.err;
+        const ToolResult ink =
+            RunTool(scratch_, {"/usr/bin/python3", "-c",
+                               "import sys; from PIL import Image\n"
+                               "for f in sys.argv[1:]:\n"
+                               " p = list(Image.open(f).convert('L').getdata())\n"
+                               " print(sum(1 for v in p if v < 128))",
+                               pdf + ".png", pdf + ".pp.pgm"});
+        ASSERT_EQ(ink.exitCode, 0) << ink.err;
+        std::istringstream counts(ink.out);
+        double ours = 0, theirs = 0;
+        counts >> ours >> theirs;
+        EXPECT_GT(theirs, 0.0);
+        EXPECT_NEAR(ours, theirs, theirs * 0.2) << ink.out;
     }
 }
 

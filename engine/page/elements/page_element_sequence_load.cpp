@@ -24,6 +24,8 @@ uint32_t PageElementSequence::LoadContentStream(PDFObject* contents, PageResourc
         return 0;
 
     std::string buffer;
+    // A stream whose data cannot be decoded is content lost: the page is named.
+    uint32_t undecoded = 0;
     if (PDFObjectArray::ClassOf(*resolved)) {
         auto& array = static_cast<PDFObjectArray&>(*resolved);
         bool first = true;
@@ -42,10 +44,12 @@ uint32_t PageElementSequence::LoadContentStream(PDFObject* contents, PageResourc
             first = false;
             // Pages may share a stream, and another thread may release it between the two
             // calls: it is copied and released in one step, decoded again if need be.
-            file.AppendDecodedData(*stream, buffer);
+            if (!file.AppendDecodedData(*stream, buffer))
+                ++undecoded;
         }
     } else if (PDFObjectStream::ClassOf(*resolved)) {
-        file.AppendDecodedData(static_cast<PDFObjectStream&>(*resolved), buffer);
+        if (!file.AppendDecodedData(static_cast<PDFObjectStream&>(*resolved), buffer))
+            ++undecoded;
     } else {
         return 0;
     }
@@ -57,7 +61,7 @@ uint32_t PageElementSequence::LoadContentStream(PDFObject* contents, PageResourc
     ContentStreamTokenStream tokens(kContentStreamSizeHint, *lexer);
     std::unique_ptr<ContentStreamParser> parser = ContentStreamParserNewSSD(&tokens, &state);
     parser->Content(builder);
-    return state.GetLossCount() + builder.GetFailureCount();
+    return undecoded + state.GetLossCount() + builder.GetFailureCount();
 }
 
 bool PageElementSequence::IsContentEmpty(PDFObject* contents, PDFFile& file) {

@@ -93,18 +93,35 @@ const PDFObjectDictionary* ParametersAt(const PDFObjectArray* list, size_t index
     return element == nullptr ? nullptr : element->As<PDFObjectDictionary>(file);
 }
 
+// A character that is neither a hex digit nor white space is bad data: it stands for a zero
+// digit, as other readers take it, and the decode answers false with the bytes it gave.
 bool DecodeAsciiHex(PDFObjectStream& stream) {
     const std::span<const uint8_t> data = StreamBytes(stream);
+    std::string digits;
+    digits.reserve(data.size());
+    bool bad = false;
+    for (const uint8_t c : data) {
+        if (c == '>')
+            break;
+        if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))
+            digits.push_back(static_cast<char>(c));
+        else if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\0') {
+            digits.push_back('0');
+            bad = true;
+        }
+    }
     std::string bytes;
-    bool ok = HexDecode(reinterpret_cast<const char*>(data.data()), data.size(), bytes);
+    // White space alone decodes to no bytes; no text at all before '>' is no data.
+    const bool decoded =
+        digits.empty() ? data.size() > 0 && data[0] != '>' : HexDecode(digits, bytes);
     MallocBuffer result;
-    if (ok && !bytes.empty()) {
+    if (decoded && !bytes.empty()) {
         result =
             MallocBuffer::CopyOf({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
-        ok = !result.Empty();
     }
+    const bool copied = !decoded || bytes.empty() || !result.Empty();
     Install(stream, result);
-    return ok;
+    return decoded && copied && !bad;
 }
 
 bool DecodeCcitt(PDFObjectStream& stream, const PDFObjectDictionary* parameters,

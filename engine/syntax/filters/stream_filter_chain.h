@@ -36,7 +36,9 @@ bool DecodeFilterList(PDFObjectStream& stream, PDFStreamFile& file,
 
 // Runs one filter, named exactly (case-sensitively) by its full name or its abbreviation,
 // over the stream's data and installs the result:
-//   ASCIIHex, RunLength, CCITTFax, JBIG2: the decoded bytes, or no data on failure;
+//   ASCIIHex: the decoded bytes, a character that is no hex digit read as a zero digit (the
+//     filter then fails), or no data for an unpaired last digit;
+//   RunLength, CCITTFax, JBIG2: the decoded bytes, or no data on failure;
 //   ASCII85, LZW: the decoded bytes, also those decoded before an error;
 //   Flate: whatever was inflated, in every case;
 //   DCT, JPX: the decoded samples, or the encoded data left in place on failure;
